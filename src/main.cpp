@@ -1,0 +1,11 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/app/App.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bh::AppHooks hooks;
+    return bh::RunMain(args, hooks, std::cout, std::cerr);
+}

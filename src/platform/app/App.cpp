@@ -1,0 +1,129 @@
+#include "platform/app/App.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "platform/app/Frame.h"
+#include "platform/core/Scene.h"
+
+namespace bh {
+
+namespace {
+
+const char* kUsage =
+    "usage: bridgehead [options]\n"
+    "       bridgehead <command> [args]\n"
+    "\n"
+    "Options:\n"
+    "  --headless         run without a window, at a fixed frame step of 1/60 s\n"
+    "  --seconds S        (headless) run S seconds of game time, then quit\n"
+    "  --seed N           seed of the game's random source (default 0)\n"
+    "  --level DIR        level directory (default: the default level)\n"
+    "  --save FILE        save file (default: $XDG_DATA_HOME/bridgehead/save.db)\n"
+    "  --script FILE      (headless) run a scenario script\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n";
+
+bool ParseDouble(const std::string& s, double& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc{} && r.ptr == e && std::isfinite(out);
+}
+
+bool ParseU64(const std::string& s, uint64_t& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc{} && r.ptr == e;
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& out,
+                                std::ostream& err) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) -> bool {
+            if (i + 1 >= args.size()) {
+                err << "bridgehead: " << a << " needs a value (see --help)\n";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        } else if (a == "--version") {
+            out << "bridgehead " << BRIDGEHEAD_VERSION << "\n";
+            return 0;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return 2;
+            if (!ParseDouble(v, s) || s < 0) {
+                err << "bridgehead: --seconds wants a number of seconds of at least 0, not '" << v << "'\n";
+                return 2;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return 2;
+            if (!ParseU64(v, o.seed)) {
+                err << "bridgehead: --seed wants a whole number of at least 0, not '" << v << "'\n";
+                return 2;
+            }
+        } else if (a == "--level") {
+            if (!value(o.level)) return 2;
+        } else if (a == "--save") {
+            if (!value(o.save)) return 2;
+        } else if (a == "--script") {
+            if (!value(o.script)) return 2;
+        } else {
+            err << "bridgehead: unknown option '" << a << "' (see --help)\n";
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, std::ostream& err) {
+    Scene scene(o.seed);
+    if (hooks.setUpLevel) {
+        if (int status = hooks.setUpLevel(scene, o, err); status != 0) return status;
+    }
+    double seconds = o.seconds.value_or(0.0);
+    // Whole frames: a run of S seconds is the frames whose start lies before S.
+    auto frames = static_cast<int64_t>(std::ceil(seconds / o.frameStep - 1e-9));
+    for (int64_t f = 0; f < frames; ++f) RunFrame(scene, o.frameStep);
+    scene.SendApplicationQuit();
+    return 0;
+}
+
+int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+        for (const auto& sc : hooks.subcommands)
+            if (sc.name == args[0]) return sc.run({args.begin() + 1, args.end()}, out, err);
+        err << "bridgehead: unknown command '" << args[0] << "' (see --help)\n";
+        return 2;
+    }
+    Options o;
+    if (auto status = ParseOptions(args, o, out, err)) {
+        if (*status == 0 && !hooks.subcommands.empty() && (args[0] == "--help" || args[0] == "-h")) {
+            out << "\nCommands:\n";
+            for (const auto& sc : hooks.subcommands) out << "  " << sc.name << "  " << sc.summary << "\n";
+        }
+        return *status;
+    }
+    if (!o.headless) {
+        // The windowed front-end is not built yet.
+        err << "bridgehead: the windowed game is not available in this build; run with --headless\n";
+        return 2;
+    }
+    return RunHeadless(o, hooks, out, err);
+}
+
+}  // namespace bh

@@ -1,0 +1,50 @@
+#pragma once
+// The program's entry: command-line parsing, the headless front-end and its main loop.
+// The game plugs its level set-up and its own subcommands in through AppHooks, so the engine
+// layer never depends on game code.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bh {
+
+class Scene;
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // headless: how much game time to run
+    uint64_t seed = 0;
+    std::string level;   // level directory; empty: the default level
+    std::string save;    // save file; empty: the default under $XDG_DATA_HOME
+    std::string script;  // scenario script (headless)
+    float frameStep = 1.0f / 60.0f;
+};
+
+struct Subcommand {
+    std::string name;     // first word after the program name, e.g. "save"
+    std::string summary;  // one line for --help
+    // args: the words after the subcommand. Returns the exit status.
+    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
+};
+
+struct AppHooks {
+    // Builds the level into the scene. Returns 0, or an exit status after printing the reason.
+    std::function<int(Scene&, const Options&, std::ostream& err)> setUpLevel;
+    std::vector<Subcommand> subcommands;
+};
+
+// Parses the flags of a game run. Returns an exit status when the run should stop here
+// (help, version, a bad flag), or nothing to go on.
+std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& out,
+                                std::ostream& err);
+
+// Runs a headless game: a fixed frame step, no window, no sound. Returns the exit status.
+int RunHeadless(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
+
+int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err);
+
+}  // namespace bh

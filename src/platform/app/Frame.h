@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bh {
+class Scene;
+
+// Runs one frame of length dt over the scene. The order of everything in a frame is here.
+void RunFrame(Scene& scene, float dt);
+}  // namespace bh

@@ -1,0 +1,55 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <unordered_set>
+
+namespace bh::log {
+namespace {
+std::mutex gMutex;
+Sink gSink;
+std::unordered_set<std::string> gSeen;
+
+const char* Prefix(Level l) {
+    switch (l) {
+        case Level::Info: return "info";
+        case Level::Warning: return "warning";
+        case Level::Error: return "error";
+    }
+    return "";
+}
+}  // namespace
+
+void Write(Level level, std::string_view message) {
+    Sink sink;
+    {
+        std::lock_guard lock(gMutex);
+        sink = gSink;
+    }
+    if (sink) {
+        sink(level, message);
+        return;
+    }
+    std::fprintf(stderr, "bridgehead: %s: %.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+}
+
+bool Once(std::string_view key, Level level, std::string_view message) {
+    {
+        std::lock_guard lock(gMutex);
+        if (!gSeen.emplace(key).second) return false;
+    }
+    Write(level, message);
+    return true;
+}
+
+void SetSink(Sink sink) {
+    std::lock_guard lock(gMutex);
+    gSink = std::move(sink);
+}
+
+void ResetOnce() {
+    std::lock_guard lock(gMutex);
+    gSeen.clear();
+}
+
+}  // namespace bh::log

@@ -1,0 +1,407 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace bh {
+
+namespace {
+// Pre-order list of o and everything below it.
+void Collect(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (GameObject* c : o.transform().children()) Collect(*c, out);
+}
+}  // namespace
+
+Scene::Scene(uint64_t seed) : random_(seed) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Unloading the scene: every object is disabled and destroyed, roots in creation order.
+    while (!roots_.empty()) DestroyImmediate(roots_.front());
+    objects_.clear();
+}
+
+// ============================== creation and cloning ==============================
+
+GameObject& Scene::NewObject(std::string name) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.sceneIndex_ = objects_.size() - 1;
+    return o;
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent, bool active) {
+    GameObject& o = NewObject(std::move(name));
+    o.activeSelf_ = active;
+    if (parent) {
+        o.transform_.parent_ = parent;
+        parent->transform_.children_.push_back(&o);
+    } else {
+        roots_.push_back(&o);
+    }
+    o.activeInHierarchy_ = active && (!parent || parent->activeInHierarchy_);
+    return o;
+}
+
+GameObject& Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made) {
+    GameObject& o = NewObject(src.name_);
+    o.tag_ = src.tag_;
+    o.layer_ = src.layer_;
+    o.activeSelf_ = src.activeSelf_;
+    o.transform_.localPosition_ = src.transform_.localPosition_;
+    o.transform_.localRotation_ = src.transform_.localRotation_;
+    o.transform_.localScale_ = src.transform_.localScale_;
+    if (parent) {
+        o.transform_.parent_ = parent;
+        parent->transform_.children_.push_back(&o);
+    } else {
+        roots_.push_back(&o);
+    }
+    map.Add(src, o);
+    made.push_back(&o);
+    for (const auto& sc : src.components_) {
+        std::unique_ptr<Component> c = sc->CloneComponent();
+        c->owner_ = &o;
+        map.Add(*sc, *c);
+        o.components_.push_back(std::move(c));
+    }
+    for (const GameObject* child : src.transform_.children_) CloneTree(*child, &o, map, made);
+    return o;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
+    CloneMap map;
+    std::vector<GameObject*> made;
+    GameObject& root = CloneTree(original, parent, map, made);
+    for (GameObject* o : made)
+        for (auto& c : o->components_) c->RemapReferences(map);
+    for (GameObject* o : made) {
+        GameObject* p = o->transform_.parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
+    }
+    for (GameObject* o : made)
+        if (o->activeInHierarchy_) AwakeAndEnable(*o);
+    return root;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    CloneMap map;
+    std::vector<GameObject*> made;
+    GameObject& root = CloneTree(original, parent, map, made);
+    root.transform_.SetPosition(position);
+    root.transform_.SetRotation(rotation);
+    for (GameObject* o : made)
+        for (auto& c : o->components_) c->RemapReferences(map);
+    for (GameObject* o : made) {
+        GameObject* p = o->transform_.parent_;
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
+    }
+    for (GameObject* o : made)
+        if (o->activeInHierarchy_) AwakeAndEnable(*o);
+    return root;
+}
+
+void Scene::AttachComponent(GameObject& o, std::unique_ptr<Component> c) {
+    Component& comp = *c;
+    comp.owner_ = &o;
+    o.components_.push_back(std::move(c));
+    if (!o.activeInHierarchy_ || o.destroyed_) return;  // sleeps until the object is activated
+    comp.awoken_ = true;
+    comp.Awake();
+    if (comp.enabled_ && !comp.live_ && o.activeInHierarchy_ && !o.destroyed_) Enable(comp);
+}
+
+// ============================== activation ==============================
+
+void Scene::AwakeAndEnable(GameObject& o) {
+    // By index: Awake may add components to its own object.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy_ || o.destroyed_) return;
+        Component* c = o.components_[i].get();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && !c->live_ && o.activeInHierarchy_ && !o.destroyed_) Enable(*c);
+    }
+}
+
+void Scene::RefreshActive(GameObject& root) {
+    GameObject* p = root.transform_.parent_;
+    bool want = root.activeSelf_ && (!p || p->activeInHierarchy_);
+    if (want == root.activeInHierarchy_) return;
+    std::vector<GameObject*> changed;
+    if (want) {
+        // Mark the whole subtree first, so Awake sees its children active, then wake it in order.
+        std::vector<GameObject*> stack{&root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf_ || o->activeInHierarchy_) continue;
+            o->activeInHierarchy_ = true;
+            changed.push_back(o);
+            auto& ch = o->transform_.children_;
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+        }
+        for (GameObject* o : changed)
+            if (o->activeInHierarchy_) AwakeAndEnable(*o);
+    } else {
+        std::vector<GameObject*> all;
+        Collect(root, all);
+        for (GameObject* o : all)
+            if (o->activeInHierarchy_) {
+                o->activeInHierarchy_ = false;
+                changed.push_back(o);
+            }
+        for (GameObject* o : changed) {
+            // Routines die with the activation of their object; delayed calls carry on.
+            scheduler_.StopAllOfObject(o->SlotIndex());
+            for (size_t i = 0; i < o->components_.size(); ++i) Disable(*o->components_[i]);
+        }
+    }
+}
+
+void Scene::OnParentChanged(GameObject& o, GameObject* oldParent) {
+    if (!oldParent) roots_.erase(std::find(roots_.begin(), roots_.end(), &o));
+    if (!o.transform_.parent_) roots_.push_back(&o);
+    RefreshActive(o);
+}
+
+void Scene::Enable(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    AddToLists(c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.emplace_back(&c);
+    }
+    c.OnEnable();
+}
+
+void Scene::Disable(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    RemoveFromLists(c);
+    c.OnDisable();
+}
+
+void Scene::AddToLists(Component& c) {
+    uint8_t mask = c.StepMask();
+    for (int k = 0; k < 3; ++k) {
+        if (!(mask & (1u << k))) continue;
+        c.listIndex_[k] = static_cast<int32_t>(lists_[k].size());
+        lists_[k].push_back(&c);
+    }
+}
+
+void Scene::RemoveFromLists(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        if (c.listIndex_[k] < 0) continue;
+        lists_[k][static_cast<size_t>(c.listIndex_[k])] = nullptr;
+        listHoles_[k] = true;
+        c.listIndex_[k] = -1;
+    }
+}
+
+// ============================== destruction ==============================
+
+void Scene::Destroy(GameObject* o, float delay) {
+    if (!o || o->destroyed_) return;
+    if (delay <= 0) o->destroyPending_ = true;
+    pendingDestroy_.push_back({o, {}, clock_.Now() + std::max(0.0f, delay)});
+}
+
+void Scene::Destroy(Component* c, float delay) {
+    if (!c) return;
+    pendingDestroy_.push_back({{}, c, clock_.Now() + std::max(0.0f, delay)});
+}
+
+void Scene::FlushDestroyed() {
+    // OnDestroy may destroy more; those due now go in the same flush.
+    for (int guard = 0; guard < 64 && !pendingDestroy_.empty(); ++guard) {
+        double now = clock_.Now() + 1e-6;
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : pendingDestroy_) (p.due <= now ? due : later).push_back(p);
+        if (due.empty()) break;
+        pendingDestroy_ = std::move(later);
+        for (auto& p : due) {
+            if (GameObject* o = p.object.Get())
+                DestroyImmediate(o);
+            else if (Component* c = p.component.Get())
+                RemoveComponentNow(*c);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!listHoles_[k] || stepping_) continue;
+        auto& list = lists_[k];
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (!list[r]) continue;
+            list[r]->listIndex_[k] = static_cast<int32_t>(w);
+            list[w++] = list[r];
+        }
+        list.resize(w);
+        listHoles_[k] = false;
+    }
+}
+
+void Scene::DestroyImmediate(GameObject* root) {
+    if (!root || root->destroyed_) return;
+    std::vector<GameObject*> all;
+    Collect(*root, all);
+    // Disabled first, as a deactivation would, then destroyed.
+    for (GameObject* o : all) {
+        o->destroyPending_ = true;
+        if (o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            for (size_t i = 0; i < o->components_.size(); ++i) Disable(*o->components_[i]);
+        }
+    }
+    for (GameObject* o : all) o->destroyed_ = true;
+    for (GameObject* o : all) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.awoken_) c.OnDestroy();
+            scheduler_.StopAll(c);
+            scheduler_.CancelInvoke(c);
+        }
+        scheduler_.StopAllOfObject(o->SlotIndex());
+    }
+    if (GameObject* p = root->transform_.parent_) {
+        auto& c = p->transform_.children_;
+        c.erase(std::find(c.begin(), c.end(), root));
+    } else {
+        roots_.erase(std::find(roots_.begin(), roots_.end(), root));
+    }
+    // Children go first; each object leaves the flat list by swap-removal.
+    std::vector<std::unique_ptr<GameObject>> dying;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        size_t i = (*it)->sceneIndex_;
+        dying.push_back(std::move(objects_[i]));
+        if (i + 1 != objects_.size()) {
+            objects_[i] = std::move(objects_.back());
+            objects_[i]->sceneIndex_ = i;
+        }
+        objects_.pop_back();
+    }
+    dying.clear();
+}
+
+void Scene::RemoveComponentNow(Component& c) {
+    GameObject& o = *c.owner_;
+    if (o.destroyed_) return;
+    Disable(c);
+    if (c.awoken_) c.OnDestroy();
+    scheduler_.StopAll(c);
+    scheduler_.CancelInvoke(c);
+    auto& list = o.components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+// ============================== look-up ==============================
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        fn(*o);
+        auto& ch = o->transform_.children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (found || !o.activeInHierarchy() || o.name() != first) return;
+        if (rest.empty()) {
+            found = &o;
+            return;
+        }
+        GameObject* d = o.transform().Find(rest);
+        if (d && d->activeInHierarchy()) found = d;
+    });
+    return found;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+// ============================== lifecycle stepping ==============================
+
+void Scene::RunStarts() {
+    // Start may enable more components; they start in the same pass.
+    while (!pendingStart_.empty()) {
+        std::vector<Handle<Component>> batch;
+        batch.swap(pendingStart_);
+        for (auto& h : batch) {
+            Component* c = h.Get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->live_) continue;  // a disabled one is queued again when re-enabled
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::Step(int k, void (Component::*fn)()) {
+    ++stepping_;
+    auto& list = lists_[k];
+    // Components enabled during this pass have not started yet, so they wait for the next one.
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_) (c->*fn)();
+    }
+    --stepping_;
+}
+
+void Scene::StepUpdate() { Step(0, &Component::Update); }
+void Scene::StepFixed() { Step(1, &Component::FixedUpdate); }
+void Scene::StepLate() { Step(2, &Component::LateUpdate); }
+
+void Scene::SendApplicationPause(bool paused) {
+    std::vector<Handle<Component>> targets;
+    ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components_)
+            if (c->awoken_) targets.emplace_back(c.get());
+    });
+    for (auto& h : targets)
+        if (Component* c = h.Get()) c->OnApplicationPause(paused);
+}
+
+void Scene::SendApplicationQuit() {
+    std::vector<Handle<Component>> targets;
+    ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components_)
+            if (c->awoken_) targets.emplace_back(c.get());
+    });
+    for (auto& h : targets)
+        if (Component* c = h.Get()) c->OnApplicationQuit();
+}
+
+}  // namespace bh

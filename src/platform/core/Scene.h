@@ -1,0 +1,160 @@
+#pragma once
+// The scene: owns every scene object, runs the component lifecycle, and holds the engine
+// services the objects share (clock, random source, scheduler, tweens, and services such as
+// physics and navigation that register themselves).
+//
+// Sections: creation and cloning | destruction | look-up | lifecycle stepping | services
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tween.h"
+
+namespace bh {
+
+// An engine service that lives in a scene and takes part in the frame (see app/Frame.cpp).
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+    virtual void BeginFrame() {}             // input is read here
+    virtual void FixedStep(float /*dt*/) {}  // physics steps and delivers its events here
+    virtual void FrameStep(float /*dt*/) {}  // navigation moves its agents here
+};
+
+class Scene {
+public:
+    explicit Scene(uint64_t seed = 0);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // ---- creation and cloning ----
+    // An object created inactive holds its components asleep until it is first activated.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
+    // Deep copy of `original` (from this scene or a template scene) placed at a world position
+    // and rotation. References inside the copy that pointed into the original point into the copy.
+    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    // Same, keeping the original's local placement under `parent`.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+
+    // ---- destruction ----
+    // Takes effect at the end of the frame (or of the frame in which `delay` runs out).
+    // Destroying twice, or destroying something already gone, does nothing.
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Component* component, float delay = 0);
+    // Right away. Not to be used from inside the object's own callbacks.
+    void DestroyImmediate(GameObject* object);
+    void FlushDestroyed();
+
+    // ---- look-up (active objects only unless said) ----
+    GameObject* Find(std::string_view nameOrPath) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (found || (!includeInactive && !o.activeInHierarchy())) return;
+            found = o.GetComponent<T>();
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject& o) {
+            if (!includeInactive && !o.activeInHierarchy()) return;
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    // Pre-order over every object, active or not, roots in creation order.
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // ---- lifecycle stepping (the frame calls these; see app/Frame.cpp) ----
+    void RunStarts();
+    void StepUpdate();
+    void StepFixed();
+    void StepLate();
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // ---- services ----
+    Clock& time() { return clock_; }
+    const Clock& time() const { return clock_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Tweens& tweens() { return tweens_; }
+
+    template <class S, class... Args>
+    S& AddService(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        serviceIndex_[typeid(S)] = s.get();
+        services_.push_back(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = serviceIndex_.find(typeid(S));
+        return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    const std::vector<std::unique_ptr<SceneService>>& services() const { return services_; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    GameObject& NewObject(std::string name);
+    GameObject& CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
+                          std::vector<GameObject*>& made);
+    void AttachComponent(GameObject& o, std::unique_ptr<Component> c);
+    void OnParentChanged(GameObject& o, GameObject* oldParent);
+    void RefreshActive(GameObject& o);  // recompute active-in-hierarchy below o and run the callbacks
+    void AwakeAndEnable(GameObject& o);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void AddToLists(Component& c);
+    void RemoveFromLists(Component& c);
+    void Step(int list, void (Component::*fn)());
+    void TearDown(GameObject& o);
+    void RemoveComponentNow(Component& c);
+
+    // Destroyed before the objects go, so declared first.
+    std::vector<std::unique_ptr<SceneService>> services_;
+    std::unordered_map<std::type_index, SceneService*> serviceIndex_;
+
+    Clock clock_;
+    Random random_;
+    Scheduler scheduler_{clock_};
+    Tweens tweens_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> lists_[3];
+    bool listHoles_[3] = {false, false, false};
+    int stepping_ = 0;
+    std::vector<Handle<Component>> pendingStart_;
+
+    struct PendingDestroy {
+        Handle<GameObject> object;
+        Handle<Component> component;
+        double due = 0;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    bool tearingDown_ = false;
+};
+
+}  // namespace bh

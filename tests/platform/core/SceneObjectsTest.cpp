@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <tuple>
+
+#include "platform/core/Scene.h"
+
+namespace bh {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transform, WorldPlacementComposesParents) {
+    Scene scene;
+    GameObject& p = scene.CreateObject("P");
+    p.transform().SetLocalPosition({10, 0, 0});
+    p.transform().SetLocalRotation(Quat::Euler(0, 90, 0));
+    p.transform().SetLocalScale({2, 2, 2});
+    GameObject& c = scene.CreateObject("C", &p);
+    c.transform().SetLocalPosition({0, 0, 1});
+    // A yaw of 90 turns +z into +x; the scale doubles the offset.
+    ExpectNear(c.transform().position(), {12, 0, 0});
+    c.transform().SetPosition({10, 0, -4});
+    ExpectNear(c.transform().localPosition(), {2, 0, 0});
+    ExpectNear(c.transform().forward(), {1, 0, 0});
+}
+
+TEST(Transform, ReparentKeepsOrResetsWorldPlacement) {
+    struct Case {
+        bool keepWorld;
+        Vec3 expectWorld;
+        Vec3 expectLocal;
+    };
+    for (const Case& k : {Case{true, {1, 2, 3}, {-4, 2, 3}}, Case{false, {6, 2, 3}, {1, 2, 3}}}) {
+        Scene scene;
+        GameObject& a = scene.CreateObject("A");
+        a.transform().SetLocalPosition({1, 2, 3});
+        GameObject& b = scene.CreateObject("B");
+        b.transform().SetLocalPosition({5, 0, 0});
+        a.transform().SetParent(&b, k.keepWorld);
+        ExpectNear(a.transform().position(), k.expectWorld);
+        ExpectNear(a.transform().localPosition(), k.expectLocal);
+        EXPECT_EQ(b.transform().childCount(), 1u);
+        EXPECT_EQ(scene.Roots().size(), 1u);
+    }
+}
+
+TEST(Transform, ReparentUnderInactiveParentDeactivatesInHierarchy) {
+    Scene scene;
+    GameObject& a = scene.CreateObject("A");
+    GameObject& hidden = scene.CreateObject("Hidden", nullptr, false);
+    a.transform().SetParent(&hidden);
+    EXPECT_TRUE(a.activeSelf());
+    EXPECT_FALSE(a.activeInHierarchy());
+    // A cycle is refused.
+    hidden.transform().SetParent(&a);
+    EXPECT_EQ(hidden.transform().parent(), nullptr);
+}
+
+TEST(Lookup, ByNamePathTagAndType) {
+    Scene scene;
+    struct Market : Behaviour<Market> {};
+    GameObject& island = scene.CreateObject("Island 2");
+    GameObject& m = scene.CreateObject("Market", &island);
+    m.AddComponent<Market>();
+    m.SetTag("Building");
+    GameObject& other = scene.CreateObject("Island 3");
+    GameObject& m3 = scene.CreateObject("Market", &other);
+    m3.SetTag("Building");
+    EXPECT_EQ(scene.Find("Island 2/Market"), &m);
+    EXPECT_EQ(scene.Find("Island 3/Market"), &m3);
+    EXPECT_EQ(scene.Find("Market"), &m);
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Building").size(), 2u);
+    EXPECT_EQ(scene.FindObjectOfType<Market>(), m.GetComponent<Market>());
+    island.SetActive(false);
+    EXPECT_EQ(scene.Find("Island 2/Market"), nullptr) << "inactive objects are not found";
+    EXPECT_EQ(scene.FindWithTag("Building"), &m3);
+    EXPECT_EQ(scene.FindObjectOfType<Market>(), nullptr);
+    EXPECT_NE(scene.FindObjectOfType<Market>(/*includeInactive=*/true), nullptr);
+}
+
+TEST(Handles, ReadAsGoneAfterDestructionAndSlotReuse) {
+    Scene scene;
+    GameObject& a = scene.CreateObject("A");
+    Handle<GameObject> h = a;
+    scene.DestroyImmediate(&a);
+    EXPECT_FALSE(h);
+    // A new object may take the same slot; the old handle still reads as gone.
+    GameObject& b = scene.CreateObject("B");
+    EXPECT_FALSE(h);
+    EXPECT_EQ(Handle<GameObject>(b).Get(), &b);
+}
+
+// A soldier-like template whose fields point inside itself and outside.
+class Soldier : public Behaviour<Soldier> {
+public:
+    Handle<GameObject> Model;
+    std::vector<Handle<GameObject>> Points;
+    Handle<GameObject> Commander;  // outside the template: stays as is
+    int Health = 3;
+    static constexpr auto Fields() {
+        return std::tuple{Field{"Model", &Soldier::Model}, Field{"Points", &Soldier::Points},
+                          Field{"Commander", &Soldier::Commander}, Field{"Health", &Soldier::Health}};
+    }
+};
+
+class Weapon : public Behaviour<Weapon> {
+public:
+    Handle<Soldier> Holder;
+    static constexpr auto Fields() { return std::tuple{Field{"Holder", &Weapon::Holder}}; }
+};
+
+TEST(Clone, ReferencesIntoTheOriginalPointIntoTheCopy) {
+    Scene scene;
+    GameObject& commander = scene.CreateObject("Commander");
+    GameObject& tmpl = scene.CreateObject("Soldier", nullptr, false);
+    GameObject& model = scene.CreateObject("Model", &tmpl);
+    GameObject& p1 = scene.CreateObject("P1", &model);
+    GameObject& gun = scene.CreateObject("Gun", &tmpl);
+    auto& s = tmpl.AddComponent<Soldier>();
+    s.Model = model;
+    s.Points = {p1, model};
+    s.Commander = commander;
+    s.Health = 7;
+    gun.AddComponent<Weapon>().Holder = s;
+
+    GameObject& copy = scene.Instantiate(tmpl, {5, 0, 5}, Quat::Euler(0, 180, 0));
+    auto* cs = copy.GetComponent<Soldier>();
+    ASSERT_NE(cs, nullptr);
+    EXPECT_NE(cs, &s);
+    EXPECT_EQ(cs->Health, 7);
+    EXPECT_EQ(cs->Model.Get(), copy.transform().Find("Model"));
+    EXPECT_EQ(cs->Points[0].Get(), copy.transform().Find("Model/P1"));
+    EXPECT_EQ(cs->Points[1].Get(), cs->Model.Get());
+    EXPECT_EQ(cs->Commander.Get(), &commander);
+    EXPECT_EQ(copy.transform().Find("Gun")->GetComponent<Weapon>()->Holder.Get(), cs);
+    ExpectNear(copy.transform().position(), {5, 0, 5});
+    EXPECT_FALSE(copy.activeSelf()) << "the copy keeps the original's own active flag";
+    EXPECT_EQ(scene.ObjectCount(), 9u) << "5 made by hand, 4 in the copy";
+}
+
+TEST(Clone, CopyOfLiveObjectAwakesAtOnceAndStartsNextFrame) {
+    Scene scene;
+    struct Counter : Behaviour<Counter> {
+        int awake = 0, start = 0;
+        void Awake() override { ++awake; }
+        void Start() override { ++start; }
+    };
+    GameObject& a = scene.CreateObject("A");
+    a.AddComponent<Counter>();
+    GameObject& b = scene.Instantiate(a);
+    auto* c = b.GetComponent<Counter>();
+    EXPECT_EQ(c->awake, 2) << "the counter copied 1 from the live original, then awoke";
+    EXPECT_EQ(c->start, 0);
+}
+
+}  // namespace
+}  // namespace bh
