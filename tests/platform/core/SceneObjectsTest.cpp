@@ -160,3 +160,33 @@ TEST(Clone, CopyOfLiveObjectAwakesAtOnceAndStartsNextFrame) {
 
 }  // namespace
 }  // namespace bh
+
+#include "platform/core/Camera.h"
+
+namespace bh {
+namespace {
+
+TEST(Camera, ScreenAndWorldRoundTrip) {
+    Scene scene;
+    GameObject& cam = scene.CreateObject("Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0, 20, -20});
+    cam.transform().LookAt({0, 0, 0});
+    cam.AddComponent<Camera>();
+    Camera* main = Camera::Main(scene);
+    ASSERT_NE(main, nullptr);
+    Vec3 centre = main->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, Camera::ScreenWidth() / 2.0f, 0.01f);
+    EXPECT_NEAR(centre.y, Camera::ScreenHeight() / 2.0f, 0.01f);
+    EXPECT_NEAR(centre.z, std::sqrt(800.0f), 1e-3f);
+    for (Vec3 p : {Vec3{3, 0, 4}, Vec3{-7, 2, 1}}) {
+        Vec3 s = main->WorldToScreenPoint(p);
+        ExpectNear(main->ScreenToWorldPoint(s), p, 1e-3f);
+        Ray r = main->ScreenPointToRay({s.x, s.y});
+        Vec3 toP = (p - r.origin).Normalized();
+        EXPECT_GT(Dot(toP, r.direction), 0.99999f);
+    }
+}
+
+}  // namespace
+}  // namespace bh
