@@ -21,7 +21,7 @@ struct Options {
     std::string level;   // level directory; empty: the default level
     std::string save;    // save file; empty: the default under $XDG_DATA_HOME
     std::string script;  // scenario script (headless)
-    float frameStep = 1.0f / 60.0f;
+    double frameStep = 1.0 / 60.0;
 };
 
 struct Subcommand {

@@ -11,7 +11,7 @@ namespace bh {
 //   end-of-frame destruction.
 // Drawing and the HUD follow in the windowed front-end. Gameplay never runs inside a physics
 // or navigation library callback: those services collect events and deliver them here.
-void RunFrame(Scene& scene, float dt) {
+void RunFrame(Scene& scene, double dt) {
     Clock& clock = scene.time();
     clock.BeginFrame(dt);
     for (auto& s : scene.services()) s->BeginFrame();
@@ -27,9 +27,9 @@ void RunFrame(Scene& scene, float dt) {
 
     scene.RunStarts();
     scene.StepUpdate();
-    for (auto& s : scene.services()) s->FrameStep(dt);
+    for (auto& s : scene.services()) s->FrameStep(clock.frameDeltaTime());
     scene.scheduler().RunDue();
-    scene.tweens().Step(dt);
+    scene.tweens().Step(clock.frameDeltaTime());
     scene.StepLate();
     scene.FlushDestroyed();
 }

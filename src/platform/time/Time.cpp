@@ -2,13 +2,13 @@
 
 namespace bh {
 
-void Clock::BeginFrame(float dt) {
-    deltaTime_ = dt;
+void Clock::BeginFrame(double dt) {
+    deltaTime_ = static_cast<float>(dt);
     time_ += dt;
     ++frameCount_;
     // Same smoothing weight for every frame step, so a steady step reads back exactly.
-    smoothDeltaTime_ += (dt - smoothDeltaTime_) * 0.2f;
-    if (frameCount_ == 1) smoothDeltaTime_ = dt;
+    smoothDeltaTime_ += (deltaTime_ - smoothDeltaTime_) * 0.2f;
+    if (frameCount_ == 1) smoothDeltaTime_ = deltaTime_;
 }
 
 bool Clock::TakeFixedStep() {

@@ -24,7 +24,7 @@ public:
 
     // Frame driver (the main loop): start a frame of length dt, then take fixed steps while
     // TakeFixedStep() says so, then EndFixedSteps().
-    void BeginFrame(float dt);
+    void BeginFrame(double dt);
     bool TakeFixedStep();
     void EndFixedSteps() { inFixedStep_ = false; }
 

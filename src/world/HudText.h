@@ -1,0 +1,28 @@
+#pragma once
+// The HUD's number texts: abbreviated counters (1.5k, 12k, 2M), the diamond counter, plot price
+// labels and percentages. An empty result means "leave the label as it was".
+
+#include <optional>
+#include <string>
+
+namespace bh {
+
+// The number as the game prints it: shortest digits that read back to the same float, no
+// exponent, no grouping; whole values without a point.
+std::string DefaultNumberText(float value);
+
+// Money, bricks and soldiers: 999 -> "999", 1,150 -> "1.1k", 12,000 -> "12k", 2,050,000 -> "2M".
+// The digit after the point is cut, not rounded. Nothing for 10,000,000 and above, or for values
+// that fall between the ranges (9,999.5, say).
+std::optional<std::string> AbbreviateCounter(float value, const char* thousands = "k", const char* millions = "M");
+
+// Diamonds: always a text (the label is emptied first): "0 $", "12.25 $", "123 $", "1.5k $".
+std::string DiamondText(float value);
+
+// A plot's price label: below 1,000 the plain number, then "+1.5k" and so on; nothing from 10M up.
+std::optional<std::string> PriceLabelText(int value);
+
+// A fill of 0..1 as a cut percentage: 0.5 -> "50%", 0.4999 -> "49%".
+std::string PercentText(float fill);
+
+}  // namespace bh
