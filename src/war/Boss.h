@@ -1,0 +1,31 @@
+#pragma once
+// A boss commander: no economy, only health.
+
+#include <string>
+#include <tuple>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bh {
+
+class Boss : public Behaviour<Boss> {
+public:
+    std::string Name;
+    Handle<GameObject> Island;
+    Handle<Material> Original_Material;
+    Handle<Material> Mesh_Material;
+    int DefaultHealth = 0;
+
+    // ---- editor-set ----
+    Handle<MeshRenderer> SMR;
+    Handle<GameObject> Model;
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"SMR", &Boss::SMR}, Field{"Model", &Boss::Model}};
+    }
+};
+
+}  // namespace bh

@@ -1,0 +1,222 @@
+// MainGame: level start-up, island hand-over and rival wake-ups.
+//
+// Sections: phases | commanders | islands, bridges, prices | world, prisons, reward models |
+//           services
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/services/Analytics.h"
+#include "platform/store/Store.h"
+#include "rewards/RewardModel.h"
+#include "rivals/Competitors.h"
+#include "shell/AdManager.h"
+#include "war/Boss.h"
+#include "war/Bridge.h"
+#include "war/Prison.h"
+#include "world/Island.h"
+#include "world/IslandRules.h"
+#include "world/MainGame.h"
+#include "world/SaveKeys.h"
+
+namespace bh {
+
+// ============================== phases ==============================
+
+void MainGame::Awake() {
+    if (LevelGenerators.empty()) {
+        log::Error("MainGame has no level design record; the level is not set up");
+        return;
+    }
+    if (GameObject* cam = scene().FindWithTag("MainCamera")) MainCamera = cam;
+    ManageCharacters();
+    ManageIslands();
+    ManageBridge();
+    ManageIslandPrice();
+}
+
+void MainGame::Start() {
+    if (LevelGenerators.empty()) return;
+    ManageWorld();
+    ManagePrison();
+    ManageRewardModel();
+    if (AdManager* ads = AdManager::Instance.Get()) ads->Reload();
+    if (auto* analytics = scene().FindService<Analytics>())
+        analytics->NewProgressionEvent(ProgressionStatus::Start, Level().NameWorld);
+}
+
+void MainGame::OnApplicationQuit() {
+    // The owner materials are shared assets: leave them white for the next level.
+    for (auto& m : CompetitorsMaterials)
+        if (Material* mat = m.Get()) mat->Color = Color::White();
+}
+
+Store& MainGame::SaveStore() const { return *scene().FindService<Store>(); }
+
+// ============================== commanders ==============================
+
+GameObject* MainGame::Spawn(const GameObject& original, size_t island) {
+    auto* is = Level().Islands[island]->GetComponent<Island>();
+    Vec3 at = is && is->Point_Competitors ? is->Point_Competitors->transform().position()
+                                         : Level().Islands[island]->transform().position();
+    return &scene().Instantiate(original, at, Quat::Identity());
+}
+
+Material* MainGame::ManageColors(size_t island, Handle<MeshRenderer> smr) {
+    MeshRenderer* r = smr.Get();
+    if (!r) return nullptr;
+    if (island < CompetitorsMaterials.size()) {
+        Material* skin = r->SharedMaterial.Get();
+        Texture* tex = skin ? skin->MainTexture.Get() : nullptr;
+        if (tex && CompetitorsMaterials[island]) CompetitorsMaterials[island]->Color = tex->GetPixel(0, 0);
+    }
+    return r->GetMaterial();
+}
+
+void MainGame::ManageCharacters() {
+    LevelGenerator& l = Level();
+    Store& store = SaveStore();
+    for (size_t i = 0; i < l.Islands.size(); ++i) {
+        auto* island = l.Islands[i]->GetComponent<Island>();
+        if (!island) continue;
+        Handle<Material> owner = i < CompetitorsMaterials.size() ? CompetitorsMaterials[i] : Handle<Material>{};
+        std::string name = OwnerNameOf(l, i);
+        switch (l.TypeCharacters[i]) {
+            case LevelGenerator::TypeCharacter::Boss: {
+                if (store.GetString(name) == keys::kDeath || !Boss) break;
+                GameObject* o = Spawn(*Boss, i);
+                auto* b = o->GetComponent<bh::Boss>();
+                if (!b) break;
+                Material* skin = ManageColors(i, b->SMR);
+                b->Name = name;
+                b->Original_Material = owner;
+                b->Mesh_Material = skin;
+                b->Island = l.Islands[i];
+                b->DefaultHealth = l.Bosses_Health[i];
+                island->Island_Owner = o;
+                break;
+            }
+            case LevelGenerator::TypeCharacter::Competitor: {
+                if (store.GetString(name) == keys::kDeath || i >= Miniclout.size() || !Miniclout[i]) break;
+                GameObject* o = Spawn(*Miniclout[i], i);
+                auto* c = o->GetComponent<Competitors>();
+                if (!c) break;
+                Material* skin = ManageColors(i, c->SMR);
+                c->Name = name;
+                c->Original_Material = owner;
+                c->Mesh_Material = skin;
+                c->Island = l.Islands[i];
+                c->ManagePlayerData(0, l.LimiteGround[i], l.LimiteBuilding[i], l.CapacityTowers[i], l.SoldierPrice[i]);
+                island->Island_Owner = o;
+                break;
+            }
+            case LevelGenerator::TypeCharacter::Principal: {
+                if (i >= Miniclout.size() || !Miniclout[i]) break;
+                GameObject* o = Spawn(*Miniclout[i], i);
+                auto* p = o->GetComponent<Character>();
+                if (!p) break;
+                Material* skin = ManageColors(i, p->SMR);
+                p->Name = keys::kPrincipal;
+                p->Original_Material = owner;
+                p->Mesh_Material = skin;
+                p->Island = l.Islands[i];
+                p->ManagePlayerData(0, 0, 0, 0, 0);
+                PrincipalCharacter = p;
+                break;
+            }
+        }
+    }
+}
+
+// ============================== islands, bridges, prices ==============================
+
+void MainGame::ManageIslands() {
+    LevelGenerator& l = Level();
+    GameObject* player = PrincipalCharacter ? &PrincipalCharacter->gameObject() : nullptr;
+    for (size_t i = 0; i < l.Islands.size(); ++i) {
+        auto* island = l.Islands[i]->GetComponent<Island>();
+        if (!island) continue;
+        if (i == 0) {
+            island->OriginalOwner = keys::kPrincipal;
+            island->Island_Owner = player;
+            continue;
+        }
+        if (island->Island_Owner) {
+            island->OriginalOwner = OwnerNameOf(l, i);
+        } else {
+            // Its rival or boss was beaten in an earlier run: the island is the player's.
+            island->OriginalOwner = keys::kPrincipal;
+            island->Island_Owner = player;
+        }
+        island->Island_Name = IslandNameOf(l, i);
+    }
+}
+
+void MainGame::ManageBridge() {
+    LevelGenerator& l = Level();
+    for (size_t b = 0; b < l.Bridge.size(); ++b) {
+        auto* bridge = l.Bridge[b] ? l.Bridge[b]->GetComponent<Bridge>() : nullptr;
+        if (!bridge) continue;
+        bridge->UnlockTower = l.UnlockTowers[b];
+        bridge->UnlockGround = l.UnlockGrounds[b];
+        bridge->UnlockSoldier = l.UnlockSoldiers[b];
+    }
+}
+
+void MainGame::ManageIslandPrice() {
+    Store& store = SaveStore();
+    if (store.HasKey(keys::kGenerateIslandPrice)) return;
+    LevelGenerator& l = Level();
+    for (size_t i = 0; i < l.Islands.size(); ++i) {
+        auto* island = l.Islands[i]->GetComponent<Island>();
+        if (!island) continue;
+        std::vector<PricedPlot> plots;
+        for (auto& g : island->ListGrounds)
+            plots.push_back(g ? PricedPlot{static_cast<int>(g->Types), g->Free} : PricedPlot{-1, true});
+        auto prices = DrawUpPrices(plots, {l.MinPriceNormalGround[i], l.MaxPriceNormalGround[i]},
+                                   {l.MinPriceStoneGround[i], l.MaxPriceStoneGround[i]},
+                                   {l.MinPriceTowerGround[i], l.MaxPriceTowerGround[i]});
+        for (size_t k = 0; k < prices.size(); ++k)
+            if (prices[k] && island->ListGrounds[k]) island->ListGrounds[k]->Price = *prices[k];
+    }
+    store.SetString(keys::kGenerateIslandPrice, keys::kDone);
+}
+
+// ============================== world, prisons, reward models ==============================
+
+void MainGame::ManageWorld() {
+    if (GameObject* world = Level().World.Get()) world->SetActive(true);
+}
+
+void MainGame::ManagePrison() {
+    LevelGenerator& l = Level();
+    for (size_t i = 0; i < l.Islands.size(); ++i) {
+        auto* island = l.Islands[i]->GetComponent<Island>();
+        if (!island || !island->Prison) continue;
+        if (auto* prison = island->Prison->GetComponentInChildren<Prison>(true))
+            prison->SetDataPrisonniers(l.NumberPrisoners[i], LoggerNameOf(l, i));
+    }
+}
+
+void MainGame::ManageRewardModel() {
+    LevelGenerator& l = Level();
+    for (size_t i = 0; i < l.Islands.size(); ++i) {
+        auto* island = l.Islands[i]->GetComponent<Island>();
+        if (!island || !island->RewardModel) continue;
+        if (auto* model = island->RewardModel->GetComponentInChildren<RewardModel>(true))
+            model->LengthModel = l.NumberModels[i];
+    }
+}
+
+// ============================== services ==============================
+
+void MainGame::ManageCompetitors() {
+    for (auto& h : Level().Islands) {
+        auto* island = h ? h->GetComponent<Island>() : nullptr;
+        if (!island || island->OriginalOwner == keys::kPrincipal || !island->Island_Owner) continue;
+        if (auto* rival = island->Island_Owner->GetComponent<Competitors>()) rival->CheckIsland();
+    }
+}
+
+}  // namespace bh
