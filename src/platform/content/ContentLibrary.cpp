@@ -170,6 +170,17 @@ Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error)
 
 namespace {
 
+// A picture named in a field: a file relative to the content file that names it.
+Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const ContentValue& v) {
+    if (v.IsNull()) return nullptr;
+    if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
+    fs::path path = file.dir / v.AsString();
+    std::string why;
+    Texture* t = lib.Picture(path, &why);
+    if (!t) throw FieldError("picture " + Quoted(v.AsString()) + ": " + why + " (" + DisplayPath(path) + ")");
+    return t;
+}
+
 // Builds the object nodes of one file into a scene below a holder object, then sets every
 // component's fields once the whole tree exists, so references may point anywhere in it.
 class Builder : public ContentReader {
@@ -223,8 +234,12 @@ private:
     GameObject* current_ = nullptr;  // the object whose fields are being read
 };
 
-GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::string& where, GameObject** made) {
-    if (!node.is_object()) Fail(where, "expected an object node, got " + Describe(node));
+GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::string& at, GameObject** made) {
+    if (!node.is_object()) Fail(at, "expected an object node, got " + Describe(node));
+    // Until the object exists, faults are placed by its name when it has one.
+    std::string where = at;
+    if (auto n = node.find("name"); n != node.end() && n->is_string())
+        where = (&parent == &holder_ ? "" : PathOf(parent) + "/") + n->get<std::string>();
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!OneOf(it.key(), kNodeKeys))
             Fail(where, "unknown key " + Quoted(it.key()) + " (keys: " + ListOf(kNodeKeys) + ")");
@@ -416,15 +431,7 @@ GameObject* Builder::ResolveObject(const ContentValue& v) {
     return o;
 }
 
-Texture* Builder::ResolvePicture(const ContentValue& v) {
-    if (v.IsNull()) return nullptr;
-    if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
-    fs::path file = file_.dir / v.AsString();
-    std::string why;
-    Texture* t = lib_.Picture(file, &why);
-    if (!t) throw FieldError("picture " + Quoted(v.AsString()) + " (" + DisplayPath(file) + "): " + why);
-    return t;
-}
+Texture* Builder::ResolvePicture(const ContentValue& v) { return PictureField(lib_, file_, v); }
 
 Material* Builder::ResolveMaterial(const ContentValue& v) {
     if (v.IsNull()) return nullptr;
@@ -442,15 +449,7 @@ public:
         throw FieldError("a material cannot refer to scene objects");
     }
     Material* ResolveMaterial(const ContentValue&) override { throw FieldError("a material cannot name a material"); }
-    Texture* ResolvePicture(const ContentValue& v) override {
-        if (v.IsNull()) return nullptr;
-        if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
-        fs::path file = file_.dir / v.AsString();
-        std::string why;
-        Texture* t = lib_.Picture(file, &why);
-        if (!t) throw FieldError("picture " + Quoted(v.AsString()) + " (" + DisplayPath(file) + "): " + why);
-        return t;
-    }
+    Texture* ResolvePicture(const ContentValue& v) override { return PictureField(lib_, file_, v); }
 
 private:
     ContentLibrary::Impl& lib_;
@@ -600,7 +599,7 @@ LoadResult ContentLibrary::LoadFile(const fs::path& file) {
 
 LoadResult ContentLibrary::LoadLevel(const fs::path& level, Scene& scene, GameObject* parent) {
     std::error_code ec;
-    fs::path file = fs::is_directory(level, ec) ? level / "level.json" : level;
+    fs::path file = fs::is_directory(level, ec) || level.extension() != ".json" ? level / "level.json" : level;
     std::string text;
     std::string display = DisplayPath(file);
     LoadResult read = Guard([&](LoadResult&) { text = ReadWholeFile(file, display); });

@@ -69,6 +69,17 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 namespace content {
 
+std::string ShortTypeName(const std::string& name) {
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        if (name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
+}
+
 void Expected(std::string_view what, const ContentValue& got) {
     throw FieldError("expected " + std::string(what) + ", got " + got.Describe());
 }

@@ -68,9 +68,11 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class>
 inline constexpr bool kAlwaysFalse = false;
 
+// The class name without its namespaces, for error texts.
+std::string ShortTypeName(const std::string& demangled);
 template <class T>
 std::string TypeLabel() {
-    return detail::Demangle(typeid(T).name());
+    return ShortTypeName(detail::Demangle(typeid(T).name()));
 }
 
 }  // namespace content
