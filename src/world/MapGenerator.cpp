@@ -4,10 +4,11 @@
 #include <functional>
 #include <optional>
 
-#include "economy/Ground.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+
+#include "economy/Ground.h"
 #include "war/Bridge.h"
 #include "world/Island.h"
 
@@ -49,7 +50,8 @@ std::vector<std::string> MapGenerator::Generate() {
             }
         }
     };
-    auto copy = [&](const Handle<GameObject>& tpl, const char* field, Vec3 at, GameObject* parent) -> GameObject* {
+    auto copy = [&](const Handle<GameObject>& tpl, const char* field, Vec3 at,
+                    GameObject* parent) -> GameObject* {
         if (!tpl) {
             problems.push_back(std::string(field) + " is not set");
             return nullptr;
@@ -58,7 +60,8 @@ std::vector<std::string> MapGenerator::Generate() {
     };
     auto islandOf = [&](GameObject* root, const char* what) -> Island* {
         Island* island = root ? root->GetComponent<Island>() : nullptr;
-        if (root && !island) problems.push_back(std::string("Parent_Island has no Island component; ") + what);
+        if (root && !island)
+            problems.push_back(std::string("Parent_Island has no Island component; ") + what);
         return island;
     };
 
@@ -117,7 +120,8 @@ std::vector<std::string> MapGenerator::Generate() {
                 GameObject* root = Islands[i].Get();
                 GameObject* point = copy(Parent_Competitors, "Parent_Competitors", Position, root);
                 if (!point) continue;
-                if (Island* island = islandOf(root, "a spawn point was not linked")) island->Point_Competitors = point;
+                if (Island* island = islandOf(root, "a spawn point was not linked"))
+                    island->Point_Competitors = point;
             }
         });
     }
@@ -133,10 +137,12 @@ std::vector<std::string> MapGenerator::Generate() {
             if (!picture)
                 problems.push_back(std::string(name) + " is not set; its tiles belong to no island");
             else if (picture->Width() != map.Width() || picture->Height() != map.Height())
-                problems.push_back(std::string(name) + " is not the size of Map_Texture; cells outside it belong to no island");
+                problems.push_back(std::string(name) +
+                                   " is not the size of Map_Texture; cells outside it belong to no island");
         }
         if (Map.size() < MapColors.size())
-            problems.push_back("Map has fewer templates than MapColors has colours; the others place nothing");
+            problems.push_back(
+                "Map has fewer templates than MapColors has colours; the others place nothing");
         int t = 0;
         walk(map, [&](int x, int y, Color c) {
             size_t match = 0;

@@ -1,12 +1,12 @@
 #pragma once
 // A fresh folder per test for content files and pictures, removed afterwards.
 
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace bh::test {
 

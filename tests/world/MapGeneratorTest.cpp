@@ -1,19 +1,19 @@
-#include "world/MapGenerator.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "economy/Ground.h"
+#include <gtest/gtest.h>
+
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
+
+#include "economy/Ground.h"
 #include "support/TempDir.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
 #include "world/Island.h"
+#include "world/MapGenerator.h"
 
 namespace bh {
 namespace {
@@ -245,7 +245,8 @@ TEST_F(MapGeneratorTest, ColoursMatchWithinOneStepOfAByte) {
     gen->MapColors = {Color{0.5f, 0.5f, 0.5f, 1}};  // 127.5: stored pictures say 128
     gen->Map = {gen->Map[2]};
     gen->Point_Island = Picture({{Mark(0.1f)}});
-    gen->Map_Texture = Picture({{Rgba8{128, 128, 128, 255}, Rgba8{127, 128, 128, 255}, Rgba8{128, 128, 128, 254}}});
+    gen->Map_Texture =
+        Picture({{Rgba8{128, 128, 128, 255}, Rgba8{127, 128, 128, 255}, Rgba8{128, 128, 128, 254}}});
     gen->Arrange_Islands = Picture({{kNone, kNone, kNone}});
     gen->Arrange_Bridges = Picture({{kNone, kNone, kNone}});
     gen->Generate();

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Pictures are also written with stb_image_write directly, so the loader's row order is checked
 // against the file's own.
@@ -13,6 +13,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Layers.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "support/TempDir.h"
 #include "world/GameComponents.h"
 
@@ -64,16 +65,16 @@ public:
     Handle<Texture> Pic;
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"I", &Everything::I},         Field{"F", &Everything::F},
-                          Field{"B", &Everything::B},         Field{"S", &Everything::S},
-                          Field{"K", &Everything::K},         Field{"V2", &Everything::V2},
-                          Field{"V", &Everything::V},         Field{"Q", &Everything::Q},
-                          Field{"C", &Everything::C},         Field{"Hex", &Everything::Hex},
-                          Field{"Obj", &Everything::Obj},     Field{"Comp", &Everything::Comp},
-                          Field{"Tpl", &Everything::Tpl},     Field{"Ints", &Everything::Ints},
-                          Field{"Bools", &Everything::Bools}, Field{"Objs", &Everything::Objs},
+        return std::tuple{Field{"I", &Everything::I},           Field{"F", &Everything::F},
+                          Field{"B", &Everything::B},           Field{"S", &Everything::S},
+                          Field{"K", &Everything::K},           Field{"V2", &Everything::V2},
+                          Field{"V", &Everything::V},           Field{"Q", &Everything::Q},
+                          Field{"C", &Everything::C},           Field{"Hex", &Everything::Hex},
+                          Field{"Obj", &Everything::Obj},       Field{"Comp", &Everything::Comp},
+                          Field{"Tpl", &Everything::Tpl},       Field{"Ints", &Everything::Ints},
+                          Field{"Bools", &Everything::Bools},   Field{"Objs", &Everything::Objs},
                           Field{"Colors", &Everything::Colors}, Field{"Records", &Everything::Records},
-                          Field{"One", &Everything::One},     Field{"Mat", &Everything::Mat},
+                          Field{"One", &Everything::One},       Field{"Mat", &Everything::Mat},
                           Field{"Pic", &Everything::Pic}};
     }
 };
@@ -123,7 +124,9 @@ protected:
         std::filesystem::create_directories((dir / rel).parent_path());
         ASSERT_TRUE(SavePicture(t, (dir / rel).string()));
     }
-    LoadResult Level(const std::string& text) { return library.LoadLevel(dir.Write("level.json", text), scene); }
+    LoadResult Level(const std::string& text) {
+        return library.LoadLevel(dir.Write("level.json", text), scene);
+    }
 };
 
 // ============================== field kinds ==============================
@@ -209,7 +212,8 @@ TEST_F(ContentTest, NodeKeysPlaceNameAndLayerObjects) {
           "scale": [2, 2, 2], "children": [ { "name": "A1", "layer": 9, "position": [0, 0, 1] },
                                             { "name": "A2", "active": false } ] },
         { "name": "B" }
-    ] })", "level.json", &s, &parent);
+    ] })",
+                                    "level.json", &s, &parent);
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.objects.size(), 2u);
     GameObject& a = *r.objects[0];
@@ -305,7 +309,8 @@ TEST_F(ContentTest, TemplatesReferToEachOtherByName) {
         { "name": "Soldier", "components": [ { "type": "Probe", "Other": { "template": "Tank", "ref": "Turret" } } ] },
         { "name": "Tank", "components": [ { "type": "Probe", "Other": { "template": "Soldier" } } ],
           "children": [ { "name": "Turret" } ] }
-    ] })", "templates/units.json");
+    ] })",
+                                    "templates/units.json");
     ASSERT_TRUE(r.ok()) << r.error;
     GameObject* soldier = library.FindTemplate("Soldier");
     GameObject* tank = library.FindTemplate("Tank");
@@ -356,9 +361,11 @@ TEST_F(ContentTest, BadFieldErrorNamesFileObjectComponentAndField) {
     LoadResult r = library.LoadText(R"({ "objects": [
         { "name": "World", "children": [ { "name": "Island 2", "children": [
             { "name": "Ground 3", "components": [ { "type": "Ground", "Name": "G3", "Free": "yes" } ] } ] } ] }
-    ] })", "content/levels/default/level.json", &scene);
-    EXPECT_EQ(r.error, "content/levels/default/level.json: World/Island 2/Ground 3: component Ground: "
-                       "field \"Free\": expected a bool, got \"yes\"");
+    ] })",
+                                    "content/levels/default/level.json", &scene);
+    EXPECT_EQ(r.error,
+              "content/levels/default/level.json: World/Island 2/Ground 3: component Ground: "
+              "field \"Free\": expected a bool, got \"yes\"");
     // Nothing of the broken level stays in the scene.
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
@@ -370,22 +377,27 @@ TEST_F(ContentTest, EachKindOfFaultGetsItsOwnError) {
         std::vector<std::string> mentions;
     };
     const Case cases[] = {
-        {"unknown component type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Grund" } ] } ] })",
+        {"unknown component type",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Grund" } ] } ] })",
          {"level.json: A: unknown component type \"Grund\""}},
-        {"unknown field", R"({ "objects": [ { "name": "A", "components": [ { "type": "Ground", "Fre": true } ] } ] })",
+        {"unknown field",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Ground", "Fre": true } ] } ] })",
          {"level.json: A: component Ground: unknown field \"Fre\"", "Free"}},
-        {"unknown template to copy", R"({ "objects": [ { "name": "A", "children": [ { "template": "Tnk" } ] } ] })",
+        {"unknown template to copy",
+         R"({ "objects": [ { "name": "A", "children": [ { "template": "Tnk" } ] } ] })",
          {"level.json: A/children[0]: unknown template \"Tnk\""}},
         {"unknown template in a field",
          R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Other": { "template": "Tnk" } } ] } ] })",
          {"level.json: A: component Probe: field \"Other\": unknown template \"Tnk\""}},
         {"missing picture",
          R"({ "objects": [ { "name": "Gen", "components": [ { "type": "MapGenerator", "Map_Texture": "nope.png" } ] } ] })",
-         {"level.json: Gen: component MapGenerator: field \"Map_Texture\": picture \"nope.png\": no such file"}},
+         {"level.json: Gen: component MapGenerator: field \"Map_Texture\": picture \"nope.png\": no such "
+          "file"}},
         {"unknown material",
          R"({ "objects": [ { "name": "A", "components": [ { "type": "MeshRenderer", "Material": "Blu" } ] } ] })",
          {"level.json: A: component MeshRenderer: field \"Material\": unknown material \"Blu\""}},
-        {"broken path", R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Other": { "ref": "../B" } } ] } ] })",
+        {"broken path",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Other": { "ref": "../B" } } ] } ] })",
          {"level.json: A: component Probe: field \"Other\": no object at \"../B\" from \"A\""}},
         {"object lacks the component",
          R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "Comp": { "ref": "." } } ] } ] })",
@@ -396,29 +408,37 @@ TEST_F(ContentTest, EachKindOfFaultGetsItsOwnError) {
         {"unknown field of a record",
          R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "One": { "Cont": 1 } } ] } ] })",
          {"field \"One\": unknown field \"Cont\" (fields: Count, Weights, Target)"}},
-        {"fraction for an integer", R"({ "objects": [ { "name": "A", "components": [ { "type": "Marker", "Value": 2.5 } ] } ] })",
+        {"fraction for an integer",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Marker", "Value": 2.5 } ] } ] })",
          {"field \"Value\": expected an integer, got 2.5"}},
         {"integer out of range",
          R"({ "objects": [ { "name": "A", "components": [ { "type": "Marker", "Value": 3000000000 } ] } ] })",
          {"field \"Value\": expected an integer in -2147483648..2147483647, got 3000000000"}},
-        {"bad colour", R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "C": "#12345" } ] } ] })",
+        {"bad colour",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "C": "#12345" } ] } ] })",
          {"field \"C\": expected a colour"}},
-        {"colour out of range", R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "C": [2, 0, 0] } ] } ] })",
+        {"colour out of range",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "C": [2, 0, 0] } ] } ] })",
          {"field \"C\": expected a colour"}},
-        {"short vector", R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "V": [1, 2] } ] } ] })",
+        {"short vector",
+         R"({ "objects": [ { "name": "A", "components": [ { "type": "Everything", "V": [1, 2] } ] } ] })",
          {"field \"V\": expected [x, y, z], got [1,2]"}},
-        {"unknown node key", R"({ "objects": [ { "name": "A", "chidren": [] } ] })",
+        {"unknown node key",
+         R"({ "objects": [ { "name": "A", "chidren": [] } ] })",
          {"level.json: A: unknown key \"chidren\""}},
-        {"bad layer name", R"({ "objects": [ { "name": "A", "layer": "Island 99" } ] })",
+        {"bad layer name",
+         R"({ "objects": [ { "name": "A", "layer": "Island 99" } ] })",
          {"level.json: A: \"layer\": expected a layer"}},
-        {"node without a name", R"({ "objects": [ { "name": "A", "children": [ { "tag": "X" } ] } ] })",
+        {"node without a name",
+         R"({ "objects": [ { "name": "A", "children": [ { "tag": "X" } ] } ] })",
          {"level.json: A/children[0]: an object node needs a \"name\""}},
         {"not JSON", "{ \"objects\": [ { \"name\": \"A\" ] }", {"level.json: not valid JSON: ", "line 1"}},
         {"unknown top key", R"({ "object": [] })", {"level.json: unknown key \"object\""}},
         {"template containing itself",
          R"({ "templates": [ { "name": "Loop", "children": [ { "template": "Loop" } ] } ] })",
          {"level.json: Loop/children[0]: template \"Loop\" is still being built"}},
-        {"template without a name", R"({ "templates": [ { "children": [] } ] })",
+        {"template without a name",
+         R"({ "templates": [ { "children": [] } ] })",
          {"level.json: templates[0]: a template needs a \"name\""}},
     };
     for (const Case& c : cases) {
@@ -427,7 +447,8 @@ TEST_F(ContentTest, EachKindOfFaultGetsItsOwnError) {
         Scene s;
         LoadResult r = lib.LoadText(c.text, "level.json", &s);
         ASSERT_FALSE(r.ok()) << c.what;
-        for (const std::string& m : c.mentions) EXPECT_NE(r.error.find(m), std::string::npos) << c.what << ": " << r.error;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(r.error.find(m), std::string::npos) << c.what << ": " << r.error;
         EXPECT_EQ(s.ObjectCount(), 0u) << c.what;
     }
 }
@@ -437,7 +458,8 @@ TEST_F(ContentTest, FileLevelFaults) {
     dir.Write("templates/a.json", R"({ "templates": [ { "name": "Tank" } ] })");
     dir.Write("templates/b.json", R"({ "templates": [ { "name": "Tank" } ] })");
     LoadResult twice = library.LoadDirectory(dir.path());
-    EXPECT_NE(twice.error.find("b.json: templates[0]: template \"Tank\" is already defined in"), std::string::npos)
+    EXPECT_NE(twice.error.find("b.json: templates[0]: template \"Tank\" is already defined in"),
+              std::string::npos)
         << twice.error;
     EXPECT_NE(twice.error.find("a.json"), std::string::npos) << twice.error;
 
@@ -448,21 +470,24 @@ TEST_F(ContentTest, FileLevelFaults) {
         << objects.error;
     // A missing level.
     LoadResult missing = lib.LoadLevel(dir / "no-such-level", scene);
-    EXPECT_NE(missing.error.find("no-such-level/level.json: no such file"), std::string::npos) << missing.error;
+    EXPECT_NE(missing.error.find("no-such-level/level.json: no such file"), std::string::npos)
+        << missing.error;
     // An error inside a template that a level needs names the template's file.
     ASSERT_TRUE(lib.LoadFile(dir.Write("t/ok.json", R"({ "templates": [ { "name": "Fine" } ] })")).ok());
     LoadResult deep = lib.LoadText(R"({
         "templates": [ { "name": "Broken", "components": [ { "type": "Marker", "Value": "x" } ] } ],
-        "objects": [ { "name": "A", "children": [ { "template": "Fine" } ] } ] })", "deep.json", &scene);
-    EXPECT_EQ(deep.error, "deep.json: Broken: component Marker: field \"Value\": expected an integer, got \"x\"");
+        "objects": [ { "name": "A", "children": [ { "template": "Fine" } ] } ] })",
+                                   "deep.json", &scene);
+    EXPECT_EQ(deep.error,
+              "deep.json: Broken: component Marker: field \"Value\": expected an integer, got \"x\"");
 }
 
 // ============================== pictures ==============================
 
 TEST_F(ContentTest, PicturesReadWithTheBottomLeftPixelFirst) {
     // File rows run top-down: the top row red, the bottom row blue with a half-transparent pixel.
-    const unsigned char rows[2 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255,   // top
-                                           0, 0, 255, 255, 0, 0, 255, 64};   // bottom
+    const unsigned char rows[2 * 2 * 4] = {255, 0, 0,   255, 255, 0, 0,   255,  // top
+                                           0,   0, 255, 255, 0,   0, 255, 64};  // bottom
     std::string path = (dir / "tiny.png").string();
     ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, rows, 2 * 4));
 
