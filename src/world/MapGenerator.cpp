@@ -38,6 +38,10 @@ std::vector<std::string> MapGenerator::Generate() {
     if (generated_) return problems;
     generated_ = true;
     Scene& s = scene();
+    // Everything is built below an inactive stand at the origin and handed to its final parent at
+    // the end, so no tile wakes before it sits where it belongs: below an inactive world root,
+    // nothing wakes until the level switches the world on.
+    GameObject& stand = s.CreateObject("(map generator)", nullptr, /*active=*/false);
 
     // Walks a picture with the grid rule from the running position.
     auto walk = [&](const Texture& picture, const std::function<void(int, int, Color)>& cell) {
@@ -56,7 +60,7 @@ std::vector<std::string> MapGenerator::Generate() {
             problems.push_back(std::string(field) + " is not set");
             return nullptr;
         }
-        return &s.Instantiate(*tpl, at, Quat::Identity(), parent);
+        return &s.Instantiate(*tpl, at, Quat::Identity(), parent ? parent : &stand);
     };
     auto islandOf = [&](GameObject* root, const char* what) -> Island* {
         Island* island = root ? root->GetComponent<Island>() : nullptr;
@@ -152,7 +156,7 @@ std::vector<std::string> MapGenerator::Generate() {
                 problems.push_back("no template in Map[" + std::to_string(match) + "]");
                 return;
             }
-            GameObject& tile = s.Instantiate(*Map[match], Position, Quat::Identity());
+            GameObject& tile = s.Instantiate(*Map[match], Position, Quat::Identity(), &stand);
             if (Ground* ground = tile.GetComponent<Ground>()) {
                 ground->Name = "Object" + World + std::to_string(t);
                 std::optional<int> number = CellNumber(Arrange_Islands.Get(), x, y);
@@ -189,6 +193,10 @@ std::vector<std::string> MapGenerator::Generate() {
             if (root) root->transform().SetParent(world);
     }
     Position = Vec3::Zero();
+    // What is left on the stand (the world root, tiles of no island, roots without a world root)
+    // becomes a root of the scene, in creation order.
+    while (stand.transform().childCount() > 0) stand.transform().GetChild(0).transform().SetParent(nullptr);
+    s.DestroyImmediate(&stand);
 
     // One report per kind of problem.
     std::vector<std::string> unique;

@@ -281,6 +281,32 @@ TEST_F(MapGeneratorTest, RunsOnceAndReportsWhatItCouldNotBuild) {
     EXPECT_TRUE(gen->generated());
 }
 
+class Woken : public Behaviour<Woken> {
+public:
+    bool awake = false;
+    void Awake() override { awake = true; }
+};
+
+TEST_F(MapGeneratorTest, NothingWakesBeforeItsWorldIsSwitchedOn) {
+    gen->Parent_World->SetActive(false);  // the level keeps its world asleep until set up
+    gen->Map[0]->AddComponent<Woken>();   // on the plot template
+    gen->Point_Island = Picture({{Mark(0.1f)}});
+    gen->Map_Texture = Picture({{kPlot, kPlot}});
+    gen->Arrange_Islands = Picture({{Mark(0.1f), kNone}});
+    gen->Arrange_Bridges = Picture({{kNone, kNone}});
+    gen->Generate();
+    Woken* onIsland = gen->Tiles().at(0)->GetComponent<Woken>();
+    Woken* loose = gen->Tiles().at(1)->GetComponent<Woken>();
+    EXPECT_FALSE(onIsland->awake);
+    EXPECT_TRUE(loose->awake);  // a plot of no island is a root of the scene
+    // The generator's own stand is gone; the world root is a root of the scene.
+    EXPECT_EQ(scene.Roots().size(), 3u);  // the generator, the world root, the loose plot
+    GameObject* world = gen->WorldRoot();
+    EXPECT_EQ(world->transform().parent(), nullptr);
+    world->SetActive(true);
+    EXPECT_TRUE(onIsland->awake);
+}
+
 // The same generator configured from content files: templates, pictures and a level.
 TEST(MapGeneratorContent, BuildsTheWorldFromALevelFile) {
     test::TempDir dir;

@@ -355,6 +355,34 @@ TEST_F(ContentTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {
     EXPECT_EQ(ToRgba8(own->MainTexture->GetPixel(0, 0)), (Rgba8{200, 10, 10, 255}));
 }
 
+// Reads its material as it goes, as owner colouring does when objects are torn down.
+class MaterialReader : public Behaviour<MaterialReader> {
+public:
+    Handle<Material> Mat;
+    bool* sawMaterialAtDestroy = nullptr;
+    static constexpr auto Fields() { return std::tuple{Field{"Mat", &MaterialReader::Mat}}; }
+    void OnDestroy() override {
+        if (sawMaterialAtDestroy) *sawMaterialAtDestroy = Mat && Mat->Name == "Paint";
+    }
+};
+
+TEST(ContentService, KeepsTheLibraryUntilTheScenesObjectsAreGone) {
+    bool saw = false;
+    {
+        Scene s;
+        auto& content = s.AddService<ContentService>();
+        RegisterGameComponents(content.registry());
+        content.registry().Register<MaterialReader>("MaterialReader");
+        LoadResult r = content.library().LoadText(R"({ "materials": [ { "name": "Paint" } ],
+            "objects": [ { "name": "A", "components": [ { "type": "MaterialReader", "Mat": "Paint" } ] } ] })",
+                                                  "level.json", &s);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(s.FindService<ContentService>(), &content);
+        r.objects[0]->GetComponent<MaterialReader>()->sawMaterialAtDestroy = &saw;
+    }
+    EXPECT_TRUE(saw);
+}
+
 // ============================== errors ==============================
 
 TEST_F(ContentTest, BadFieldErrorNamesFileObjectComponentAndField) {
