@@ -15,10 +15,10 @@ public:
     // ---- editor-set ----
     Handle<GameObject> Island;  // the island the bridge starts from
     Handle<GameObject> ObjectLocked;
-    Handle<GameObject> ObjectUnlocked;  // holds the building site
-    Handle<GameObject> ObjectTutorial;  // shown while the tutorial has not reached the bridge
-    Handle<GameObject> Building;        // the bridge's building site
-    Handle<GameObject> FX_Explode;      // explosion effect template
+    Handle<GameObject> ObjectUnlocked;     // holds the building site
+    Handle<GameObject> ObjectTutorial;     // shown while the tutorial has not reached the bridge
+    Handle<GameObject> Building;           // the bridge's building site
+    Handle<GameObject> FX_Explode;         // explosion effect template
     Handle<GameObject> Point_Competitors;  // where attack vehicles stop, and the launcher's firing point
     std::string Name;                      // the bridge's key name
 

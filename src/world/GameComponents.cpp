@@ -1,7 +1,8 @@
 #include "world/GameComponents.h"
 
-#include "economy/Ground.h"
 #include "platform/content/ComponentRegistry.h"
+
+#include "economy/Ground.h"
 #include "war/Bridge.h"
 #include "world/Island.h"
 #include "world/MapGenerator.h"

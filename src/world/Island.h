@@ -5,9 +5,10 @@
 #include <tuple>
 #include <vector>
 
-#include "economy/Ground.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
+#include "economy/Ground.h"
 
 namespace bh {
 
@@ -17,10 +18,10 @@ public:
     Handle<GameObject> Market;
     Handle<GameObject> Bridge;  // the bridge that starts from this island; may be empty
     Handle<GameObject> Bunker;
-    Handle<GameObject> Barn;         // may be empty
-    Handle<GameObject> Prison;       // may be empty
-    Handle<GameObject> RewardModel;  // may be empty
-    Handle<GameObject> TableBrick;   // may be empty
+    Handle<GameObject> Barn;                      // may be empty
+    Handle<GameObject> Prison;                    // may be empty
+    Handle<GameObject> RewardModel;               // may be empty
+    Handle<GameObject> TableBrick;                // may be empty
     std::vector<Handle<bh::Ground>> ListGrounds;  // fixed order: it drives pricing and the antenna choice
     std::vector<Handle<GameObject>> ListAnimals;
     Handle<GameObject> Point_Competitors;  // where the island's commander is created

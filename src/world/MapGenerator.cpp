@@ -4,10 +4,11 @@
 #include <functional>
 #include <optional>
 
-#include "economy/Ground.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+
+#include "economy/Ground.h"
 #include "war/Bridge.h"
 #include "world/Island.h"
 
@@ -37,6 +38,10 @@ std::vector<std::string> MapGenerator::Generate() {
     if (generated_) return problems;
     generated_ = true;
     Scene& s = scene();
+    // Everything is built below an inactive stand at the origin and handed to its final parent at
+    // the end, so no tile wakes before it sits where it belongs: below an inactive world root,
+    // nothing wakes until the level switches the world on.
+    GameObject& stand = s.CreateObject("(map generator)", nullptr, /*active=*/false);
 
     // Walks a picture with the grid rule from the running position.
     auto walk = [&](const Texture& picture, const std::function<void(int, int, Color)>& cell) {
@@ -49,16 +54,18 @@ std::vector<std::string> MapGenerator::Generate() {
             }
         }
     };
-    auto copy = [&](const Handle<GameObject>& tpl, const char* field, Vec3 at, GameObject* parent) -> GameObject* {
+    auto copy = [&](const Handle<GameObject>& tpl, const char* field, Vec3 at,
+                    GameObject* parent) -> GameObject* {
         if (!tpl) {
             problems.push_back(std::string(field) + " is not set");
             return nullptr;
         }
-        return &s.Instantiate(*tpl, at, Quat::Identity(), parent);
+        return &s.Instantiate(*tpl, at, Quat::Identity(), parent ? parent : &stand);
     };
     auto islandOf = [&](GameObject* root, const char* what) -> Island* {
         Island* island = root ? root->GetComponent<Island>() : nullptr;
-        if (root && !island) problems.push_back(std::string("Parent_Island has no Island component; ") + what);
+        if (root && !island)
+            problems.push_back(std::string("Parent_Island has no Island component; ") + what);
         return island;
     };
 
@@ -117,7 +124,8 @@ std::vector<std::string> MapGenerator::Generate() {
                 GameObject* root = Islands[i].Get();
                 GameObject* point = copy(Parent_Competitors, "Parent_Competitors", Position, root);
                 if (!point) continue;
-                if (Island* island = islandOf(root, "a spawn point was not linked")) island->Point_Competitors = point;
+                if (Island* island = islandOf(root, "a spawn point was not linked"))
+                    island->Point_Competitors = point;
             }
         });
     }
@@ -133,10 +141,12 @@ std::vector<std::string> MapGenerator::Generate() {
             if (!picture)
                 problems.push_back(std::string(name) + " is not set; its tiles belong to no island");
             else if (picture->Width() != map.Width() || picture->Height() != map.Height())
-                problems.push_back(std::string(name) + " is not the size of Map_Texture; cells outside it belong to no island");
+                problems.push_back(std::string(name) +
+                                   " is not the size of Map_Texture; cells outside it belong to no island");
         }
         if (Map.size() < MapColors.size())
-            problems.push_back("Map has fewer templates than MapColors has colours; the others place nothing");
+            problems.push_back(
+                "Map has fewer templates than MapColors has colours; the others place nothing");
         int t = 0;
         walk(map, [&](int x, int y, Color c) {
             size_t match = 0;
@@ -146,7 +156,7 @@ std::vector<std::string> MapGenerator::Generate() {
                 problems.push_back("no template in Map[" + std::to_string(match) + "]");
                 return;
             }
-            GameObject& tile = s.Instantiate(*Map[match], Position, Quat::Identity());
+            GameObject& tile = s.Instantiate(*Map[match], Position, Quat::Identity(), &stand);
             if (Ground* ground = tile.GetComponent<Ground>()) {
                 ground->Name = "Object" + World + std::to_string(t);
                 std::optional<int> number = CellNumber(Arrange_Islands.Get(), x, y);
@@ -183,6 +193,10 @@ std::vector<std::string> MapGenerator::Generate() {
             if (root) root->transform().SetParent(world);
     }
     Position = Vec3::Zero();
+    // What is left on the stand (the world root, tiles of no island, roots without a world root)
+    // becomes a root of the scene, in creation order.
+    while (stand.transform().childCount() > 0) stand.transform().GetChild(0).transform().SetParent(nullptr);
+    s.DestroyImmediate(&stand);
 
     // One report per kind of problem.
     std::vector<std::string> unique;

@@ -72,7 +72,9 @@ public:
     GameObject* WaterRoot() const { return waterRoot_.Get(); }
     GameObject* BridgeRoot() const { return bridgeRoot_.Get(); }
     GameObject* WorldRoot() const { return worldRoot_.Get(); }
-    const std::vector<Handle<GameObject>>& Tiles() const { return tiles_; }  // placed tiles, in tile-counter order
+    const std::vector<Handle<GameObject>>& Tiles() const {
+        return tiles_;
+    }  // placed tiles, in tile-counter order
 
     // alpha x 10, cut to a whole number.
     static int MarkerNumber(float alpha);

@@ -41,7 +41,8 @@ public:
         t.add = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
         t.find = [](GameObject& o) -> Component* { return o.GetComponent<T>(); };
         t.is = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-        t.setField = [](Component& c, std::string_view field, const ContentValue& v, ContentReader& r) -> bool {
+        t.setField = [](Component& c, std::string_view field, const ContentValue& v,
+                        ContentReader& r) -> bool {
             if constexpr (detail::HasFields<T>)
                 return ReadNamedField(static_cast<T&>(c), field, v, r);
             else

@@ -50,7 +50,8 @@ std::unique_ptr<ParsedFile> Parse(std::string_view text, std::string display, fs
                                 /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         std::string why = e.what();
-        if (auto p = why.find("] "); p != std::string::npos && why.rfind("[json.", 0) == 0) why.erase(0, p + 2);
+        if (auto p = why.find("] "); p != std::string::npos && why.rfind("[json.", 0) == 0)
+            why.erase(0, p + 2);
         throw ContentError(file->display + ": not valid JSON: " + why);
     }
     return file;
@@ -69,8 +70,8 @@ std::string ReadWholeFile(const fs::path& path, const std::string& display) {
     return ss.str();
 }
 
-const char* const kNodeKeys[] = {"name",     "template", "tag",        "layer",   "active",
-                                 "position", "rotation", "scale",      "components", "children"};
+const char* const kNodeKeys[] = {"name",     "template", "tag",   "layer",      "active",
+                                 "position", "rotation", "scale", "components", "children"};
 const char* const kFileKeys[] = {"materials", "templates", "objects"};
 
 template <size_t N>
@@ -170,6 +171,17 @@ Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error)
 
 namespace {
 
+// A picture named in a field: a file relative to the content file that names it.
+Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const ContentValue& v) {
+    if (v.IsNull()) return nullptr;
+    if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
+    fs::path path = file.dir / v.AsString();
+    std::string why;
+    Texture* t = lib.Picture(path, &why);
+    if (!t) throw FieldError("picture " + Quoted(v.AsString()) + ": " + why + " (" + DisplayPath(path) + ")");
+    return t;
+}
+
 // Builds the object nodes of one file into a scene below a holder object, then sets every
 // component's fields once the whole tree exists, so references may point anywhere in it.
 class Builder : public ContentReader {
@@ -223,13 +235,19 @@ private:
     GameObject* current_ = nullptr;  // the object whose fields are being read
 };
 
-GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::string& where, GameObject** made) {
-    if (!node.is_object()) Fail(where, "expected an object node, got " + Describe(node));
+GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::string& at,
+                               GameObject** made) {
+    if (!node.is_object()) Fail(at, "expected an object node, got " + Describe(node));
+    // Until the object exists, faults are placed by its name when it has one.
+    std::string where = at;
+    if (auto n = node.find("name"); n != node.end() && n->is_string())
+        where = (&parent == &holder_ ? "" : PathOf(parent) + "/") + n->get<std::string>();
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!OneOf(it.key(), kNodeKeys))
             Fail(where, "unknown key " + Quoted(it.key()) + " (keys: " + ListOf(kNodeKeys) + ")");
     auto name = node.find("name");
-    if (name != node.end() && !name->is_string()) Fail(where, "\"name\": expected a string, got " + Describe(*name));
+    if (name != node.end() && !name->is_string())
+        Fail(where, "\"name\": expected a string, got " + Describe(*name));
     auto tpl = node.find("template");
 
     GameObject* o = nullptr;
@@ -239,7 +257,8 @@ GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::
         TemplateEntry* t = lib_.Find(tname);
         if (!t) Fail(where, "unknown template " + Quoted(tname));
         if (t->building && !t->built)
-            Fail(where, "template " + Quoted(tname) + " is still being built: a template cannot contain a copy of itself");
+            Fail(where, "template " + Quoted(tname) +
+                            " is still being built: a template cannot contain a copy of itself");
         lib_.Build(*t);
         o = &scene_.Instantiate(*t->root, &parent);
     } else {
@@ -249,9 +268,11 @@ GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::
     if (name != node.end()) o->SetName(name->get<std::string>());
     if (made) *made = o;
     ApplyNodeKeys(node, *o);
-    if (auto comps = node.find("components"); comps != node.end()) AddComponents(*comps, *o, tpl != node.end());
+    if (auto comps = node.find("components"); comps != node.end())
+        AddComponents(*comps, *o, tpl != node.end());
     if (auto children = node.find("children"); children != node.end()) {
-        if (!children->is_array()) Fail(PathOf(*o), "\"children\": expected an array, got " + Describe(*children));
+        if (!children->is_array())
+            Fail(PathOf(*o), "\"children\": expected an array, got " + Describe(*children));
         for (size_t i = 0; i < children->size(); ++i)
             BuildNode((*children)[i], *o, PathOf(*o) + "/children[" + std::to_string(i) + "]", nullptr);
     }
@@ -402,10 +423,12 @@ GameObject* Builder::ResolveObject(const ContentValue& v) {
         if (!t) throw FieldError("unknown template " + Quoted(name));
         lib_.Build(*t);  // a template being built already has its root, unless its root is a copy
         if (!t->root)
-            throw FieldError("template " + Quoted(name) + " is still being copied from the template that refers to it");
+            throw FieldError("template " + Quoted(name) +
+                             " is still being copied from the template that refers to it");
         if (!ref) return t->root;
         std::string sub = ref->AsString();
-        GameObject* o = sub.find("..") == std::string::npos && sub[0] != '/' ? t->root->transform().Find(sub) : nullptr;
+        GameObject* o =
+            sub.find("..") == std::string::npos && sub[0] != '/' ? t->root->transform().Find(sub) : nullptr;
         if (!o) throw FieldError("template " + Quoted(name) + " has no object at " + Quoted(sub));
         return o;
     }
@@ -416,15 +439,7 @@ GameObject* Builder::ResolveObject(const ContentValue& v) {
     return o;
 }
 
-Texture* Builder::ResolvePicture(const ContentValue& v) {
-    if (v.IsNull()) return nullptr;
-    if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
-    fs::path file = file_.dir / v.AsString();
-    std::string why;
-    Texture* t = lib_.Picture(file, &why);
-    if (!t) throw FieldError("picture " + Quoted(v.AsString()) + " (" + DisplayPath(file) + "): " + why);
-    return t;
-}
+Texture* Builder::ResolvePicture(const ContentValue& v) { return PictureField(lib_, file_, v); }
 
 Material* Builder::ResolveMaterial(const ContentValue& v) {
     if (v.IsNull()) return nullptr;
@@ -441,16 +456,10 @@ public:
     GameObject* ResolveObject(const ContentValue&) override {
         throw FieldError("a material cannot refer to scene objects");
     }
-    Material* ResolveMaterial(const ContentValue&) override { throw FieldError("a material cannot name a material"); }
-    Texture* ResolvePicture(const ContentValue& v) override {
-        if (v.IsNull()) return nullptr;
-        if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
-        fs::path file = file_.dir / v.AsString();
-        std::string why;
-        Texture* t = lib_.Picture(file, &why);
-        if (!t) throw FieldError("picture " + Quoted(v.AsString()) + " (" + DisplayPath(file) + "): " + why);
-        return t;
+    Material* ResolveMaterial(const ContentValue&) override {
+        throw FieldError("a material cannot name a material");
     }
+    Texture* ResolvePicture(const ContentValue& v) override { return PictureField(lib_, file_, v); }
 
 private:
     ContentLibrary::Impl& lib_;
@@ -462,7 +471,8 @@ private:
 // ============================== materials and templates ==============================
 
 void ContentLibrary::Impl::RegisterMaterials(ParsedFile& file, const Json& list) {
-    if (!list.is_array()) throw ContentError(file.display + ": \"materials\": expected an array, got " + Describe(list));
+    if (!list.is_array())
+        throw ContentError(file.display + ": \"materials\": expected an array, got " + Describe(list));
     MaterialReader reader(*this, file);
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& m = list[i];
@@ -481,19 +491,21 @@ void ContentLibrary::Impl::RegisterMaterials(ParsedFile& file, const Json& list)
             try {
                 known = ReadNamedField(*mat, it.key(), ContentValue(&*it), reader);
             } catch (const FieldError& e) {
-                throw ContentError(file.display + ": material " + Quoted(n) + ": field " + Quoted(it.key() + e.path) +
-                                   ": " + e.what());
+                throw ContentError(file.display + ": material " + Quoted(n) + ": field " +
+                                   Quoted(it.key() + e.path) + ": " + e.what());
             }
             if (!known)
-                throw ContentError(file.display + ": material " + Quoted(n) + ": unknown field " + Quoted(it.key()) +
-                                   " (fields: name, " + JoinNames(FieldNames<Material>()) + ")");
+                throw ContentError(file.display + ": material " + Quoted(n) + ": unknown field " +
+                                   Quoted(it.key()) + " (fields: name, " + JoinNames(FieldNames<Material>()) +
+                                   ")");
         }
         materials[n] = {std::move(mat), file.display};
     }
 }
 
 void ContentLibrary::Impl::RegisterTemplates(ParsedFile& file, const Json& list) {
-    if (!list.is_array()) throw ContentError(file.display + ": \"templates\": expected an array, got " + Describe(list));
+    if (!list.is_array())
+        throw ContentError(file.display + ": \"templates\": expected an array, got " + Describe(list));
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& node = list[i];
         std::string at = "templates[" + std::to_string(i) + "]";
@@ -502,8 +514,8 @@ void ContentLibrary::Impl::RegisterTemplates(ParsedFile& file, const Json& list)
             throw ContentError(file.display + ": " + at + ": a template needs a \"name\"");
         std::string n = name->get<std::string>();
         if (auto it = templateIndex.find(n); it != templateIndex.end())
-            throw ContentError(file.display + ": " + at + ": template " + Quoted(n) + " is already defined in " +
-                               it->second.file->display);
+            throw ContentError(file.display + ": " + at + ": template " + Quoted(n) +
+                               " is already defined in " + it->second.file->display);
         TemplateEntry t;
         t.name = n;
         t.file = &file;
@@ -516,12 +528,15 @@ void ContentLibrary::Impl::RegisterTemplates(ParsedFile& file, const Json& list)
 
 void ContentLibrary::Impl::Register(ParsedFile& file, bool levelFile) {
     const Json& doc = file.doc;
-    if (!doc.is_object()) throw ContentError(file.display + ": expected an object at the top, got " + Describe(doc));
+    if (!doc.is_object())
+        throw ContentError(file.display + ": expected an object at the top, got " + Describe(doc));
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (!OneOf(it.key(), kFileKeys))
-            throw ContentError(file.display + ": unknown key " + Quoted(it.key()) + " (keys: " + ListOf(kFileKeys) + ")");
+            throw ContentError(file.display + ": unknown key " + Quoted(it.key()) +
+                               " (keys: " + ListOf(kFileKeys) + ")");
         if (it.key() == "objects" && !levelFile)
-            throw ContentError(file.display + ": \"objects\" belong in a level file; template files hold \"templates\"");
+            throw ContentError(file.display +
+                               ": \"objects\" belong in a level file; template files hold \"templates\"");
     }
     if (auto m = doc.find("materials"); m != doc.end()) RegisterMaterials(file, *m);
     if (auto t = doc.find("templates"); t != doc.end()) RegisterTemplates(file, *t);
@@ -570,8 +585,8 @@ LoadResult ContentLibrary::LoadDirectory(const fs::path& root) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) throw ContentError(DisplayPath(root) + ": no such content folder");
         std::vector<fs::path> found;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->is_directory() && it->path().lexically_relative(root) == "levels") {
                 it.disable_recursion_pending();
                 continue;
@@ -600,7 +615,8 @@ LoadResult ContentLibrary::LoadFile(const fs::path& file) {
 
 LoadResult ContentLibrary::LoadLevel(const fs::path& level, Scene& scene, GameObject* parent) {
     std::error_code ec;
-    fs::path file = fs::is_directory(level, ec) ? level / "level.json" : level;
+    fs::path file =
+        fs::is_directory(level, ec) || level.extension() != ".json" ? level / "level.json" : level;
     std::string text;
     std::string display = DisplayPath(file);
     LoadResult read = Guard([&](LoadResult&) { text = ReadWholeFile(file, display); });
@@ -615,12 +631,16 @@ LoadResult ContentLibrary::LoadText(std::string_view text, const std::string& fi
         ParsedFile& f = impl_->Keep(Parse(text, fileName, dir));
         const bool hasObjects = f.doc.is_object() && f.doc.contains("objects");
         if (hasObjects && !scene)
-            throw ContentError(fileName + ": \"objects\" can only be loaded into a scene (load it as a level)");
+            throw ContentError(fileName +
+                               ": \"objects\" can only be loaded into a scene (load it as a level)");
+        if (scene && parent && &parent->scene() != scene)
+            throw std::logic_error("a level's parent object must belong to the scene it is loaded into");
         impl_->Register(f, true);
         impl_->BuildAll(&f);
         if (!hasObjects) return;
         const Json& list = f.doc["objects"];
-        if (!list.is_array()) throw ContentError(fileName + ": \"objects\": expected an array, got " + Describe(list));
+        if (!list.is_array())
+            throw ContentError(fileName + ": \"objects\": expected an array, got " + Describe(list));
 
         // Built below an inactive holder so nothing wakes before every field is set.
         GameObject& holder = scene->CreateObject("(loading " + fileName + ")", nullptr, /*active=*/false);
@@ -652,7 +672,9 @@ Material* ContentLibrary::FindMaterial(std::string_view name) const {
     return it == impl_->materials.end() ? nullptr : it->second.material.get();
 }
 
-Texture* ContentLibrary::LoadPicture(const fs::path& file, std::string* error) { return impl_->Picture(file, error); }
+Texture* ContentLibrary::LoadPicture(const fs::path& file, std::string* error) {
+    return impl_->Picture(file, error);
+}
 
 Material& ContentLibrary::AddMaterial(std::unique_ptr<Material> material) {
     std::string name = material->Name;

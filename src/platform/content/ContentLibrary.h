@@ -78,6 +78,23 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Keeps a registry and a library alive exactly as long as the scene that uses their templates,
+// materials and pictures (services go after the scene's objects), and lets game code find them:
+//
+//   auto& content = scene.AddService<ContentService>();
+//   RegisterGameComponents(content.registry());
+//   LoadResult r = content.library().LoadDirectory(contentDir);
+class ContentService : public SceneService {
+public:
+    ContentService() : library_(registry_) {}
+    ComponentRegistry& registry() { return registry_; }
+    ContentLibrary& library() { return library_; }
+
+private:
+    ComponentRegistry registry_;  // before the library, which refers to it
+    ContentLibrary library_;
+};
+
 // Shown in errors: relative to the working directory when the file lies below it.
 std::string DisplayPath(const std::filesystem::path& file);
 

@@ -27,7 +27,9 @@ bool ContentValue::IsObject() const { return Node(node_).is_object(); }
 
 bool ContentValue::AsBool() const { return IsBool() && Node(node_).get<bool>(); }
 double ContentValue::AsNumber() const { return IsNumber() ? Node(node_).get<double>() : 0.0; }
-std::string ContentValue::AsString() const { return IsString() ? Node(node_).get<std::string>() : std::string{}; }
+std::string ContentValue::AsString() const {
+    return IsString() ? Node(node_).get<std::string>() : std::string{};
+}
 
 size_t ContentValue::Size() const {
     const Json& j = Node(node_);
@@ -69,6 +71,17 @@ std::string JoinNames(const std::vector<std::string>& names) {
 
 namespace content {
 
+std::string ShortTypeName(const std::string& name) {
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        if (name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
+}
+
 void Expected(std::string_view what, const ContentValue& got) {
     throw FieldError("expected " + std::string(what) + ", got " + got.Describe());
 }
@@ -96,8 +109,8 @@ long long ReadInteger(const ContentValue& v, long long lo, long long hi) {
         value = inRange ? static_cast<long long>(d) : 0;
     }
     if (!inRange)
-        throw FieldError("expected an integer in " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " +
-                         v.Describe());
+        throw FieldError("expected an integer in " + std::to_string(lo) + ".." + std::to_string(hi) +
+                         ", got " + v.Describe());
     return value;
 }
 
@@ -149,7 +162,8 @@ Quat ReadEuler(const ContentValue& v) {
 }
 
 Color ReadColor(const ContentValue& v) {
-    constexpr const char* kWhat = "a colour: [r, g, b] or [r, g, b, a] in 0..1, or \"#rrggbb\" or \"#rrggbbaa\"";
+    constexpr const char* kWhat =
+        "a colour: [r, g, b] or [r, g, b, a] in 0..1, or \"#rrggbb\" or \"#rrggbbaa\"";
     if (v.IsString()) {
         std::string s = v.AsString();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Expected(kWhat, v);

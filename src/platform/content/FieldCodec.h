@@ -68,9 +68,11 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class>
 inline constexpr bool kAlwaysFalse = false;
 
+// The class name without its namespaces, for error texts.
+std::string ShortTypeName(const std::string& demangled);
 template <class T>
 std::string TypeLabel() {
-    return detail::Demangle(typeid(T).name());
+    return ShortTypeName(detail::Demangle(typeid(T).name()));
 }
 
 }  // namespace content
@@ -84,7 +86,8 @@ bool ReadNamedField(S& record, std::string_view key, const ContentValue& v, Cont
     bool found = false;
     std::apply(
         [&](auto... f) {
-            ((found || key != f.name ? void() : (found = true, ReadField(v, record.*(f.member), reader))), ...);
+            ((found || key != f.name ? void() : (found = true, ReadField(v, record.*(f.member), reader))),
+             ...);
         },
         S::Fields());
     return found;
@@ -93,7 +96,8 @@ bool ReadNamedField(S& record, std::string_view key, const ContentValue& v, Cont
 template <class S>
 std::vector<std::string> FieldNames() {
     std::vector<std::string> names;
-    if constexpr (detail::HasFields<S>) std::apply([&](auto... f) { (names.emplace_back(f.name), ...); }, S::Fields());
+    if constexpr (detail::HasFields<S>)
+        std::apply([&](auto... f) { (names.emplace_back(f.name), ...); }, S::Fields());
     return names;
 }
 
@@ -124,7 +128,8 @@ void ReadField(const ContentValue& v, M& out, ContentReader& reader) {
         using U = std::underlying_type_t<M>;
         out = static_cast<M>(ReadInteger(v, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
     } else if constexpr (std::is_integral_v<M>) {
-        static_assert(sizeof(M) < sizeof(long long) || std::is_signed_v<M>, "unsigned 64-bit fields are not read");
+        static_assert(sizeof(M) < sizeof(long long) || std::is_signed_v<M>,
+                      "unsigned 64-bit fields are not read");
         out = static_cast<M>(ReadInteger(v, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()));
     } else if constexpr (std::is_floating_point_v<M>) {
         out = static_cast<M>(ReadNumber(v));
@@ -149,7 +154,9 @@ void ReadField(const ContentValue& v, M& out, ContentReader& reader) {
                 return;
             }
             T* c = o->GetComponent<T>();
-            if (!c) throw FieldError("expected an object with a " + TypeLabel<T>() + " component, got " + v.Describe());
+            if (!c)
+                throw FieldError("expected an object with a " + TypeLabel<T>() + " component, got " +
+                                 v.Describe());
             out = c;
         } else if constexpr (std::is_same_v<T, Material>) {
             out = reader.ResolveMaterial(v);

@@ -16,7 +16,8 @@ const std::array<std::string, Layers::Count>& Table() {
         t[Layers::Character] = "Character";
         t[Layers::Competitors] = "Competitors";
         t[Layers::Logger] = "Logger";
-        for (int i = Layers::IslandBase; i < Layers::Count; ++i) t[i] = "Island " + std::to_string(i - Layers::IslandBase);
+        for (int i = Layers::IslandBase; i < Layers::Count; ++i)
+            t[i] = "Island " + std::to_string(i - Layers::IslandBase);
         t[Layers::Boss] = "Boss";
         return t;
     }();

@@ -15,7 +15,8 @@ namespace bh {
 class Material : public Object {
 public:
     Material() = default;
-    explicit Material(std::string name, bh::Color color = bh::Color::White()) : Name(std::move(name)), Color(color) {}
+    explicit Material(std::string name, bh::Color color = bh::Color::White())
+        : Name(std::move(name)), Color(color) {}
 
     std::string Name;
     bh::Color Color = bh::Color::White();

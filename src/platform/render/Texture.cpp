@@ -24,7 +24,10 @@ Texture::Texture(int width, int height, std::string name)
     : Texture(width, height, std::vector<uint8_t>{}, std::move(name)) {}
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
-    : name_(std::move(name)), width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(rgba)) {
+    : name_(std::move(name)),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(std::move(rgba)) {
     pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
 }
 
@@ -57,8 +60,8 @@ std::unique_ptr<Texture> LoadPicture(const std::string& path, std::string* error
         return fail(std::string("not a readable PNG picture (") + (why ? why : "unknown reason") + ")");
     }
     if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide)
-        return fail("picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large (at most " +
-                    std::to_string(kMaxPictureSide) + " per side)");
+        return fail("picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels is too large (at most " + std::to_string(kMaxPictureSide) + " per side)");
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
@@ -67,7 +70,8 @@ std::unique_ptr<Texture> LoadPicture(const std::string& path, std::string* error
     // The file's rows run top-down; ours run bottom-up.
     const size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> pixels(row * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) std::memcpy(&pixels[static_cast<size_t>(y) * row], data + (h - 1 - y) * row, row);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * row], data + (h - 1 - y) * row, row);
     stbi_image_free(data);
     return std::make_unique<Texture>(w, h, std::move(pixels), path);
 }
