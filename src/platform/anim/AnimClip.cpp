@@ -81,7 +81,8 @@ void Advance(const AnimClip& clip, Playhead& head, double seconds, std::vector<c
             collect(static_cast<double>(k) * len);
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& h : hits) passed.push_back(h.second);
 }
 

@@ -45,8 +45,9 @@ struct Playhead {
         fresh = true;
     }
     double ClipTime(const AnimClip& clip) const;
-    double NormalizedTime(const AnimClip& clip) const;  // loops included: 2.5 is halfway through the third loop
-    bool Finished(const AnimClip& clip) const;          // a one-shot clip at its end
+    double NormalizedTime(
+        const AnimClip& clip) const;            // loops included: 2.5 is halfway through the third loop
+    bool Finished(const AnimClip& clip) const;  // a one-shot clip at its end
 };
 
 // Moves the playhead `seconds` of clip time forward (the caller applies the speeds) and appends

@@ -11,7 +11,9 @@ const std::string kNoState;
 const char* KindName(AnimParamKind k) { return k == AnimParamKind::Bool ? "bool" : "trigger"; }
 }  // namespace
 
-Animator::Animator(const Animator& o) : Behaviour<Animator>(o), Speed(o.Speed) { SetController(o.controller_); }
+Animator::Animator(const Animator& o) : Behaviour<Animator>(o), Speed(o.Speed) {
+    SetController(o.controller_);
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
@@ -59,10 +61,12 @@ bool Animator::GetBool(std::string_view name) const {
     return i >= 0 && values_[static_cast<size_t>(i)];
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimParamKind::Trigger, "SetTrigger"); i >= 0) values_[static_cast<size_t>(i)] = 1;
+    if (int i = Param(name, AnimParamKind::Trigger, "SetTrigger"); i >= 0)
+        values_[static_cast<size_t>(i)] = 1;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Param(name, AnimParamKind::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<size_t>(i)] = 0;
+    if (int i = Param(name, AnimParamKind::Trigger, "ResetTrigger"); i >= 0)
+        values_[static_cast<size_t>(i)] = 0;
 }
 bool Animator::IsTriggerSet(std::string_view name) const {
     int i = Param(name, AnimParamKind::Trigger, "IsTriggerSet");
@@ -91,7 +95,9 @@ const std::string& Animator::CurrentStateName() const {
     return state_ >= 0 ? controller_->State(state_).Name : kNoState;
 }
 bool Animator::IsInState(std::string_view state) const { return state_ >= 0 && CurrentStateName() == state; }
-const AnimClip* Animator::CurrentClip() const { return state_ >= 0 ? &controller_->State(state_).Clip : nullptr; }
+const AnimClip* Animator::CurrentClip() const {
+    return state_ >= 0 ? &controller_->State(state_).Clip : nullptr;
+}
 float Animator::CurrentStateTime() const {
     return state_ >= 0 ? static_cast<float>(head_.ClipTime(*CurrentClip())) : 0.0f;
 }

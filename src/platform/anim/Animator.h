@@ -25,13 +25,15 @@
 namespace bh {
 
 class Animator : public Behaviour<Animator> {
-public:
+  public:
     float Speed = 1;  // multiplies every state's speed
 
     static constexpr auto Fields() { return std::tuple{Field{"Speed", &Animator::Speed}}; }
 
     Animator() = default;
-    explicit Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+    explicit Animator(std::shared_ptr<const AnimatorController> controller) {
+        SetController(std::move(controller));
+    }
     Animator(const Animator& o);
 
     // Replaces the controller and starts it afresh. Null leaves the animator idle.
@@ -53,12 +55,12 @@ public:
     const std::string& CurrentStateName() const;
     bool IsInState(std::string_view state) const;
     const AnimClip* CurrentClip() const;
-    float CurrentStateTime() const;      // seconds into the clip (within the current loop)
-    float CurrentNormalizedTime() const; // 0 at the start, 1 at the end of the first loop
+    float CurrentStateTime() const;       // seconds into the clip (within the current loop)
+    float CurrentNormalizedTime() const;  // 0 at the start, 1 at the end of the first loop
 
     void Update() override;
 
-private:
+  private:
     void Step(float seconds);
     int Param(std::string_view name, AnimParamKind kind, const char* use) const;
     void Enter(int state);

@@ -22,25 +22,31 @@ std::vector<std::string> AnimatorController::Validate(const AnimatorControllerDe
 
     std::unordered_set<std::string> seen;
     for (const AnimParamDef& p : def.Parameters) {
-        if (p.Name.empty()) add("a parameter has no name");
-        else if (!seen.insert(p.Name).second) add("parameter \"" + p.Name + "\" is declared twice");
+        if (p.Name.empty())
+            add("a parameter has no name");
+        else if (!seen.insert(p.Name).second)
+            add("parameter \"" + p.Name + "\" is declared twice");
     }
     if (def.States.empty()) add("it has no state");
     seen.clear();
     for (const AnimStateDef& s : def.States) {
-        if (s.Name.empty()) add("a state has no name");
-        else if (s.Name == "Any") add("\"Any\" is reserved for transitions from every state; rename the state");
-        else if (!seen.insert(s.Name).second) add("state \"" + s.Name + "\" is declared twice");
+        if (s.Name.empty())
+            add("a state has no name");
+        else if (s.Name == "Any")
+            add("\"Any\" is reserved for transitions from every state; rename the state");
+        else if (!seen.insert(s.Name).second)
+            add("state \"" + s.Name + "\" is declared twice");
         for (const std::string& e : ValidateClip(s.Clip)) add("state \"" + s.Name + "\": " + e);
-        if (!(s.Speed >= 0) || !std::isfinite(s.Speed)) add("state \"" + s.Name + "\": speed must be 0 or more");
+        if (!(s.Speed >= 0) || !std::isfinite(s.Speed))
+            add("state \"" + s.Name + "\": speed must be 0 or more");
     }
     if (!def.DefaultState.empty() && IndexOf(def.States, def.DefaultState) < 0)
         add("default state \"" + def.DefaultState + "\" is not one of its states");
 
     for (size_t i = 0; i < def.Transitions.size(); ++i) {
         const AnimTransitionDef& t = def.Transitions[i];
-        const std::string tw = "transition " + std::to_string(i + 1) + " (" + (IsAny(t.From) ? "Any" : t.From) +
-                               " -> " + t.To + ")";
+        const std::string tw = "transition " + std::to_string(i + 1) + " (" +
+                               (IsAny(t.From) ? "Any" : t.From) + " -> " + t.To + ")";
         if (!IsAny(t.From) && IndexOf(def.States, t.From) < 0) add(tw + ": no state \"" + t.From + "\"");
         if (IndexOf(def.States, t.To) < 0) add(tw + ": no state \"" + t.To + "\"");
         if (t.Conditions.empty() && !t.HasExitTime)

@@ -75,7 +75,7 @@ struct AnimatorControllerDef {
 };
 
 class AnimatorController {
-public:
+  public:
     struct Condition {
         int param = -1;
         bool wantTrue = true;
@@ -108,7 +108,7 @@ public:
     const AnimParamDef& Param(int i) const { return def_.Parameters[static_cast<size_t>(i)]; }
     const std::vector<Transition>& Transitions() const { return transitions_; }
 
-private:
+  private:
     AnimatorController() = default;
     AnimatorControllerDef def_;
     int defaultState_ = 0;

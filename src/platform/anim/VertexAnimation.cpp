@@ -23,8 +23,9 @@ bool VertexAnimation::Play(std::string_view clip) {
     int i = Find(clip);
     if (i < 0) {
         const std::string& object = gameObject().name();
-        log::Once("vertex-clip:" + object + ":" + std::string(clip), log::Level::Warning,
-                  "vertex animation on \"" + object + "\" has no clip \"" + std::string(clip) + "\"; Play ignored");
+        log::Once(
+            "vertex-clip:" + object + ":" + std::string(clip), log::Level::Warning,
+            "vertex animation on \"" + object + "\" has no clip \"" + std::string(clip) + "\"; Play ignored");
         return false;
     }
     clip_ = i;
@@ -40,12 +41,15 @@ void VertexAnimation::Stop() {
 }
 
 const AnimClip* VertexAnimation::Current() const {
-    return clip_ >= 0 && static_cast<size_t>(clip_) < Clips.size() ? &Clips[static_cast<size_t>(clip_)] : nullptr;
+    return clip_ >= 0 && static_cast<size_t>(clip_) < Clips.size() ? &Clips[static_cast<size_t>(clip_)]
+                                                                   : nullptr;
 }
 const std::string& VertexAnimation::CurrentClip() const { return Current() ? Current()->Name : kNone; }
 bool VertexAnimation::IsPlaying() const { return Current() && !head_.Finished(*Current()); }
 bool VertexAnimation::IsPlaying(std::string_view clip) const { return IsPlaying() && CurrentClip() == clip; }
-float VertexAnimation::ClipTime() const { return Current() ? static_cast<float>(head_.ClipTime(*Current())) : 0.0f; }
+float VertexAnimation::ClipTime() const {
+    return Current() ? static_cast<float>(head_.ClipTime(*Current())) : 0.0f;
+}
 float VertexAnimation::NormalizedTime() const {
     return Current() ? static_cast<float>(head_.NormalizedTime(*Current())) : 0.0f;
 }

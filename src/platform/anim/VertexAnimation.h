@@ -17,13 +17,14 @@
 namespace bh {
 
 class VertexAnimation : public Behaviour<VertexAnimation> {
-public:
+  public:
     std::vector<AnimClip> Clips;
     std::string DefaultClip;  // played at start when nothing was chosen before; empty: none
     float Speed = 1;
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"Clips", &VertexAnimation::Clips}, Field{"DefaultClip", &VertexAnimation::DefaultClip},
+        return std::tuple{Field{"Clips", &VertexAnimation::Clips},
+                          Field{"DefaultClip", &VertexAnimation::DefaultClip},
                           Field{"Speed", &VertexAnimation::Speed}};
     }
 
@@ -43,7 +44,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     int Find(std::string_view clip) const;
     const AnimClip* Current() const;
 

@@ -74,7 +74,8 @@ void AudioSource::Play() {
     std::optional<float> len = s->ClipLength(Clip);
     if (!len) {
         log::Once("audio-unknown:" + Clip, log::Level::Warning,
-                  "sound clip \"" + Clip + "\" (on \"" + gameObject().name() + "\") is not registered; nothing plays");
+                  "sound clip \"" + Clip + "\" (on \"" + gameObject().name() +
+                      "\") is not registered; nothing plays");
         return;
     }
     playing_ = true;
@@ -94,7 +95,8 @@ void AudioSource::PlayOneShot(std::string_view clip, float volumeScale) {
     std::optional<float> len = s->ClipLength(name);
     if (!len) {
         log::Once("audio-unknown:" + name, log::Level::Warning,
-                  "sound clip \"" + name + "\" (on \"" + gameObject().name() + "\") is not registered; nothing plays");
+                  "sound clip \"" + name + "\" (on \"" + gameObject().name() +
+                      "\") is not registered; nothing plays");
         return;
     }
     double now = Now();

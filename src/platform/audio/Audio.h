@@ -27,12 +27,12 @@ class AudioSource;
 // What the windowed front-end implements. The calls arrive during the frame; a backend queues
 // them for its mixer.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // `oneShot`: plays over whatever the source already plays (PlayOneShot); otherwise it
     // replaces the source's main clip.
-    virtual void Play(const AudioSource& /*source*/, const std::string& /*clip*/, bool /*loop*/, float /*volume*/,
-                      bool /*oneShot*/) {}
+    virtual void Play(const AudioSource& /*source*/, const std::string& /*clip*/, bool /*loop*/,
+                      float /*volume*/, bool /*oneShot*/) {}
     virtual void Stop(const AudioSource& /*source*/) {}
 };
 
@@ -45,7 +45,7 @@ struct SoundPlayed {
 };
 
 class AudioService : public SceneService {
-public:
+  public:
     AudioService();
     ~AudioService() override;
 
@@ -66,7 +66,7 @@ public:
     int PlayCount(std::string_view clip) const;
     void Record(SoundPlayed played);
 
-private:
+  private:
     std::unordered_map<std::string, float> clips_;
     std::unique_ptr<AudioBackend> backend_;
     std::deque<SoundPlayed> history_;
@@ -74,14 +74,15 @@ private:
 };
 
 class AudioSource : public Behaviour<AudioSource> {
-public:
+  public:
     std::string Clip;          // the main clip Play() starts; empty: none
     float Volume = 1;          // 0..1
     bool PlayOnAwake = false;  // start Clip whenever the source becomes enabled
 
     static constexpr auto Fields() {
         return std::tuple{Field{"Clip", &AudioSource::Clip}, Field{"Loop", &AudioSource::loop_},
-                          Field{"Volume", &AudioSource::Volume}, Field{"PlayOnAwake", &AudioSource::PlayOnAwake}};
+                          Field{"Volume", &AudioSource::Volume},
+                          Field{"PlayOnAwake", &AudioSource::PlayOnAwake}};
     }
 
     AudioSource() = default;
@@ -106,7 +107,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     AudioService* Service(const char* use) const;
     double Now() const;
     bool MainPlaying() const;

@@ -74,7 +74,8 @@ float Input::GetAxis(std::string_view axis) const {
     if (axis == "Horizontal") return stick_.x;
     if (axis == "Vertical") return stick_.y;
     log::Once("input-axis:" + std::string(axis), log::Level::Warning,
-              "input has no axis \"" + std::string(axis) + "\" (there are \"Horizontal\" and \"Vertical\"); it reads 0");
+              "input has no axis \"" + std::string(axis) +
+                  "\" (there are \"Horizontal\" and \"Vertical\"); it reads 0");
     return 0;
 }
 

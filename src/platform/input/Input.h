@@ -22,7 +22,7 @@
 namespace bh {
 
 class Input : public SceneService {
-public:
+  public:
     // ---- feeding ----
     // The stick's handle stays inside its ring: a point beyond length 1 is pulled back onto it.
     void FeedStick(float horizontal, float vertical);
@@ -41,17 +41,17 @@ public:
     float GetAxis(std::string_view axis) const;
     Vec2 Stick() const { return stick_; }
 
-    bool GetPointer() const { return pointerHeld_; }       // held now
-    bool GetPointerDown() const { return pointerDown_; }   // went down since the last frame
-    bool GetPointerUp() const { return pointerUp_; }       // went up since the last frame
-    Vec2 PointerPosition() const { return pointerPos_; }   // the latest known position
+    bool GetPointer() const { return pointerHeld_; }              // held now
+    bool GetPointerDown() const { return pointerDown_; }          // went down since the last frame
+    bool GetPointerUp() const { return pointerUp_; }              // went up since the last frame
+    Vec2 PointerPosition() const { return pointerPos_; }          // the latest known position
     Vec2 PointerDownPosition() const { return pointerDownPos_; }  // where it last went down
 
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
 
-private:
+  private:
     static std::string Normalize(std::string_view name);
 
     // Fed since the last latch.

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/anim/Animator.h"
 #include "platform/app/Frame.h"
@@ -18,7 +18,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 AnimatorControllerDef CommanderDef() {
     return {
         .Name = "Commander",
-        .Parameters = {{"Run", AnimParamKind::Bool}, {"Build", AnimParamKind::Bool}, {"Rock", AnimParamKind::Trigger}},
+        .Parameters = {{"Run", AnimParamKind::Bool},
+                       {"Build", AnimParamKind::Bool},
+                       {"Rock", AnimParamKind::Trigger}},
         .States = {{"Idle", {"Idle", 1.0f, true}},
                    {"Run", {"Run", 0.8f, true}},
                    {"Build", {"Build", 0.6f, true}},
@@ -42,7 +44,7 @@ std::shared_ptr<const AnimatorController> Commander() {
 
 // Stands in for the commander: records the frame of every swing call.
 class Swinger : public Behaviour<Swinger> {
-public:
+  public:
     std::vector<int64_t> cracks, resets;
     bool disableOnCrack = false;
     static constexpr auto Operations() {
@@ -101,10 +103,10 @@ TEST_F(AnimFixture, BoolsDriveTheStates) {
     };
     // Applied in sequence: each row starts from where the previous one left the animator.
     const std::vector<Case> cases = {
-        {true, false, "Run"},   {false, false, "Idle"}, {false, true, "Build"},
-        {true, true, "Build"},  // build holds: no transition from Build to Run
-        {true, false, "Idle"},  // leaving Build goes through Idle first...
-        {true, false, "Run"},   // ...and Run follows on the next step
+        {true, false, "Run"},   {false, false, "Idle"},
+        {false, true, "Build"}, {true, true, "Build"},  // build holds: no transition from Build to Run
+        {true, false, "Idle"},                          // leaving Build goes through Idle first...
+        {true, false, "Run"},                           // ...and Run follows on the next step
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -192,7 +194,7 @@ TEST_F(AnimFixture, LoopingEventsFireOncePerLoopEvenInLongSteps) {
     def.States[1].Clip.Events = {{0.0f, "CrackingStone"}, {0.4f, "ResetAfterCraft"}};  // Run: 0.8 s loop
     anim.SetController(AnimatorController::Create(def));
     anim.SetBool("Run", true);
-    Frames(1);  // enters Run
+    Frames(1);   // enters Run
     Frames(90);  // 1.5 s: events at 0, 0.4, 0.8 and 1.2
     EXPECT_EQ(swinger.cracks.size(), 2u) << "the event at 0 fires as each loop starts";
     EXPECT_EQ(swinger.resets.size(), 2u);
@@ -257,12 +259,14 @@ TEST(AnimatorController, ValidationNamesTheProblem) {
         {"unknown source state", [](auto& d) { d.Transitions[1].From = "Rok"; }, "no state \"Rok\""},
         {"unknown parameter", [](auto& d) { d.Transitions[2].Conditions[0].Parameter = "Runn"; },
          "no parameter \"Runn\""},
-        {"trigger tested as unset", [](auto& d) { d.Transitions[0].Conditions[0].Mode = AnimConditionMode::IfNot; },
+        {"trigger tested as unset",
+         [](auto& d) { d.Transitions[0].Conditions[0].Mode = AnimConditionMode::IfNot; },
          "trigger \"Rock\" can only be tested as set"},
         {"always-firing transition", [](auto& d) { d.Transitions[1].HasExitTime = false; },
          "neither a condition nor an exit time"},
         {"duplicate state", [](auto& d) { d.States[1].Name = "Idle"; }, "state \"Idle\" is declared twice"},
-        {"duplicate parameter", [](auto& d) { d.Parameters[1].Name = "Run"; }, "parameter \"Run\" is declared twice"},
+        {"duplicate parameter", [](auto& d) { d.Parameters[1].Name = "Run"; },
+         "parameter \"Run\" is declared twice"},
         {"missing default", [](auto& d) { d.DefaultState = "Sleep"; }, "default state \"Sleep\""},
         {"zero length", [](auto& d) { d.States[0].Clip.Length = 0; }, "length must be more than 0"},
         {"event past the end", [](auto& d) { d.States[3].Clip.Events[1].Time = 2; }, "lies outside the clip"},

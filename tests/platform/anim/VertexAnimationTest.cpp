@@ -11,7 +11,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class Puncher : public Behaviour<Puncher> {
-public:
+  public:
     int blows = 0;
     static constexpr auto Operations() { return std::array{Operation{"Blow", &Puncher::Blow}}; }
     void Blow() { ++blows; }

@@ -18,14 +18,14 @@ struct Call {
 };
 
 class RecordingBackend : public AudioBackend {
-public:
+  public:
     explicit RecordingBackend(std::vector<Call>* calls) : calls_(calls) {}
     void Play(const AudioSource&, const std::string& clip, bool loop, float volume, bool oneShot) override {
         calls_->push_back({"play", clip, loop, oneShot, volume});
     }
     void Stop(const AudioSource&) override { calls_->push_back({"stop", "", false, false, 0}); }
 
-private:
+  private:
     std::vector<Call>* calls_;
 };
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
@@ -14,7 +14,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Samples what the game sees in its per-frame step.
 class Reader : public Behaviour<Reader> {
-public:
+  public:
     struct Sample {
         bool held, down, up, key, keyDown, keyUp;
         float h, v;
@@ -91,7 +91,8 @@ TEST_F(InputFixture, StickStaysInsideItsRing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float d = std::sqrt(0.5f);
     const std::vector<Case> cases = {
-        {0.3f, -0.2f, 0.3f, -0.2f}, {1, 1, d, d}, {-5, 0, -1, 0}, {0, 2, 0, 1}, {nan, 0.5f, 0, 0.5f}, {0, 0, 0, 0},
+        {0.3f, -0.2f, 0.3f, -0.2f}, {1, 1, d, d}, {-5, 0, -1, 0}, {0, 2, 0, 1},
+        {nan, 0.5f, 0, 0.5f},       {0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
