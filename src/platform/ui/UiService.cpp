@@ -109,17 +109,21 @@ void UiService::Refit() {
 GameObject* UiService::FindObject(std::string_view nameOrPath, bool includeInactive) const {
     if (nameOrPath.empty()) return nullptr;
     const std::vector<std::string_view> parts = SplitPath(nameOrPath);
-    GameObject* active = nullptr;
-    GameObject* any = nullptr;
-    scene_.ForEachObject([&](GameObject& o) {
-        if (active || o.destroyPending() || !EndsPath(o, parts)) return;
-        if (o.activeInHierarchy())
-            active = &o;
-        else if (!any)
-            any = &o;
-    });
-    if (active) return active;
-    return includeInactive ? any : nullptr;
+    GameObject* hidden = nullptr;
+    // Scenario scripts poll labels every frame; a plain walk that stops at the first shown match
+    // keeps that cheap in a level of thousands of objects.
+    auto visit = [&](auto& self, GameObject& o) -> GameObject* {
+        if (o.name() == parts.back() && !o.destroyPending() && EndsPath(o, parts)) {
+            if (o.activeInHierarchy()) return &o;
+            if (!hidden) hidden = &o;
+        }
+        for (GameObject* c : o.transform().children())
+            if (GameObject* f = self(self, *c)) return f;
+        return nullptr;
+    };
+    for (GameObject* root : scene_.Roots())
+        if (GameObject* f = visit(visit, *root)) return f;
+    return includeInactive ? hidden : nullptr;
 }
 
 Text* UiService::FindLabel(std::string_view nameOrPath) const {
