@@ -15,7 +15,8 @@ namespace bh {
 
 class Component;
 
-// Calls the operation named `Operation` on every component of the playing object that has one.
+// Calls the operation named `Operation` on every component of the playing object that has one,
+// enabled or not (a commander's swing reaches him even while his stick controller is off).
 struct AnimEvent {
     float Time = 0;  // seconds from the clip's start
     std::string Operation;
