@@ -7,7 +7,9 @@ The map generator reads five pictures on one grid (column 0, row 0 at the bottom
   Map_Texture.png        one pixel per tile; the colour picks the tile template
   Arrange_Islands.png    for ground tiles: the island they belong to (alpha rule)
   Arrange_Bridges.png    for bridge tiles: the island they start from (alpha rule)
-Run it from the repository root after changing a plan; the pictures are committed.
+It also writes the level file (level.json) and the templates it uses (content/templates/), so the
+colour table, the tile templates and the level design record stay in step with the plans.
+Run it from the repository root after changing a plan; its output is committed.
 """
 import os
 import struct
@@ -76,7 +78,8 @@ BRIDGE_ROW = SIZE // 2
 
 
 def alpha_of(number):
-    return round((number + 0.5) / 10 * 255)
+    # Lands inside the number's tenth: 13 is island 0, 39 island 1, ...
+    return 13 + 26 * number
 
 
 def write_png(path, pixels):
@@ -131,5 +134,247 @@ def main():
     print("wrote %d x %d marker pictures to %s" % (COLS, ROWS, out))
 
 
+
+
+# ---------------------------------------------------------------- level file and templates
+
+import json
+
+WORLD = "World01"
+OFFSET = 8.0
+PLOT = 7.8  # a plot's side; the gap between two plots shows the sea line
+
+MATERIALS = [
+    ("Grass", "#7cc85a"), ("Grass Free", "#64b04a"), ("Rock Field", "#a8a29a"), ("Stone", "#8d8d93"),
+    ("Gold", "#ffcc33"), ("Tower Site", "#d9a066"), ("Market", "#f2c14e"), ("Bunker", "#4a5a8a"),
+    ("Prison", "#8a3b3b"), ("Reward", "#c45ec4"), ("Table", "#8c5a2b"), ("Wood", "#b07a45"),
+    ("Border", "#ffffff"), ("For Sale", "#f4f1de"), ("Water", "#2f8fd8"), ("Antenna", "#dddddd"),
+    ("Brick", "#c0603a"), ("Hat", "#333333"),
+]
+# Owner colours start white; each commander's skin paints its own at level start.
+OWNERS = ["Owner %d" % i for i in range(len(PLANS))]
+# Skin pictures: pixel (0, 0) is the owner colour.
+SKINS = [("Skin Player", (40, 110, 230)), ("Skin Rival 1", (220, 50, 50)), ("Skin Rival 2", (240, 140, 30)),
+         ("Skin Boss", (130, 50, 170)), ("Skin Rival 4", (40, 170, 90))]
+TYPES = ["Principal", "Competitor", "Competitor", "Boss", "Competitor"]
+
+
+def ref(path):
+    return {"ref": path}
+
+
+def box(name, size, material, position=(0, 0, 0), **extra):
+    node = {"name": name, "position": list(position),
+            "components": [{"type": "MeshRenderer", "Shape": 0, "Size": list(size), "Material": material}]}
+    node.update(extra)
+    return node
+
+
+def shape(name, kind, size, material, position=(0, 0, 0), **extra):
+    node = box(name, size, material, position, **extra)
+    node["components"][0]["Shape"] = kind
+    return node
+
+
+def plot_template(name, kind, free, floor_material, extra_children=(), ground_fields=None):
+    ground = {"type": "Ground", "Types": kind, "Free": free, "Floor": ref("Floor"), "Border": ref("Border"),
+              "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked")}
+    ground.update(ground_fields or {})
+    children = [
+        box("Floor", (PLOT, 0.5, PLOT), floor_material, (0, -0.25, 0)),
+        box("Border", (PLOT + 0.1, 0.05, PLOT + 0.1), "Border", (0, -0.02, 0)),
+        # The for-sale look: a pale slab with a sign post.
+        {"name": "Locked", "active": not free, "children": [
+            box("Slab", (PLOT - 1.0, 0.06, PLOT - 1.0), "For Sale", (0, 0.03, 0)),
+            box("Sign", (0.2, 1.6, 0.2), "Wood", (-PLOT / 2 + 0.8, 0.8, -PLOT / 2 + 0.8)),
+        ]},
+        {"name": "Unlocked", "active": free, "children": list(extra_children)},
+    ]
+    return {"name": name, "components": [ground], "children": children}
+
+
+def antennas():
+    out = []
+    for i, x in enumerate((-2.0, 2.0)):
+        out.append({"name": "Antenna %d" % i, "active": False, "position": [x, 0, 2.0], "children": [
+            shape("Mast", 1, (0.25, 3.0, 0.25), "Antenna", (0, 1.5, 0)),
+            shape("Dish", 4, (1.2, 0.6, 1.2), "Antenna", (0, 3.1, 0)),
+        ]})
+    return out
+
+
+def stones():
+    places = [(-2.2, -2.2), (2.2, -2.2), (-2.2, 2.2), (2.2, 2.2), (0, 0)]
+    return {"name": "Stones", "children": [
+        shape("Stone %d" % i, 2, (1.8, 1.5, 1.8), "Stone", (x, 0.75, z), tag="Stone", active=False)
+        for i, (x, z) in enumerate(places)]}
+
+
+def templates():
+    t = []
+    normal_fields = {"AllAntenne": [ref("Unlocked/Antenna 0"), ref("Unlocked/Antenna 1")]}
+    t.append(plot_template("Plot Normal", 0, False, "Grass", antennas(), normal_fields))
+    t.append(plot_template("Plot Normal Free", 0, True, "Grass Free", antennas(), normal_fields))
+    stone_fields = {"AllStones": [ref("Unlocked/Stones/Stone %d" % i) for i in range(5)],
+                    "Parent_Stone": ref("Unlocked/Stones")}
+    t.append(plot_template("Plot Stone", 1, False, "Rock Field", [stones()], stone_fields))
+    t.append(plot_template("Plot Stone Free", 1, True, "Rock Field", [stones()], stone_fields))
+    t.append(plot_template("Plot Tower", 2, False, "Tower Site",
+                           [box("Building", (5, 0.3, 5), "Tower Site", (0, 0.15, 0), tag="Building")],
+                           {"Building": ref("Unlocked/Building")}))
+    t.append(plot_template("Plot Market", 3, True, "Grass Free",
+                           [{"name": "Market", "tag": "Untagged", "children": [
+                               box("Stall", (5, 2.5, 3), "Market", (0, 1.25, 1)),
+                               box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1)),
+                               box("Cartridge", (2, 0.5, 1.5), "Wood", (0, 0.25, -2)),
+                           ]}], {"Market": ref("Unlocked/Market")}))
+    t.append(plot_template("Plot Bunker", 4, True, "Grass Free",
+                           [box("Bunker", (4, 2, 4), "Bunker", (0, 1, 0), tag="Bunker")],
+                           {"Bunker": ref("Unlocked/Bunker")}))
+    t.append(plot_template("Plot Prison", 6, True, "Grass Free",
+                           [{"name": "Prison", "tag": "Prison", "components": [{"type": "Prison"}],
+                             "children": [box("Cell", (5, 3, 5), "Prison", (0, 1.5, 0))]}],
+                           {"Prison": ref("Unlocked/Prison")}))
+    t.append(plot_template("Plot RewardModel", 7, True, "Grass Free",
+                           [{"name": "RewardModel", "tag": "RewardModel", "components": [{"type": "RewardModel"}],
+                             "children": [box("Sculpture", (3, 3, 3), "Reward", (0, 1.5, 0))]}],
+                           {"RewardModel": ref("Unlocked/RewardModel")}))
+    t.append(plot_template("Plot TableBrick", 8, True, "Grass Free",
+                           [box("TableBrick", (4, 1, 2), "Table", (0, 0.5, 0), tag="TableBrick")],
+                           {"TableBrick": ref("Unlocked/TableBrick")}))
+    t.append({"name": "Bridge Tile", "components": [
+        {"type": "Bridge", "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked"),
+         "Building": ref("Unlocked/Building"), "Point_Competitors": ref("Point_Competitors")}],
+        "children": [
+            {"name": "Locked", "children": [
+                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0)),
+                box("Barrier", (0.4, 1.5, 3.0), "Border", (-OFFSET / 2 + 0.3, 0.75, 0), tag="Bridge"),
+            ]},
+            {"name": "Unlocked", "active": False, "children": [
+                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0)),
+                box("Building", (1.5, 0.4, 3.0), "Tower Site", (-OFFSET / 2 + 1.0, 0.2, 0), tag="Building"),
+            ]},
+            {"name": "Point_Competitors", "position": [0, 0, 0]},
+        ]})
+    t.append({"name": "Water Root"})
+    t.append({"name": "Bridge Root"})
+    t.append({"name": "World Root", "active": False})
+    t.append({"name": "Island Root", "components": [{"type": "Island"}]})
+    t.append({"name": "Spawn Point"})
+    # Commanders: a capsule body with a hat, and the brick stack slots on its back.
+    slots = [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
+             for i in range(21)]
+    for i, (skin, _) in enumerate(SKINS):
+        kind = TYPES[i]
+        name = {"Principal": "Commander Player", "Boss": "Commander Boss"}.get(kind, "Commander Rival %d" % i)
+        comp = {"Principal": "Character", "Competitor": "Competitors", "Boss": "Boss"}[kind]
+        fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
+        if kind != "Boss":
+            fields["LengthBricksAppear"] = 20
+        if kind == "Principal":
+            fields["ListBrick"] = [ref("BrickHolder/Slot %d" % k) for k in range(21)]
+        layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
+        scale = 1.8 if kind == "Boss" else 1.0
+        t.append({"name": name, "tag": "Player", "layer": layer, "scale": [scale, scale, scale],
+                  "components": [fields], "children": [
+                      shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
+                      shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0)),
+                      {"name": "BrickHolder", "children": slots if kind == "Principal" else []},
+                  ]})
+    return t
+
+
+def level_record():
+    n = len(PLANS)
+    return {
+        "NameWorld": WORLD,
+        "TypeCharacters": [["Principal", "Competitor", "Boss"].index(k) for k in TYPES],
+        "SoldierPrice": [100] * n,
+        "LimiteGround": [0, 4, 5, 0, 6],
+        "LimiteBuilding": [0, 1, 2, 0, 2],
+        "CapacityTowers": [0, 5, 6, 0, 8],
+        "UnlockTowers": [1, 1, 2, 2],
+        "UnlockGrounds": [3, 4, 5, 6],
+        "UnlockSoldiers": [2, 4, 6, 8],
+        "NumberPrisoners": [0, 0, 4, 0, 0],
+        "NumberModels": [0, 0, 0, 0, 1],
+        "MinPriceNormalGround": [20, 40, 60, 80, 100],
+        "MaxPriceNormalGround": [60, 100, 140, 180, 220],
+        "MinPriceStoneGround": [30, 50, 70, 90, 110],
+        "MaxPriceStoneGround": [60, 90, 120, 150, 180],
+        "MinPriceTowerGround": [40, 60, 80, 100, 120],
+        "MaxPriceTowerGround": [80, 120, 160, 200, 240],
+        "Bosses_Health": [0, 0, 0, 30, 0],
+        "Water": ref("/Water"),
+    }
+
+
+def level_file():
+    tile_of_kind = {"n": "Plot Normal", "N": "Plot Normal Free", "s": "Plot Stone", "S": "Plot Stone Free",
+                    "t": "Plot Tower", "M": "Plot Market", "B": "Plot Bunker", "P": "Plot Prison",
+                    "R": "Plot RewardModel", "K": "Plot TableBrick", "=": "Bridge Tile"}
+    kinds = list(COLOURS.keys())
+    width = COLS * OFFSET
+    return {"objects": [
+        {"name": "Generator", "components": [{
+            "type": "MapGenerator",
+            "Point_Island": "Point_Island.png", "Point_Competitors": "Point_Competitors.png",
+            "Map_Texture": "Map_Texture.png", "Arrange_Islands": "Arrange_Islands.png",
+            "Arrange_Bridges": "Arrange_Bridges.png",
+            "MapColors": ["#%02x%02x%02x" % COLOURS[k] for k in kinds],
+            "Map": [{"template": tile_of_kind[k]} for k in kinds],
+            "Parent_Water": {"template": "Water Root"}, "Parent_Bridge": {"template": "Bridge Root"},
+            "Parent_World": {"template": "World Root"}, "Parent_Island": {"template": "Island Root"},
+            "Parent_Competitors": {"template": "Spawn Point"},
+            "World": WORLD, "OffSet": OFFSET, "OriginalPosition": [0, 0, 0], "Position": [0, 0, 0]}]},
+        box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
+            (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4),
+        {"name": "Main Camera", "tag": "MainCamera", "position": [16, 40, -20], "rotation": [55, 0, 0],
+         "components": [{"type": "Camera", "FieldOfView": 50}]},
+        {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
+                                              "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],
+                                              "AndroidRewardvideoID": ["rewarded-0"]}]},
+        {"name": "MainGame", "active": False, "components": [{
+            "type": "MainGame",
+            "LevelGenerators": [level_record()],
+            "Miniclout": [{"template": "Commander Player"}, {"template": "Commander Rival 1"},
+                          {"template": "Commander Rival 2"}, {"template": "Commander Rival 1"},
+                          {"template": "Commander Rival 4"}],
+            "Boss": {"template": "Commander Boss"},
+            "CompetitorsMaterials": OWNERS}]},
+    ]}
+
+
+def write_json(path, doc):
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def write_content():
+    os.makedirs(os.path.join("content", "templates", "skins"), exist_ok=True)
+    materials = [{"name": n, "Color": c} for n, c in MATERIALS]
+    materials += [{"name": n, "Color": "#ffffff"} for n in OWNERS]
+    for name, rgb in SKINS:
+        file = "skins/%s.png" % name.lower().replace(" ", "_")
+        # 2 x 2: the owner colour at (0, 0), a lighter shade elsewhere.
+        light = tuple(min(255, c + 60) for c in rgb)
+        pixels = [[rgb + (255,), light + (255,)], [light + (255,), light + (255,)]]
+        write_png_sized(os.path.join("content", "templates", file), pixels)
+        materials.append({"name": name, "Color": "#ffffff", "MainTexture": file})
+    write_json(os.path.join("content", "templates", "default.json"),
+               {"materials": materials, "templates": templates()})
+    write_json(os.path.join("content", "levels", "default", "level.json"), level_file())
+
+
+def write_png_sized(path, pixels):
+    global COLS, ROWS
+    saved = COLS, ROWS
+    ROWS, COLS = len(pixels), len(pixels[0])
+    write_png(path, pixels)
+    COLS, ROWS = saved
+
+
 if __name__ == "__main__":
     main()
+    write_content()

@@ -48,6 +48,17 @@ public:
     int Price = 0;          // the first start's drawn price, then the stored remaining price
     std::string OwnerName;  // owner name of the holder
 
+    // Set-up before the first frame: first-start state, the plot's contents by type, its look.
+    void Start() override;
+    // The plot passes to the player (island hand-over).
+    void OwnerChange();
+    // Shows antenna number Length of AllAntenne.
+    void ManageAntenne(int Length);
+    // Stands 2, 3 or 4 of the stone places, drawn anew at every start.
+    void ManageStone();
+    // Paints the rim in the owner's colour (and a bunker's first renderer).
+    void ManageColors();
+
     static constexpr auto Fields() {
         return std::tuple{Field{"Name", &Ground::Name},
                           Field{"Types", &Ground::Types},

@@ -27,6 +27,11 @@ public:
     int UnlockGround = 0;
     int UnlockSoldier = 0;
 
+    // First start: stored "Locked"; then shows the stored state.
+    void Start() override;
+    // Recounts its island's towers, plots and soldiers against the targets.
+    void UpdateProgress();
+
     static constexpr auto Fields() {
         return std::tuple{Field{"Island", &Bridge::Island},
                           Field{"ObjectLocked", &Bridge::ObjectLocked},

@@ -32,6 +32,12 @@ public:
     Handle<GameObject> Island_Owner;  // the commander that holds it now
     std::string Island_Name;          // "Island" + (index + 1) + NameWorld; none on the home island
 
+    // Chooses the plots that carry antennas; runs once, when the island becomes active.
+    void ManageAntenne();
+    // Hands the island to the player (the player won its war).
+    void OwnerChange();
+    void Start() override { ManageAntenne(); }
+
     static constexpr auto Fields() {
         return std::tuple{Field{"Market", &Island::Market},
                           Field{"Bridge", &Island::Bridge},

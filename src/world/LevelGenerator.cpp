@@ -2,14 +2,6 @@
 
 namespace bh {
 
-std::string OwnerNameOf(const LevelGenerator& level, size_t island) {
-    return "Competitors" + level.NameWorld + std::to_string(island);
-}
-
-std::string LoggerNameOf(const LevelGenerator& level, size_t island) {
-    return "Logger" + level.NameWorld + std::to_string(island);
-}
-
 std::string IslandNameOf(const LevelGenerator& level, size_t island) {
     return "Island" + std::to_string(island + 1) + level.NameWorld;
 }

@@ -62,11 +62,6 @@ struct LevelGenerator {
     }
 };
 
-// Owner name of the commander of island i: "Principal" for the player, else
-// "Competitors" + NameWorld + i.
-std::string OwnerNameOf(const LevelGenerator& level, size_t island);
-// Name of the worker group freed from the prison of island i: "Logger" + NameWorld + i.
-std::string LoggerNameOf(const LevelGenerator& level, size_t island);
 // Name of island i (from 1 on): "Island" + (i + 1) + NameWorld.
 std::string IslandNameOf(const LevelGenerator& level, size_t island);
 

@@ -81,10 +81,10 @@ void MainGame::ManageCharacters() {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island) continue;
         Handle<Material> owner = i < CompetitorsMaterials.size() ? CompetitorsMaterials[i] : Handle<Material>{};
-        std::string name = OwnerNameOf(l, i);
+        std::string name = SaveKeys::CompetitorsName(l.NameWorld, static_cast<int>(i));
         switch (l.TypeCharacters[i]) {
             case LevelGenerator::TypeCharacter::Boss: {
-                if (store.GetString(name) == keys::kDeath || !Boss) break;
+                if (store.GetString(SaveKeys::CommanderState(name)) == SaveFlags::Death || !Boss) break;
                 GameObject* o = Spawn(*Boss, i);
                 auto* b = o->GetComponent<bh::Boss>();
                 if (!b) break;
@@ -98,7 +98,7 @@ void MainGame::ManageCharacters() {
                 break;
             }
             case LevelGenerator::TypeCharacter::Competitor: {
-                if (store.GetString(name) == keys::kDeath || i >= Miniclout.size() || !Miniclout[i]) break;
+                if (store.GetString(SaveKeys::CommanderState(name)) == SaveFlags::Death || i >= Miniclout.size() || !Miniclout[i]) break;
                 GameObject* o = Spawn(*Miniclout[i], i);
                 auto* c = o->GetComponent<Competitors>();
                 if (!c) break;
@@ -117,7 +117,7 @@ void MainGame::ManageCharacters() {
                 auto* p = o->GetComponent<Character>();
                 if (!p) break;
                 Material* skin = ManageColors(i, p->SMR);
-                p->Name = keys::kPrincipal;
+                p->Name = std::string(SaveKeys::Principal);
                 p->Original_Material = owner;
                 p->Mesh_Material = skin;
                 p->Island = l.Islands[i];
@@ -138,15 +138,15 @@ void MainGame::ManageIslands() {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island) continue;
         if (i == 0) {
-            island->OriginalOwner = keys::kPrincipal;
+            island->OriginalOwner = std::string(SaveKeys::Principal);
             island->Island_Owner = player;
             continue;
         }
         if (island->Island_Owner) {
-            island->OriginalOwner = OwnerNameOf(l, i);
+            island->OriginalOwner = SaveKeys::CompetitorsName(l.NameWorld, static_cast<int>(i));
         } else {
             // Its rival or boss was beaten in an earlier run: the island is the player's.
-            island->OriginalOwner = keys::kPrincipal;
+            island->OriginalOwner = std::string(SaveKeys::Principal);
             island->Island_Owner = player;
         }
         island->Island_Name = IslandNameOf(l, i);
@@ -166,7 +166,7 @@ void MainGame::ManageBridge() {
 
 void MainGame::ManageIslandPrice() {
     Store& store = SaveStore();
-    if (store.HasKey(keys::kGenerateIslandPrice)) return;
+    if (store.HasKey(SaveKeys::GenerateIslandPrice)) return;
     LevelGenerator& l = Level();
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         auto* island = l.Islands[i]->GetComponent<Island>();
@@ -180,7 +180,7 @@ void MainGame::ManageIslandPrice() {
         for (size_t k = 0; k < prices.size(); ++k)
             if (prices[k] && island->ListGrounds[k]) island->ListGrounds[k]->Price = *prices[k];
     }
-    store.SetString(keys::kGenerateIslandPrice, keys::kDone);
+    store.SetString(SaveKeys::GenerateIslandPrice, SaveFlags::Done);
 }
 
 // ============================== world, prisons, reward models ==============================
@@ -195,7 +195,7 @@ void MainGame::ManagePrison() {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island || !island->Prison) continue;
         if (auto* prison = island->Prison->GetComponentInChildren<Prison>(true))
-            prison->SetDataPrisonniers(l.NumberPrisoners[i], LoggerNameOf(l, i));
+            prison->SetDataPrisonniers(l.NumberPrisoners[i], SaveKeys::LoggerGroupName(l.NameWorld, static_cast<int>(i)));
     }
 }
 
@@ -214,7 +214,7 @@ void MainGame::ManageRewardModel() {
 void MainGame::ManageCompetitors() {
     for (auto& h : Level().Islands) {
         auto* island = h ? h->GetComponent<Island>() : nullptr;
-        if (!island || island->OriginalOwner == keys::kPrincipal || !island->Island_Owner) continue;
+        if (!island || island->OriginalOwner == std::string(SaveKeys::Principal) || !island->Island_Owner) continue;
         if (auto* rival = island->Island_Owner->GetComponent<Competitors>()) rival->CheckIsland();
     }
 }
