@@ -368,7 +368,13 @@ TEST_F(ContentTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {
     EXPECT_EQ(ra->GetMaterial(), own);  // made once
     // A copy of a with its own material shares that copy.
     GameObject& c = scene.Instantiate(a);
-    EXPECT_EQ(c.GetComponent<MeshRenderer>()->SharedMaterial.Get(), own);
+    MeshRenderer* rc = c.GetComponent<MeshRenderer>();
+    EXPECT_EQ(rc->SharedMaterial.Get(), own);
+    // ...until it asks for one of its own, which starts from a's colour.
+    Material* ownC = rc->GetMaterial();
+    EXPECT_NE(ownC, own);
+    EXPECT_EQ(ownC->Color, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(ra->GetMaterial(), own);
     // Pixel (0, 0) of the skin is what the owner colouring reads.
     EXPECT_EQ(ToRgba8(own->MainTexture->GetPixel(0, 0)), (Rgba8{200, 10, 10, 255}));
 }
