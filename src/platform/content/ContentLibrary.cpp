@@ -248,6 +248,8 @@ GameObject& Builder::BuildNode(const Json& node, GameObject& parent, const std::
     auto name = node.find("name");
     if (name != node.end() && !name->is_string())
         Fail(where, "\"name\": expected a string, got " + Describe(*name));
+    if (name != node.end() && name->get<std::string>().find('/') != std::string::npos)
+        Fail(where, "\"name\": a name cannot hold '/', which separates the names of a path");
     auto tpl = node.find("template");
 
     GameObject* o = nullptr;

@@ -3,7 +3,8 @@
 namespace bh {
 
 Material* MeshRenderer::GetMaterial() {
-    if (own_ && SharedMaterial == own_.get()) return own_.get();
+    // A copy made by another renderer that this one was cloned from is not this one's own.
+    if (own_ && SharedMaterial == own_.get() && own_.use_count() == 1) return own_.get();
     if (Material* shared = SharedMaterial.Get())
         own_ = shared->MakeInstance();
     else

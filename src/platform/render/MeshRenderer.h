@@ -25,8 +25,8 @@ public:
     }
 
     // This renderer's own material: on first use a copy of SharedMaterial (white if none) is made
-    // and drawn from then on, so changing its colour touches no other object. Copies of this object
-    // made afterwards share that copy.
+    // and drawn from then on, so changing its colour touches no other object. Copies of this
+    // object made afterwards draw that copy too, until they ask for their own.
     Material* GetMaterial();
     // Draws `material` from now on; drops the renderer's own copy.
     void SetSharedMaterial(Handle<Material> material);

@@ -304,6 +304,24 @@ TEST_F(ContentTest, TemplateCopiesTakeOverridesAndKeepInnerReferences) {
     EXPECT_EQ(tower->GetComponent<Marker>()->Value, 2);
 }
 
+TEST_F(ContentTest, ReferencesInsideRecordsAndListsFollowTheCopy) {
+    LoadResult r = library.LoadText(R"({ "templates": [
+        { "name": "Keeper", "components": [ { "type": "Everything",
+            "Records": [ { "Target": { "ref": "Inner" } } ], "One": { "Target": { "ref": "Inner" } },
+            "Objs": [ { "ref": "Inner" }, { "ref": "." } ] } ],
+          "children": [ { "name": "Inner" } ] }
+    ] })",
+                                    "templates/keeper.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    GameObject& copy = scene.Instantiate(*library.FindTemplate("Keeper"));
+    Everything* e = copy.GetComponent<Everything>();
+    GameObject* inner = copy.transform().Find("Inner");
+    EXPECT_EQ(e->Records.at(0).Target.Get(), inner);
+    EXPECT_EQ(e->One.Target.Get(), inner);
+    EXPECT_EQ(e->Objs.at(0).Get(), inner);
+    EXPECT_EQ(e->Objs.at(1).Get(), &copy);
+}
+
 TEST_F(ContentTest, TemplatesReferToEachOtherByName) {
     LoadResult r = library.LoadText(R"({ "templates": [
         { "name": "Soldier", "components": [ { "type": "Probe", "Other": { "template": "Tank", "ref": "Turret" } } ] },
@@ -350,7 +368,13 @@ TEST_F(ContentTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {
     EXPECT_EQ(ra->GetMaterial(), own);  // made once
     // A copy of a with its own material shares that copy.
     GameObject& c = scene.Instantiate(a);
-    EXPECT_EQ(c.GetComponent<MeshRenderer>()->SharedMaterial.Get(), own);
+    MeshRenderer* rc = c.GetComponent<MeshRenderer>();
+    EXPECT_EQ(rc->SharedMaterial.Get(), own);
+    // ...until it asks for one of its own, which starts from a's colour.
+    Material* ownC = rc->GetMaterial();
+    EXPECT_NE(ownC, own);
+    EXPECT_EQ(ownC->Color, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(ra->GetMaterial(), own);
     // Pixel (0, 0) of the skin is what the owner colouring reads.
     EXPECT_EQ(ToRgba8(own->MainTexture->GetPixel(0, 0)), (Rgba8{200, 10, 10, 255}));
 }
@@ -460,6 +484,9 @@ TEST_F(ContentTest, EachKindOfFaultGetsItsOwnError) {
         {"node without a name",
          R"({ "objects": [ { "name": "A", "children": [ { "tag": "X" } ] } ] })",
          {"level.json: A/children[0]: an object node needs a \"name\""}},
+        {"slash in a name",
+         R"({ "objects": [ { "name": "A/B" } ] })",
+         {"level.json: A/B: \"name\": a name cannot hold '/'"}},
         {"not JSON", "{ \"objects\": [ { \"name\": \"A\" ] }", {"level.json: not valid JSON: ", "line 1"}},
         {"unknown top key", R"({ "object": [] })", {"level.json: unknown key \"object\""}},
         {"template containing itself",
