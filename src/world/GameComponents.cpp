@@ -2,7 +2,14 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "economy/Character.h"
 #include "economy/Ground.h"
+#include "rewards/RewardModel.h"
+#include "rivals/Competitors.h"
+#include "shell/AdManager.h"
+#include "war/Boss.h"
+#include "war/Prison.h"
+#include "world/MainGame.h"
 #include "war/Bridge.h"
 #include "world/Island.h"
 #include "world/MapGenerator.h"
@@ -14,10 +21,20 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // world
     registry.Register<Island>("Island");
     registry.Register<MapGenerator>("MapGenerator");
+    registry.Register<MainGame>("MainGame");
     // economy
     registry.Register<Ground>("Ground");
+    registry.Register<Character>("Character");
+    // rivals
+    registry.Register<Competitors>("Competitors");
     // war
     registry.Register<Bridge>("Bridge");
+    registry.Register<Boss>("Boss");
+    registry.Register<Prison>("Prison");
+    // rewards
+    registry.Register<RewardModel>("RewardModel");
+    // shell
+    registry.Register<AdManager>("AdManager");
 }
 
 }  // namespace bh

@@ -1,44 +1,96 @@
 #pragma once
-// A fresh folder per test for content files and pictures, removed afterwards.
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <string>
+// A fresh folder per test under $TMPDIR (or /tmp), removed with everything in it afterwards, and
+// small file helpers for tests that must show a file was left untouched.
 
 #include <unistd.h>
 
-namespace bh::test {
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace bh::testing {
 
 class TempDir {
 public:
     TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("bh_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/bh_test_XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data())) path_ = buf.data();
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
+    const std::string& path() const { return path_; }
+    std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+    std::filesystem::path operator/(const std::string& rel) const { return std::filesystem::path(path_) / rel; }
 
     // Writes a text file (folders made as needed) and returns its path.
     std::filesystem::path Write(const std::string& rel, const std::string& text) const {
-        std::filesystem::path p = path_ / rel;
+        std::filesystem::path p = std::filesystem::path(path_) / rel;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
         return p;
     }
 
 private:
-    std::filesystem::path path_;
+    std::string path_;
 };
 
-}  // namespace bh::test
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Collects log lines for the life of the object and forgets what was reported once before it.
+class LogCapture {
+public:
+    LogCapture() {
+        log::ResetOnce();
+        log::SetSink([this](log::Level, std::string_view m) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(m);
+        });
+    }
+    ~LogCapture() {
+        log::SetSink({});
+        log::ResetOnce();
+    }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    size_t CountContaining(std::string_view part) {
+        size_t n = 0;
+        for (const auto& l : Lines()) n += l.find(part) != std::string::npos;
+        return n;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace bh::testing

@@ -309,7 +309,7 @@ TEST_F(MapGeneratorTest, NothingWakesBeforeItsWorldIsSwitchedOn) {
 
 // The same generator configured from content files: templates, pictures and a level.
 TEST(MapGeneratorContent, BuildsTheWorldFromALevelFile) {
-    test::TempDir dir;
+    testing::TempDir dir;
     auto save = [&](const std::string& name, std::vector<Rgba8> row) {
         Texture t(static_cast<int>(row.size()), 1);
         for (size_t x = 0; x < row.size(); ++x) t.SetPixel32(static_cast<int>(x), 0, row[x]);

@@ -6,6 +6,8 @@
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
+#include "platform/store/SaveCommand.h"
+#include "platform/store/Store.h"
 
 namespace bh {
 
@@ -91,7 +93,28 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
 }
 
 int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, std::ostream& err) {
+    if (hooks.loadContent) {
+        if (int status = hooks.loadContent(o, err); status != 0) return status;
+    }
+    std::string savePath = o.save;
+    if (savePath.empty()) {
+        std::string why;
+        auto path = DefaultSavePath(true, why);
+        if (!path) {
+            err << "bridgehead: " << why << "\n";
+            return 2;
+        }
+        savePath = *path;
+    }
+    StoreError storeError;
+    auto store = Store::Open(savePath, storeError);
+    if (!store) {
+        err << DescribeOpenFailure(storeError);
+        return 2;
+    }
+
     Scene scene(o.seed);
+    scene.AddService<Store>(std::move(*store));
     if (hooks.setUpLevel) {
         if (int status = hooks.setUpLevel(scene, o, err); status != 0) return status;
     }

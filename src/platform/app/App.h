@@ -32,7 +32,12 @@ struct Subcommand {
 };
 
 struct AppHooks {
-    // Builds the level into the scene. Returns 0, or an exit status after printing the reason.
+    // Loads and checks the content (templates, level). Runs before the save is opened, so that
+    // broken content never touches the save. Returns 0, or an exit status after printing the reason.
+    std::function<int(const Options&, std::ostream& err)> loadContent;
+    // Builds the level into the scene. The saved-state store (platform/store/Store.h) is already a
+    // service of the scene: scene.FindService<Store>(). Returns 0, or an exit status after
+    // printing the reason.
     std::function<int(Scene&, const Options&, std::ostream& err)> setUpLevel;
     std::vector<Subcommand> subcommands;
 };
@@ -42,7 +47,9 @@ struct AppHooks {
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& out,
                                 std::ostream& err);
 
-// Runs a headless game: a fixed frame step, no window, no sound. Returns the exit status.
+// Runs a headless game: a fixed frame step, no window, no sound. Order: load the content, open the
+// save (--save or the default; a save that cannot be used stops the run with status 2 and is left
+// as it was), set the level up, run the frames. Returns the exit status.
 int RunHeadless(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
 int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err);

@@ -115,7 +115,7 @@ protected:
     ComponentRegistry registry = MakeRegistry();
     ContentLibrary library{registry};
     Scene scene;
-    test::TempDir dir;
+    testing::TempDir dir;
 
     void WritePicture(const std::string& rel, int w, int h, Rgba8 fill) {
         Texture t(w, h);

@@ -1,0 +1,289 @@
+#include "platform/store/SaveCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <vector>
+
+#include "platform/store/TextForms.h"
+
+namespace bh {
+
+namespace {
+
+const char* kSaveUsage =
+    "usage: bridgehead save dump [--json] [--save FILE]\n"
+    "       bridgehead save get KEY [--save FILE]\n"
+    "       bridgehead save set KEY int|float|text VALUE [--save FILE]\n"
+    "       bridgehead save reset [--save FILE]\n"
+    "\n"
+    "  dump    every key with its kind and value, sorted by key (tab-separated; \\t, \\n, \\\\ escaped)\n"
+    "  get     the value stored under KEY\n"
+    "  set     stores VALUE under KEY as an int, a float or a text\n"
+    "  reset   moves the save aside as FILE.<date-time>; the next game starts afresh\n"
+    "  --save FILE  the save to use (default: $XDG_DATA_HOME/bridgehead/save.db)\n"
+    "  --           what follows is KEY or VALUE even if it starts with '-'\n";
+
+// Keys and texts may hold tabs and line breaks; the dump keeps one entry per line.
+std::string Escaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u == 0x7f) {
+            const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ValueText(const StoreValue& v) {
+    switch (KindOf(v)) {
+        case StoreKind::Int: return std::to_string(std::get<int32_t>(v));
+        case StoreKind::Float: return text::FloatText(std::get<float>(v));
+        case StoreKind::Text: return std::get<std::string>(v);
+    }
+    return {};
+}
+
+nlohmann::json JsonValue(const StoreValue& v) {
+    switch (KindOf(v)) {
+        case StoreKind::Int: return std::get<int32_t>(v);
+        case StoreKind::Float: {
+            float f = std::get<float>(v);
+            if (!std::isfinite(f)) return f > 0 ? "inf" : "-inf";
+            // Through the float's shortest digits, so the JSON shows 0.1 rather than 0.100000001490116.
+            std::string digits = text::FloatText(f);
+            double d = 0;
+            std::from_chars(digits.data(), digits.data() + digits.size(), d);
+            return d;
+        }
+        case StoreKind::Text: return std::get<std::string>(v);
+    }
+    return nullptr;
+}
+
+struct Args {
+    std::string verb;
+    std::vector<std::string> words;
+    std::string save;
+    bool json = false;
+    bool help = false;
+};
+
+bool ParseArgs(const std::vector<std::string>& in, Args& a, std::ostream& err) {
+    bool literal = false;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const std::string& w = in[i];
+        if (!literal && w == "--") {
+            literal = true;
+        } else if (!literal && (w == "--help" || w == "-h")) {
+            a.help = true;
+        } else if (!literal && w == "--json") {
+            a.json = true;
+        } else if (!literal && w == "--save") {
+            if (i + 1 >= in.size()) {
+                err << "bridgehead save: --save needs a file name\n";
+                return false;
+            }
+            a.save = in[++i];
+        } else if (!literal && w.size() > 2 && w.compare(0, 2, "--") == 0) {
+            err << "bridgehead save: unknown option '" << w << "' (see bridgehead save --help)\n";
+            return false;
+        } else if (a.verb.empty()) {
+            a.verb = w;
+        } else {
+            a.words.push_back(w);
+        }
+    }
+    return true;
+}
+
+std::optional<int32_t> ParseInt(std::string_view s) {
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+    int32_t v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc{} || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
+    Args a;
+    if (!ParseArgs(argv, a, err)) return 2;
+    if (a.help || a.verb.empty()) {
+        (a.help ? out : err) << kSaveUsage;
+        return a.help ? 0 : 2;
+    }
+    size_t wanted = a.verb == "dump" || a.verb == "reset" ? 0 : a.verb == "get" ? 1 : a.verb == "set" ? 3 : 99;
+    if (wanted == 99) {
+        err << "bridgehead save: unknown command '" << a.verb << "' (see bridgehead save --help)\n";
+        return 2;
+    }
+    if (a.words.size() != wanted) {
+        err << "bridgehead save " << a.verb << ": expected " << wanted << " argument" << (wanted == 1 ? "" : "s")
+            << ", got " << a.words.size() << " (see bridgehead save --help)\n";
+        return 2;
+    }
+    if (a.json && a.verb != "dump") {
+        err << "bridgehead save: --json goes with dump only\n";
+        return 2;
+    }
+
+    bool writes = a.verb == "set";
+    std::string path = a.save;
+    if (path.empty()) {
+        std::string why;
+        auto def = DefaultSavePath(writes, why);
+        if (!def) {
+            err << "bridgehead save: " << why << "\n";
+            return 2;
+        }
+        path = *def;
+    }
+
+    if (a.verb == "reset") {
+        StoreError e;
+        auto moved = MoveSaveAside(path, e);
+        if (!moved) {
+            if (e.kind == StoreErrorKind::Missing) {
+                out << "no save at " << path << "; nothing to reset\n";
+                return 0;
+            }
+            err << "bridgehead save reset: " << e.message << "\n";
+            return 2;
+        }
+        out << "moved " << path << " to " << *moved << "; the next game starts a new save\n";
+        return 0;
+    }
+
+    // Parse the value before the save is opened, so a typo never creates a file.
+    StoreValue value;
+    if (writes) {
+        auto kind = StoreKindFromName(a.words[1]);
+        const std::string& v = a.words[2];
+        if (!kind) {
+            err << "bridgehead save set: the kind is int, float or text, not '" << a.words[1] << "'\n";
+            return 2;
+        }
+        if (*kind == StoreKind::Int) {
+            auto i = ParseInt(v);
+            if (!i) {
+                err << "bridgehead save set: '" << v << "' is not a whole number from -2147483648 to 2147483647\n";
+                return 2;
+            }
+            value = *i;
+        } else if (*kind == StoreKind::Float) {
+            auto f = text::ParseUserFloat(v);
+            if (!f) {
+                err << "bridgehead save set: '" << v << "' is not a finite number that fits a 32-bit float\n";
+                return 2;
+            }
+            value = *f;
+        } else {
+            value = v;
+        }
+    }
+
+    StoreError e;
+    StoreOptions options;
+    options.readOnly = !writes;
+    auto store = Store::Open(path, e, options);
+    if (!store) {
+        if (e.kind == StoreErrorKind::Missing) {
+            err << "bridgehead save: no save at " << path << "\n";
+            return 1;
+        }
+        err << DescribeOpenFailure(e);
+        return 2;
+    }
+
+    if (a.verb == "dump") {
+        auto entries = store->Entries();
+        if (a.json) {
+            out << "[";
+            for (size_t i = 0; i < entries.size(); ++i) {
+                nlohmann::json j = {{"key", entries[i].key},
+                                    {"kind", StoreKindName(KindOf(entries[i].value))},
+                                    {"value", JsonValue(entries[i].value)}};
+                out << (i ? ",\n " : "\n ") << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            }
+            out << (entries.empty() ? "]\n" : "\n]\n");
+        } else {
+            for (const auto& en : entries)
+                out << Escaped(en.key) << '\t' << StoreKindName(KindOf(en.value)) << '\t' << Escaped(ValueText(en.value))
+                    << '\n';
+        }
+        return 0;
+    }
+
+    const std::string& key = a.words[0];
+    if (a.verb == "get") {
+        auto kind = store->KindOfKey(key);
+        if (!kind) {
+            err << "bridgehead save get: no key '" << Escaped(key) << "' in " << path << "\n";
+            return 1;
+        }
+        switch (*kind) {
+            case StoreKind::Int: out << store->GetInt(key) << '\n'; break;
+            case StoreKind::Float: out << text::FloatText(store->GetFloat(key)) << '\n'; break;
+            case StoreKind::Text: out << store->GetString(key) << '\n'; break;
+        }
+        return 0;
+    }
+
+    // set
+    if (auto held = store->KindOfKey(key); held && *held != KindOf(value)) {
+        err << "bridgehead save set: key '" << Escaped(key) << "' holds " << StoreKindName(*held)
+            << "; the game reads each key as one kind, so it stays " << StoreKindName(*held) << "\n";
+        return 2;
+    }
+    switch (KindOf(value)) {
+        case StoreKind::Int: store->SetInt(key, std::get<int32_t>(value)); break;
+        case StoreKind::Float: store->SetFloat(key, std::get<float>(value)); break;
+        case StoreKind::Text: store->SetString(key, std::get<std::string>(value)); break;
+    }
+    if (store->WritesFailing()) {
+        err << "bridgehead save set: could not write " << path << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string DescribeOpenFailure(const StoreError& e) {
+    std::string s = "bridgehead: cannot use the save " + e.message + "\n";
+    switch (e.kind) {
+        case StoreErrorKind::NotASave:
+        case StoreErrorKind::Damaged:
+            s += "  run `bridgehead save reset` to move it aside (it is kept, not deleted) and start a new game\n";
+            break;
+        case StoreErrorKind::NewerSchema:
+            s += "  play it with the newer version, or run `bridgehead save reset` to move it aside (it is kept)"
+                 " and start a new game\n";
+            break;
+        case StoreErrorKind::InUse: s += "  only one game can play a save at a time\n"; break;
+        default: break;
+    }
+    return s;
+}
+
+Subcommand SaveCommand() {
+    return {"save", "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset", Run};
+}
+
+}  // namespace bh

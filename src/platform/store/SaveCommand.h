@@ -1,0 +1,25 @@
+#pragma once
+// `bridgehead save ...`: the saved game on the command line, for players and level designers.
+//
+//   bridgehead save dump [--json]                   every key, kind and value, sorted by key
+//   bridgehead save get KEY                         the value alone
+//   bridgehead save set KEY int|float|text VALUE    stores one value
+//   bridgehead save reset                           moves the save aside (never deletes it)
+// Each takes --save FILE (default: the game's default save).
+//
+// Exit status: 0 done; 1 no such key or no save; 2 bad usage, or a save that cannot be used.
+
+#include <string>
+
+#include "platform/app/App.h"
+#include "platform/store/Store.h"
+
+namespace bh {
+
+Subcommand SaveCommand();
+
+// The message for a save that cannot be opened: the file, the problem, and what the player can
+// do about it ("run `bridgehead save reset`" for a broken or foreign file). Ends with a newline.
+std::string DescribeOpenFailure(const StoreError& error);
+
+}  // namespace bh

@@ -1,0 +1,121 @@
+#pragma once
+// The saved-state store: the game's whole progress as a flat map of text keys to 32-bit ints,
+// 32-bit floats and texts, kept in one SQLite database file.
+//
+// Contract
+// - Keys are compared exactly (bytes, case-sensitive). Each key holds one kind of value.
+// - Reading an absent key gives 0, 0.0f or the empty text; HasKey tells absent from a stored
+//   default. Reading a key with another kind than it holds gives that kind's default and is
+//   reported once in the log (per key and kind).
+// - A write replaces any earlier value, of any kind (a change of kind is reported once). When a
+//   Set returns, the value is in the file's write-ahead log and survives the game being killed
+//   right after. It is not yet flushed to the disk: a power cut or an operating-system crash can
+//   lose the last few seconds of writes, never the file itself.
+// - Reads come from memory. Writes are one prepared upsert each; the log is copied into the
+//   database by a background thread, so no write waits for that copy.
+// - One running game per file: a second Open of a file in use fails at once with a clear error.
+// - NaN is not stored: SetFloat(NaN) keeps the earlier value and is reported once.
+// - When a write cannot reach the disk (disk full, I/O error), the value is still kept in memory
+//   for the rest of the run, the failure is logged once, and WritesFailing() turns true.
+//
+// Single-threaded like the rest of the game: call it from the main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Scene.h"
+
+namespace bh {
+
+enum class StoreKind : uint8_t { Int = 0, Float = 1, Text = 2 };
+// "int", "float", "text": the words the save command and the log use.
+const char* StoreKindName(StoreKind kind);
+std::optional<StoreKind> StoreKindFromName(std::string_view name);
+
+// Index order matches StoreKind.
+using StoreValue = std::variant<int32_t, float, std::string>;
+inline StoreKind KindOf(const StoreValue& v) { return static_cast<StoreKind>(v.index()); }
+
+struct StoreEntry {
+    std::string key;
+    StoreValue value;
+};
+
+// Why a save could not be opened; the caller picks its advice from it.
+enum class StoreErrorKind {
+    None,
+    NotASave,     // not an SQLite database, or an SQLite database of something else
+    Damaged,      // an SQLite database that fails its checks
+    NewerSchema,  // written by a newer version of the game
+    InUse,        // another running game (or another program) holds the file
+    Missing,      // read-only open of a file that does not exist
+    Io,           // cannot create, read or lock the file
+};
+
+struct StoreError {
+    StoreErrorKind kind = StoreErrorKind::None;
+    std::string message;  // one line: "<file>: <problem>"
+};
+
+struct StoreOptions {
+    // For looking only (save dump, save get): takes no lock, writes nothing, the file must exist.
+    bool readOnly = false;
+    // Log frames (database pages) that wake the background copy into the database file.
+    int checkpointFrames = 1000;
+};
+
+class Store : public SceneService {
+public:
+    // Opens the save at `path`, creating an empty one when the file does not exist. On failure
+    // returns nothing, fills `error`, and has not changed the file.
+    static std::optional<Store> Open(const std::string& path, StoreError& error, const StoreOptions& options = {});
+
+    Store(Store&&) noexcept;
+    Store& operator=(Store&&) noexcept;
+    ~Store() override;  // copies the log into the database and closes it
+
+    int32_t GetInt(std::string_view key) const;
+    float GetFloat(std::string_view key) const;
+    std::string GetString(std::string_view key) const;
+    bool HasKey(std::string_view key) const;
+    std::optional<StoreKind> KindOfKey(std::string_view key) const;
+
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // Every entry, sorted by key (byte order).
+    std::vector<StoreEntry> Entries() const;
+    size_t Size() const;
+
+    // Copies the whole log into the database file now, on this thread, and starts the log afresh.
+    // For moments when a short wait does not show: a pause, a level load, the end of a run.
+    void Checkpoint();
+
+    const std::string& Path() const;
+    bool WritesFailing() const;
+
+    struct Impl;
+
+private:
+    explicit Store(std::unique_ptr<Impl> impl);
+    void Write(std::string_view key, StoreValue value);
+    std::unique_ptr<Impl> impl_;
+};
+
+// Moves the save at `path` and its log files aside to "<path>.<YYYYMMDD-HHMMSS>" (with a further
+// "-2", "-3" when that name is taken) and returns the new name; nothing is deleted. Refuses, with
+// `error` filled, while a running game holds the save; error.kind is Missing when there is none.
+std::optional<std::string> MoveSaveAside(const std::string& path, StoreError& error);
+
+// $XDG_DATA_HOME/bridgehead/save.db, or ~/.local/share/bridgehead/save.db when XDG_DATA_HOME is
+// unset or not an absolute path. With `create`, makes the folder. Returns nothing, with `error`
+// filled, when there is no home to put it in or the folder cannot be made.
+std::optional<std::string> DefaultSavePath(bool create, std::string& error);
+
+}  // namespace bh

@@ -1,0 +1,172 @@
+#include "world/Level.h"
+
+#include <map>
+#include <sstream>
+
+#include "economy/Ground.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Scene.h"
+#include "war/Bridge.h"
+#include "world/GameComponents.h"
+#include "world/Island.h"
+#include "world/MainGame.h"
+#include "world/MapGenerator.h"
+
+#ifndef BRIDGEHEAD_CONTENT_DIR
+#define BRIDGEHEAD_CONTENT_DIR "content"
+#endif
+
+namespace bh {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultContentDir() {
+    if (const char* env = std::getenv("BRIDGEHEAD_CONTENT_DIR"); env && *env) return env;
+    return BRIDGEHEAD_CONTENT_DIR;
+}
+
+fs::path DefaultLevelDir() { return DefaultContentDir() / "levels" / "default"; }
+
+namespace {
+
+const char* TypeName(Ground::Type t) {
+    switch (t) {
+        case Ground::Type::Normal: return "Normal";
+        case Ground::Type::Stone: return "Stone";
+        case Ground::Type::Tower: return "Tower";
+        case Ground::Type::Market: return "Market";
+        case Ground::Type::Bunker: return "Bunker";
+        case Ground::Type::Barn: return "Barn";
+        case Ground::Type::Prison: return "Prison";
+        case Ground::Type::RewardModel: return "RewardModel";
+        case Ground::Type::TableBrick: return "TableBrick";
+    }
+    return "?";
+}
+
+// Links one island root to what the generator put on it: its plots in generation order and, by
+// plot type, the object each plot holds.
+void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameObject>>& tiles) {
+    island.ListGrounds.clear();
+    for (const auto& t : tiles) {
+        GameObject* tile = t.Get();
+        if (!tile || tile->transform().parent() != &root) continue;
+        auto* g = tile->GetComponent<Ground>();
+        if (!g) continue;
+        g->Island = &root;
+        island.ListGrounds.push_back(g);
+        switch (g->Types) {
+            case Ground::Type::Market: island.Market = g->Market; break;
+            case Ground::Type::Bunker: island.Bunker = g->Bunker; break;
+            case Ground::Type::Barn: island.Barn = tile; break;
+            case Ground::Type::Prison: island.Prison = g->Prison; break;
+            case Ground::Type::RewardModel: island.RewardModel = g->RewardModel; break;
+            case Ground::Type::TableBrick: island.TableBrick = g->TableBrick; break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
+    auto& content = scene.FindService<ContentService>() ? *scene.FindService<ContentService>()
+                                                         : scene.AddService<ContentService>();
+    if (content.registry().Types().empty()) RegisterGameComponents(content.registry());
+    ContentLibrary& library = content.library();
+    if (LoadResult r = library.LoadDirectory(contentDir); !r) return {r.error};
+    LoadResult level = library.LoadLevel(levelDir, scene);
+    if (!level) return {level.error};
+    const std::string where = DisplayPath(fs::is_directory(levelDir) ? levelDir / "level.json" : levelDir) + ": ";
+
+    MainGame* game = nullptr;
+    MapGenerator* generator = nullptr;
+    for (GameObject* o : level.objects) {
+        if (!game) game = o->GetComponentInChildren<MainGame>(true);
+        if (!generator) generator = o->GetComponentInChildren<MapGenerator>(true);
+    }
+    if (!game) return {where + "no object carries a MainGame"};
+    if (game->gameObject().activeSelf()) return {where + "the MainGame object must start inactive (\"active\": false)"};
+    if (game->LevelGenerators.empty()) return {where + "MainGame: field \"LevelGenerators\": expected at least one record"};
+    LevelGenerator& record = game->LevelGenerators.front();
+
+    if (generator) {
+        std::vector<std::string> problems = generator->Generate();
+        if (!problems.empty()) return {where + "map generator " + generator->gameObject().name() + ": " + problems.front()};
+        // Islands by island number; a number met twice or a gap in the numbers is a level fault.
+        std::map<int, GameObject*> byNumber;
+        for (size_t k = 0; k < generator->Islands.size(); ++k) {
+            int number = generator->NameIsland[k];
+            GameObject* root = generator->Islands[k].Get();
+            if (!root) continue;
+            if (!byNumber.emplace(number, root).second)
+                return {where + "map generator: two islands carry the number " + std::to_string(number)};
+        }
+        record.Islands.clear();
+        for (auto& [number, root] : byNumber) {
+            if (number != static_cast<int>(record.Islands.size()))
+                return {where + "map generator: island numbers must run 0, 1, 2, ... without a gap; island " +
+                        std::to_string(record.Islands.size()) + " is missing"};
+            record.Islands.push_back(root);
+            if (auto* island = root->GetComponent<Island>()) LinkIsland(*island, *root, generator->Tiles());
+        }
+        record.Bridge.clear();
+        for (const auto& t : generator->Tiles())
+            if (GameObject* tile = t.Get(); tile && tile->GetComponent<Bridge>()) record.Bridge.push_back(tile);
+        record.World = generator->WorldRoot();
+    }
+    if (!record.World) return {where + "MainGame: field \"LevelGenerators[0].World\": expected the world root"};
+    if (record.World->activeSelf()) return {where + "the world root must start inactive"};
+    for (const std::string& problem : CheckLevelRecord(record))
+        return {where + "MainGame: LevelGenerators[0]: " + problem};
+    for (size_t i = 0; i < record.Islands.size(); ++i) {
+        auto* island = record.Islands[i]->GetComponent<Island>();
+        std::string name = "island " + std::to_string(i);
+        if (!island) return {where + name + " carries no Island"};
+        if (!island->Market) return {where + name + " has no market"};
+        if (!island->Bunker) return {where + name + " has no bunker"};
+        if (!island->Point_Competitors) return {where + name + " has no spawn point"};
+        auto type = record.TypeCharacters[i];
+        if (type != LevelGenerator::TypeCharacter::Boss &&
+            (i >= game->Miniclout.size() || !game->Miniclout[i]))
+            return {where + "MainGame: field \"Miniclout\": no commander template for " + name};
+        if (type == LevelGenerator::TypeCharacter::Boss && !game->Boss)
+            return {where + "MainGame: field \"Boss\": no boss template for " + name};
+        if (i >= game->CompetitorsMaterials.size() || !game->CompetitorsMaterials[i])
+            return {where + "MainGame: field \"CompetitorsMaterials\": no owner material for " + name};
+    }
+    return {"", game};
+}
+
+void StartLevel(Scene&, MainGame& game) { game.gameObject().SetActive(true); }
+
+std::string DescribeLevel(const MainGame& game) {
+    const LevelGenerator& l = game.LevelGenerators.front();
+    std::ostringstream out;
+    out << "level " << l.NameWorld << ": " << l.Islands.size() << " islands, " << l.Bridge.size() << " bridges\n";
+    const char* kinds[] = {"Principal", "Competitor", "Boss"};
+    for (size_t i = 0; i < l.Islands.size(); ++i) {
+        auto* island = l.Islands[i]->GetComponent<Island>();
+        std::map<std::string, int> free, priced;
+        for (auto& g : island->ListGrounds) (g->Free ? free : priced)[TypeName(g->Types)]++;
+        out << "island " << i << " (" << kinds[static_cast<int>(l.TypeCharacters[i])] << "): "
+            << island->ListGrounds.size() << " plots";
+        out << "; free:";
+        for (auto& [t, n] : free) out << " " << t << " " << n;
+        out << "; for sale:";
+        for (auto& [t, n] : priced) out << " " << t << " " << n;
+        out << "; prices Normal " << l.MinPriceNormalGround[i] << ".." << l.MaxPriceNormalGround[i] << ", Stone "
+            << l.MinPriceStoneGround[i] << ".." << l.MaxPriceStoneGround[i] << ", Tower " << l.MinPriceTowerGround[i]
+            << ".." << l.MaxPriceTowerGround[i] << "\n";
+    }
+    for (size_t b = 0; b < l.Bridge.size(); ++b) {
+        auto* bridge = l.Bridge[b]->GetComponent<Bridge>();
+        auto* from = bridge && bridge->Island ? bridge->Island.Get() : nullptr;
+        out << "bridge " << b << " (" << (bridge ? bridge->Name : "?") << ") from "
+            << (from ? from->name() : std::string("no island")) << ": towers " << l.UnlockTowers[b] << ", plots "
+            << l.UnlockGrounds[b] << ", soldiers " << l.UnlockSoldiers[b] << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace bh

@@ -1,0 +1,39 @@
+#pragma once
+// A level from its files to its first frame:
+//   LoadLevel   reads the templates under content/ and the level directory into a scene, lays
+//               the world out with the map generator and links what it built (every island's
+//               market, bunker, bridge, prison, reward model, brick table, plots and spawn
+//               point) into the level design record. Nothing wakes yet; the save is not touched.
+//   StartLevel  switches the game controller on, once the save is open: it creates the
+//               commanders, names and prices, and before the first frame the world sets itself up.
+// A bad file or an inconsistent level gives one error naming the file and the problem.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bh {
+
+class Scene;
+class MainGame;
+class ComponentRegistry;
+
+struct LevelLoad {
+    std::string error;  // empty when the level is ready to start
+    MainGame* game = nullptr;
+    bool ok() const { return error.empty(); }
+};
+
+// The content root: BRIDGEHEAD_CONTENT_DIR when set, else the source tree's content/ folder.
+std::filesystem::path DefaultContentDir();
+std::filesystem::path DefaultLevelDir();
+
+LevelLoad LoadLevel(Scene& scene, const std::filesystem::path& contentDir, const std::filesystem::path& levelDir);
+// Switches the loaded level on. The scene must hold the store by now.
+void StartLevel(Scene& scene, MainGame& game);
+
+// What `bridgehead level check` prints: islands, plots per type and per island, free and priced,
+// bridges and their targets, price ranges.
+std::string DescribeLevel(const MainGame& game);
+
+}  // namespace bh
