@@ -93,8 +93,9 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
 }
 
 int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, std::ostream& err) {
+    Scene scene(o.seed);
     if (hooks.loadContent) {
-        if (int status = hooks.loadContent(o, err); status != 0) return status;
+        if (int status = hooks.loadContent(scene, o, err); status != 0) return status;
     }
     std::string savePath = o.save;
     if (savePath.empty()) {
@@ -113,7 +114,6 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
         return 2;
     }
 
-    Scene scene(o.seed);
     scene.AddService<Store>(std::move(*store));
     if (hooks.setUpLevel) {
         if (int status = hooks.setUpLevel(scene, o, err); status != 0) return status;

@@ -32,9 +32,10 @@ struct Subcommand {
 };
 
 struct AppHooks {
-    // Loads and checks the content (templates, level). Runs before the save is opened, so that
-    // broken content never touches the save. Returns 0, or an exit status after printing the reason.
-    std::function<int(const Options&, std::ostream& err)> loadContent;
+    // Loads and checks the content (templates, level) into the scene, nothing awake yet. Runs
+    // before the save is opened, so that broken content never touches the save. Returns 0, or an
+    // exit status after printing the reason.
+    std::function<int(Scene&, const Options&, std::ostream& err)> loadContent;
     // Builds the level into the scene. The saved-state store (platform/store/Store.h) is already a
     // service of the scene: scene.FindService<Store>(). Returns 0, or an exit status after
     // printing the reason.

@@ -5,6 +5,7 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
+#include "support/TempDir.h"
 
 namespace bh {
 namespace {
@@ -68,7 +69,8 @@ TEST(CommandLine, HeadlessRunsTheRequestedGameTime) {
         scene.CreateObject("Clock").AddComponent<Clocked>(&frames, &time);
         return 0;
     };
-    Result r = RunCli({"--headless", "--seconds", "2", "--seed", "7"}, hooks);
+    testing::TempDir dir;
+    Result r = RunCli({"--headless", "--seconds", "2", "--seed", "7", "--save", dir.File("save.db")}, hooks);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(frames, 120);
     EXPECT_NEAR(time, 2.0, 1e-9);
@@ -76,7 +78,10 @@ TEST(CommandLine, HeadlessRunsTheRequestedGameTime) {
 }
 
 TEST(CommandLine, BinaryExitsCleanlyHeadless) {
-    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 1 --seed 3 >/dev/null 2>&1";
+    // Never the player's own save: tests run in parallel and must not share one.
+    testing::TempDir dir;
+    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 1 --seed 3 --save " + dir.File("save.db") +
+                      " >/dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0);

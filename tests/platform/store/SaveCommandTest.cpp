@@ -160,7 +160,7 @@ TEST(HeadlessSave, TheLevelFindsTheStoreAndItsWritesLast) {
     const std::string f = dir.File("save.db");
     AppHooks hooks;
     int contentLoads = 0;
-    hooks.loadContent = [&](const Options&, std::ostream&) {
+    hooks.loadContent = [&](Scene&, const Options&, std::ostream&) {
         if (++contentLoads == 1) {
             EXPECT_FALSE(Exists(f)) << "the save was opened before the content was loaded";
         }
@@ -187,7 +187,7 @@ TEST(HeadlessSave, BrokenContentNeverTouchesTheSave) {
     TempDir dir;
     const std::string f = dir.File("save.db");
     AppHooks hooks;
-    hooks.loadContent = [](const Options&, std::ostream& err) {
+    hooks.loadContent = [](Scene&, const Options&, std::ostream& err) {
         err << "bridgehead: level.json: bad field\n";
         return 2;
     };

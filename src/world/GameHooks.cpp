@@ -1,0 +1,60 @@
+#include "world/GameHooks.h"
+
+#include <ostream>
+
+#include "platform/core/Scene.h"
+#include "platform/store/SaveCommand.h"
+#include "world/Level.h"
+#include "world/MainGame.h"
+
+namespace bh {
+
+namespace {
+// The level being played, between its load and its start.
+struct PendingLevel : SceneService {
+    MainGame* game = nullptr;
+};
+
+std::filesystem::path LevelDirOf(const Options& o) { return o.level.empty() ? DefaultLevelDir() : std::filesystem::path(o.level); }
+}  // namespace
+
+AppHooks GameHooks() {
+    AppHooks hooks;
+    hooks.loadContent = [](Scene& scene, const Options& o, std::ostream& err) {
+        LevelLoad load = LoadLevel(scene, DefaultContentDir(), LevelDirOf(o));
+        if (!load.ok()) {
+            err << "bridgehead: " << load.error << "\n";
+            return 2;
+        }
+        scene.AddService<PendingLevel>().game = load.game;
+        return 0;
+    };
+    hooks.setUpLevel = [](Scene& scene, const Options&, std::ostream&) {
+        if (auto* pending = scene.FindService<PendingLevel>(); pending && pending->game)
+            StartLevel(scene, *pending->game);
+        return 0;
+    };
+    hooks.subcommands.push_back(SaveCommand());
+    hooks.subcommands.push_back(LevelCommand());
+    return hooks;
+}
+
+Subcommand LevelCommand() {
+    return {"level", "level check DIR: validate a level and print a summary",
+            [](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                if (args.size() != 2 || args[0] != "check") {
+                    err << "bridgehead: usage: bridgehead level check DIR\n";
+                    return 2;
+                }
+                Scene scene;
+                LevelLoad load = LoadLevel(scene, DefaultContentDir(), args[1]);
+                if (!load.ok()) {
+                    err << "bridgehead: " << load.error << "\n";
+                    return 2;
+                }
+                out << DescribeLevel(*load.game);
+                return 0;
+            }};
+}
+
+}  // namespace bh
