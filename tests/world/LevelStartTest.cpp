@@ -34,7 +34,7 @@ struct LevelRun {
 
     explicit LevelRun(testing::TempDir& d) : dir(d) {
         LevelLoad load = LoadLevel(scene, DefaultContentDir(), DefaultLevelDir());
-        EXPECT_TRUE(load.ok()) << load.error;
+        if (!load.ok()) throw std::runtime_error("the default level does not load: " + load.error);
         game = load.game;
         StoreError error;
         auto s = Store::Open(dir.File("save.db"), error);
