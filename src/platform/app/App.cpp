@@ -2,9 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 
 #include "platform/app/Frame.h"
+#include "platform/app/Scenario.h"
+#include "platform/app/Session.h"
+#include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/store/SaveCommand.h"
 #include "platform/store/Store.h"
@@ -93,37 +98,37 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
 }
 
 int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, std::ostream& err) {
-    Scene scene(o.seed);
-    if (hooks.loadContent) {
-        if (int status = hooks.loadContent(scene, o, err); status != 0) return status;
-    }
-    std::string savePath = o.save;
-    if (savePath.empty()) {
-        std::string why;
-        auto path = DefaultSavePath(true, why);
-        if (!path) {
-            err << "bridgehead: " << why << "\n";
+    // A script is read and checked before anything else, so a typo costs nothing.
+    ScenarioParse script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            err << "bridgehead: " << o.script << ": cannot read the script\n";
             return 2;
         }
-        savePath = *path;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        script = ParseScenario(text);
+        if (script.errorLine != 0) {
+            err << "bridgehead: " << o.script << ":" << script.errorLine << ": " << script.error << "\n";
+            return 2;
+        }
     }
-    StoreError storeError;
-    auto store = Store::Open(savePath, storeError);
-    if (!store) {
-        err << DescribeOpenFailure(storeError);
-        return 2;
+    HeadlessSession session(o, hooks, err);
+    if (int status = session.Begin(); status != 0) return status;
+    int status = 0;
+    if (!o.script.empty()) {
+        SessionHost host(session);
+        ScenarioResult r = RunScenario(script.commands, host, o.script);
+        if (r.status != 0) {
+            err << "bridgehead: " << r.message << "\n";
+            status = r.status;
+        }
     }
-
-    scene.AddService<Store>(std::move(*store));
-    if (hooks.setUpLevel) {
-        if (int status = hooks.setUpLevel(scene, o, err); status != 0) return status;
-    }
-    double seconds = o.seconds.value_or(0.0);
     // Whole frames: a run of S seconds is the frames whose start lies before S.
-    auto frames = static_cast<int64_t>(std::ceil(seconds / o.frameStep - 1e-9));
-    for (int64_t f = 0; f < frames; ++f) RunFrame(scene, o.frameStep);
-    scene.SendApplicationQuit();
-    return 0;
+    auto frames = static_cast<int64_t>(std::ceil(o.seconds.value_or(0.0) / o.frameStep - 1e-9));
+    for (int64_t f = 0; f < frames && status == 0; ++f) session.Frame();
+    session.End();
+    return status;
 }
 
 int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err) {

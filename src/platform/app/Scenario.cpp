@@ -287,8 +287,12 @@ ScenarioResult RunScenario(const std::vector<ScenarioCommand>& commands, Scenari
                 if (!ev.holds) return {1, where(c) + "expect " + c.expr.Describe() + ": found " + ev.found};
                 break;
             }
-            case ScenarioCommand::Kind::Restart: host.Restart(false); break;
-            case ScenarioCommand::Kind::Crash: host.Restart(true); break;
+            case ScenarioCommand::Kind::Restart:
+                if (auto err = host.Restart(false)) return {2, where(c) + *err};
+                break;
+            case ScenarioCommand::Kind::Crash:
+                if (auto err = host.Restart(true)) return {2, where(c) + *err};
+                break;
         }
     }
     return {0, ""};

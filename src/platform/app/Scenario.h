@@ -77,7 +77,8 @@ public:
         std::optional<std::string> error;  // the expression cannot be evaluated (unknown label, ...)
     };
     virtual Evaluation Evaluate(const ScenarioExpr& expr) = 0;
-    virtual void Restart(bool crash) = 0;
+    // Returns an error text when the level does not start again.
+    virtual std::optional<std::string> Restart(bool crash) = 0;
 };
 
 struct ScenarioResult {

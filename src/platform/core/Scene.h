@@ -105,6 +105,21 @@ public:
         services_.push_back(std::move(s));
         return ref;
     }
+    // Takes a service out of the scene (a crash drops the save before the objects go).
+    template <class S>
+    std::unique_ptr<S> TakeService() {
+        auto it = serviceIndex_.find(typeid(S));
+        if (it == serviceIndex_.end()) return nullptr;
+        SceneService* raw = it->second;
+        serviceIndex_.erase(it);
+        for (auto s = services_.begin(); s != services_.end(); ++s)
+            if (s->get() == raw) {
+                std::unique_ptr<S> out(static_cast<S*>(s->release()));
+                services_.erase(s);
+                return out;
+            }
+        return nullptr;
+    }
     template <class S>
     S* FindService() const {
         auto it = serviceIndex_.find(typeid(S));

@@ -127,7 +127,10 @@ public:
         if (!r) return {false, found, "the value is not an int"};
         return {*r, found, std::nullopt};
     }
-    void Restart(bool crash) override { (crash ? crashes : restarts)++; }
+    std::optional<std::string> Restart(bool crash) override {
+        (crash ? crashes : restarts)++;
+        return std::nullopt;
+    }
 };
 
 TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {

@@ -1,0 +1,72 @@
+#include "platform/app/Session.h"
+
+#include <ostream>
+
+#include "platform/app/Frame.h"
+#include "platform/core/Scene.h"
+#include "platform/store/SaveCommand.h"
+#include "platform/store/Store.h"
+
+namespace bh {
+
+HeadlessSession::HeadlessSession(const Options& options, const AppHooks& hooks, std::ostream& err)
+    : options_(options), hooks_(hooks), err_(err) {}
+
+HeadlessSession::~HeadlessSession() {
+    if (scene_) TearDown(/*crash=*/false);
+}
+
+int HeadlessSession::Begin() {
+    // A level started again gets the next seed, so a restart does not replay the same draws.
+    scene_ = std::make_unique<Scene>(options_.seed + runs_++);
+    if (hooks_.loadContent) {
+        if (int status = hooks_.loadContent(*scene_, options_, err_); status != 0) return status;
+    }
+    if (savePath_.empty()) {
+        savePath_ = options_.save;
+        if (savePath_.empty()) {
+            std::string why;
+            auto path = DefaultSavePath(true, why);
+            if (!path) {
+                err_ << "bridgehead: " << why << "\n";
+                return 2;
+            }
+            savePath_ = *path;
+        }
+    }
+    StoreError storeError;
+    auto store = Store::Open(savePath_, storeError);
+    if (!store) {
+        err_ << DescribeOpenFailure(storeError);
+        return 2;
+    }
+    scene_->AddService<Store>(std::move(*store));
+    if (hooks_.setUpLevel) {
+        if (int status = hooks_.setUpLevel(*scene_, options_, err_); status != 0) return status;
+    }
+    return 0;
+}
+
+void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }
+
+void HeadlessSession::TearDown(bool crash) {
+    if (crash) {
+        // Nothing the game does while it is torn down reaches the save.
+        scene_->TakeService<Store>().reset();
+    } else {
+        scene_->SendApplicationPause(true);
+        scene_->SendApplicationQuit();
+    }
+    scene_.reset();
+}
+
+void HeadlessSession::End() {
+    if (scene_) TearDown(false);
+}
+
+int HeadlessSession::Restart(bool crash) {
+    TearDown(crash);
+    return Begin();
+}
+
+}  // namespace bh

@@ -1,0 +1,43 @@
+#pragma once
+// A headless run of the game: its scene and its save, frame by frame, with the two ways a run can
+// end and start again on the same save:
+//   restart: pause and quit events reach the game, the level ends, the save is closed cleanly;
+//   crash:   the save is dropped at once and the level torn down without any quit event, as if
+//            the process had been killed (only what was already written survives).
+
+#include <iosfwd>
+#include <memory>
+
+#include "platform/app/App.h"
+
+namespace bh {
+
+class Scene;
+
+class HeadlessSession {
+public:
+    HeadlessSession(const Options& options, const AppHooks& hooks, std::ostream& err);
+    ~HeadlessSession();
+
+    // Loads the content, opens the save, sets the level up. Returns 0 or the exit status.
+    int Begin();
+    void Frame();
+    // Ends the level and starts it again on the same save. Returns 0 or the exit status.
+    int Restart(bool crash);
+    // Quit events, save closed.
+    void End();
+
+    Scene& scene() { return *scene_; }
+    double FrameStep() const { return options_.frameStep; }
+
+private:
+    void TearDown(bool crash);
+    Options options_;
+    const AppHooks& hooks_;
+    std::ostream& err_;
+    std::string savePath_;
+    std::unique_ptr<Scene> scene_;
+    uint64_t runs_ = 0;
+};
+
+}  // namespace bh

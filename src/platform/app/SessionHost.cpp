@@ -1,0 +1,150 @@
+#include "platform/app/SessionHost.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/nav/Navigation.h"
+#include "platform/store/Store.h"
+#include "platform/ui/UiService.h"
+
+namespace bh {
+
+namespace {
+
+std::string FormatFloat(float f) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
+}
+
+// The kind a script value reads as when the key is not stored yet.
+const char* KindOfLiteral(const std::string& v) {
+    long long i = 0;
+    auto ri = std::from_chars(v.data(), v.data() + v.size(), i);
+    if (ri.ec == std::errc{} && ri.ptr == v.data() + v.size()) return "int";
+    float f = 0;
+    auto rf = std::from_chars(v.data(), v.data() + v.size(), f);
+    if (rf.ec == std::errc{} && rf.ptr == v.data() + v.size()) return "float";
+    return "text";
+}
+
+}  // namespace
+
+void SessionHost::StepFrame() { session_.Frame(); }
+
+void SessionHost::SetStick(float x, float y) {
+    if (auto* input = session_.scene().FindService<Input>()) input->FeedStick(x, y);
+}
+
+std::optional<std::string> SessionHost::Press(const std::string& name) {
+    auto* ui = session_.scene().FindService<UiService>();
+    if (!ui) return "this level has no user interface";
+    PressResult r = ui->Press(name);
+    if (r == PressResult::Pressed) return std::nullopt;
+    return ToString(r);
+}
+
+void SessionHost::Tap(float x, float y) {
+    if (auto* ui = session_.scene().FindService<UiService>()) ui->Tap({x, y});
+}
+
+GameObject* SessionHost::FindAny(const std::string& name) const {
+    if (GameObject* o = session_.scene().Find(name)) return o;
+    GameObject* found = nullptr;
+    size_t slash = name.find('/');
+    std::string first = name.substr(0, slash);
+    std::string rest = slash == std::string::npos ? "" : name.substr(slash + 1);
+    session_.scene().ForEachObject([&](GameObject& o) {
+        if (found || o.name() != first) return;
+        found = rest.empty() ? &o : o.transform().Find(rest);
+    });
+    return found;
+}
+
+GameObject* SessionHost::Player() const {
+    for (GameObject* o : session_.scene().FindGameObjectsWithTag("Player"))
+        if (o->layer() == Layers::Character) return o;
+    return nullptr;
+}
+
+ScenarioHost::GotoState SessionHost::SteerToward(const std::string& name, float distance) {
+    GameObject* target = session_.scene().Find(name);
+    GameObject* player = Player();
+    if (!target || !player) return GotoState::NotFound;
+    Vec3 from = player->transform().position();
+    Vec3 to = target->transform().position();
+    if (PlanarDistance(from, to) <= distance) return GotoState::Arrived;
+    Vec3 aim = to;
+    if (auto* nav = session_.scene().FindService<Navigation>(); nav && nav->IsBaked()) {
+        NavPath path = nav->CalculatePath(from, to);
+        if (path.Status == NavPathStatus::None) return GotoState::NoPath;
+        // The first corner the commander has not reached yet.
+        for (size_t i = 1; i < path.Corners.size(); ++i) {
+            aim = path.Corners[i];
+            if (PlanarDistance(from, aim) > 0.3f) break;
+        }
+        // The path ends at the mesh; the target itself may stand a little off it.
+        if (PlanarDistance(from, aim) <= 0.3f) aim = to;
+    }
+    Vec3 d{aim.x - from.x, 0, aim.z - from.z};
+    float len = std::hypot(d.x, d.z);
+    if (len < 1e-5f) return GotoState::Arrived;
+    SetStick(d.x / len, d.z / len);
+    return GotoState::Moving;
+}
+
+ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
+    Scene& scene = session_.scene();
+    switch (e.kind) {
+        case ScenarioExpr::Kind::Key: {
+            auto* store = scene.FindService<Store>();
+            if (!store) return {false, "", "no save is open"};
+            auto kind = store->KindOfKey(e.name);
+            std::string kindName = kind ? StoreKindName(*kind) : KindOfLiteral(e.value);
+            std::string found;
+            if (kindName == std::string("int"))
+                found = std::to_string(store->GetInt(e.name));
+            else if (kindName == std::string("float"))
+                found = FormatFloat(store->GetFloat(e.name));
+            else
+                found = store->GetString(e.name);
+            auto holds = CompareValues(kindName, found, e.op, e.value);
+            std::string shown = kind ? found : found + " (not stored)";
+            if (!holds) return {false, shown, "'" + e.value + "' is not a value of the key's kind (" + kindName + ")"};
+            return {*holds, kindName == std::string("text") ? "\"" + shown + "\"" : shown, std::nullopt};
+        }
+        case ScenarioExpr::Kind::Label: {
+            auto* ui = scene.FindService<UiService>();
+            if (!ui) return {false, "", "this level has no user interface"};
+            auto text = ui->LabelText(e.name);
+            if (!text) return {false, "", "no active label of that name"};
+            return {*text == e.value, "\"" + *text + "\"", std::nullopt};
+        }
+        case ScenarioExpr::Kind::Object: {
+            GameObject* o = FindAny(e.name);
+            if (!o) return {false, "", "no object of that name"};
+            bool active = o->activeInHierarchy();
+            return {active == e.active, active ? "active" : "inactive", std::nullopt};
+        }
+        case ScenarioExpr::Kind::Near: {
+            GameObject* o = scene.Find(e.name);
+            GameObject* player = Player();
+            if (!o) return {false, "", "no active object of that name"};
+            if (!player) return {false, "", "no player commander in the level"};
+            float d = PlanarDistance(player->transform().position(), o->transform().position());
+            return {d <= e.distance, "distance " + FormatFloat(d), std::nullopt};
+        }
+    }
+    return {false, "", "unknown expression"};
+}
+
+std::optional<std::string> SessionHost::Restart(bool crash) {
+    if (int status = session_.Restart(crash); status != 0)
+        return std::string(crash ? "crash" : "restart") + ": the level did not start again";
+    return std::nullopt;
+}
+
+}  // namespace bh

@@ -1,0 +1,35 @@
+#pragma once
+// Drives a headless session from a scenario script: the stick and pointer through the input
+// service, buttons and labels through the UI service, stored keys through the save, goto along
+// navmesh paths. The player's commander is the object tagged "Player" on layer 8.
+
+#include "platform/app/Scenario.h"
+#include "platform/app/Session.h"
+#include "platform/core/Math.h"
+
+namespace bh {
+
+class GameObject;
+
+class SessionHost : public ScenarioHost {
+public:
+    explicit SessionHost(HeadlessSession& session) : session_(session) {}
+
+    double FrameStep() const override { return session_.FrameStep(); }
+    void StepFrame() override;
+    void SetStick(float x, float y) override;
+    std::optional<std::string> Press(const std::string& name) override;
+    void Tap(float x, float y) override;
+    GotoState SteerToward(const std::string& name, float distance) override;
+    Evaluation Evaluate(const ScenarioExpr& expr) override;
+    std::optional<std::string> Restart(bool crash) override;
+
+    // The object at that name or path, active or not.
+    GameObject* FindAny(const std::string& name) const;
+    GameObject* Player() const;
+
+private:
+    HeadlessSession& session_;
+};
+
+}  // namespace bh
