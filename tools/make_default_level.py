@@ -180,8 +180,11 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
     ground = {"type": "Ground", "Types": kind, "Free": free, "Floor": ref("Floor"), "Border": ref("Border"),
               "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked")}
     ground.update(ground_fields or {})
+    floor = box("Floor", (PLOT, 0.5, PLOT), floor_material, (0, -0.25, 0))
+    # Walkable over the whole cell, so neighbouring plots join into one walkable island.
+    floor["components"].append({"type": "NavSurface", "Size": [OFFSET, 0.5, OFFSET]})
     children = [
-        box("Floor", (PLOT, 0.5, PLOT), floor_material, (0, -0.25, 0)),
+        floor,
         box("Border", (PLOT + 0.1, 0.05, PLOT + 0.1), "Border", (0, -0.02, 0)),
         # The for-sale look: a pale slab with a sign post.
         {"name": "Locked", "active": not free, "children": [
@@ -251,7 +254,9 @@ def templates():
                 box("Barrier", (0.4, 1.5, 3.0), "Border", (-OFFSET / 2 + 0.3, 0.75, 0), tag="Bridge"),
             ]},
             {"name": "Unlocked", "active": False, "children": [
-                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0)),
+                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0),
+                    components=[{"type": "MeshRenderer", "Shape": 0, "Size": [OFFSET + 0.4, 0.3, 3.0], "Material": "Wood"},
+                                {"type": "NavSurface", "Size": [OFFSET + 0.4, 0.3, 3.0]}]),
                 box("Building", (1.5, 0.4, 3.0), "Tower Site", (-OFFSET / 2 + 1.0, 0.2, 0), tag="Building"),
             ]},
             {"name": "Point_Competitors", "position": [0, 0, 0]},

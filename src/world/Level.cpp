@@ -5,7 +5,13 @@
 
 #include "economy/Ground.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/nav/Navigation.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/UiService.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
 #include "world/Island.h"
@@ -69,7 +75,18 @@ void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameO
 
 }  // namespace
 
+void AddEngineServices(Scene& scene) {
+    // Input first: it is read at the start of every frame, before anything else.
+    if (!scene.FindService<Input>()) scene.AddService<Input>();
+    if (!scene.FindService<UiService>()) scene.AddService<UiService>(scene);
+    if (!scene.FindService<AudioService>()) scene.AddService<AudioService>();
+    if (!scene.FindService<Navigation>()) scene.AddService<Navigation>(scene);
+    if (!scene.FindService<AdService>()) scene.AddService<AdService>();
+    if (!scene.FindService<Analytics>()) scene.AddService<Analytics>().Initialize();
+}
+
 LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
+    AddEngineServices(scene);
     auto& content = scene.FindService<ContentService>() ? *scene.FindService<ContentService>()
                                                          : scene.AddService<ContentService>();
     if (content.registry().Types().empty()) RegisterGameComponents(content.registry());

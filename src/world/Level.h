@@ -28,6 +28,9 @@ struct LevelLoad {
 std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultLevelDir();
 
+// The engine services a level runs with: input, HUD, sound, navigation, advertising, analytics.
+void AddEngineServices(Scene& scene);
+
 LevelLoad LoadLevel(Scene& scene, const std::filesystem::path& contentDir, const std::filesystem::path& levelDir);
 // Switches the loaded level on. The scene must hold the store by now.
 void StartLevel(Scene& scene, MainGame& game);

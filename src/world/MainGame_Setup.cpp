@@ -7,6 +7,7 @@
 #include "economy/Ground.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/Navigation.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/Store.h"
 #include "rewards/RewardModel.h"
@@ -187,6 +188,8 @@ void MainGame::ManageIslandPrice() {
 
 void MainGame::ManageWorld() {
     if (GameObject* world = Level().World.Get()) world->SetActive(true);
+    // The walkable surfaces of the world exist from now on.
+    if (auto* nav = scene().FindService<Navigation>()) nav->Bake();
 }
 
 void MainGame::ManagePrison() {

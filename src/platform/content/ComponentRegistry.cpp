@@ -1,5 +1,12 @@
 #include "platform/content/ComponentRegistry.h"
 
+#include "platform/audio/Audio.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/ui/FloatingText.h"
+#include "platform/ui/Widgets.h"
+
 #include <stdexcept>
 
 #include "platform/core/Camera.h"
@@ -27,6 +34,19 @@ std::vector<const ComponentType*> ComponentRegistry::Types() const {
 void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<MeshRenderer>("MeshRenderer");
+    // the HUD
+    registry.Register<Canvas>("Canvas");
+    registry.Register<RectTransform>("RectTransform");
+    registry.Register<Text>("Text");
+    registry.Register<Image>("Image");
+    registry.Register<Button>("Button");
+    registry.Register<FloatingText>("FloatingText");
+    // sound
+    registry.Register<AudioSource>("AudioSource");
+    // navigation
+    registry.Register<NavSurface>("NavSurface");
+    registry.Register<NavObstacle>("NavObstacle");
+    registry.Register<NavAgent>("NavAgent");
 }
 
 }  // namespace bh
