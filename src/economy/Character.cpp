@@ -1,20 +1,51 @@
+// The player's commander.
+//
+// Sections: restore and record | the stick | stones and the brick stack | money |
+//           what it walks into
+
 #include "economy/Character.h"
 
 #include <algorithm>
 
+#include "economy/Ground.h"
+#include "economy/Stone.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
+#include "war/Bridge.h"
+#include "world/MainGame.h"
 #include "world/SaveKeys.h"
 
 namespace bh {
 
 namespace {
 Store* StoreOf(const Component& c) { return c.scene().FindService<Store>(); }
+constexpr Color kRed{1, 0, 0, 1};
 }  // namespace
+
+// ============================== restore and record ==============================
 
 void Character::Awake() { GetPosition(); }
 
-void Character::Start() { GetData(); }
+void Character::FindParts() {
+    as_ = gameObject().GetComponent<AudioSource>();
+    am_ = gameObject().GetComponent<Animator>();
+    rb_ = gameObject().GetComponent<Rigidbody>();
+    nma_ = gameObject().GetComponent<NavAgent>();
+    mg_ = scene().FindObjectOfType<MainGame>();
+}
+
+void Character::Start() {
+    FindParts();
+    GetData();
+}
 
 void Character::ManagePlayerData(int ValueFreeSoldiers, int, int, int, int) {
     Store* store = StoreOf(*this);
@@ -39,13 +70,264 @@ void Character::GetData() {
     int bricks = store->GetInt(SaveKeys::LengthBrick(Name));
     if (bricks > 0) {
         LengthBricks = bricks;
-        for (int i = 0; i < std::min(LengthBricks, LengthBricksAppear) && i < static_cast<int>(ListBrick.size()); ++i)
+        int shown = std::min(LengthBricks, LengthBricksAppear);
+        for (int i = 0; i < shown && i < static_cast<int>(ListBrick.size()); ++i)
             if (GameObject* slot = ListBrick[static_cast<size_t>(i)].Get()) slot->SetActive(true);
     }
     DiamondsValue = store->GetFloat(SaveKeys::DiamondsValue);
     LengthSoldiers = store->GetInt(SaveKeys::LengthSoldiers(Name));
     Money = store->GetInt(SaveKeys::Money);
+    if (MainGame* mg = Game()) {
+        mg->UpdateMoney(static_cast<float>(Money));
+        mg->UpdateBricks(static_cast<float>(LengthBricks));
+        mg->UpdateSoldiers(static_cast<float>(LengthSoldiers));
+        mg->UpdateDiamonds(DiamondsValue);
+    }
     if (MeshRenderer* skin = SMR.Get(); skin && Mesh_Material) skin->SetSharedMaterial(Mesh_Material);
+}
+
+void Character::Update() {
+    // Brick table pick-up; the tables themselves come with the workers.
+    if (DischargeTableBrick && Time().time() > Rate) {
+        DischargeTableBrick = false;
+        Rate = Time().time() + Timer;
+    }
+}
+
+// ============================== the stick ==============================
+
+void Character::Move(bool Value) {
+    if (Animator* am = Anim()) {
+        am->SetBool("Run", Value);
+        am->SetBool("Build", !Value && IsBuild);
+    }
+    if (Store* store = StoreOf(*this)) {
+        Vec3 p = transform().position();
+        SetPosition(*store, SaveKeys::PlayerPosition, {p.x, 0, p.z});
+        SetRotation(*store, SaveKeys::PlayerRotation, transform().rotation());
+    }
+}
+
+Routine Character::FreezePlayer(float Timer, bool Value) {
+    co_await Seconds(Timer);
+    if (GoToEscape) {
+        GoToEscape = false;
+        if (Animator* am = Anim()) am->SetBool("Run", false);
+    }
+    if (NavAgent* agent = nma_.Get()) agent->SetEnabled(Value);
+    if (Rigidbody* rb = Body()) rb->SetIsKinematic(Value);
+    StopMove = Value;
+}
+
+void PlayerController::Start() { character_ = gameObject().GetComponent<Character>(); }
+
+void PlayerController::Update() {
+    Character* c = character_.Get();
+    auto* input = scene().FindService<Input>();
+    if (!c || !input) return;
+    if (c->StopMove) {
+        if (Drag) {
+            Drag = false;
+            c->Move(false);
+        }
+        return;
+    }
+    Vec2 stick = input->Stick();
+    if (!c->IsCraft) {
+        if (stick.Length() >= 0.4f) {
+            if (Drag) {
+                MovementStep(stick);
+                return;
+            }
+            Drag = true;
+            c->Move(true);
+        } else {
+            if (!Drag) return;
+            Drag = false;
+            c->Move(false);
+        }
+    }
+    if (Drag) MovementStep(stick);
+}
+
+void PlayerController::MovementStep(Vec2 stick) {
+    Character* c = character_.Get();
+    if (Rigidbody* rb = c->Body(); rb && rb->isKinematic()) return;
+    if (AudioSource* as = c->Sound(); as && !as->isPlaying())
+        if (MainGame* mg = c->Game()) mg->ManageSound(as, "Clip_FootSteps");
+    Transform& t = transform();
+    Vec3 from = t.position();
+    Vec3 to = from + t.forward() * (Speed * stick.Length() * Time().smoothDeltaTime());
+    // The commander walks on land and bridges only: a step that would leave the walkable area
+    // ends at its edge instead.
+    if (auto* nav = scene().FindService<Navigation>(); nav && nav->IsBaked()) {
+        if (auto onMesh = nav->NearestPoint(to, 2.0f)) {
+            Vec3 p = *onMesh;
+            if (PlanarDistance(p, to) > 0.05f) to = {p.x, from.y, p.z};
+        } else {
+            to = from;
+        }
+    }
+    to.y = from.y;
+    t.SetPosition(to);
+    Vec3 facing{stick.x, 0, stick.y};
+    if (facing.SqrLength() > 1e-8f) t.SetRotation(Quat::LookRotation(facing));
+}
+
+// ============================== stones and the brick stack ==============================
+
+void Character::ParkBricks(Handle<GameObject> parent) {
+    GameObject* holder = BrickHolder.Get();
+    GameObject* p = parent.Get();
+    if (!holder || !p) return;
+    holder->transform().SetParent(p, false);
+    holder->transform().SetLocalPosition({});
+    holder->transform().SetLocalRotation(Quat::Identity());
+    holder->transform().SetLocalScale({1, 1, 1});
+}
+
+void Character::StoneDetected(GameObject& stone) {
+    Stone = &stone;
+    Vec3 at = stone.transform().position();
+    transform().LookAt({at.x, transform().position().y, at.z});
+    if (Animator* am = Anim()) {
+        am->SetBool("Run", false);
+        am->SetTrigger("Rock");
+    }
+    StopMove = true;
+    IsCraft = true;
+    if (Rigidbody* rb = Body()) rb->SetIsKinematic(true);
+    ParkBricks(BrickUnfollowBody);
+}
+
+void Character::CrackingStone() {
+    if (NumberBrokenStone < 10) {
+        ++NumberBrokenStone;
+    } else {
+        Store* store = StoreOf(*this);
+        if (store && store->GetString(SaveKeys::GoldenStone) != SaveFlags::True)
+            store->SetString(SaveKeys::GoldenStone, SaveFlags::True);
+        NumberBrokenStone = 0;
+    }
+    if (AudioSource* as = Sound(); as && !as->isPlaying())
+        if (MainGame* mg = Game()) mg->ManageSound(as, "Clip_Rocks");
+    if (GameObject* s = Stone.Get())
+        if (auto* stone = s->GetComponent<bh::Stone>()) stone->SmashingStones(gameObject());
+    Stone = nullptr;
+}
+
+void Character::ResetAfterCraft() {
+    StopMove = false;
+    IsCraft = false;
+    if (Rigidbody* rb = Body()) rb->SetIsKinematic(false);
+    ParkBricks(BrickFollowBody);
+    // The tutorial's first stone: the tutorial director is not part of this build, so with the
+    // tutorial switched on only the stored step advances.
+    Store* store = StoreOf(*this);
+    if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstStone)) {
+        store->SetString(SaveKeys::FirstStone, SaveFlags::Done);
+        store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
+    }
+}
+
+void Character::ChargeBrick(int Length) {
+    int total = LengthBricks + Length;
+    if (LengthBricks < LengthBricksAppear && total > 0) {
+        for (int i = 0; i < total && i < LengthBricksAppear && i < static_cast<int>(ListBrick.size()); ++i)
+            if (GameObject* slot = ListBrick[static_cast<size_t>(i)].Get(); slot && !slot->activeSelf())
+                slot->SetActive(true);
+    }
+    LengthBricks = total;
+    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthBrick(Name), LengthBricks);
+    if (MainGame* mg = Game()) mg->UpdateBricks(static_cast<float>(LengthBricks));
+}
+
+void Character::DischargeBrick(int Length) {
+    if (LengthBricks <= 0) return;
+    if (LengthBricks <= LengthBricksAppear) {
+        for (int i = LengthBricks; i >= LengthBricks - Length && i >= 0; --i)
+            if (i < static_cast<int>(ListBrick.size()))
+                if (GameObject* slot = ListBrick[static_cast<size_t>(i)].Get(); slot && slot->activeSelf())
+                    slot->SetActive(false);
+    }
+    LengthBricks -= Length;
+    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthBrick(Name), LengthBricks);
+    if (MainGame* mg = Game()) mg->UpdateBricks(static_cast<float>(LengthBricks));
+}
+
+// ============================== money ==============================
+
+void Character::SaveDataMoney() {
+    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::Money, Money);
+    if (MainGame* mg = Game()) mg->UpdateMoney(static_cast<float>(Money));
+}
+
+void Character::SellBrick(int Length) {
+    if (LengthBricks < 1) return;
+    Money += Length;
+    SaveDataMoney();
+}
+
+void Character::CollectMoney(int Length) {
+    Money += Length;
+    if (MainGame* mg = Game()) mg->UpdateMoney(static_cast<float>(Money));
+}
+
+void Character::CollectDiamonds(float Value) {
+    DiamondsValue += Value;
+    if (Store* store = StoreOf(*this)) store->SetFloat(SaveKeys::DiamondsValue, DiamondsValue);
+    if (MainGame* mg = Game()) mg->UpdateDiamonds(DiamondsValue);
+}
+
+void Character::PurchaseGround(int Value) {
+    if (Money <= 0) return;
+    Money -= Value;
+    SaveDataMoney();
+}
+
+// ============================== what it walks into ==============================
+
+void Character::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    if (GoToEscape) {
+        if (!o.CompareTag("Bunker")) return;
+        Move(false);
+        if (GameObject* h = BrickHolder.Get()) h->SetActive(false);
+        Vec3 at = o.transform().position();
+        Vec3 me = transform().position();
+        transform().SetPosition({at.x, me.y, at.z});
+        if (NavAgent* agent = nma_.Get()) agent->SetDestination(transform().position());
+        return;
+    }
+    if (o.CompareTag("Bridge")) {
+        // The bridge's information panel comes with the bridge's counting.
+        return;
+    }
+    if (o.CompareTag("Building")) {
+        // Building sites come with the towers; an empty-handed visit still says so.
+        if (LengthBricks <= 0)
+            if (MainGame* mg = Game()) mg->ManageFX_Text("NOT ENOUGH BRICK !", kRed, mg->RectFXText, {0, 100, 0}, {0, 0});
+        return;
+    }
+    if (o.CompareTag("Bunker") || o.CompareTag("Barn")) {
+        if (GameObject* h = BrickHolder.Get()) h->SetActive(false);
+        return;
+    }
+}
+
+void Character::OnTriggerExit(Collider& other) {
+    if (GoToEscape) return;
+    GameObject& o = other.gameObject();
+    if (o.CompareTag("Bunker") || o.CompareTag("Barn")) {
+        if (GameObject* h = BrickHolder.Get()) h->SetActive(true);
+        return;
+    }
+    if (o.CompareTag("TableBrick") && DefaultTableBrick) DischargeTableBrick = false;
+}
+
+void Character::OnCollisionEnter(const Collision& contact) {
+    GameObject& o = contact.gameObject();
+    if (o.CompareTag("Stone")) StoneDetected(o);
 }
 
 }  // namespace bh

@@ -1,6 +1,10 @@
 #pragma once
-// The player's commander: the figure the player steers. This holds its record (money, bricks,
-// soldiers, diamonds), its owner data and its restore from the saved game.
+// The player's commander: the figure the player steers. It restores itself from the saved game,
+// runs under the stick, keeps the record of money, bricks, soldiers and diamonds, carries the
+// brick stack on its back, smashes stones, and tells what it walks into.
+//
+// Sections: data | restore and record | the stick | stones and the brick stack | money |
+//           what it walks into
 
 #include <string>
 #include <tuple>
@@ -13,6 +17,12 @@
 #include "platform/render/Texture.h"
 
 namespace bh {
+
+class MainGame;
+class AudioSource;
+class Animator;
+class NavAgent;
+class Rigidbody;
 
 class Character : public Behaviour<Character> {
 public:
@@ -30,33 +40,110 @@ public:
 
     // ---- editor-set ----
     int LengthBricksAppear = 20;
-    std::vector<Handle<GameObject>> ListBrick;
+    std::vector<Handle<GameObject>> ListBrick;  // at least LengthBricksAppear + 1 slots
     int CapacityTowers = 10;
-    float Timer = 0.2f;
+    float Timer = 0.2f;  // seconds between two bricks taken from a brick table
+    Handle<GameObject> BrickHolder, CarryBag, Hammer, Model;
+    Handle<GameObject> BrickFollowBody, BrickUnfollowBody;
     Handle<MeshRenderer> SMR;  // the skin
     Handle<Texture> Icon;
-    Handle<GameObject> Model;
+
+    // ---- state ----
+    float Rate = 0;
+    bool DischargeTableBrick = false;
+    Handle<GameObject> DefaultTableBrick;
+    bool StopMove = false;
+    bool IsCraft = false;
+    bool IsBuild = false;
+    bool GoToEscape = false;
+    Handle<GameObject> Stone;
+    int NumberBrokenStone = 0;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"LengthBricksAppear", &Character::LengthBricksAppear},
                           Field{"ListBrick", &Character::ListBrick},
                           Field{"CapacityTowers", &Character::CapacityTowers},
                           Field{"Timer", &Character::Timer},
+                          Field{"BrickHolder", &Character::BrickHolder},
+                          Field{"CarryBag", &Character::CarryBag},
+                          Field{"Hammer", &Character::Hammer},
+                          Field{"Model", &Character::Model},
+                          Field{"BrickFollowBody", &Character::BrickFollowBody},
+                          Field{"BrickUnfollowBody", &Character::BrickUnfollowBody},
                           Field{"SMR", &Character::SMR},
-                          Field{"Icon", &Character::Icon},
-                          Field{"Model", &Character::Model}};
+                          Field{"Icon", &Character::Icon}};
+    }
+    // Operations the swing animation calls by name.
+    static constexpr auto Operations() {
+        return std::array{Operation{"CrackingStone", &Character::CrackingStone},
+                          Operation{"ResetAfterCraft", &Character::ResetAfterCraft}};
     }
 
+    // ---- restore and record ----
+    void Awake() override;  // GetPosition
+    void Start() override;  // set-up
+    void Update() override; // brick table pick-up
     // Grants the free soldiers once per saved game (only the first value is used).
     void ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround, int ValueLimitedBuilding,
                           int ValueLimitedSoldiers, int ValueSoldierPrice);
-    // Moves the commander to its stored position and rotation, if a position was stored.
     void GetPosition();
-    // Restores money, bricks, soldiers and diamonds from the saved game.
     void GetData();
 
-    void Awake() override;
+    // ---- the stick ----
+    // Starts (true) or stops (false) the running state; stores position and rotation.
+    void Move(bool Value);
+    // After Timer seconds hands the commander to war control (true) or back to the stick (false).
+    Routine FreezePlayer(float Timer, bool Value);
+
+    // ---- stones and the brick stack ----
+    void StoneDetected(GameObject& stone);
+    void CrackingStone();
+    void ResetAfterCraft();
+    void ChargeBrick(int Length);
+    void DischargeBrick(int Length);
+
+    // ---- money ----
+    void SaveDataMoney();
+    void SellBrick(int Length);
+    void CollectMoney(int Length);
+    void CollectDiamonds(float Value);
+    void PurchaseGround(int Value);
+
+    // ---- what it walks into ----
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    void OnCollisionEnter(const Collision& contact) override;
+
+    // The components found at set-up.
+    AudioSource* Sound() const { return as_.Get(); }
+    Animator* Anim() const { return am_.Get(); }
+    Rigidbody* Body() const { return rb_.Get(); }
+    MainGame* Game() const { return mg_.Get(); }
+
+private:
+    void FindParts();
+    void ParkBricks(Handle<GameObject> parent);
+    Handle<AudioSource> as_;
+    Handle<Animator> am_;
+    Handle<Rigidbody> rb_;
+    Handle<NavAgent> nma_;
+    Handle<MainGame> mg_;
+};
+
+// The stick controller on the player's commander.
+class PlayerController : public Behaviour<PlayerController> {
+public:
+    float Speed = 6;  // units per second at full stick
+    bool Drag = false;  // the stick is held
+
+    static constexpr auto Fields() { return std::tuple{Field{"Speed", &PlayerController::Speed}}; }
+
     void Start() override;
+    void Update() override;
+
+private:
+    void MovementStep(Vec2 stick);
+    Handle<Character> character_;
 };
 
 }  // namespace bh

@@ -2,6 +2,7 @@
 // A ground plot: plain land, a stone field, a tower site or the site of an island building.
 // A plot is free from the start or for sale; its state is stored under its Name.
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/core/GameObject.h"
 
 namespace bh {
+
+class Animator;
 
 class Ground : public Behaviour<Ground> {
 public:
@@ -44,9 +47,31 @@ public:
     Handle<GameObject> Parent_Stone;
     std::vector<Handle<GameObject>> AllAntenne;  // antennas of a Normal plot, inactive until chosen
 
+    Handle<GameObject> TM_Price;  // the price label (a Text)
+
     // ---- set at level start ----
     int Price = 0;          // the first start's drawn price, then the stored remaining price
     std::string OwnerName;  // owner name of the holder
+
+    // ---- a visit ----
+    Handle<GameObject> Buyer;
+    bool InArea = false;
+    bool PlayerEnter = false;     // "NOT ENOUGH MONEY !" was shown in this visit
+    bool CompetitorsEnter = false;
+
+    // Paying while a buyer stands in the frame; off otherwise.
+    void Update() override;
+    // A buyer enters (true, the buyer) or leaves (false).
+    void DetectArea(bool Value, GameObject* Object);
+    // The plot becomes the buyer's.
+    void UnlockGround();
+    // Shows the remaining price on the label.
+    void ShowPrice(int value);
+    // After the unlock animation: the floor's animator and the plot's logic rest.
+    void DisableAnimatorBuilding();
+    static constexpr auto Operations() {
+        return std::array{Operation{"DisableAnimatorBuilding", &Ground::DisableAnimatorBuilding}};
+    }
 
     // Set-up before the first frame: first-start state, the plot's contents by type, its look.
     void Start() override;
@@ -76,8 +101,39 @@ public:
                           Field{"TableBrick", &Ground::TableBrick},
                           Field{"AllStones", &Ground::AllStones},
                           Field{"Parent_Stone", &Ground::Parent_Stone},
-                          Field{"AllAntenne", &Ground::AllAntenne}};
+                          Field{"AllAntenne", &Ground::AllAntenne},
+                          Field{"TM_Price", &Ground::TM_Price}};
     }
+};
+
+}  // namespace bh
+
+namespace bh {
+
+// The frame around a plot for sale: the trigger volume that notices a buyer.
+class DetectCadre : public Behaviour<DetectCadre> {
+public:
+    Handle<GameObject> AM;  // object with the frame's animator ("Cadre Ground Open" / "Cadre Ground Close")
+    Handle<bh::Ground> Ground;
+    bool Open = false;     // "Cadre Ground Open"
+    bool Closing = false;  // "Cadre Ground Close"
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"AM", &DetectCadre::AM}, Field{"Ground", &DetectCadre::Ground}};
+    }
+    static constexpr auto Operations() {
+        return std::array{Operation{"DisableAnimatorFloor", &DetectCadre::DisableAnimator}};
+    }
+
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    void OpenGroundGuide(GameObject& Object);
+    void CloseCadre();
+    void DisableAnimator();
+
+private:
+    void OpenFor(GameObject& Object);
+    void SetBools();
 };
 
 }  // namespace bh

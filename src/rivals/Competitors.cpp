@@ -21,4 +21,9 @@ void Competitors::ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround
 
 void Competitors::CheckIsland() { ++CheckCount; }
 
+void Competitors::ChargeBrick(int Length) {
+    LengthBricks += Length;
+    if (Store* store = scene().FindService<Store>()) store->SetInt(SaveKeys::LengthBrick(Name), LengthBricks);
+}
+
 }  // namespace bh

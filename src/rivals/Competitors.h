@@ -45,6 +45,8 @@ public:
                           int ValueCapacityTowers, int ValueSoldierPrice);
     // Wakes the rival if its time has come.
     void CheckIsland();
+    // Adds bricks to the rival's load (its stack has no pieces to show yet) and stores them.
+    void ChargeBrick(int Length);
 };
 
 }  // namespace bh
