@@ -126,6 +126,8 @@ public:
         return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
     }
     const std::vector<std::unique_ptr<SceneService>>& services() const { return services_; }
+    // True while the scene is being unloaded (its destructor runs); services stop sending events.
+    bool tearingDown() const { return tearingDown_; }
 
 private:
     friend class GameObject;

@@ -1,0 +1,744 @@
+// The world service: Bullet's world, registration of bodies and colliders, building and placing
+// them, the step, and the pose syncing both ways.
+//
+// Sections: helpers | world and service | registration | flush: building and placing |
+//           bodies | the step: fields in, poses in, poses out
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsImpl.h"
+
+namespace bh {
+
+using namespace detail;
+
+// ============================== helpers ==============================
+
+namespace detail {
+
+uint64_t ChainKey(const Transform& t, const GameObject* stop) {
+    uint64_t key = 0;
+    for (const Transform* x = &t; x;) {
+        const GameObject& o = x->gameObject();
+        if (&o == stop) break;
+        key += x->version() + reinterpret_cast<uintptr_t>(x) * 0x9E3779B97F4A7C15ull;
+        GameObject* p = x->parent();
+        x = p ? &p->transform() : nullptr;
+    }
+    return key;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() < 1e-10f; }
+bool IsIdentity(Vec3 p, Quat q) { return p.SqrLength() < 1e-12f && std::fabs(std::fabs(q.w) - 1) < 1e-6f; }
+
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt<btQuaternion>(t.rotation()), ToBt<btVector3>(t.position()));
+}
+
+BodyFields FieldsOf(const Rigidbody& rb) {
+    return {rb.Mass, rb.Drag, rb.AngularDrag, rb.UseGravity, rb.IsKinematic, rb.CanSleep, rb.Constraints};
+}
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+    using C = RigidbodyConstraints;
+    return {HasAny(c, C::FreezePositionX) ? 0.f : 1.f, HasAny(c, C::FreezePositionY) ? 0.f : 1.f,
+            HasAny(c, C::FreezePositionZ) ? 0.f : 1.f};
+}
+btVector3 AngularFactor(RigidbodyConstraints c) {
+    using C = RigidbodyConstraints;
+    return {HasAny(c, C::FreezeRotationX) ? 0.f : 1.f, HasAny(c, C::FreezeRotationY) ? 0.f : 1.f,
+            HasAny(c, C::FreezeRotationZ) ? 0.f : 1.f};
+}
+
+// Bullet damps by (1 - d)^dt per step; drag here means v / (1 + drag * dt) per step.
+float DampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    float d = 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+// Keeps pairs to the layer matrix and to who may meet whom (see Physics.h).
+struct PairFilter : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsImpl& i) : impl(i) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* r0 = static_cast<const RecBase*>(
+            static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* r1 = static_cast<const RecBase*>(
+            static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!r0 || !r1)
+            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+        return impl.ShouldPair(*r0, *r1);
+    }
+    const PhysicsImpl& impl;
+};
+
+struct WakeCallback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!obj->isStaticOrKinematicObject()) obj->activate(true);
+        return true;
+    }
+};
+
+}  // namespace
+
+// ============================== world and service ==============================
+
+PhysicsImpl::PhysicsImpl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                         config.get());
+    dynamics->setGravity(ToBt<btVector3>(gravity));
+    // Static colliders only move when we move them; we refresh their boxes then.
+    dynamics->setForceUpdateAllAabbs(false);
+    filter = std::make_unique<PairFilter>(*this);
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
+    placeholder = std::make_unique<btSphereShape>(0.05f);
+    std::fill(std::begin(layerMask), std::end(layerMask), ~0u);
+}
+
+PhysicsImpl::~PhysicsImpl() {
+    destroying = true;
+    // The scene destroys its objects before its services, so these are only left when a world
+    // goes on its own; they are let go without events.
+    while (!colliders.empty()) RemoveCollider(colliders.back().get());
+    while (!bodies.empty()) RemoveBody(bodies.back().get());
+    dynamics.reset();
+    broadphase.reset();
+}
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<PhysicsImpl>(scene, *this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+    if (PhysicsWorld* w = scene.FindService<PhysicsWorld>()) return *w;
+    return scene.AddService<PhysicsWorld>(scene);
+}
+
+void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->gravity = g;
+    impl_->dynamics->setGravity(ToBt<btVector3>(g));
+    for (auto& b : impl_->bodies)
+        if (b->body && !b->applied.isKinematic && b->applied.useGravity) {
+            b->body->setGravity(ToBt<btVector3>(g));
+            b->body->activate(true);
+        }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log::Once("physics:layer-range", log::Level::Warning,
+                  "IgnoreLayerCollision: layers are 0 to 31; the call was ignored");
+        return;
+    }
+    uint32_t& ma = impl_->layerMask[a];
+    uint32_t& mb = impl_->layerMask[b];
+    uint32_t before = ma;
+    if (ignore) {
+        ma &= ~(1u << b);
+        mb &= ~(1u << a);
+    } else {
+        ma |= 1u << b;
+        mb |= 1u << a;
+    }
+    if (ma != before) {
+        impl_->refilterAll = true;
+        impl_->pending = true;
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return !impl_->LayersMeet(a, b);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    impl_->CheckFields();
+    impl_->Flush();
+    impl_->SyncPosesIn(true);
+}
+
+int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::TouchingPairCount() const { return static_cast<int>(impl_->pairs.size()); }
+
+bool PhysicsImpl::ShouldPair(const RecBase& a, const RecBase& b) const {
+    struct Side {
+        const BodyRec* body;
+        bool trigger, dynamic, shapeless;
+    };
+    auto classify = [](const RecBase& r) -> Side {
+        if (r.kind == RecKind::Body) {
+            const auto& b = static_cast<const BodyRec&>(r);
+            return {&b, false, !b.applied.isKinematic, b.shapeless};
+        }
+        const auto& c = static_cast<const ColliderRec&>(r);
+        return {c.body, c.desc.trigger, false, false};
+    };
+    Side sa = classify(a), sb = classify(b);
+    if (sa.shapeless || sb.shapeless) return false;
+    if (sa.body && sa.body == sb.body) return false;
+    if (!LayersMeet(a.layer, b.layer)) return false;
+    if (sa.trigger || sb.trigger) return sa.body || sb.body;
+    return sa.dynamic || sb.dynamic;
+}
+
+// ============================== registration ==============================
+
+void PhysicsImpl::AddBody(Rigidbody& rb) {
+    auto rec = std::make_unique<BodyRec>();
+    rec->impl = this;
+    rec->component = &rb;
+    rec->handle = &rb;
+    rec->index = bodies.size();
+    rec->layer = rb.gameObject().layer();
+    rb.rec_ = rec.get();
+    bodies.push_back(std::move(rec));
+    pending = true;
+    bodiesChanged = true;
+}
+
+void PhysicsImpl::RemoveBody(BodyRec* r) {
+    Rigidbody& rb = *r->component;
+    if (r->body && !r->applied.isKinematic) {
+        rb.velocity_ = ToVec3(r->body->getLinearVelocity());
+        rb.angularVelocity_ = ToVec3(r->body->getAngularVelocity());
+    }
+    // Its colliders stay where they are in the scene and find a new place at the next flush:
+    // another body above, or static. Their overlaps carry on.
+    for (ColliderRec* c : r->colliders) {
+        if (c->object) {
+            dynamics->removeCollisionObject(c->object);
+            delete c->object;
+            c->object = nullptr;
+        }
+        c->body = nullptr;
+        c->childIndex = -1;
+        c->placed = false;
+        c->needsPlacing = true;
+        pending = true;
+    }
+    if (r->inWorld) {
+        WakeAround(*r->body);
+        dynamics->removeRigidBody(r->body);
+    }
+    delete r->body;
+    delete r->compound;
+    rb.rec_ = nullptr;
+    size_t i = r->index;
+    if (i + 1 != bodies.size()) {
+        bodies[i] = std::move(bodies.back());
+        bodies[i]->index = i;
+    }
+    bodies.pop_back();
+    pending = true;
+    bodiesChanged = true;
+}
+
+void PhysicsImpl::AddCollider(Collider& c) {
+    auto rec = std::make_unique<ColliderRec>();
+    rec->impl = this;
+    rec->id = nextColliderId++;
+    rec->component = &c;
+    rec->handle = &c;
+    rec->index = colliders.size();
+    rec->layer = c.gameObject().layer();
+    c.rec_ = rec.get();
+    colliders.push_back(std::move(rec));
+    pending = true;
+}
+
+void PhysicsImpl::RemoveCollider(ColliderRec* r, bool deliver) {
+    Collider& c = *r->component;
+    // The overlaps end here. The sides that remain hear of it once our records are consistent.
+    std::vector<Handle<Collider>> remaining;
+    std::vector<uint64_t> keys = r->pairs;
+    for (uint64_t key : keys) {
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;
+        Pair& p = it->second;
+        bool isA = p.a == r;
+        if (p.trigger && (isA ? p.enteredB : p.enteredA)) remaining.push_back((isA ? p.b : p.a)->handle);
+        ErasePair(key);
+    }
+    UnplaceCollider(*r);
+    c.rec_ = nullptr;
+    size_t i = r->index;
+    if (i + 1 != colliders.size()) {
+        colliders[i] = std::move(colliders.back());
+        colliders[i]->index = i;
+    }
+    colliders.pop_back();
+    if (!deliver || destroying || scene.tearingDown()) return;
+    Handle<Collider> departing = &c;
+    for (const Handle<Collider>& h : remaining) DeliverToSide(h, departing, false);
+}
+
+// ============================== flush: building and placing ==============================
+
+void PhysicsImpl::Flush() {
+    if (!pending && !refilterAll) return;
+    pending = false;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (!bodies[i]->body) BuildBody(*bodies[i]);
+    if (bodiesChanged) {
+        bodiesChanged = false;
+        // Write-back order: a body below another dynamic body writes after it.
+        for (auto& b : bodies) {
+            b->nested = false;
+            b->depth = 0;
+            for (GameObject* p = b->component->transform().parent(); p; p = p->transform().parent()) {
+                ++b->depth;
+                if (Rigidbody* above = p->GetComponent<Rigidbody>(); above && above->rec_) b->nested = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (colliders[i]->needsPlacing) PlaceCollider(*colliders[i]);
+    for (auto& b : bodies)
+        if (b->needsLayout) LayoutBody(*b);
+    if (refilterAll) {
+        refilterAll = false;
+        for (auto& b : bodies) ReaddBody(*b);
+        for (auto& c : colliders) ReaddObject(*c);
+    }
+}
+
+void PhysicsImpl::BuildBody(BodyRec& r) {
+    Rigidbody& rb = *r.component;
+    r.applied = FieldsOf(rb);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, placeholder.get(), btVector3(0, 0, 0));
+    info.m_friction = 0.6f;
+    r.body = new btRigidBody(info);
+    r.body->setUserPointer(static_cast<RecBase*>(&r));
+    Transform& t = rb.transform();
+    btTransform pose = PoseOf(t);
+    r.body->setWorldTransform(pose);
+    r.body->setInterpolationWorldTransform(pose);
+    r.poseKey = ChainKey(t, nullptr);
+    r.scale = t.lossyScale();
+    r.layer = rb.gameObject().layer();
+    r.needsLayout = true;
+    r.preStepVelocity = {};
+    // Colliders at and below this object may now belong to it.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+        if (c->rec_) c->rec_->needsPlacing = true;
+    if (!r.applied.isKinematic) {
+        Vec3 v = rb.velocity_, w = rb.angularVelocity_;
+        btVector3 lf = LinearFactor(r.applied.constraints), af = AngularFactor(r.applied.constraints);
+        r.body->setLinearVelocity(ToBt<btVector3>(v) * lf);
+        r.body->setAngularVelocity(ToBt<btVector3>(w) * af);
+    }
+}
+
+BodyRec* PhysicsImpl::ResolveBody(const Collider& c) const {
+    for (GameObject* o = &c.gameObject(); o; o = o->transform().parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_ && rb->rec_->body)
+                return rb->rec_;
+    return nullptr;
+}
+
+void PhysicsImpl::PlaceCollider(ColliderRec& r) {
+    r.needsPlacing = false;
+    UnplaceCollider(r);
+    Collider& c = *r.component;
+    BodyRec* body = ResolveBody(c);
+    Transform& t = c.transform();
+    r.desc = c.Describe();
+    r.layer = c.gameObject().layer();
+    r.scale = t.lossyScale();
+    bool dynamicBody = body && !body->applied.isKinematic;
+    r.shape = BuildShape(r, r.scale, dynamicBody);
+    if (!r.shape) return;  // nothing usable; BuildShape said why
+    Vec3 offset = Scale(r.desc.center, r.scale);
+    bool concave = r.shape->isConcave();
+    if (!body) {
+        r.poseKey = ChainKey(t, nullptr);
+        r.object = new btCollisionObject();
+        r.object->setCollisionShape(r.shape);
+        r.object->setUserPointer(static_cast<RecBase*>(&r));
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (r.desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        r.object->setCollisionFlags(flags);
+        r.object->setFriction(0.6f);
+        Quat q = t.rotation();
+        r.object->setWorldTransform(
+            btTransform(ToBt<btQuaternion>(q), ToBt<btVector3>(t.position() + q * offset)));
+        // Static: never simulated, so Bullet skips its box until we move it.
+        r.object->setActivationState(ISLAND_SLEEPING);
+        dynamics->addCollisionObject(r.object, 1, -1);
+        WakeAround(*r.object);
+        r.placed = true;
+        return;
+    }
+    r.body = body;
+    body->colliders.push_back(&r);
+    GameObject& bodyObject = body->component->gameObject();
+    r.poseKey = ChainKey(t, &bodyObject);
+    const Transform& bt = bodyObject.transform();
+    Quat inv = bt.rotation().Inverse();
+    r.relRotation = (inv * t.rotation()).Normalized();
+    r.relPosition = inv * (t.position() - bt.position()) + r.relRotation * offset;
+    if (r.desc.trigger || concave) {
+        // Its own object, carried along with the body.
+        r.object = new btCollisionObject();
+        r.object->setCollisionShape(r.shape);
+        r.object->setUserPointer(static_cast<RecBase*>(&r));
+        int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (r.desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        r.object->setCollisionFlags(flags);
+        r.object->setFriction(0.6f);
+        r.object->setActivationState(DISABLE_DEACTIVATION);
+        btTransform rel(ToBt<btQuaternion>(r.relRotation), ToBt<btVector3>(r.relPosition));
+        r.object->setWorldTransform(body->body->getWorldTransform() * rel);
+        dynamics->addCollisionObject(r.object, 1, -1);
+        r.placed = true;
+        return;
+    }
+    body->needsLayout = true;
+}
+
+void PhysicsImpl::UnplaceCollider(ColliderRec& r) {
+    if (r.object) {
+        dynamics->removeCollisionObject(r.object);
+        if (!r.body) WakeAround(*r.object);
+        delete r.object;
+        r.object = nullptr;
+    }
+    if (BodyRec* b = r.body) {
+        auto& list = b->colliders;
+        list.erase(std::remove(list.begin(), list.end(), &r), list.end());
+        r.body = nullptr;
+        // Bullet must never hold a shape we are about to free: lay the body out again now.
+        if (std::find(b->solids.begin(), b->solids.end(), &r) != b->solids.end()) LayoutBody(*b);
+    }
+    r.childIndex = -1;
+    r.placed = false;
+    FreeShape(r);
+}
+
+void PhysicsImpl::ReaddObject(ColliderRec& r) {
+    if (!r.object) return;
+    dynamics->removeCollisionObject(r.object);
+    dynamics->addCollisionObject(r.object, 1, -1);
+}
+
+void PhysicsImpl::WakeAround(const btCollisionObject& obj) {
+    if (!obj.getCollisionShape()) return;
+    btVector3 lo, hi;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), lo, hi);
+    btVector3 pad(0.05f, 0.05f, 0.05f);
+    WakeCallback wake;
+    broadphase->aabbTest(lo - pad, hi + pad, wake);
+}
+
+// ============================== bodies ==============================
+
+void PhysicsImpl::LayoutBody(BodyRec& b) {
+    b.needsLayout = false;
+    if (b.inWorld) {
+        dynamics->removeRigidBody(b.body);
+        b.inWorld = false;
+    }
+    b.solids.clear();
+    for (ColliderRec* c : b.colliders) {
+        c->childIndex = -1;
+        if (!c->object && c->shape) b.solids.push_back(c);
+    }
+    btCompoundShape* old = b.compound;
+    b.compound = nullptr;
+    btCollisionShape* shape = placeholder.get();
+    b.shapeless = b.solids.empty();
+    if (b.solids.size() == 1 && IsIdentity(b.solids[0]->relPosition, b.solids[0]->relRotation)) {
+        shape = b.solids[0]->shape;
+    } else if (!b.solids.empty()) {
+        b.compound = new btCompoundShape(b.solids.size() > 8, static_cast<int>(b.solids.size()));
+        for (size_t i = 0; i < b.solids.size(); ++i) {
+            ColliderRec* c = b.solids[i];
+            b.compound->addChildShape(
+                btTransform(ToBt<btQuaternion>(c->relRotation), ToBt<btVector3>(c->relPosition)), c->shape);
+            c->childIndex = static_cast<int>(i);
+        }
+        shape = b.compound;
+    }
+    b.body->setCollisionShape(shape);
+    delete old;
+    ApplyBodyFields(b, true);
+    dynamics->addRigidBody(b.body, 1, -1);
+    b.inWorld = true;
+    // Adding resets gravity to the world's; ours may be off.
+    b.body->setGravity(ToBt<btVector3>(b.applied.useGravity && !b.applied.isKinematic ? gravity : Vec3{}));
+}
+
+float PhysicsImpl::InverseMassOf(const BodyRec& b) const { return b.body ? b.body->getInvMass() : 0; }
+
+void PhysicsImpl::SetDamping(BodyRec& b) {
+    b.body->setDamping(DampingFor(b.applied.drag, stepLength), DampingFor(b.applied.angularDrag, stepLength));
+}
+
+// Brings the Bullet body in line with the component's fields. Only a kinematic switch takes the
+// body out of the world (its pairs must be filtered again); the rest changes in place.
+void PhysicsImpl::ApplyBodyFields(BodyRec& b, bool configureAll) {
+    Rigidbody& rb = *b.component;
+    BodyFields was = b.applied;
+    BodyFields now = FieldsOf(rb);
+    b.applied = now;
+    btRigidBody* body = b.body;
+    bool switched = was.isKinematic != now.isKinematic;
+    bool readd = switched && b.inWorld;
+    if (readd) dynamics->removeRigidBody(body);
+    if (switched && now.isKinematic) {
+        // Stops where it is; its velocity waits for the switch back.
+        rb.velocity_ = ToVec3(body->getLinearVelocity());
+        rb.angularVelocity_ = ToVec3(body->getAngularVelocity());
+    }
+    int flags = body->getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    btVector3 lf = LinearFactor(now.constraints), af = AngularFactor(now.constraints);
+    if (now.isKinematic) {
+        body->setMassProps(0, btVector3(0, 0, 0));
+        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->forceActivationState(DISABLE_DEACTIVATION);
+        if (switched) {
+            body->setLinearVelocity(btVector3(0, 0, 0));
+            body->setAngularVelocity(btVector3(0, 0, 0));
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+        }
+    } else {
+        float mass = std::max(now.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        body->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        body->setMassProps(mass, inertia);
+        body->setCollisionFlags(flags);
+        if (configureAll || switched || was.canSleep != now.canSleep) {
+            body->forceActivationState(now.canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+            body->setDeactivationTime(0);
+        }
+        body->activate(true);
+        if (switched) {
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            body->setLinearVelocity(ToBt<btVector3>(rb.velocity_) * lf);
+            body->setAngularVelocity(ToBt<btVector3>(rb.angularVelocity_) * af);
+        } else if (was.constraints != now.constraints) {
+            body->setLinearVelocity(body->getLinearVelocity() * lf);
+            body->setAngularVelocity(body->getAngularVelocity() * af);
+        }
+    }
+    body->setLinearFactor(lf);
+    body->setAngularFactor(af);
+    body->updateInertiaTensor();
+    SetDamping(b);
+    int bodyFlags = body->getFlags();
+    body->setFlags(now.useGravity ? bodyFlags & ~BT_DISABLE_WORLD_GRAVITY
+                                  : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(ToBt<btVector3>(now.useGravity && !now.isKinematic ? gravity : Vec3{}));
+    if (switched) {
+        // A triangle mesh is carried as its own object by a kinematic body but becomes a hull on a
+        // dynamic one.
+        for (ColliderRec* c : b.colliders)
+            if (c->desc.kind == ShapeKind::TriangleMesh) {
+                c->needsPlacing = true;
+                pending = true;
+            }
+    }
+    if (readd) {
+        dynamics->addRigidBody(body, 1, -1);
+        body->setGravity(ToBt<btVector3>(now.useGravity && !now.isKinematic ? gravity : Vec3{}));
+    }
+}
+
+void PhysicsImpl::ReaddBody(BodyRec& b) {
+    if (!b.inWorld) return;
+    dynamics->removeRigidBody(b.body);
+    dynamics->addRigidBody(b.body, 1, -1);
+    // What held it up may no longer meet it.
+    if (!b.applied.isKinematic) b.body->activate(true);
+    b.body->setGravity(ToBt<btVector3>(b.applied.useGravity && !b.applied.isKinematic ? gravity : Vec3{}));
+    for (ColliderRec* c : b.colliders) ReaddObject(*c);
+}
+
+// ============================== the step: fields in, poses in, poses out ==============================
+
+void PhysicsImpl::Step(float dt) {
+    if (!(dt > 0)) return;
+    if (dt != stepLength) {
+        stepLength = dt;
+        for (auto& b : bodies)
+            if (b->body) SetDamping(*b);
+    }
+    ++step;
+    CheckFields();
+    Flush();
+    SyncPosesIn(false);
+    dynamics->stepSimulation(dt, 0, dt);
+    WriteBack();
+    ScanPairs();
+    Deliver();
+}
+
+// Editor fields and layers the game wrote directly since the last step.
+void PhysicsImpl::CheckFields() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        if (!b.body) continue;
+        if (!(FieldsOf(*b.component) == b.applied)) ApplyBodyFields(b);
+        int layer = b.component->gameObject().layer();
+        if (layer != b.layer) {
+            b.layer = layer;
+            ReaddBody(b);
+        }
+    }
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& c = *colliders[i];
+        if (c.needsPlacing) continue;
+        ShapeDesc d = c.component->Describe();
+        if (!(d == c.desc)) {
+            if (d.trigger != c.desc.trigger) EndPairsOf(c, false);
+            c.needsPlacing = true;
+            pending = true;
+        }
+        int layer = c.component->gameObject().layer();
+        if (layer != c.layer) {
+            c.layer = layer;
+            ReaddObject(c);
+        }
+    }
+}
+
+void PhysicsImpl::UpdateStandalonePose(ColliderRec& c) {
+    Transform& t = c.component->transform();
+    Vec3 s = t.lossyScale();
+    if (!Near(s, c.scale)) {
+        c.needsPlacing = true;
+        pending = true;
+        return;
+    }
+    // Bodies asleep on it or in it must notice, where it was and where it goes.
+    WakeAround(*c.object);
+    Quat q = t.rotation();
+    c.object->setWorldTransform(btTransform(
+        ToBt<btQuaternion>(q), ToBt<btVector3>(t.position() + q * Scale(c.desc.center, c.scale))));
+    dynamics->updateSingleAabb(c.object);
+    WakeAround(*c.object);
+}
+
+void PhysicsImpl::SyncPosesIn(bool forQuery) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        if (!b.inWorld) continue;
+        Transform& t = b.component->transform();
+        uint64_t key = ChainKey(t, nullptr);
+        if (key != b.poseKey) {
+            b.poseKey = key;
+            Vec3 s = t.lossyScale();
+            if (!Near(s, b.scale)) {
+                b.scale = s;
+                for (ColliderRec* c : b.colliders) {
+                    c->needsPlacing = true;
+                    pending = true;
+                }
+            }
+            btTransform pose = PoseOf(t);
+            b.body->setWorldTransform(pose);
+            if (!b.applied.isKinematic) {
+                // Moved by the game: a teleport that keeps the velocity.
+                b.body->setInterpolationWorldTransform(pose);
+                b.body->activate(true);
+            }
+            if (forQuery) dynamics->updateSingleAabb(b.body);
+        }
+        b.preStepVelocity = b.applied.isKinematic ? Vec3{} : ToVec3(b.body->getLinearVelocity());
+    }
+    if (pending) Flush();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& c = *colliders[i];
+        if (!c.shape) continue;
+        Transform& t = c.component->transform();
+        if (!c.body) {
+            uint64_t key = ChainKey(t, nullptr);
+            if (key != c.poseKey) {
+                c.poseKey = key;
+                UpdateStandalonePose(c);
+            }
+            continue;
+        }
+        BodyRec& b = *c.body;
+        GameObject& bodyObject = b.component->gameObject();
+        uint64_t key = ChainKey(t, &bodyObject);
+        if (key != c.poseKey) {
+            c.poseKey = key;
+            Vec3 s = t.lossyScale();
+            if (!Near(s, c.scale)) {
+                c.needsPlacing = true;
+                pending = true;
+                continue;
+            }
+            const Transform& bt = bodyObject.transform();
+            Quat inv = bt.rotation().Inverse();
+            c.relRotation = (inv * t.rotation()).Normalized();
+            c.relPosition =
+                inv * (t.position() - bt.position()) + c.relRotation * Scale(c.desc.center, c.scale);
+            if (c.childIndex >= 0 && b.compound) {
+                b.compound->updateChildTransform(
+                    c.childIndex,
+                    btTransform(ToBt<btQuaternion>(c.relRotation), ToBt<btVector3>(c.relPosition)), true);
+            } else if (!c.object) {
+                b.needsLayout = true;  // was the body's own shape; now offset, so it needs a compound
+                pending = true;
+            }
+        }
+        if (c.object) {
+            btTransform rel(ToBt<btQuaternion>(c.relRotation), ToBt<btVector3>(c.relPosition));
+            c.object->setWorldTransform(b.body->getWorldTransform() * rel);
+            if (forQuery) dynamics->updateSingleAabb(c.object);
+        }
+    }
+    if (pending) Flush();
+}
+
+void PhysicsImpl::WriteBack() {
+    auto write = [](BodyRec& b) {
+        const btTransform& w = b.body->getWorldTransform();
+        Transform& t = b.component->transform();
+        t.SetPositionAndRotation(ToVec3(w.getOrigin()), ToQuat(w.getRotation()));
+        b.poseKey = ChainKey(t, nullptr);
+    };
+    std::vector<BodyRec*> nested;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = *bodies[i];
+        if (!b.inWorld || b.applied.isKinematic || !b.body->isActive()) continue;
+        if (b.nested) {
+            nested.push_back(&b);
+            continue;
+        }
+        write(b);
+    }
+    if (nested.empty()) return;
+    std::stable_sort(nested.begin(), nested.end(),
+                     [](BodyRec* x, BodyRec* y) { return x->depth < y->depth; });
+    for (BodyRec* b : nested) write(*b);
+}
+
+}  // namespace bh
