@@ -178,7 +178,7 @@ def shape(name, kind, size, material, position=(0, 0, 0), **extra):
 
 def plot_template(name, kind, free, floor_material, extra_children=(), ground_fields=None):
     ground = {"type": "Ground", "Types": kind, "Free": free, "Floor": ref("Floor"), "Border": ref("Border"),
-              "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked")}
+              "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked"), "TM_Price": ref("Locked/Price")}
     ground.update(ground_fields or {})
     floor = box("Floor", (PLOT, 0.5, PLOT), floor_material, (0, -0.25, 0))
     # Walkable over the whole cell, so neighbouring plots join into one walkable island.
@@ -186,10 +186,15 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
     children = [
         floor,
         box("Border", (PLOT + 0.1, 0.05, PLOT + 0.1), "Border", (0, -0.02, 0)),
-        # The for-sale look: a pale slab with a sign post.
+        # The for-sale look: a pale slab with a sign post, the price, and the frame that notices
+        # a buyer.
         {"name": "Locked", "active": not free, "children": [
             box("Slab", (PLOT - 1.0, 0.06, PLOT - 1.0), "For Sale", (0, 0.03, 0)),
             box("Sign", (0.2, 1.6, 0.2), "Wood", (-PLOT / 2 + 0.8, 0.8, -PLOT / 2 + 0.8)),
+            {"name": "Price", "position": [0, 0.1, 0], "components": [{"type": "Text", "Value": "0"}]},
+            {"name": "Frame", "components": [
+                {"type": "DetectCadre", "Ground": ref("../..")},
+                {"type": "BoxCollider", "Size": [PLOT - 0.4, 2.0, PLOT - 0.4], "Center": [0, 1.0, 0], "IsTrigger": True}]},
         ]},
         {"name": "Unlocked", "active": free, "children": list(extra_children)},
     ]
@@ -208,9 +213,15 @@ def antennas():
 
 def stones():
     places = [(-2.2, -2.2), (2.2, -2.2), (-2.2, 2.2), (2.2, 2.2), (0, 0)]
-    return {"name": "Stones", "children": [
-        shape("Stone %d" % i, 2, (1.8, 1.5, 1.8), "Stone", (x, 0.75, z), tag="Stone", active=False)
-        for i, (x, z) in enumerate(places)]}
+    out = []
+    for i, (x, z) in enumerate(places):
+        stone = shape("Stone %d" % i, 2, (1.8, 1.5, 1.8), "Stone", (x, 0.75, z), tag="Stone", active=False)
+        stone["components"] += [
+            {"type": "BoxCollider", "Size": [1.8, 1.5, 1.8]},
+            {"type": "Stone", "Rocks": {"template": "Rock Group"}, "DefaultMaterial": "Stone",
+             "GoldenStoneMaterial": "Gold"}]
+        out.append(stone)
+    return {"name": "Stones", "children": out}
 
 
 def templates():
@@ -226,13 +237,28 @@ def templates():
                            [box("Building", (5, 0.3, 5), "Tower Site", (0, 0.15, 0), tag="Building")],
                            {"Building": ref("Unlocked/Building")}))
     t.append(plot_template("Plot Market", 3, True, "Grass Free",
-                           [{"name": "Market", "tag": "Untagged", "children": [
-                               box("Stall", (5, 2.5, 3), "Market", (0, 1.25, 1)),
-                               box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1)),
+                           [{"name": "Market", "tag": "Untagged", "components": [
+                               {"type": "Market", "Selling_Point": ref("Selling_Point"), "Order_Point": ref("Path/Order_Point"),
+                                "Coins_Point": ref("Coins_Point"), "Cartridge": ref("Cartridge"),
+                                "ListOrder_Point": [ref("Path/P0"), ref("Path/P1"), ref("Path/Order_Point")],
+                                "Meshes": [ref("Roof")], "Logo": ref("Logo")},
+                               {"type": "BoxCollider", "Size": [7.0, 3.0, 7.0], "Center": [0, 1.5, 0], "IsTrigger": True}],
+                             "children": [
+                               box("Stall", (5, 2.5, 3), "Market", (0, 1.25, 1.5)),
+                               box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1.5)),
                                box("Cartridge", (2, 0.5, 1.5), "Wood", (0, 0.25, -2)),
+                               shape("Logo", 1, (1.0, 0.2, 1.0), "Gold", (0, 3.3, 1.5), rotation=[90, 0, 0]),
+                               {"name": "Selling_Point", "position": [0, 0, -1]},
+                               {"name": "Coins_Point", "position": [0, 2.0, 1.0]},
+                               {"name": "Path", "children": [
+                                   {"name": "P0", "position": [0, 2.5, -0.5]},
+                                   {"name": "P1", "position": [0, 2.8, 0.5]},
+                                   {"name": "Order_Point", "position": [0, 1.8, 1.2]}]},
                            ]}], {"Market": ref("Unlocked/Market")}))
     t.append(plot_template("Plot Bunker", 4, True, "Grass Free",
-                           [box("Bunker", (4, 2, 4), "Bunker", (0, 1, 0), tag="Bunker")],
+                           [box("Bunker", (4, 2, 4), "Bunker", (0, 1, 0), tag="Bunker",
+                                components=[{"type": "MeshRenderer", "Shape": 0, "Size": [4, 2, 4], "Material": "Bunker"},
+                                            {"type": "BoxCollider", "Size": [4.6, 2, 4.6], "IsTrigger": True}])],
                            {"Bunker": ref("Unlocked/Bunker")}))
     t.append(plot_template("Plot Prison", 6, True, "Grass Free",
                            [{"name": "Prison", "tag": "Prison", "components": [{"type": "Prison"}],
@@ -261,6 +287,14 @@ def templates():
             ]},
             {"name": "Point_Competitors", "position": [0, 0, 0]},
         ]})
+    pieces = []
+    for i, (x, z) in enumerate([(-0.4, -0.4), (0.4, -0.4), (-0.4, 0.4), (0.4, 0.4), (0, 0), (0, 0.6)]):
+        piece = box("Piece %d" % i, (0.35, 0.3, 0.35), "Stone", (x, 0.3 + 0.2 * (i % 2), z))
+        piece["components"] += [{"type": "BoxCollider", "Size": [0.35, 0.3, 0.35]},
+                                {"type": "Rigidbody", "Mass": 0.2}]
+        pieces.append(piece)
+    t.append({"name": "Rock Group", "components": [
+        {"type": "Rock", "AllRocks": [ref("Piece %d" % i) for i in range(len(pieces))]}], "children": pieces})
     t.append({"name": "Water Root"})
     t.append({"name": "Bridge Root"})
     t.append({"name": "World Root", "active": False})
@@ -276,16 +310,25 @@ def templates():
         fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
         if kind != "Boss":
             fields["LengthBricksAppear"] = 20
+        extra = []
         if kind == "Principal":
-            fields["ListBrick"] = [ref("BrickHolder/Slot %d" % k) for k in range(21)]
+            fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(21)]
+            fields["BrickHolder"] = ref("Back/BrickHolder")
+            fields["BrickFollowBody"] = ref("Back")
+            fields["BrickUnfollowBody"] = ref("Stand")
+            extra = [{"type": "PlayerController", "Speed": 7},
+                     {"type": "AudioSource"},
+                     {"type": "Rigidbody", "UseGravity": False, "Constraints": 116, "CanSleep": False},
+                     {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
         layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
         scale = 1.8 if kind == "Boss" else 1.0
+        children = [shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
+                    shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0))]
+        if kind == "Principal":
+            children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": slots}]},
+                         {"name": "Stand"}]
         t.append({"name": name, "tag": "Player", "layer": layer, "scale": [scale, scale, scale],
-                  "components": [fields], "children": [
-                      shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
-                      shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0)),
-                      {"name": "BrickHolder", "children": slots if kind == "Principal" else []},
-                  ]})
+                  "components": [fields] + extra, "children": children})
     return t
 
 

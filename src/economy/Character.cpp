@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "economy/CommanderAnimation.h"
 #include "economy/Ground.h"
 #include "economy/Stone.h"
 #include "platform/anim/Animator.h"
@@ -34,9 +35,16 @@ constexpr Color kRed{1, 0, 0, 1};
 
 void Character::Awake() { GetPosition(); }
 
+AudioSource* Character::Sound() const { return as_.Get(); }
+Animator* Character::Anim() const { return am_.Get(); }
+Rigidbody* Character::Body() const { return rb_.Get(); }
+MainGame* Character::Game() const { return mg_.Get(); }
+
 void Character::FindParts() {
     as_ = gameObject().GetComponent<AudioSource>();
     am_ = gameObject().GetComponent<Animator>();
+    if (!am_) am_ = &gameObject().AddComponent<Animator>(CommanderController());
+    else if (!am_->controller()) am_->SetController(CommanderController());
     rb_ = gameObject().GetComponent<Rigidbody>();
     nma_ = gameObject().GetComponent<NavAgent>();
     mg_ = scene().FindObjectOfType<MainGame>();

@@ -115,10 +115,10 @@ public:
     void OnCollisionEnter(const Collision& contact) override;
 
     // The components found at set-up.
-    AudioSource* Sound() const { return as_.Get(); }
-    Animator* Anim() const { return am_.Get(); }
-    Rigidbody* Body() const { return rb_.Get(); }
-    MainGame* Game() const { return mg_.Get(); }
+    AudioSource* Sound() const;
+    Animator* Anim() const;
+    Rigidbody* Body() const;
+    MainGame* Game() const;
 
 private:
     void FindParts();

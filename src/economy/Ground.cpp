@@ -2,6 +2,7 @@
 
 #include "economy/Character.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"

@@ -4,6 +4,8 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "economy/Market.h"
+#include "economy/Stone.h"
 #include "rewards/RewardModel.h"
 #include "rivals/Competitors.h"
 #include "shell/AdManager.h"
@@ -25,6 +27,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     // economy
     registry.Register<Ground>("Ground");
     registry.Register<Character>("Character");
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<Stone>("Stone");
+    registry.Register<Rock>("Rock");
+    registry.Register<Market>("Market");
+    registry.Register<DetectCadre>("DetectCadre");
     // rivals
     registry.Register<Competitors>("Competitors");
     // war

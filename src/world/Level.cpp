@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/UiService.h"
@@ -79,8 +80,19 @@ void AddEngineServices(Scene& scene) {
     // Input first: it is read at the start of every frame, before anything else.
     if (!scene.FindService<Input>()) scene.AddService<Input>();
     if (!scene.FindService<UiService>()) scene.AddService<UiService>(scene);
-    if (!scene.FindService<AudioService>()) scene.AddService<AudioService>();
+    if (!scene.FindService<AudioService>()) {
+        // Headless runs play no sound, but sources still know how long each named clip lasts,
+        // so "is playing" behaves as in the windowed game; the windowed game reads the lengths
+        // from the clip files instead.
+        auto& audio = scene.AddService<AudioService>();
+        for (const char* clip : {"Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing",
+                                 "Clip_FootSteps", "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond",
+                                 "Clip_MissileToAir", "Clip_GunToAir", "Clip_Win", "Clip_Lose", "Clip_NewLand",
+                                 "Clip_SpaceshipMove"})
+            audio.RegisterClip(clip, 0.4f);
+    }
     if (!scene.FindService<Navigation>()) scene.AddService<Navigation>(scene);
+    if (!scene.FindService<PhysicsWorld>()) scene.AddService<PhysicsWorld>(scene);
     if (!scene.FindService<AdService>()) scene.AddService<AdService>();
     if (!scene.FindService<Analytics>()) scene.AddService<Analytics>().Initialize();
 }

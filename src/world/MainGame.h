@@ -20,6 +20,7 @@
 
 namespace bh {
 
+class AudioSource;
 class Character;
 class Ground;
 class Store;
@@ -66,6 +67,20 @@ public:
     // The navigation restore after a missile strike: water, locked plots and bridges shown again,
     // obstacles of owned plots and buildings off. Only Value false without a ground is defined.
     void ManageNavigation(bool Value, Ground* AvoidGround);
+
+    // ---- HUD ----
+    Handle<GameObject> Text_Money, Text_Bricks, Text_Diamonds, Text_Soldiers, Text_EnemySoldiers;
+    Handle<GameObject> RectFXText;  // where floating texts appear
+    Handle<AudioSource> AS;         // the game's own sound source
+    void UpdateMoney(float Value);
+    void UpdateBricks(float Value);
+    void UpdateSoldiers(float Value);
+    void UpdateEnemySoldiers(float Value);
+    void UpdateDiamonds(float Value);
+    void ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect, Vec3 Position, Vec2 Scale);
+    void ManageSound(AudioSource* AS, const std::string& ClipName);
+    void CollectEffect(const std::string& Envirenement, const std::string& Type, Vec3 Point, float ValueSpeed,
+                       Color DefaultColor);
 
     LevelGenerator& Level() { return LevelGenerators.front(); }
     Store& SaveStore() const;

@@ -117,6 +117,8 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
     if (int status = session.Begin(); status != 0) return status;
     int status = 0;
     if (!o.script.empty()) {
+        // The level sets itself up in its first frame; the script starts once it has.
+        session.Frame();
         SessionHost host(session);
         ScenarioResult r = RunScenario(script.commands, host, o.script);
         if (r.status != 0) {

@@ -144,6 +144,7 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
 std::optional<std::string> SessionHost::Restart(bool crash) {
     if (int status = session_.Restart(crash); status != 0)
         return std::string(crash ? "crash" : "restart") + ": the level did not start again";
+    session_.Frame();  // as at the first start: the level sets itself up in its first frame
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/ui/FloatingText.h"
@@ -43,6 +45,11 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<FloatingText>("FloatingText");
     // sound
     registry.Register<AudioSource>("AudioSource");
+    // physics
+    registry.Register<Rigidbody>("Rigidbody");
+    registry.Register<BoxCollider>("BoxCollider");
+    registry.Register<SphereCollider>("SphereCollider");
+    registry.Register<CapsuleCollider>("CapsuleCollider");
     // navigation
     registry.Register<NavSurface>("NavSurface");
     registry.Register<NavObstacle>("NavObstacle");

@@ -1,0 +1,30 @@
+#include "economy/CommanderAnimation.h"
+
+namespace bh {
+
+std::shared_ptr<const AnimatorController> CommanderController() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        AnimatorControllerDef def{
+            .Name = "Commander",
+            .Parameters = {{"Run", AnimParamKind::Bool}, {"Build", AnimParamKind::Bool},
+                           {"Rock", AnimParamKind::Trigger}},
+            .States = {{"Idle", {"Idle", 1.0f, true}},
+                       {"Run", {"Run", 0.6f, true}},
+                       {"Build", {"Build", 0.8f, true}},
+                       {"Rock",
+                        {"Rock", kSwingLength, false, 1,
+                         {{kSwingImpact, "CrackingStone"}, {kSwingLength, "ResetAfterCraft"}}}}},
+            .DefaultState = "Idle",
+            .Transitions = {{.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
+                            {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
+                            {.From = "Idle", .To = "Run", .Conditions = {{"Run"}}},
+                            {.From = "Run", .To = "Idle", .Conditions = {{"Run", AnimConditionMode::IfNot}}},
+                            {.From = "Idle", .To = "Build", .Conditions = {{"Build"}}},
+                            {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}}},
+        };
+        return AnimatorController::Create(std::move(def));
+    }();
+    return controller;
+}
+
+}  // namespace bh

@@ -1,0 +1,17 @@
+#pragma once
+// The animation controller every commander runs: idle, run, build, and the "Rock" swing whose
+// impact calls CrackingStone and whose end calls ResetAfterCraft.
+
+#include <memory>
+
+#include "platform/anim/AnimatorController.h"
+
+namespace bh {
+
+std::shared_ptr<const AnimatorController> CommanderController();
+
+// Seconds from the "Rock" trigger to the hammer's impact and to the swing's end.
+constexpr float kSwingImpact = 0.45f;
+constexpr float kSwingLength = 0.9f;
+
+}  // namespace bh
