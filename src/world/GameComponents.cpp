@@ -13,6 +13,7 @@
 #include "war/Prison.h"
 #include "world/MainGame.h"
 #include "war/Bridge.h"
+#include "world/Collect.h"
 #include "world/Island.h"
 #include "world/MapGenerator.h"
 
@@ -24,6 +25,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<Island>("Island");
     registry.Register<MapGenerator>("MapGenerator");
     registry.Register<MainGame>("MainGame");
+    registry.Register<Collect>("Collect");
     // economy
     registry.Register<Ground>("Ground");
     registry.Register<Character>("Character");

@@ -1,20 +1,47 @@
-// MainGame: the HUD counters, floating texts and named sounds.
+// MainGame: the HUD counters, floating texts, named sounds and collect effects.
+//
+// Sections: counters | floating texts | sounds | collect effects
+
+#include <cmath>
+#include <utility>
+
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/FloatingText.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "world/Collect.h"
 #include "world/HudText.h"
 #include "world/MainGame.h"
+#include "world/SaveKeys.h"
 
 namespace bh {
 
 namespace {
-void SetLabel(Handle<GameObject> label, const std::optional<std::string>& text) {
-    if (!text) return;
-    if (GameObject* o = label.Get())
-        if (auto* t = o->GetComponent<Text>()) t->Value = *text;
+
+Text* LabelOf(const Handle<GameObject>& label) {
+    GameObject* o = label.Get();
+    if (!o) return nullptr;
+    if (auto* t = o->GetComponent<Text>()) return t;
+    return o->GetComponentInChildren<Text>(true);
 }
+
+// Nothing to show leaves the label as it was.
+void SetLabel(const Handle<GameObject>& label, const std::optional<std::string>& text) {
+    if (!text) return;
+    if (Text* t = LabelOf(label)) t->Value = *text;
+}
+
+void MissingContent(const char* what, const char* consequence) {
+    log::Once(std::string("hud-missing:") + what, log::Level::Warning,
+              std::string("MainGame: field \"") + what + "\" is not set; " + consequence);
+}
+
 }  // namespace
+
+// ============================== counters ==============================
 
 void MainGame::UpdateMoney(float Value) { SetLabel(Text_Money, AbbreviateCounter(Value)); }
 void MainGame::UpdateBricks(float Value) { SetLabel(Text_Bricks, AbbreviateCounter(Value)); }
@@ -22,12 +49,136 @@ void MainGame::UpdateSoldiers(float Value) { SetLabel(Text_Soldiers, AbbreviateC
 void MainGame::UpdateEnemySoldiers(float Value) { SetLabel(Text_EnemySoldiers, AbbreviateCounter(Value)); }
 void MainGame::UpdateDiamonds(float Value) { SetLabel(Text_Diamonds, DiamondText(Value)); }
 
-void MainGame::ManageFX_Text(const std::string&, Color, Handle<GameObject>, Vec3, Vec2) {}
-
-void MainGame::ManageSound(AudioSource* source, const std::string& ClipName) {
-    if (source && !ClipName.empty()) source->PlayOneShot(ClipName);
+void MainGame::UpdateBuildingBricks(float Value, float Length, const std::string& Type) {
+    SetLabel(Type == "Tower" ? Text_TowerBrick : Text_BridgeBrick, DefaultNumberText(Length - Value));
 }
 
-void MainGame::CollectEffect(const std::string&, const std::string&, Vec3, float, Color) {}
+void MainGame::UpdateProgressRewardModel(float Value) {
+    float fill = std::isfinite(Value) ? Value : 0.0f;
+    if (GameObject* bar = Progress_RewardModel.Get())
+        if (auto* image = bar->GetComponent<Image>()) image->SetFillAmount(fill);
+    SetLabel(Text_RewardModel, PercentText(fill));
+}
+
+// ============================== floating texts ==============================
+
+GameObject* MainGame::ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect,
+                                    Vec3 Position, Vec2 Scale) {
+    GameObject* original = FX_Text.Get();
+    GameObject* anchor = Rect.Get();
+    if (!original) {
+        MissingContent("FX_Text", "floating texts are not shown");
+        return nullptr;
+    }
+    if (!anchor) return nullptr;
+    GameObject& fx = scene().Instantiate(*original, anchor);
+    fx.transform().SetLocalPosition(Position);
+    auto* box = fx.GetComponent<RectTransform>();
+    if (box) box->Size = box->Size + Scale;
+    if (bh::Text* label = fx.GetComponentInChildren<bh::Text>(true)) {
+        auto* labelBox = label->gameObject().GetComponent<RectTransform>();
+        if (labelBox && labelBox != box) labelBox->Size = labelBox->Size + Scale;
+        label->Value = Text;
+        label->Tint = Color;
+    }
+    // Placed against the anchor, then lifted out of it, so the text stays put when the anchor moves
+    // or hides.
+    fx.transform().SetParent(anchor->transform().parent(), true);
+    fx.transform().SetLocalScale({1, 1, 1});
+    scene().Destroy(&fx, 1.0f);
+    DefaultFX_Text = fx;
+    return &fx;
+}
+
+// ============================== sounds ==============================
+
+namespace {
+constexpr std::pair<const char*, std::string MainGame::*> kClips[] = {
+    {"Clip_Coins", &MainGame::Clip_Coins},
+    {"Clip_Rocks", &MainGame::Clip_Rocks},
+    {"Clip_StartWar", &MainGame::Clip_StartWar},
+    {"Clip_Explode", &MainGame::Clip_Explode},
+    {"Clip_Typing", &MainGame::Clip_Typing},
+    {"Clip_FootSteps", &MainGame::Clip_FootSteps},
+    {"Clip_BasicGun", &MainGame::Clip_BasicGun},
+    {"Clip_Batle", &MainGame::Clip_Batle},
+    {"Clip_Building", &MainGame::Clip_Building},
+    {"Clip_Diamond", &MainGame::Clip_Diamond},
+    {"Clip_MissileToAir", &MainGame::Clip_MissileToAir},
+    {"Clip_GunToAir", &MainGame::Clip_GunToAir},
+    {"Clip_Win", &MainGame::Clip_Win},
+    {"Clip_Lose", &MainGame::Clip_Lose},
+    {"Clip_NewLand", &MainGame::Clip_NewLand},
+    {"Clip_SpaceshipMove", &MainGame::Clip_SpaceshipMove},
+};
+}  // namespace
+
+void MainGame::ManageSound(AudioSource* source, const std::string& ClipName) {
+    if (!source || ClipName.empty()) return;
+    for (const auto& [name, field] : kClips) {
+        if (ClipName != name) continue;
+        const std::string& clip = this->*field;
+        if (!clip.empty()) source->PlayOneShot(clip);
+        return;
+    }
+}
+
+// ============================== collect effects ==============================
+
+void MainGame::CollectEffect(const std::string& Envirenement, const std::string& Type, Vec3 Point,
+                             float ValueSpeed, Color DefaultColor) {
+    if (Envirenement != "World" || (Type != "Coins" && Type != "Diamond")) return;
+    GameObject* original = CollectFX.Get();
+    if (!original) {
+        MissingContent("CollectFX", "world collect effects are not shown");
+        return;
+    }
+    GameObject& fx = scene().Instantiate(*original, Point, original->transform().rotation());
+    bool coins = Type == "Coins";
+    if (auto* c = fx.GetComponent<Collect>())
+        c->SetData(Envirenement, Type, "", coins ? Rect_Coins : Rect_Diamond, coins ? 0.0f : 0.5f, 0,
+                   ValueSpeed, DefaultColor);
+}
+
+void MainGame::ManageFX_IMG(const std::string& Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
+                            int CollectValue, float ValueSpeed) {
+    if (Type != "Coins" || Count <= 0) return;
+    Store* store = scene().FindService<Store>();
+    GameObject* original = FX_IMGMoney.Get();
+    GameObject* anchor = Rect.Get();
+    for (int i = 0; i < Count; ++i) {
+        // Stored at once: a restart while the coins fly loses nothing.
+        if (store) store->SetInt(SaveKeys::Money, store->GetInt(SaveKeys::Money) + CollectValue);
+        Collect* coin = nullptr;
+        if (original && anchor) {
+            GameObject& fx =
+                scene().Instantiate(*original, anchor->transform().position(), Quat::Identity(), anchor);
+            fx.transform().SetLocalPosition(fx.transform().localPosition() + OffSet);
+            float x = static_cast<float>(Rand().Range(-200, 200));
+            float y = static_cast<float>(Rand().Range(-200, 200));
+            scene().tweens().LocalMove(fx, {x, y, 0}, 0.5f);
+            scene().tweens().Scale(fx, {1, 1, 1}, 0.5f);
+            coin = fx.GetComponent<Collect>();
+            if (coin)
+                coin->SetData("Screen", Type, Type, Rect_Coins, 1.0f + static_cast<float>(i) / 10.0f,
+                              CollectValue, ValueSpeed, Color::White());
+            else
+                scene().Destroy(&fx);
+        }
+        if (!coin) {
+            // Without a coin to land, the money in play would stay behind the store: pay now.
+            if (!original || !anchor || original->GetComponent<Collect>() == nullptr)
+                log::Once(
+                    "hud-reward-coins", log::Level::Warning,
+                    "MainGame: reward coins need the FX_IMGMoney template with a Collect and an anchor to "
+                    "start from; they are paid at once, without a flight");
+            CollectMoney(CollectValue);
+        }
+    }
+}
+
+void MainGame::CollectMoney(int Length) {
+    if (Character* player = PrincipalCharacter.Get()) player->CollectMoney(Length);
+}
 
 }  // namespace bh

@@ -1,0 +1,102 @@
+#include "world/Collect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Projection.h"
+
+#include "world/MainGame.h"
+
+namespace bh {
+
+namespace {
+// Landed when the effect sits on its aim point. HUD positions are screen pixels, around 1,000,
+// where a float's own rounding (a parent's placement composed back) is about 1e-4: the margin
+// grows with the size of the coordinates so that an effect that arrived always lands.
+bool SamePoint(Vec3 a, Vec3 b) {
+    float size = std::max({std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
+    float margin = 1e-5f + 4e-7f * size;
+    return (a - b).SqrLength() <= margin * margin;
+}
+}  // namespace
+
+void Collect::SetData(const std::string& Envirenement_, const std::string& Type,
+                      const std::string& ValueCollectType, Handle<GameObject> ObjectTarget, float Timer,
+                      int ValueCollect, float ValueSpeed, Color DefaultColor) {
+    CollectValue = ValueCollect;
+    CollectType = ValueCollectType;
+    Target = ObjectTarget;
+    Speed = ValueSpeed * 10.0f;
+    Envirenement = Envirenement_;
+    if (Envirenement != "World" && Envirenement != "Screen") {
+        // Nothing would ever move it: do not leave it lying about.
+        scene().Destroy(&gameObject());
+        return;
+    }
+    handed_ = true;
+    flightAt_ = Time().Now() + (std::isfinite(Timer) && Timer > 0 ? Timer : 0.0f);
+    if (Envirenement != "World") return;
+    if (GameObject* w = World.Get()) w->SetActive(true);
+    Types = Type;
+    if (Types == "Coins") {
+        if (GameObject* c = Coins.Get()) c->SetActive(true);
+    } else if (Types == "Diamond") {
+        if (GameObject* d = Diamond.Get()) {
+            d->SetActive(true);
+            if (auto* r = d->GetComponentInChildren<MeshRenderer>(true))
+                r->GetMaterial()->Color = DefaultColor;
+        }
+    }
+}
+
+void Collect::Start() { mg_ = scene().FindObjectOfType<MainGame>(); }
+
+void Collect::Update() {
+    if (!handed_ || landed_) return;
+    if (!flying_) {
+        if (Time().Now() + 1e-6 < flightAt_) return;
+        flying_ = true;
+    }
+    Vec3 position = transform().position();
+    if (aimed_ && SamePoint(position, EndPosition)) {
+        Land();
+        return;
+    }
+    GameObject* target = Target.Get();
+    if (!target) {
+        // The icon is gone: land here, so that a reward coin still pays what the store holds.
+        Land();
+        return;
+    }
+    Vec3 at = target->transform().position();
+    if (Envirenement == "World") {
+        std::optional<Vec3> aim = ScreenToWorldPoint(scene(), {at.x, at.y, 10.0f});
+        if (!aim) {
+            Land();  // no camera to fly toward
+            return;
+        }
+        at = *aim;
+    }
+    EndPosition = at;
+    aimed_ = true;
+    float dt = Time().smoothDeltaTime();
+    transform().SetPosition(MoveTowards(position, EndPosition, Speed * dt));
+    if (Envirenement == "World" && Types == "Diamond") {
+        Vec3 e = transform().localEulerAngles();
+        e.y = MoveTowardsF(e.y, 360.0f, 500.0f * dt);
+        transform().SetLocalEulerAngles(e);
+    }
+}
+
+void Collect::Land() {
+    landed_ = true;
+    if (Envirenement == "Screen" && CollectType == "Coins") {
+        if (!mg_) mg_ = scene().FindObjectOfType<MainGame>();
+        if (MainGame* mg = mg_.Get()) mg->CollectMoney(CollectValue);
+    }
+    scene().Destroy(&gameObject());
+}
+
+}  // namespace bh

@@ -1,0 +1,61 @@
+#pragma once
+// A collect effect: a coin or diamond that flies to its HUD icon.
+//   "Screen": a HUD icon (a reward coin) that flies across the screen to the target anchor and,
+//             when it carries the collect type "Coins", pays its value to the player on landing.
+//   "World":  a world object (a coin from the market) that flies to the point 10 units in front
+//             of the main camera under the target's screen position; it is only shown.
+// Either way it waits its delay, flies until it lands, then destroys itself.
+
+#include <string>
+#include <tuple>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace bh {
+
+class MainGame;
+
+class Collect : public Behaviour<Collect> {
+  public:
+    // ---- editor-set ----
+    Handle<GameObject> World;    // the world-effect body
+    Handle<GameObject> Coins;    // its coin look
+    Handle<GameObject> Diamond;  // its diamond look
+
+    // ---- handed over by SetData ----
+    Handle<GameObject> Target;  // the HUD anchor it flies to
+    std::string Envirenement;   // "Screen" or "World"
+    std::string CollectType;    // "Coins" when landing pays money
+    std::string Types;          // the look of a world effect: "Coins" or "Diamond"
+    int CollectValue = 0;       // money paid on landing
+    float Speed = 0;            // 10 x the speed handed in
+    Vec3 EndPosition{};         // the aim point of the last frame
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"World", &Collect::World}, Field{"Coins", &Collect::Coins},
+                          Field{"Diamond", &Collect::Diamond}};
+    }
+
+    // Hands a new effect its flight: it starts after Timer seconds.
+    void SetData(const std::string& Envirenement, const std::string& Type,
+                 const std::string& ValueCollectType, Handle<GameObject> ObjectTarget, float Timer,
+                 int ValueCollect, float ValueSpeed, Color DefaultColor);
+
+    void Start() override;
+    void Update() override;
+
+    bool flying() const { return flying_; }
+
+  private:
+    void Land();
+
+    Handle<MainGame> mg_;
+    double flightAt_ = 0;  // game time the flight starts
+    bool handed_ = false;  // SetData ran: an effect without it stays where it is
+    bool flying_ = false;
+    bool aimed_ = false;  // EndPosition holds a real aim point
+    bool landed_ = false;
+};
+
+}  // namespace bh
