@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/GameObject.h"
@@ -86,6 +87,44 @@ struct PairFilter : btOverlapFilterCallback {
     const PhysicsImpl& impl;
 };
 
+// Knows its world, for the near callback below.
+struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, PhysicsImpl& impl)
+        : btCollisionDispatcher(config), impl(impl) {}
+    PhysicsImpl& impl;
+};
+
+// Runs inside Bullet's collision pass for every pair the broadphase keeps. A trigger pair of two
+// convex shapes only needs to know whether they overlap: one GJK distance between the shapes'
+// cores, no contact manifold and no penetration depth. The result is only written down here;
+// it is read after the step. Everything else goes Bullet's usual way.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    if ((o0->hasContactResponse() && o1->hasContactResponse()) || !s0->isConvex() || !s1->isConvex()) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    if (!d.needsCollision(o0, o1)) return;
+    auto* c0 = static_cast<const btConvexShape*>(s0);
+    auto* c1 = static_cast<const btConvexShape*>(s1);
+    const btTransform& t0 = o0->getWorldTransform();
+    const btTransform& t1 = o1->getWorldTransform();
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = t1.getOrigin() - t0.getOrigin();
+    if (guess.length2() < 1e-12f) guess.setValue(1, 0, 0);
+    float distance;
+    if (btGjkEpaSolver2::Distance(c0, t0, c1, t1, guess, r))
+        distance = r.distance - c0->getMargin() - c1->getMargin();
+    else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+        distance = -std::min(c0->getMargin(), c1->getMargin()) - 1e-3f;  // cores overlap: well inside
+    else
+        distance = 0;  // GJK gave up: touching at most
+    static_cast<Dispatcher&>(d).impl.overlaps.push_back({o0, o1, distance});
+}
+
 struct WakeCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -100,7 +139,8 @@ struct WakeCallback : btBroadphaseAabbCallback {
 
 PhysicsImpl::PhysicsImpl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
+    dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -275,9 +315,9 @@ void PhysicsImpl::RemoveCollider(ColliderRec* r, bool deliver) {
     std::vector<Handle<Collider>> remaining;
     std::vector<uint64_t> keys = r->pairs;
     for (uint64_t key : keys) {
-        auto it = pairs.find(key);
-        if (it == pairs.end()) continue;
-        Pair& p = it->second;
+        Pair* found = pairs.Find(key);
+        if (!found) continue;
+        Pair& p = *found;
         bool isA = p.a == r;
         if (p.trigger && (isA ? p.enteredB : p.enteredA)) remaining.push_back((isA ? p.b : p.a)->handle);
         ErasePair(key);
@@ -592,6 +632,7 @@ void PhysicsImpl::Step(float dt) {
     CheckFields();
     Flush();
     SyncPosesIn(false);
+    overlaps.clear();
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     ScanPairs();
