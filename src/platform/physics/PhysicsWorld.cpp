@@ -721,6 +721,11 @@ void PhysicsImpl::SyncIn(bool forQuery) {
             uint64_t key = ChainKey(t, nullptr);
             if (key != c.poseKey) {
                 c.poseKey = key;
+                if (ResolveBody(*c.component)) {  // re-parented under a body
+                    c.needsPlacing = true;
+                    pending = true;
+                    continue;
+                }
                 UpdateStandalonePose(c);
             }
             continue;
@@ -730,6 +735,11 @@ void PhysicsImpl::SyncIn(bool forQuery) {
         uint64_t key = ChainKey(t, &bodyObject);
         if (key != c.poseKey) {
             c.poseKey = key;
+            if (ResolveBody(*c.component) != &b) {  // re-parented away from its body
+                c.needsPlacing = true;
+                pending = true;
+                continue;
+            }
             Vec3 s = t.lossyScale();
             if (!Near(s, c.scale)) {
                 c.needsPlacing = true;

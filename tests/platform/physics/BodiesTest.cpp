@@ -72,6 +72,18 @@ TEST(PhysicsBodies, ChildCollidersMoveWithTheirBodyAndNameThemselvesInContacts) 
     EXPECT_EQ(Count(log, "Cart:contact:Floor"), 2) << ::testing::PrintToString(log);
     EXPECT_EQ(body.GetComponentInChildren<SphereCollider>()->attachedRigidbody(),
               body.GetComponent<Rigidbody>());
+
+    // A wheel taken off (re-parented to the world) stays where it is as a static collider; the
+    // cart, left on one wheel, tips over.
+    GameObject& wheel = *body.transform().Find("WheelR");
+    wheel.transform().SetParent(nullptr);
+    Steps(scene, 1);
+    EXPECT_EQ(wheel.GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+    Vec3 kept = wheel.transform().position();
+    body.GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::None);
+    Steps(scene, 100);
+    EXPECT_EQ(wheel.transform().position(), kept);
+    EXPECT_GT(Angle(body.transform().rotation(), Quat::Identity()), 10.0f);
 }
 
 TEST(PhysicsBodies, ABodyBelowAnotherMovesOnItsOwn) {
