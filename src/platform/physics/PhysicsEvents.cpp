@@ -229,7 +229,7 @@ void PhysicsImpl::ErasePair(uint64_t key) {
 
 // Ends every pair of `rec` as motion would: trigger overlaps get a leave on both sides (those
 // that had their enter) with the next delivery.
-void PhysicsImpl::EndPairsOf(ColliderRec& rec, bool /*departing*/) {
+void PhysicsImpl::EndPairsOf(ColliderRec& rec) {
     std::vector<uint64_t> keys = rec.pairs;
     for (uint64_t key : keys) {
         const Pair* found = pairs.Find(key);

@@ -42,6 +42,10 @@ uint64_t ChainKey(const Transform& t, const GameObject* stop) {
 
 namespace {
 
+// A kinematic body moved further than this in one step was placed, not driven.
+constexpr float kKinematicJump = 2.0f;           // units
+constexpr float kKinematicTurn = 60 * kDeg2Rad;  // radians
+
 bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() < 1e-10f; }
 bool IsIdentity(Vec3 p, Quat q) { return p.SqrLength() < 1e-12f && std::fabs(std::fabs(q.w) - 1) < 1e-6f; }
 
@@ -214,9 +218,8 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl_->CheckFields();
     impl_->Flush();
-    impl_->SyncPosesIn(true);
+    impl_->SyncIn(true);
 }
 
 int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodies.size()); }
@@ -275,7 +278,6 @@ void PhysicsImpl::RemoveBody(BodyRec* r) {
         }
         c->body = nullptr;
         c->childIndex = -1;
-        c->placed = false;
         c->needsPlacing = true;
         pending = true;
     }
@@ -370,12 +372,17 @@ void PhysicsImpl::BuildBody(BodyRec& r) {
     r.applied = FieldsOf(rb);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, placeholder.get(), btVector3(0, 0, 0));
     info.m_friction = 0.6f;
+    // Asleep only when nearly still: Bullet's own thresholds would stop a slow slide midway.
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
     r.body = new btRigidBody(info);
     r.body->setUserPointer(static_cast<RecBase*>(&r));
     Transform& t = rb.transform();
     btTransform pose = PoseOf(t);
     r.body->setWorldTransform(pose);
     r.body->setInterpolationWorldTransform(pose);
+    r.placedPosition = t.position();
+    r.placedRotation = t.rotation();
     r.poseKey = ChainKey(t, nullptr);
     r.scale = t.lossyScale();
     r.layer = rb.gameObject().layer();
@@ -430,7 +437,6 @@ void PhysicsImpl::PlaceCollider(ColliderRec& r) {
         r.object->setActivationState(ISLAND_SLEEPING);
         dynamics->addCollisionObject(r.object, 1, -1);
         WakeAround(*r.object);
-        r.placed = true;
         return;
     }
     r.body = body;
@@ -454,7 +460,6 @@ void PhysicsImpl::PlaceCollider(ColliderRec& r) {
         btTransform rel(ToBt<btQuaternion>(r.relRotation), ToBt<btVector3>(r.relPosition));
         r.object->setWorldTransform(body->body->getWorldTransform() * rel);
         dynamics->addCollisionObject(r.object, 1, -1);
-        r.placed = true;
         return;
     }
     body->needsLayout = true;
@@ -475,7 +480,6 @@ void PhysicsImpl::UnplaceCollider(ColliderRec& r) {
         if (std::find(b->solids.begin(), b->solids.end(), &r) != b->solids.end()) LayoutBody(*b);
     }
     r.childIndex = -1;
-    r.placed = false;
     FreeShape(r);
 }
 
@@ -531,8 +535,6 @@ void PhysicsImpl::LayoutBody(BodyRec& b) {
     // Adding resets gravity to the world's; ours may be off.
     b.body->setGravity(ToBt<btVector3>(b.applied.useGravity && !b.applied.isKinematic ? gravity : Vec3{}));
 }
-
-float PhysicsImpl::InverseMassOf(const BodyRec& b) const { return b.body ? b.body->getInvMass() : 0; }
 
 void PhysicsImpl::SetDamping(BodyRec& b) {
     b.body->setDamping(DampingFor(b.applied.drag, stepLength), DampingFor(b.applied.angularDrag, stepLength));
@@ -629,43 +631,13 @@ void PhysicsImpl::Step(float dt) {
             if (b->body) SetDamping(*b);
     }
     ++step;
-    CheckFields();
     Flush();
-    SyncPosesIn(false);
+    SyncIn(false);
     overlaps.clear();
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     ScanPairs();
     Deliver();
-}
-
-// Editor fields and layers the game wrote directly since the last step.
-void PhysicsImpl::CheckFields() {
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& b = *bodies[i];
-        if (!b.body) continue;
-        if (!(FieldsOf(*b.component) == b.applied)) ApplyBodyFields(b);
-        int layer = b.component->gameObject().layer();
-        if (layer != b.layer) {
-            b.layer = layer;
-            ReaddBody(b);
-        }
-    }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& c = *colliders[i];
-        if (c.needsPlacing) continue;
-        ShapeDesc d = c.component->Describe();
-        if (!(d == c.desc)) {
-            if (d.trigger != c.desc.trigger) EndPairsOf(c, false);
-            c.needsPlacing = true;
-            pending = true;
-        }
-        int layer = c.component->gameObject().layer();
-        if (layer != c.layer) {
-            c.layer = layer;
-            ReaddObject(c);
-        }
-    }
 }
 
 void PhysicsImpl::UpdateStandalonePose(ColliderRec& c) {
@@ -685,11 +657,20 @@ void PhysicsImpl::UpdateStandalonePose(ColliderRec& c) {
     WakeAround(*c.object);
 }
 
-void PhysicsImpl::SyncPosesIn(bool forQuery) {
+// Everything the game changed since the last step, in one pass over the records: editor
+// fields and layers written directly, then poses.
+void PhysicsImpl::SyncIn(bool forQuery) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
+        if (!b.body) continue;
+        if (!(FieldsOf(*b.component) == b.applied)) ApplyBodyFields(b);
+        GameObject& o = b.component->gameObject();
+        if (o.layer() != b.layer) {
+            b.layer = o.layer();
+            ReaddBody(b);
+        }
         if (!b.inWorld) continue;
-        Transform& t = b.component->transform();
+        Transform& t = o.transform();
         uint64_t key = ChainKey(t, nullptr);
         if (key != b.poseKey) {
             b.poseKey = key;
@@ -701,13 +682,19 @@ void PhysicsImpl::SyncPosesIn(bool forQuery) {
                     pending = true;
                 }
             }
-            btTransform pose = PoseOf(t);
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            btTransform pose(ToBt<btQuaternion>(q), ToBt<btVector3>(p));
+            // A kinematic body pushes at the speed it is moved, unless it jumped: then it is
+            // placed there, as a dynamic body moved by the game always is (keeping its velocity).
+            bool jump = !b.applied.isKinematic ||
+                        (p - b.placedPosition).SqrLength() > kKinematicJump * kKinematicJump ||
+                        Angle(q, b.placedRotation) * kDeg2Rad > kKinematicTurn;
+            b.placedPosition = p;
+            b.placedRotation = q;
             b.body->setWorldTransform(pose);
-            if (!b.applied.isKinematic) {
-                // Moved by the game: a teleport that keeps the velocity.
-                b.body->setInterpolationWorldTransform(pose);
-                b.body->activate(true);
-            }
+            if (jump) b.body->setInterpolationWorldTransform(pose);
+            if (!b.applied.isKinematic) b.body->activate(true);
             if (forQuery) dynamics->updateSingleAabb(b.body);
         }
         b.preStepVelocity = b.applied.isKinematic ? Vec3{} : ToVec3(b.body->getLinearVelocity());
@@ -715,12 +702,30 @@ void PhysicsImpl::SyncPosesIn(bool forQuery) {
     if (pending) Flush();
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& c = *colliders[i];
+        if (c.needsPlacing) continue;
+        ShapeDesc d = c.component->Describe();
+        if (!(d == c.desc)) {
+            if (d.trigger != c.desc.trigger) EndPairsOf(c);
+            c.needsPlacing = true;
+            pending = true;
+            continue;
+        }
+        GameObject& o = c.component->gameObject();
+        if (o.layer() != c.layer) {
+            c.layer = o.layer();
+            ReaddObject(c);
+        }
         if (!c.shape) continue;
-        Transform& t = c.component->transform();
+        Transform& t = o.transform();
         if (!c.body) {
             uint64_t key = ChainKey(t, nullptr);
             if (key != c.poseKey) {
                 c.poseKey = key;
+                if (ResolveBody(*c.component)) {  // re-parented under a body
+                    c.needsPlacing = true;
+                    pending = true;
+                    continue;
+                }
                 UpdateStandalonePose(c);
             }
             continue;
@@ -730,6 +735,11 @@ void PhysicsImpl::SyncPosesIn(bool forQuery) {
         uint64_t key = ChainKey(t, &bodyObject);
         if (key != c.poseKey) {
             c.poseKey = key;
+            if (ResolveBody(*c.component) != &b) {  // re-parented away from its body
+                c.needsPlacing = true;
+                pending = true;
+                continue;
+            }
             Vec3 s = t.lossyScale();
             if (!Near(s, c.scale)) {
                 c.needsPlacing = true;
@@ -763,18 +773,21 @@ void PhysicsImpl::WriteBack() {
     auto write = [](BodyRec& b) {
         const btTransform& w = b.body->getWorldTransform();
         Transform& t = b.component->transform();
-        t.SetPositionAndRotation(ToVec3(w.getOrigin()), ToQuat(w.getRotation()));
+        b.placedPosition = ToVec3(w.getOrigin());
+        b.placedRotation = ToQuat(w.getRotation());
+        t.SetPositionAndRotation(b.placedPosition, b.placedRotation);
         b.poseKey = ChainKey(t, nullptr);
     };
     std::vector<BodyRec*> nested;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
-        if (!b.inWorld || b.applied.isKinematic || !b.body->isActive()) continue;
+        if (!b.inWorld || b.applied.isKinematic) continue;
         if (b.nested) {
+            // Written even asleep: a body above it may have moved, and this one must not ride along.
             nested.push_back(&b);
             continue;
         }
-        write(b);
+        if (b.body->isActive()) write(b);
     }
     if (nested.empty()) return;
     std::stable_sort(nested.begin(), nested.end(),

@@ -63,7 +63,6 @@ struct ColliderRec : RecBase {
     btCollisionObject* object = nullptr;
     BodyRec* body = nullptr;
     int childIndex = -1;  // in the body's compound, -1 when not a compound child
-    bool placed = false;  // in Bullet as described above
     Vec3 relPosition;     // attached: shape pose relative to the body
     Quat relRotation;
     uint64_t poseKey = 0;  // static: chain to the root; attached: chain up to the body's object
@@ -95,6 +94,8 @@ struct BodyRec : RecBase {
     int depth = 0;
     BodyFields applied;
     uint64_t poseKey = 0;
+    Vec3 placedPosition;  // the pose last taken from the transform
+    Quat placedRotation;
     Vec3 scale{1, 1, 1};
     Vec3 preStepVelocity;
     std::vector<ColliderRec*> colliders;  // everything attached
@@ -117,14 +118,14 @@ struct Pair {
 // The pairs being tracked: dense storage for sweeping, an open-addressing index for look-ups.
 // Pointers into it are valid until the next Insert or Erase.
 class PairTable {
-  public:
+public:
     Pair* Find(uint64_t key);
     Pair& Insert(const Pair& p);  // p.key must be absent and non-zero
     void Erase(uint64_t key);
     std::vector<Pair>& all() { return dense_; }
     size_t size() const { return dense_.size(); }
 
-  private:
+private:
     size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
     size_t SlotOf(uint64_t key) const;  // the slot holding key, or one past the table
     void Grow();
@@ -204,9 +205,8 @@ struct PhysicsImpl {
 
     // The step and its parts (PhysicsWorld.cpp).
     void Step(float dt);
-    void CheckFields();
     void Flush();
-    void SyncPosesIn(bool forQuery);
+    void SyncIn(bool forQuery);
     void WriteBack();
 
     // Bodies.
@@ -215,7 +215,6 @@ struct PhysicsImpl {
     void ApplyBodyFields(BodyRec& rec, bool configureAll = false);
     void ReaddBody(BodyRec& rec);
     void SetDamping(BodyRec& rec);
-    float InverseMassOf(const BodyRec& rec) const;
 
     // Colliders.
     void PlaceCollider(ColliderRec& rec);
@@ -236,7 +235,7 @@ struct PhysicsImpl {
     void Observe(ColliderRec* ca, ColliderRec* cb, float minDistance, const btPersistentManifold* m);
     void Deliver();
     void ErasePair(uint64_t key);
-    void EndPairsOf(ColliderRec& rec, bool departing);
+    void EndPairsOf(ColliderRec& rec);
     ColliderRec* ColliderOfObject(const btCollisionObject* obj, int childIndex) const;
     bool SideActive(const ColliderRec& rec) const;
     void DeliverTrigger(ColliderRec* self, Handle<Collider> selfHandle, Collider& other, bool enter);
