@@ -7,8 +7,10 @@
 #include "economy/Ground.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavObstacle.h"
 #include "platform/nav/Navigation.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Widgets.h"
 #include "platform/store/Store.h"
 #include "rewards/RewardModel.h"
 #include "rivals/Competitors.h"
@@ -123,7 +125,11 @@ void MainGame::ManageCharacters() {
                 p->Mesh_Material = skin;
                 p->Island = l.Islands[i];
                 p->ManagePlayerData(0, 0, 0, 0, 0);
+                if (GameObject* hat = IMG_HatPlayer.Get())
+                    if (auto* img = hat->GetComponent<Image>(); img && owner) img->Tint = owner->Color;
                 PrincipalCharacter = p;
+                if (GameObject* icon = Soldiers_Icon_Principal.Get())
+                    if (auto* img = icon->GetComponent<Image>(); img && p->Icon) img->Sprite = p->Icon->Name();
                 break;
             }
         }
@@ -213,6 +219,39 @@ void MainGame::ManageRewardModel() {
 }
 
 // ============================== services ==============================
+
+void MainGame::ManageNavigation(bool Value, Ground* AvoidGround) {
+    // Only the restore after a missile strike (false, no ground) is defined; anything else is a
+    // caller's mistake and does nothing.
+    if (Value || AvoidGround) return;
+    LevelGenerator& l = Level();
+    if (GameObject* water = l.Water.Get()) water->SetActive(true);
+    Store& store = SaveStore();
+    auto obstacleOff = [](GameObject* o) {
+        // On the object or above it.
+        for (; o; o = o->transform().parent())
+            if (auto* obstacle = o->GetComponent<NavObstacle>()) {
+                obstacle->SetEnabled(false);
+                return;
+            }
+    };
+    for (auto& h : l.Islands) {
+        auto* island = h ? h->GetComponent<Island>() : nullptr;
+        if (!island) continue;
+        for (auto& g : island->ListGrounds) {
+            Ground* ground = g.Get();
+            if (!ground) continue;
+            std::string state = store.GetString(SaveKeys::GroundState(ground->Name));
+            if (state == SaveFlags::Locked) ground->gameObject().SetActive(true);
+            else if (state == SaveFlags::Unlocked) obstacleOff(&ground->gameObject());
+        }
+        for (const Handle<GameObject>* o :
+             {&island->Prison, &island->Barn, &island->RewardModel, &island->TableBrick, &island->Bunker})
+            if (GameObject* obj = o->Get()) obstacleOff(obj);
+    }
+    for (auto& b : l.Bridge)
+        if (GameObject* bridge = b.Get()) bridge->SetActive(true);
+}
 
 void MainGame::ManageCompetitors() {
     for (auto& h : Level().Islands) {

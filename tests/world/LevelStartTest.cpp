@@ -9,6 +9,8 @@
 #include "economy/Ground.h"
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/ui/Widgets.h"
 #include "platform/store/Store.h"
 #include "rivals/Competitors.h"
 #include "support/TempDir.h"
@@ -210,6 +212,43 @@ TEST(LevelStart, NothingOfTheWorldRunsBeforeTheControllerStarts) {
     EXPECT_TRUE(run.scene.FindObjectsOfType<Character>(true).empty());
     EXPECT_EQ(run.store->Size(), 0u);
     EXPECT_FALSE(run.Record().World->activeSelf());
+}
+
+TEST(LevelStart, NavigationRestoreShowsWhatAStrikeHid) {
+    testing::TempDir dir;
+    LevelRun run(dir);
+    run.Start();
+    LevelGenerator& l = run.Record();
+    Island& home = run.IslandAt(0);
+    Ground* locked = nullptr;
+    Ground* owned = nullptr;
+    for (auto& g : home.ListGrounds) (g->Free ? owned : locked) = g.Get();
+    ASSERT_TRUE(locked && owned);
+    // A strike hid the water, a locked plot and a bridge, and an owned plot carves the mesh.
+    l.Water->SetActive(false);
+    locked->gameObject().SetActive(false);
+    l.Bridge[1]->SetActive(false);
+    auto& carve = owned->gameObject().AddComponent<NavObstacle>();
+    auto& bunkerCarve = home.Bunker->AddComponent<NavObstacle>();
+    run.game->ManageNavigation(true, nullptr);  // not a defined call: nothing happens
+    EXPECT_FALSE(l.Water->activeSelf());
+    run.game->ManageNavigation(false, nullptr);
+    EXPECT_TRUE(l.Water->activeSelf());
+    EXPECT_TRUE(locked->gameObject().activeSelf());
+    EXPECT_TRUE(l.Bridge[1]->activeSelf());
+    EXPECT_FALSE(carve.enabled());
+    EXPECT_FALSE(bunkerCarve.enabled());
+}
+
+TEST(LevelStart, TheHudWearsThePlayersColour) {
+    testing::TempDir dir;
+    LevelRun run(dir);
+    GameObject& hat = run.scene.CreateObject("Hat");
+    auto& img = hat.AddComponent<Image>();
+    run.game->IMG_HatPlayer = hat;
+    run.Start();
+    EXPECT_EQ(img.Tint, run.game->CompetitorsMaterials[0]->Color);
+    EXPECT_NE(img.Tint, Color::White());
 }
 
 // ---- broken content: one clear error, exit 2, the save untouched ----

@@ -14,20 +14,21 @@ namespace bh {
 void RunFrame(Scene& scene, double dt) {
     Clock& clock = scene.time();
     clock.BeginFrame(dt);
-    for (auto& s : scene.services()) s->BeginFrame();
+    // By index: a step may add a service (the first physics component creates the world).
+    for (size_t i = 0; i < scene.services().size(); ++i) scene.services()[i]->BeginFrame();
 
     scene.RunStarts();
     while (clock.TakeFixedStep()) {
         scene.StepFixed();
         scene.scheduler().ResumeFixedStepWaiters();
-        for (auto& s : scene.services()) s->FixedStep(clock.fixedDeltaTime());
+        for (size_t i = 0; i < scene.services().size(); ++i) scene.services()[i]->FixedStep(clock.fixedDeltaTime());
         scene.RunStarts();
     }
     clock.EndFixedSteps();
 
     scene.RunStarts();
     scene.StepUpdate();
-    for (auto& s : scene.services()) s->FrameStep(clock.frameDeltaTime());
+    for (size_t i = 0; i < scene.services().size(); ++i) scene.services()[i]->FrameStep(clock.frameDeltaTime());
     scene.scheduler().RunDue();
     scene.tweens().Step(clock.frameDeltaTime());
     scene.StepLate();

@@ -72,10 +72,14 @@ GameObject* SessionHost::Player() const {
 
 ScenarioHost::GotoState SessionHost::SteerToward(const std::string& name, float distance) {
     GameObject* target = session_.scene().Find(name);
+    if (!target) return GotoState::NotFound;
+    return SteerTo(target->transform().position(), distance);
+}
+
+ScenarioHost::GotoState SessionHost::SteerTo(Vec3 to, float distance) {
     GameObject* player = Player();
-    if (!target || !player) return GotoState::NotFound;
+    if (!player) return GotoState::NotFound;
     Vec3 from = player->transform().position();
-    Vec3 to = target->transform().position();
     if (PlanarDistance(from, to) <= distance) return GotoState::Arrived;
     Vec3 aim = to;
     if (auto* nav = session_.scene().FindService<Navigation>(); nav && nav->IsBaked()) {

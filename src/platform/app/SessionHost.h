@@ -21,6 +21,8 @@ public:
     std::optional<std::string> Press(const std::string& name) override;
     void Tap(float x, float y) override;
     GotoState SteerToward(const std::string& name, float distance) override;
+    // The same toward a point of the world.
+    GotoState SteerTo(Vec3 target, float distance);
     Evaluation Evaluate(const ScenarioExpr& expr) override;
     std::optional<std::string> Restart(bool crash) override;
 

@@ -72,26 +72,20 @@ GameObject& Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
-    CloneMap map;
-    std::vector<GameObject*> made;
-    GameObject& root = CloneTree(original, parent, map, made);
-    for (GameObject* o : made)
-        for (auto& c : o->components_) c->RemapReferences(map);
-    for (GameObject* o : made) {
-        GameObject* p = o->transform_.parent_;
-        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
-    }
-    for (GameObject* o : made)
-        if (o->activeInHierarchy_) AwakeAndEnable(*o);
-    return root;
+    return Clone(original, parent, nullptr, nullptr);
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    return Clone(original, parent, &position, &rotation);
+}
+
+GameObject& Scene::Clone(const GameObject& original, GameObject* parent, const Vec3* position, const Quat* rotation) {
     CloneMap map;
     std::vector<GameObject*> made;
     GameObject& root = CloneTree(original, parent, map, made);
-    root.transform_.SetPosition(position);
-    root.transform_.SetRotation(rotation);
+    if (position) root.transform_.SetPosition(*position);
+    if (rotation) root.transform_.SetRotation(*rotation);
+    // Every reference is remapped before anything wakes, so Awake sees the copy's own parts.
     for (GameObject* o : made)
         for (auto& c : o->components_) c->RemapReferences(map);
     for (GameObject* o : made) {

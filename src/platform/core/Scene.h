@@ -135,6 +135,7 @@ private:
     friend class Component;
 
     GameObject& NewObject(std::string name);
+    GameObject& Clone(const GameObject& original, GameObject* parent, const Vec3* position, const Quat* rotation);
     GameObject& CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
                           std::vector<GameObject*>& made);
     void AttachComponent(GameObject& o, std::unique_ptr<Component> c);

@@ -29,7 +29,7 @@ void Collider::ShapeChanged() {
     ShapeDesc d = Describe();
     if (d == rec_->desc) return;
     PhysicsImpl& impl = *rec_->impl;
-    if (d.trigger != rec_->desc.trigger) impl.EndPairsOf(*rec_, false);
+    if (d.trigger != rec_->desc.trigger) impl.EndPairsOf(*rec_);
     rec_->needsPlacing = true;
     impl.pending = true;
     impl.Flush();

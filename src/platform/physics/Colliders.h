@@ -57,7 +57,7 @@ struct Bounds {
 };
 
 class Collider : public Component {
-  public:
+public:
     Vec3 Center;
     bool IsTrigger = false;
 
@@ -82,12 +82,12 @@ class Collider : public Component {
 
     virtual detail::ShapeDesc Describe() const = 0;
 
-  protected:
+protected:
     Collider() = default;
     Collider(const Collider& o) : Component(o), Center(o.Center), IsTrigger(o.IsTrigger) {}
     void ShapeChanged();  // a setter changed the shape: rebuild it now when in the world
 
-  private:
+private:
     friend struct detail::PhysicsImpl;
     detail::ColliderRec* rec_ = nullptr;
 };
@@ -95,7 +95,7 @@ class Collider : public Component {
 // Cloning and naming for the concrete colliders, as Behaviour gives to game classes.
 template <class Self>
 class ColliderOf : public Collider {
-  public:
+public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
@@ -103,7 +103,7 @@ class ColliderOf : public Collider {
 };
 
 class BoxCollider : public ColliderOf<BoxCollider> {
-  public:
+public:
     Vec3 Size{1, 1, 1};
     static constexpr auto Fields() {
         return std::tuple{Field{"Center", &BoxCollider::Center}, Field{"Size", &BoxCollider::Size},
@@ -115,7 +115,7 @@ class BoxCollider : public ColliderOf<BoxCollider> {
 };
 
 class SphereCollider : public ColliderOf<SphereCollider> {
-  public:
+public:
     float Radius = 0.5f;
     static constexpr auto Fields() {
         return std::tuple{Field{"Center", &SphereCollider::Center}, Field{"Radius", &SphereCollider::Radius},
@@ -128,7 +128,7 @@ class SphereCollider : public ColliderOf<SphereCollider> {
 
 // A cylinder with hemispherical ends; Height is the full length, ends included.
 class CapsuleCollider : public ColliderOf<CapsuleCollider> {
-  public:
+public:
     float Radius = 0.5f;
     float Height = 2;
     int Direction = 1;  // the long axis: 0 x, 1 y, 2 z
@@ -157,7 +157,7 @@ struct CollisionMesh {
 // instead (reported once). Without a mesh, or with a mesh that has no usable triangles or
 // vertices, the collider takes no part (reported once).
 class MeshCollider : public ColliderOf<MeshCollider> {
-  public:
+public:
     bool Convex = false;
     std::shared_ptr<const CollisionMesh> Mesh;
     static constexpr auto Fields() {

@@ -16,9 +16,10 @@
 //   3. Bullet steps once, by the fixed step length;
 //   4. poses flow out: every awake dynamic body writes its pose into its transform;
 //   5. events are delivered: trigger leaves, then trigger enters, then contacts.
-// Nothing in Bullet calls game code: contacts are read from Bullet's manifolds after the step and
-// delivered from our own lists, so objects may be created, moved, deactivated or destroyed from
-// any event handler. Such changes reach Bullet at the next step or query, never mid-step.
+// Nothing in Bullet calls game code: contacts are read from Bullet's manifolds after the step
+// (overlaps of convex trigger pairs are measured in Bullet's collision pass and only noted there)
+// and delivered from our own lists, so objects may be created, moved, deactivated or destroyed
+// from any event handler. Such changes reach Bullet at the next step or query, never mid-step.
 //
 // ---- who receives events ----
 // An event between colliders A and B goes to every component of A's object and, when A belongs
@@ -41,8 +42,8 @@
 // sleep or away. A side that never received its enter (an enter still queued in the same
 // delivery) gets no leave. Reactivating a side that is still inside gives a fresh enter on both
 // sides at the next step. A collider that stops or starts being a trigger ends its overlaps as
-// motion would: both sides get a leave with the next step's events. While the scene is being torn
-// down no leaves are sent.
+// motion would: both sides get a leave with the next step's events. A body that falls asleep
+// inside a volume stays inside. While the scene is being torn down no leaves are sent.
 
 #include <limits>
 #include <memory>
@@ -92,7 +93,7 @@ struct ContactPoint {
 // What a component receives in OnCollisionEnter: the other side of the contact. Its pointers are
 // valid during the call.
 class Collision {
-  public:
+public:
     Collider& collider() const { return *collider_; }
     Rigidbody* rigidbody() const { return rigidbody_; }
     GameObject& gameObject() const;  // the other collider's object
@@ -104,7 +105,7 @@ class Collision {
     int contactCount() const { return contactCount_; }
     const ContactPoint& GetContact(int i) const { return contacts_[static_cast<size_t>(i)]; }
 
-  private:
+private:
     friend struct detail::PhysicsImpl;
     Collider* collider_ = nullptr;
     Rigidbody* rigidbody_ = nullptr;
@@ -119,7 +120,7 @@ class Collision {
 // One per scene. Components find it (and create it when it is missing) through Of(); a level
 // adds it during its set-up, before any frame runs, so that no other service's step adds it.
 class PhysicsWorld : public SceneService {
-  public:
+public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -165,7 +166,7 @@ class PhysicsWorld : public SceneService {
 
     detail::PhysicsImpl& impl() { return *impl_; }
 
-  private:
+private:
     std::unique_ptr<detail::PhysicsImpl> impl_;
 };
 

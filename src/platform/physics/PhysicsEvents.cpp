@@ -43,6 +43,11 @@ bool PhysicsImpl::SideActive(const ColliderRec& rec) const {
 }
 
 void PhysicsImpl::ScanPairs() {
+    for (const Overlap& o : overlaps) {
+        ColliderRec* ca = ColliderOfObject(o.a, -1);
+        ColliderRec* cb = ColliderOfObject(o.b, -1);
+        if (ca && cb && ca != cb) Observe(ca, cb, o.distance, nullptr);
+    }
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -55,98 +60,163 @@ void PhysicsImpl::ScanPairs() {
         float minDistance = first.getDistance();
         for (int k = 1; k < count; ++k)
             minDistance = std::min(minDistance, m->getContactPoint(k).getDistance());
-        bool trigger = ca->desc.trigger || cb->desc.trigger;
-        uint64_t key = PairKey(ca->id, cb->id);
-        auto it = pairs.find(key);
-        if (it != pairs.end()) {
-            if (!trigger || minDistance < kTriggerStay) it->second.seenStep = step;
-            continue;
-        }
-        if (minDistance >= (trigger ? kTriggerEnter : kContactEnter)) continue;
-        Pair p;
-        p.a = ca->id < cb->id ? ca : cb;
-        p.b = ca->id < cb->id ? cb : ca;
-        p.serial = nextSerial++;
-        p.seenStep = step;
-        p.trigger = trigger;
-        pairs.emplace(key, p);
-        ca->pairs.push_back(key);
-        cb->pairs.push_back(key);
-        Event e;
-        e.key = key;
-        e.serial = p.serial;
-        if (trigger) {
-            e.kind = EventKind::TriggerEnter;
-            enters.push_back(e);
-            continue;
-        }
-        // A contact as seen from ca, the manifold's first body: Bullet's normal points from the
-        // second body toward the first.
-        e.kind = EventKind::Contact;
-        e.a = ca->handle;
-        e.b = cb->handle;
-        ContactData& cd = e.contact;
-        btVector3 normal = first.m_normalWorldOnB;
-        float impulse = 0;
-        cd.count = std::min(count, 4);
-        for (int k = 0; k < cd.count; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            impulse += pt.m_appliedImpulse;
-            cd.points[k] = {ToVec3((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                            ToVec3(pt.m_normalWorldOnB), pt.getDistance()};
-        }
-        cd.normal = ToVec3(normal);
-        cd.impulse = ToVec3(normal * impulse);
-        cd.velocityA = ca->body ? ca->body->preStepVelocity : Vec3{};
-        cd.velocityB = cb->body ? cb->body->preStepVelocity : Vec3{};
-        if (ca != p.a) {
-            // Sides in pair order, so delivery does not depend on Bullet's order of the two.
-            std::swap(e.a, e.b);
-            std::swap(cd.velocityA, cd.velocityB);
-            cd.normal = -cd.normal;
-            cd.impulse = -cd.impulse;
-            for (int k = 0; k < cd.count; ++k) cd.points[k].normal = -cd.points[k].normal;
-        }
-        contacts.push_back(e);
+        Observe(ca, cb, minDistance, m);
     }
     // Pairs Bullet no longer reports have ended, unless neither side was processed at all (both
     // asleep or static): then nothing moved and the overlap holds.
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        Pair& p = it->second;
+    std::vector<Pair>& all = pairs.all();
+    for (size_t i = 0; i < all.size();) {
+        Pair& p = all[i];
         if (p.seenStep == step || (!SideActive(*p.a) && !SideActive(*p.b))) {
-            ++it;
+            ++i;
             continue;
         }
         if (p.trigger && (p.enteredA || p.enteredB)) {
             Event e;
             e.kind = EventKind::TriggerExit;
-            e.key = it->first;
+            e.key = p.key;
             e.a = p.a->handle;
             e.b = p.b->handle;
             e.enteredA = p.enteredA;
             e.enteredB = p.enteredB;
             exits.push_back(e);
         }
-        auto drop = [&](ColliderRec* r) {
-            auto& list = r->pairs;
-            auto f = std::find(list.begin(), list.end(), it->first);
-            if (f != list.end()) {
-                *f = list.back();
-                list.pop_back();
-            }
-        };
-        drop(p.a);
-        drop(p.b);
-        it = pairs.erase(it);
+        ErasePair(p.key);  // moves the last pair into slot i
     }
+}
+
+// One measurement of a pair this step: ca and cb in the order Bullet gave them, m the manifold
+// (null for a trigger overlap measured without one).
+void PhysicsImpl::Observe(ColliderRec* ca, ColliderRec* cb, float minDistance,
+                          const btPersistentManifold* m) {
+    bool trigger = ca->desc.trigger || cb->desc.trigger;
+    uint64_t key = PairKey(ca->id, cb->id);
+    if (Pair* p = pairs.Find(key)) {
+        if (!trigger || minDistance < kTriggerStay) p->seenStep = step;
+        return;
+    }
+    if (minDistance >= (trigger ? kTriggerEnter : kContactEnter)) return;
+    Pair p;
+    p.key = key;
+    p.a = ca->id < cb->id ? ca : cb;
+    p.b = ca->id < cb->id ? cb : ca;
+    p.serial = nextSerial++;
+    p.seenStep = step;
+    p.trigger = trigger;
+    pairs.Insert(p);
+    ca->pairs.push_back(key);
+    cb->pairs.push_back(key);
+    Event e;
+    e.key = key;
+    e.serial = p.serial;
+    if (trigger || !m) {
+        e.kind = EventKind::TriggerEnter;
+        enters.push_back(e);
+        return;
+    }
+    // A contact as seen from ca, the manifold's first body: Bullet's normal points from the
+    // second body toward the first.
+    e.kind = EventKind::Contact;
+    e.a = ca->handle;
+    e.b = cb->handle;
+    ContactData& cd = e.contact;
+    int count = m->getNumContacts();
+    const btManifoldPoint& first = m->getContactPoint(0);
+    btVector3 normal = first.m_normalWorldOnB;
+    float impulse = 0;
+    cd.count = std::min(count, 4);
+    for (int k = 0; k < cd.count; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        impulse += pt.m_appliedImpulse;
+        cd.points[k] = {ToVec3((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                        ToVec3(pt.m_normalWorldOnB), pt.getDistance()};
+    }
+    cd.normal = ToVec3(normal);
+    cd.impulse = ToVec3(normal * impulse);
+    cd.velocityA = ca->body ? ca->body->preStepVelocity : Vec3{};
+    cd.velocityB = cb->body ? cb->body->preStepVelocity : Vec3{};
+    if (ca != p.a) {
+        // Sides in pair order, so delivery does not depend on Bullet's order of the two.
+        std::swap(e.a, e.b);
+        std::swap(cd.velocityA, cd.velocityB);
+        cd.normal = -cd.normal;
+        cd.impulse = -cd.impulse;
+        for (int k = 0; k < cd.count; ++k) cd.points[k].normal = -cd.points[k].normal;
+    }
+    contacts.push_back(e);
+}
+
+// ---- the pair table ----
+
+size_t PairTable::SlotOf(uint64_t key) const {
+    if (keys_.empty()) return 0;
+    size_t mask = keys_.size() - 1;
+    for (size_t i = Home(key);; i = (i + 1) & mask) {
+        if (keys_[i] == key) return i;
+        if (keys_[i] == 0) return keys_.size();
+    }
+}
+
+Pair* PairTable::Find(uint64_t key) {
+    size_t i = SlotOf(key);
+    return i < keys_.size() ? &dense_[indices_[i]] : nullptr;
+}
+
+void PairTable::Grow() {
+    size_t size = keys_.empty() ? 64 : keys_.size() * 2;
+    shift_ = 64 - __builtin_ctzll(size);
+    keys_.assign(size, 0);
+    indices_.assign(size, 0);
+    size_t mask = size - 1;
+    for (size_t d = 0; d < dense_.size(); ++d) {
+        size_t i = Home(dense_[d].key);
+        while (keys_[i] != 0) i = (i + 1) & mask;
+        keys_[i] = dense_[d].key;
+        indices_[i] = static_cast<uint32_t>(d);
+    }
+}
+
+Pair& PairTable::Insert(const Pair& p) {
+    if ((dense_.size() + 1) * 2 > keys_.size()) Grow();
+    size_t mask = keys_.size() - 1;
+    size_t i = Home(p.key);
+    while (keys_[i] != 0) i = (i + 1) & mask;
+    keys_[i] = p.key;
+    indices_[i] = static_cast<uint32_t>(dense_.size());
+    dense_.push_back(p);
+    return dense_.back();
+}
+
+void PairTable::Erase(uint64_t key) {
+    size_t i = SlotOf(key);
+    if (i >= keys_.size()) return;
+    uint32_t d = indices_[i];
+    // Linear probing without tombstones: shift later entries of the run back into the hole.
+    size_t mask = keys_.size() - 1;
+    for (size_t j = (i + 1) & mask; keys_[j] != 0; j = (j + 1) & mask) {
+        size_t home = Home(keys_[j]);
+        bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (between) continue;
+        keys_[i] = keys_[j];
+        indices_[i] = indices_[j];
+        i = j;
+    }
+    keys_[i] = 0;
+    // Dense storage: the last pair takes the freed place.
+    uint32_t last = static_cast<uint32_t>(dense_.size() - 1);
+    if (d != last) {
+        dense_[d] = dense_[last];
+        indices_[SlotOf(dense_[d].key)] = d;
+    }
+    dense_.pop_back();
 }
 
 // ============================== pairs ==============================
 
 void PhysicsImpl::ErasePair(uint64_t key) {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
-    for (ColliderRec* r : {it->second.a, it->second.b}) {
+    Pair* p = pairs.Find(key);
+    if (!p) return;
+    for (ColliderRec* r : {p->a, p->b}) {
         auto& list = r->pairs;
         auto f = std::find(list.begin(), list.end(), key);
         if (f != list.end()) {
@@ -154,17 +224,17 @@ void PhysicsImpl::ErasePair(uint64_t key) {
             list.pop_back();
         }
     }
-    pairs.erase(it);
+    pairs.Erase(key);
 }
 
 // Ends every pair of `rec` as motion would: trigger overlaps get a leave on both sides (those
 // that had their enter) with the next delivery.
-void PhysicsImpl::EndPairsOf(ColliderRec& rec, bool /*departing*/) {
+void PhysicsImpl::EndPairsOf(ColliderRec& rec) {
     std::vector<uint64_t> keys = rec.pairs;
     for (uint64_t key : keys) {
-        auto it = pairs.find(key);
-        if (it == pairs.end()) continue;
-        const Pair& p = it->second;
+        const Pair* found = pairs.Find(key);
+        if (!found) continue;
+        const Pair& p = *found;
         if (p.trigger && (p.enteredA || p.enteredB)) {
             Event e;
             e.kind = EventKind::TriggerExit;
@@ -195,16 +265,16 @@ void PhysicsImpl::Deliver() {
         } else if (!enters.empty()) {
             batch.swap(enters);
             for (const Event& e : batch) {
-                auto it = pairs.find(e.key);
-                if (it == pairs.end() || it->second.serial != e.serial) continue;
-                Handle<Collider> a = it->second.a->handle, b = it->second.b->handle;
+                Pair* p = pairs.Find(e.key);
+                if (!p || p->serial != e.serial) continue;
+                Handle<Collider> a = p->a->handle, b = p->b->handle;
                 // Marked before the call: a side that heard the enter must hear the leave, even
                 // when the other side goes away inside this very handler.
-                it->second.enteredA = true;
+                p->enteredA = true;
                 DeliverToSide(a, b, true);
-                it = pairs.find(e.key);
-                if (it == pairs.end() || it->second.serial != e.serial) continue;
-                it->second.enteredB = true;
+                p = pairs.Find(e.key);
+                if (!p || p->serial != e.serial) continue;
+                p->enteredB = true;
                 DeliverToSide(b, a, true);
             }
         } else if (!contacts.empty()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/GameObject.h"
@@ -40,6 +41,10 @@ uint64_t ChainKey(const Transform& t, const GameObject* stop) {
 }  // namespace detail
 
 namespace {
+
+// A kinematic body moved further than this in one step was placed, not driven.
+constexpr float kKinematicJump = 2.0f;           // units
+constexpr float kKinematicTurn = 60 * kDeg2Rad;  // radians
 
 bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() < 1e-10f; }
 bool IsIdentity(Vec3 p, Quat q) { return p.SqrLength() < 1e-12f && std::fabs(std::fabs(q.w) - 1) < 1e-6f; }
@@ -86,6 +91,44 @@ struct PairFilter : btOverlapFilterCallback {
     const PhysicsImpl& impl;
 };
 
+// Knows its world, for the near callback below.
+struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* config, PhysicsImpl& impl)
+        : btCollisionDispatcher(config), impl(impl) {}
+    PhysicsImpl& impl;
+};
+
+// Runs inside Bullet's collision pass for every pair the broadphase keeps. A trigger pair of two
+// convex shapes only needs to know whether they overlap: one GJK distance between the shapes'
+// cores, no contact manifold and no penetration depth. The result is only written down here;
+// it is read after the step. Everything else goes Bullet's usual way.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    if ((o0->hasContactResponse() && o1->hasContactResponse()) || !s0->isConvex() || !s1->isConvex()) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    if (!d.needsCollision(o0, o1)) return;
+    auto* c0 = static_cast<const btConvexShape*>(s0);
+    auto* c1 = static_cast<const btConvexShape*>(s1);
+    const btTransform& t0 = o0->getWorldTransform();
+    const btTransform& t1 = o1->getWorldTransform();
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = t1.getOrigin() - t0.getOrigin();
+    if (guess.length2() < 1e-12f) guess.setValue(1, 0, 0);
+    float distance;
+    if (btGjkEpaSolver2::Distance(c0, t0, c1, t1, guess, r))
+        distance = r.distance - c0->getMargin() - c1->getMargin();
+    else if (r.status == btGjkEpaSolver2::sResults::Penetrating)
+        distance = -std::min(c0->getMargin(), c1->getMargin()) - 1e-3f;  // cores overlap: well inside
+    else
+        distance = 0;  // GJK gave up: touching at most
+    static_cast<Dispatcher&>(d).impl.overlaps.push_back({o0, o1, distance});
+}
+
 struct WakeCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -100,7 +143,8 @@ struct WakeCallback : btBroadphaseAabbCallback {
 
 PhysicsImpl::PhysicsImpl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
+    dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -174,9 +218,8 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    impl_->CheckFields();
     impl_->Flush();
-    impl_->SyncPosesIn(true);
+    impl_->SyncIn(true);
 }
 
 int PhysicsWorld::BodyCount() const { return static_cast<int>(impl_->bodies.size()); }
@@ -235,7 +278,6 @@ void PhysicsImpl::RemoveBody(BodyRec* r) {
         }
         c->body = nullptr;
         c->childIndex = -1;
-        c->placed = false;
         c->needsPlacing = true;
         pending = true;
     }
@@ -275,9 +317,9 @@ void PhysicsImpl::RemoveCollider(ColliderRec* r, bool deliver) {
     std::vector<Handle<Collider>> remaining;
     std::vector<uint64_t> keys = r->pairs;
     for (uint64_t key : keys) {
-        auto it = pairs.find(key);
-        if (it == pairs.end()) continue;
-        Pair& p = it->second;
+        Pair* found = pairs.Find(key);
+        if (!found) continue;
+        Pair& p = *found;
         bool isA = p.a == r;
         if (p.trigger && (isA ? p.enteredB : p.enteredA)) remaining.push_back((isA ? p.b : p.a)->handle);
         ErasePair(key);
@@ -330,12 +372,17 @@ void PhysicsImpl::BuildBody(BodyRec& r) {
     r.applied = FieldsOf(rb);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, placeholder.get(), btVector3(0, 0, 0));
     info.m_friction = 0.6f;
+    // Asleep only when nearly still: Bullet's own thresholds would stop a slow slide midway.
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
     r.body = new btRigidBody(info);
     r.body->setUserPointer(static_cast<RecBase*>(&r));
     Transform& t = rb.transform();
     btTransform pose = PoseOf(t);
     r.body->setWorldTransform(pose);
     r.body->setInterpolationWorldTransform(pose);
+    r.placedPosition = t.position();
+    r.placedRotation = t.rotation();
     r.poseKey = ChainKey(t, nullptr);
     r.scale = t.lossyScale();
     r.layer = rb.gameObject().layer();
@@ -390,7 +437,6 @@ void PhysicsImpl::PlaceCollider(ColliderRec& r) {
         r.object->setActivationState(ISLAND_SLEEPING);
         dynamics->addCollisionObject(r.object, 1, -1);
         WakeAround(*r.object);
-        r.placed = true;
         return;
     }
     r.body = body;
@@ -414,7 +460,6 @@ void PhysicsImpl::PlaceCollider(ColliderRec& r) {
         btTransform rel(ToBt<btQuaternion>(r.relRotation), ToBt<btVector3>(r.relPosition));
         r.object->setWorldTransform(body->body->getWorldTransform() * rel);
         dynamics->addCollisionObject(r.object, 1, -1);
-        r.placed = true;
         return;
     }
     body->needsLayout = true;
@@ -435,7 +480,6 @@ void PhysicsImpl::UnplaceCollider(ColliderRec& r) {
         if (std::find(b->solids.begin(), b->solids.end(), &r) != b->solids.end()) LayoutBody(*b);
     }
     r.childIndex = -1;
-    r.placed = false;
     FreeShape(r);
 }
 
@@ -491,8 +535,6 @@ void PhysicsImpl::LayoutBody(BodyRec& b) {
     // Adding resets gravity to the world's; ours may be off.
     b.body->setGravity(ToBt<btVector3>(b.applied.useGravity && !b.applied.isKinematic ? gravity : Vec3{}));
 }
-
-float PhysicsImpl::InverseMassOf(const BodyRec& b) const { return b.body ? b.body->getInvMass() : 0; }
 
 void PhysicsImpl::SetDamping(BodyRec& b) {
     b.body->setDamping(DampingFor(b.applied.drag, stepLength), DampingFor(b.applied.angularDrag, stepLength));
@@ -589,42 +631,13 @@ void PhysicsImpl::Step(float dt) {
             if (b->body) SetDamping(*b);
     }
     ++step;
-    CheckFields();
     Flush();
-    SyncPosesIn(false);
+    SyncIn(false);
+    overlaps.clear();
     dynamics->stepSimulation(dt, 0, dt);
     WriteBack();
     ScanPairs();
     Deliver();
-}
-
-// Editor fields and layers the game wrote directly since the last step.
-void PhysicsImpl::CheckFields() {
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyRec& b = *bodies[i];
-        if (!b.body) continue;
-        if (!(FieldsOf(*b.component) == b.applied)) ApplyBodyFields(b);
-        int layer = b.component->gameObject().layer();
-        if (layer != b.layer) {
-            b.layer = layer;
-            ReaddBody(b);
-        }
-    }
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& c = *colliders[i];
-        if (c.needsPlacing) continue;
-        ShapeDesc d = c.component->Describe();
-        if (!(d == c.desc)) {
-            if (d.trigger != c.desc.trigger) EndPairsOf(c, false);
-            c.needsPlacing = true;
-            pending = true;
-        }
-        int layer = c.component->gameObject().layer();
-        if (layer != c.layer) {
-            c.layer = layer;
-            ReaddObject(c);
-        }
-    }
 }
 
 void PhysicsImpl::UpdateStandalonePose(ColliderRec& c) {
@@ -644,11 +657,20 @@ void PhysicsImpl::UpdateStandalonePose(ColliderRec& c) {
     WakeAround(*c.object);
 }
 
-void PhysicsImpl::SyncPosesIn(bool forQuery) {
+// Everything the game changed since the last step, in one pass over the records: editor
+// fields and layers written directly, then poses.
+void PhysicsImpl::SyncIn(bool forQuery) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
+        if (!b.body) continue;
+        if (!(FieldsOf(*b.component) == b.applied)) ApplyBodyFields(b);
+        GameObject& o = b.component->gameObject();
+        if (o.layer() != b.layer) {
+            b.layer = o.layer();
+            ReaddBody(b);
+        }
         if (!b.inWorld) continue;
-        Transform& t = b.component->transform();
+        Transform& t = o.transform();
         uint64_t key = ChainKey(t, nullptr);
         if (key != b.poseKey) {
             b.poseKey = key;
@@ -660,13 +682,19 @@ void PhysicsImpl::SyncPosesIn(bool forQuery) {
                     pending = true;
                 }
             }
-            btTransform pose = PoseOf(t);
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            btTransform pose(ToBt<btQuaternion>(q), ToBt<btVector3>(p));
+            // A kinematic body pushes at the speed it is moved, unless it jumped: then it is
+            // placed there, as a dynamic body moved by the game always is (keeping its velocity).
+            bool jump = !b.applied.isKinematic ||
+                        (p - b.placedPosition).SqrLength() > kKinematicJump * kKinematicJump ||
+                        Angle(q, b.placedRotation) * kDeg2Rad > kKinematicTurn;
+            b.placedPosition = p;
+            b.placedRotation = q;
             b.body->setWorldTransform(pose);
-            if (!b.applied.isKinematic) {
-                // Moved by the game: a teleport that keeps the velocity.
-                b.body->setInterpolationWorldTransform(pose);
-                b.body->activate(true);
-            }
+            if (jump) b.body->setInterpolationWorldTransform(pose);
+            if (!b.applied.isKinematic) b.body->activate(true);
             if (forQuery) dynamics->updateSingleAabb(b.body);
         }
         b.preStepVelocity = b.applied.isKinematic ? Vec3{} : ToVec3(b.body->getLinearVelocity());
@@ -674,12 +702,30 @@ void PhysicsImpl::SyncPosesIn(bool forQuery) {
     if (pending) Flush();
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& c = *colliders[i];
+        if (c.needsPlacing) continue;
+        ShapeDesc d = c.component->Describe();
+        if (!(d == c.desc)) {
+            if (d.trigger != c.desc.trigger) EndPairsOf(c);
+            c.needsPlacing = true;
+            pending = true;
+            continue;
+        }
+        GameObject& o = c.component->gameObject();
+        if (o.layer() != c.layer) {
+            c.layer = o.layer();
+            ReaddObject(c);
+        }
         if (!c.shape) continue;
-        Transform& t = c.component->transform();
+        Transform& t = o.transform();
         if (!c.body) {
             uint64_t key = ChainKey(t, nullptr);
             if (key != c.poseKey) {
                 c.poseKey = key;
+                if (ResolveBody(*c.component)) {  // re-parented under a body
+                    c.needsPlacing = true;
+                    pending = true;
+                    continue;
+                }
                 UpdateStandalonePose(c);
             }
             continue;
@@ -689,6 +735,11 @@ void PhysicsImpl::SyncPosesIn(bool forQuery) {
         uint64_t key = ChainKey(t, &bodyObject);
         if (key != c.poseKey) {
             c.poseKey = key;
+            if (ResolveBody(*c.component) != &b) {  // re-parented away from its body
+                c.needsPlacing = true;
+                pending = true;
+                continue;
+            }
             Vec3 s = t.lossyScale();
             if (!Near(s, c.scale)) {
                 c.needsPlacing = true;
@@ -722,18 +773,21 @@ void PhysicsImpl::WriteBack() {
     auto write = [](BodyRec& b) {
         const btTransform& w = b.body->getWorldTransform();
         Transform& t = b.component->transform();
-        t.SetPositionAndRotation(ToVec3(w.getOrigin()), ToQuat(w.getRotation()));
+        b.placedPosition = ToVec3(w.getOrigin());
+        b.placedRotation = ToQuat(w.getRotation());
+        t.SetPositionAndRotation(b.placedPosition, b.placedRotation);
         b.poseKey = ChainKey(t, nullptr);
     };
     std::vector<BodyRec*> nested;
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
-        if (!b.inWorld || b.applied.isKinematic || !b.body->isActive()) continue;
+        if (!b.inWorld || b.applied.isKinematic) continue;
         if (b.nested) {
+            // Written even asleep: a body above it may have moved, and this one must not ride along.
             nested.push_back(&b);
             continue;
         }
-        write(b);
+        if (b.body->isActive()) write(b);
     }
     if (nested.empty()) return;
     std::stable_sort(nested.begin(), nested.end(),

@@ -3,8 +3,10 @@
 // under physics. A collider with no body above it is static.
 //
 // Dynamic bodies are moved by Bullet and write their pose into the transform after each step;
-// kinematic bodies follow their transform (moving it moves them; they push dynamic bodies at the
-// speed they are moved and are never pushed back).
+// moving such a transform places the body there, keeping its velocity. Kinematic bodies follow
+// their transform: moved a little each step they push dynamic bodies at the speed they are moved
+// and are never pushed back; moved more than 2 units or turned more than 60 degrees in one step
+// they are placed, pushing nothing on the way.
 //
 // Velocity persists across kinematic switches: a dynamic body made kinematic stops where it is,
 // keeping its velocity aside; made dynamic again it carries on with that velocity. A velocity set
@@ -64,7 +66,7 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 }
 
 class Rigidbody : public Behaviour<Rigidbody> {
-  public:
+public:
     float Mass = 1;
     float Drag = 0;  // each step the velocity becomes v / (1 + Drag * dt)
     float AngularDrag = 0.05f;
@@ -131,7 +133,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend struct detail::PhysicsImpl;
     void ApplyFields();
     detail::BodyRec* rec_ = nullptr;

@@ -129,7 +129,7 @@ public:
         }
         cv_.notify_one();
         thread_.join();
-        sqlite3_close(db_);
+        sqlite3_close_v2(db_);
     }
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
@@ -242,7 +242,7 @@ struct Store::Impl {
         if (db) {
             if (accepted && !options.readOnly)
                 sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-            sqlite3_close(db);
+            sqlite3_close_v2(db);
         }
         // Only now: closing any descriptor of the file drops SQLite's own locks on it.
         if (lockFd >= 0) close(lockFd);
@@ -500,7 +500,7 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         impl->checkpointer = std::make_unique<Checkpointer>(copier, options.checkpointFrames);
         sqlite3_wal_hook(db, WalHook, impl->checkpointer.get());
     } else {
-        sqlite3_close(copier);
+        sqlite3_close_v2(copier);
         sqlite3_wal_autocheckpoint(db, 0);
         log::Warning("save " + path + ": no background checkpoint; the log is copied only at pauses and at quit");
     }

@@ -72,6 +72,40 @@ TEST(PhysicsBodies, ChildCollidersMoveWithTheirBodyAndNameThemselvesInContacts) 
     EXPECT_EQ(Count(log, "Cart:contact:Floor"), 2) << ::testing::PrintToString(log);
     EXPECT_EQ(body.GetComponentInChildren<SphereCollider>()->attachedRigidbody(),
               body.GetComponent<Rigidbody>());
+
+    // A wheel taken off (re-parented to the world) stays where it is as a static collider; the
+    // cart, left on one wheel, tips over.
+    GameObject& wheel = *body.transform().Find("WheelR");
+    wheel.transform().SetParent(nullptr);
+    Steps(scene, 1);
+    EXPECT_EQ(wheel.GetComponent<SphereCollider>()->attachedRigidbody(), nullptr);
+    Vec3 kept = wheel.transform().position();
+    body.GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::None);
+    Steps(scene, 100);
+    EXPECT_EQ(wheel.transform().position(), kept);
+    EXPECT_GT(Angle(body.transform().rotation(), Quat::Identity()), 10.0f);
+}
+
+TEST(PhysicsBodies, ABodyBelowAnotherMovesOnItsOwn) {
+    Scene scene;
+    Floor(scene);
+    GameObject& parent = DynamicBox(scene, "Parent", {0, 5, 0});
+    parent.GetComponent<Rigidbody>()->UseGravity = false;
+    GameObject& child = DynamicBox(scene, "Child", {3, 0.5f, 0});
+    child.transform().SetParent(&parent);
+    GameObject& rider = scene.CreateObject("Rider", &parent);  // kinematic: carried along
+    rider.transform().SetLocalPosition({-3, 0, 0});
+    rider.AddComponent<Rigidbody>().IsKinematic = true;
+    rider.AddComponent<SphereCollider>();
+    Steps(scene, 150);
+    ASSERT_TRUE(child.GetComponent<Rigidbody>()->IsSleeping());
+    // The parent flies off; the child, asleep on the floor, stays.
+    parent.GetComponent<Rigidbody>()->SetVelocity({0, 0, 5});
+    Steps(scene, 50);
+    EXPECT_NEAR(parent.transform().position().z, 5, 0.01f);
+    EXPECT_NEAR(Distance(child.transform().position(), {3, 0.5f, 0}), 0, 0.03f);
+    EXPECT_NEAR(Distance(rider.transform().position(), parent.transform().position() + Vec3{-3, 0, 0}), 0,
+                1e-3f);
 }
 
 TEST(PhysicsBodies, KinematicSwitchKeepsVelocityAndSettings) {
@@ -126,6 +160,22 @@ TEST(PhysicsBodies, KinematicBodyPushesDynamicOnesAndIsNotPushedBack) {
     EXPECT_NEAR(pusher.transform().position().x, 2.0f, 1e-4f);
     EXPECT_NEAR(pusher.transform().position().y, 0.9f, 1e-6f);
     EXPECT_GT(crate.transform().position().x, 2.8f);
+}
+
+TEST(PhysicsBodies, AKinematicBodyPlacedFarAwayDoesNotFlingWhatItLandsOn) {
+    Scene scene;
+    Floor(scene);
+    GameObject& crate = DynamicBox(scene, "Crate", {0, 0.5f, 0});
+    GameObject& lift = scene.CreateObject("Lift");
+    lift.transform().SetPosition({-10, 0.5f, 0});
+    lift.AddComponent<Rigidbody>().IsKinematic = true;
+    lift.AddComponent<BoxCollider>();
+    Steps(scene, 20);
+    // Placed half into the crate: the crate is pushed out, not shot away at 10 units per step.
+    lift.transform().SetPosition({-0.6f, 0.5f, 0});
+    Steps(scene, 2);
+    EXPECT_LT(crate.GetComponent<Rigidbody>()->velocity().Length(), 10.0f);
+    EXPECT_LT(crate.transform().position().x, 2.0f);
 }
 
 TEST(PhysicsBodies, FrozenRotationHoldsWhileFreeRotationTopples) {

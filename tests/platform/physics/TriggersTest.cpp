@@ -77,6 +77,36 @@ TEST(PhysicsTriggers, KinematicCapsuleWalkedThroughEntersAndLeavesOnceOnBothSide
     }
 }
 
+TEST(PhysicsTriggers, EachColliderOfABodyEntersAndLeavesOnItsOwn) {
+    Scene scene;
+    EventLog log;
+    StaticBox(scene, "Gate", {0, 1, 0}, {2, 2, 2}, true).AddComponent<PhysicsEvents>(&log);
+    GameObject& train = scene.CreateObject("Train");
+    train.transform().SetPosition({-5, 1, 0});
+    train.AddComponent<Rigidbody>().IsKinematic = true;
+    for (float x : {0.0f, -3.0f}) {
+        GameObject& car = scene.CreateObject(x == 0 ? "Engine" : "Wagon", &train);
+        car.transform().SetLocalPosition({x, 0, 0});
+        car.AddComponent<BoxCollider>().Size = {1, 1, 1};
+    }
+    std::vector<std::pair<std::string, float>> order;
+    scene.Find("Gate")->GetComponent<PhysicsEvents>()->onEnter = [&](Collider& c) {
+        order.emplace_back(c.gameObject().name(), train.transform().position().x);
+    };
+    for (int i = 0; i < 150; ++i) {
+        train.transform().Translate({0.1f, 0, 0});
+        RunFrame(scene, kStep);
+    }
+    // The engine leads by 3 units, so it enters 3 units of travel before the wagon.
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0].first, "Engine");
+    EXPECT_EQ(order[1].first, "Wagon");
+    EXPECT_NEAR(order[1].second - order[0].second, 3, 0.15f);
+    EXPECT_EQ(Count(log, "Gate:enter:Engine"), 1);
+    EXPECT_EQ(Count(log, "Gate:exit:Engine"), 1);
+    EXPECT_EQ(Count(log, "Gate:exit:Wagon"), 1);
+}
+
 TEST(PhysicsTriggers, ASideThatGoesAwayWhileInsideEndsTheOverlap) {
     // The rule (Physics.h): the side that remains gets one leave at once; the departing side
     // gets none; coming back while still inside is a new overlap.

@@ -62,11 +62,12 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> killAfterUs(0, 25'000);
+    std::uniform_int_distribution<int> killAfterUs(0, 15'000);
 
     int32_t next = 0;
     int32_t lastAck = -1;
     int killedWhileWriting = 0;
+    int writingRounds = 0;
     const int rounds = 60;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -80,8 +81,9 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
         }
         close(fds[1]);
 
-        // Drain acknowledgements until the kill moment, then kill, then read what is left.
-        auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(killAfterUs(rng));
+        // A quarter of the kills land in the first milliseconds (opening, recovering the log left
+        // by the last kill); the rest at a random moment once the child is writing.
+        const bool whileOpening = rng() % 4 == 0;
         int32_t roundAck = -1;
         bool openFailed = false;
         auto readAcks = [&](int timeoutMs) {
@@ -96,6 +98,13 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
             }
             return true;
         };
+        auto killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(killAfterUs(rng) / 5);
+        if (!whileOpening) {
+            auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (roundAck < 0 && !openFailed && std::chrono::steady_clock::now() < giveUp) readAcks(10);
+            killAt = std::chrono::steady_clock::now() + std::chrono::microseconds(killAfterUs(rng));
+            ++writingRounds;
+        }
         while (std::chrono::steady_clock::now() < killAt) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
             readAcks(static_cast<int>(std::max<int64_t>(0, left.count())));
@@ -138,7 +147,8 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
         }
         next = lastAck + 1;
     }
-    EXPECT_GT(killedWhileWriting, rounds / 2) << "too few kills landed while the child was writing";
+    EXPECT_GE(killedWhileWriting, writingRounds) << "the child did not get to write before some kills";
+    EXPECT_GT(writingRounds, rounds / 2);
     EXPECT_GT(lastAck, 1000) << "too few writes to mean much";
     std::printf("[ crash    ] %d rounds, %d kills while writing, %d acknowledged steps\n", rounds, killedWhileWriting,
                 lastAck + 1);

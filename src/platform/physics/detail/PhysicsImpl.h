@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -20,6 +19,7 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
+class btPersistentManifold;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
@@ -63,7 +63,6 @@ struct ColliderRec : RecBase {
     btCollisionObject* object = nullptr;
     BodyRec* body = nullptr;
     int childIndex = -1;  // in the body's compound, -1 when not a compound child
-    bool placed = false;  // in Bullet as described above
     Vec3 relPosition;     // attached: shape pose relative to the body
     Quat relRotation;
     uint64_t poseKey = 0;  // static: chain to the root; attached: chain up to the body's object
@@ -95,6 +94,8 @@ struct BodyRec : RecBase {
     int depth = 0;
     BodyFields applied;
     uint64_t poseKey = 0;
+    Vec3 placedPosition;  // the pose last taken from the transform
+    Quat placedRotation;
     Vec3 scale{1, 1, 1};
     Vec3 preStepVelocity;
     std::vector<ColliderRec*> colliders;  // everything attached
@@ -104,6 +105,7 @@ struct BodyRec : RecBase {
 // ---- pairs and events ----
 
 struct Pair {
+    uint64_t key = 0;
     ColliderRec* a = nullptr;  // lower id
     ColliderRec* b = nullptr;
     uint32_t serial = 0;
@@ -111,6 +113,34 @@ struct Pair {
     bool trigger = false;
     bool enteredA = false;
     bool enteredB = false;
+};
+
+// The pairs being tracked: dense storage for sweeping, an open-addressing index for look-ups.
+// Pointers into it are valid until the next Insert or Erase.
+class PairTable {
+public:
+    Pair* Find(uint64_t key);
+    Pair& Insert(const Pair& p);  // p.key must be absent and non-zero
+    void Erase(uint64_t key);
+    std::vector<Pair>& all() { return dense_; }
+    size_t size() const { return dense_.size(); }
+
+private:
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    size_t SlotOf(uint64_t key) const;  // the slot holding key, or one past the table
+    void Grow();
+    std::vector<Pair> dense_;
+    std::vector<uint64_t> keys_;     // 0: empty slot
+    std::vector<uint32_t> indices_;  // into dense_
+    int shift_ = 64;
+};
+
+// A trigger pair of two convex shapes, measured during Bullet's collision pass without a
+// manifold (an overlap test needs no contact points).
+struct Overlap {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    float distance;  // negative: overlapping
 };
 
 enum class EventKind : uint8_t { TriggerExit, TriggerEnter, Contact };
@@ -150,7 +180,8 @@ struct PhysicsImpl {
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::unordered_map<uint64_t, Pair> pairs;
+    PairTable pairs;
+    std::vector<Overlap> overlaps;  // this step's trigger measurements
     std::vector<Event> exits, enters, contacts;
     uint32_t layerMask[32];  // bit j of layerMask[i]: layers i and j meet
     uint32_t nextColliderId = 1;
@@ -174,9 +205,8 @@ struct PhysicsImpl {
 
     // The step and its parts (PhysicsWorld.cpp).
     void Step(float dt);
-    void CheckFields();
     void Flush();
-    void SyncPosesIn(bool forQuery);
+    void SyncIn(bool forQuery);
     void WriteBack();
 
     // Bodies.
@@ -185,7 +215,6 @@ struct PhysicsImpl {
     void ApplyBodyFields(BodyRec& rec, bool configureAll = false);
     void ReaddBody(BodyRec& rec);
     void SetDamping(BodyRec& rec);
-    float InverseMassOf(const BodyRec& rec) const;
 
     // Colliders.
     void PlaceCollider(ColliderRec& rec);
@@ -203,9 +232,10 @@ struct PhysicsImpl {
 
     // Pairs and events (PhysicsEvents.cpp).
     void ScanPairs();
+    void Observe(ColliderRec* ca, ColliderRec* cb, float minDistance, const btPersistentManifold* m);
     void Deliver();
     void ErasePair(uint64_t key);
-    void EndPairsOf(ColliderRec& rec, bool departing);
+    void EndPairsOf(ColliderRec& rec);
     ColliderRec* ColliderOfObject(const btCollisionObject* obj, int childIndex) const;
     bool SideActive(const ColliderRec& rec) const;
     void DeliverTrigger(ColliderRec* self, Handle<Collider> selfHandle, Collider& other, bool enter);

@@ -1,0 +1,57 @@
+// The scenario scripts in tests/scenarios run through the real program, as QA runs them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "support/TempDir.h"
+
+namespace bh {
+namespace {
+
+int Shell(const std::string& cmd) {
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(ScenarioFiles, EveryScriptHoldsOnTheDefaultLevel) {
+    std::filesystem::path dir = std::filesystem::path(BRIDGEHEAD_TEST_DATA).parent_path() / "scenarios";
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++scripts;
+        SCOPED_TRACE(entry.path().filename().string());
+        testing::TempDir tmp;
+        std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --script " + entry.path().string() +
+                          " --save " + tmp.File("save.db") + " 2>" + tmp.File("err.txt");
+        EXPECT_EQ(Shell(cmd), 0) << testing::ReadFile(tmp.File("err.txt"));
+    }
+    EXPECT_GT(scripts, 0);
+}
+
+TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
+    testing::TempDir tmp;
+    struct Case {
+        const char* script;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait 0.5\nexpect key Money == 5\n", 1, "s.txt:2: expect key Money == 5: found 0"},
+        {"wait 0.1\nuntil label Nothing == \"x\" timeout 1\n", 1, "s.txt:2: until label Nothing"},
+        {"wait 1\nwalk 2\n", 2, "s.txt:2: unknown command 'walk'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing::WriteFile(tmp.File("s.txt"), c.script);
+        std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --script " + tmp.File("s.txt") + " --save " +
+                          tmp.File("save.db") + " 2>" + tmp.File("err.txt");
+        EXPECT_EQ(Shell(cmd), c.status);
+        std::string err = testing::ReadFile(tmp.File("err.txt"));
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
+}  // namespace
+}  // namespace bh
