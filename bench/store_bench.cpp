@@ -7,7 +7,9 @@
 // through bh::Store (same schema, checkpoint on its background thread). Each side runs twice,
 // alternating, and each run gets a new file. Reads: the store's GetInt against a bare prepared
 // SELECT of the same keys. A paced run then writes in bursts with pauses, as the game does, so
-// that the store's log is copied and started afresh under it.
+// that the store's log is copied and started afresh under it. A last pass repeats the writes with
+// the thread's context switches counted around each one, to tell a write the store made slow from
+// one the machine's scheduler interrupted (this machine is shared).
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +110,45 @@ struct Bare {
     }
 };
 
+// Each write timed with the thread's voluntary (blocked in the kernel) and involuntary (preempted)
+// context switches counted around it.
+struct Attributed {
+    double cleanMax = 0;  // slowest write with no context switch
+    size_t preempted = 0, blocked = 0;
+    double preemptedMax = 0, blockedMax = 0;
+};
+
+template <class WriteFn>
+Attributed AttributeWrites(const std::vector<std::string>& keys, int writes, int burst, WriteFn&& write) {
+    Attributed a;
+    for (int i = 0; i < writes; ++i) {
+        if (burst > 0 && i % burst == 0 && i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const std::string& key = keys[static_cast<size_t>(i) % keys.size()];
+        rusage r0{}, r1{};
+        getrusage(RUSAGE_THREAD, &r0);
+        auto t0 = Clock::now();
+        write(key, i);
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        getrusage(RUSAGE_THREAD, &r1);
+        if (r1.ru_nvcsw != r0.ru_nvcsw) {
+            ++a.blocked;
+            a.blockedMax = std::max(a.blockedMax, us);
+        } else if (r1.ru_nivcsw != r0.ru_nivcsw) {
+            ++a.preempted;
+            a.preemptedMax = std::max(a.preemptedMax, us);
+        } else {
+            a.cleanMax = std::max(a.cleanMax, us);
+        }
+    }
+    return a;
+}
+
+void PrintAttributed(const char* name, const Attributed& a) {
+    std::printf("  %-26s slowest uninterrupted %7.1f us; blocked in the kernel: %zu (slowest %.0f us); "
+                "preempted: %zu (slowest %.0f us)\n",
+                name, a.cleanMax, a.blocked, a.blockedMax, a.preempted, a.preemptedMax);
+}
+
 template <class WriteFn>
 std::vector<double> TimeWrites(const std::vector<std::string>& keys, int writes, int burst, WriteFn&& write) {
     std::vector<double> us;
@@ -189,7 +231,7 @@ int main(int argc, char** argv) {
     };
     for (size_t r = 0; r < bare.size(); ++r)
         std::printf("  run %zu: store mean / bare mean = %.2f\n", r + 1, store[r].mean / bare[r].mean);
-    std::printf("  log file at the end: bare %.1f MB, store %.1f MB\n\n", bareLog / 1e6, storeLog / 1e6);
+    std::printf("  database log (-wal) at the end: bare %.1f MB, store %.1f MB\n\n", bareLog / 1e6, storeLog / 1e6);
 
     // ---- writes in bursts, as the game writes ----
     int burst = 100;
@@ -215,7 +257,7 @@ int main(int argc, char** argv) {
     std::printf("Writes in bursts of %d with 16 ms pauses (%d writes):\n", burst, pacedWrites);
     Print("bare upsert", pacedBare);
     Print("bh::Store", pacedStore);
-    std::printf("  store log file at the end: %.1f MB\n\n", pacedStoreLog / 1e6);
+    std::printf("  store database log (-wal) at the end: %.1f MB\n\n", pacedStoreLog / 1e6);
 
     // ---- reads ----
     double storeReadNs = 0, bareReadNs = 0;
@@ -250,6 +292,29 @@ int main(int argc, char** argv) {
     std::printf("  bh::Store GetInt          %7.1f ns\n", storeReadNs);
     std::printf("  bare prepared SELECT      %7.1f ns\n\n", bareReadNs);
 
+    // ---- who made the slow writes slow ----
+    Attributed attrStore, attrStoreBursts, attrBare;
+    {
+        std::string barePath = dir + "/attr_bare.db", storePath = dir + "/attr_store.db";
+        RemoveSave(barePath);
+        RemoveSave(storePath);
+        {
+            Bare b(barePath);
+            attrBare = AttributeWrites(keys, writes, 0, [&](const std::string& k, int v) { b.Write(k, v); });
+        }
+        bh::StoreError e;
+        auto s = bh::Store::Open(storePath, e);
+        if (!s) return 1;
+        attrStore = AttributeWrites(keys, writes, 0, [&](const std::string& k, int v) { s->SetInt(k, v); });
+        attrStoreBursts =
+            AttributeWrites(keys, pacedWrites, burst, [&](const std::string& k, int v) { s->SetInt(k, v); });
+    }
+    std::printf("Context switches around each write (a separate pass):\n");
+    PrintAttributed("bare upsert", attrBare);
+    PrintAttributed("bh::Store", attrStore);
+    PrintAttributed("bh::Store in bursts", attrStoreBursts);
+    std::printf("\n");
+
     double ratio = best(store, &Figures::mean) / best(bare, &Figures::mean);
     double storeMax = std::max(store[0].max, store[1].max);
     std::printf("Targets:\n");
@@ -258,6 +323,8 @@ int main(int argc, char** argv) {
     std::printf("  slowest write under 1 ms: %.0f us back to back, %.0f us in bursts  %s\n", storeMax,
                 pacedStore.max, std::max(storeMax, pacedStore.max) < 1000 ? "met" : "NOT MET");
     std::printf("  (bare upsert's slowest: %.0f us)\n", std::max(bare[0].max, bare[1].max));
+    double own = std::max({attrStore.cleanMax, attrStoreBursts.cleanMax, attrStore.blockedMax, attrStoreBursts.blockedMax});
+    std::printf("  slowest write not preempted by another process: %.0f us  %s\n", own, own < 1000 ? "met" : "NOT MET");
     std::printf("  read under 0.1 us: %.1f ns  %s\n", storeReadNs, storeReadNs < 100 ? "met" : "NOT MET");
 
     if (ownDir) std::filesystem::remove_all(dir);
