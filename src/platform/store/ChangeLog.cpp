@@ -60,10 +60,10 @@ constexpr size_t kHeader = 8;
 constexpr uint32_t kMaxBody = 64u << 20;  // far beyond any key and text the game stores
 
 // One record's body; false when it does not hold together.
-bool ParseBody(std::string_view body, uint64_t& saveId, Change& c) {
+bool ParseBody(std::string_view body, uint64_t& logId, Change& c) {
     Reader r{body};
     if (!r.Has(8 + 8 + 1 + 4)) return false;
-    saveId = r.Get64();
+    logId = r.Get64();
     c.seq = r.Get64();
     unsigned kind = static_cast<unsigned char>(body[r.at++]);
     uint32_t keyLength = r.Get32();
@@ -93,8 +93,8 @@ bool ParseBody(std::string_view body, uint64_t& saveId, Change& c) {
     return r.at == body.size();
 }
 
-// Sound records of `saveId` numbered upwards from after `last`, at the start of `bytes`.
-size_t CountLater(std::string_view bytes, uint64_t saveId, uint64_t last) {
+// Sound records of `logId` numbered upwards from after `last`, at the start of `bytes`.
+size_t CountLater(std::string_view bytes, uint64_t logId, uint64_t last) {
     size_t n = 0;
     Reader r{bytes};
     while (r.Has(kHeader)) {
@@ -104,7 +104,9 @@ size_t CountLater(std::string_view bytes, uint64_t saveId, uint64_t last) {
         r.at += length;
         uint64_t id = 0;
         Change c;
-        if (Crc32(body) != crc || !ParseBody(body, id, c) || id != saveId || c.seq <= last) break;
+        if (Crc32(body) != crc || !ParseBody(body, id, c)) break;
+        if (id != logId) continue;
+        if (c.seq <= last) break;
         last = c.seq;
         ++n;
     }
@@ -113,10 +115,10 @@ size_t CountLater(std::string_view bytes, uint64_t saveId, uint64_t last) {
 
 }  // namespace
 
-void EncodeChange(uint64_t saveId, const Change& c, std::string& out) {
+void EncodeChange(uint64_t logId, const Change& c, std::string& out) {
     size_t start = out.size();
     out.append(kHeader, '\0');
-    Put64(out, saveId);
+    Put64(out, logId);
     Put64(out, c.seq);
     out += static_cast<char>(c.value.index());
     Put32(out, static_cast<uint32_t>(c.key.size()));
@@ -144,7 +146,7 @@ void EncodeChange(uint64_t saveId, const Change& c, std::string& out) {
     }
 }
 
-ChangeRun DecodeChanges(std::string_view bytes, uint64_t saveId, uint64_t applied) {
+ChangeRun DecodeChanges(std::string_view bytes, uint64_t logId, uint64_t applied) {
     ChangeRun run;
     Reader r{bytes};
     uint64_t next = applied + 1;
@@ -158,12 +160,13 @@ ChangeRun DecodeChanges(std::string_view bytes, uint64_t saveId, uint64_t applie
         if (Crc32(body) != crc) break;
         uint64_t id = 0;
         Change c;
-        if (!ParseBody(body, id, c) || id != saveId) break;
+        if (!ParseBody(body, id, c)) break;
+        if (id != logId) continue;                   // an earlier game's record: applied when that game ended
         if (!started && c.seq <= applied) continue;  // applied before the log was reused
         if (c.seq != next) {
             // A later number than expected: what came between is missing. A lower one: a record
             // left from an earlier pass over the file, after the end of this one.
-            if (c.seq > next) run.stranded = 1 + CountLater(bytes.substr(r.at), saveId, c.seq);
+            if (c.seq > next) run.stranded = 1 + CountLater(bytes.substr(r.at), logId, c.seq);
             break;
         }
         started = true;

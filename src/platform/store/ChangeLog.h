@@ -5,12 +5,15 @@
 // thread then applies it to the SQLite database and the log is reused from its start.
 //
 // Record (little-endian): u32 body length | u32 CRC-32 of the body | body:
-//   u64 save id | u64 sequence number | u8 kind | u32 key length | key |
+//   u64 log id | u64 sequence number | u8 kind | u32 key length | key |
 //   int: i32 | float: u32 bits | text: u32 length, bytes
 //
-// Reading keeps only what can be trusted: the changes of this save that follow, without a gap,
-// the last sequence number the database holds. A torn record (the game killed mid-write), a
-// record of another save, or a record left from an earlier pass over the file ends the run.
+// Every game that opens the save writes under a log id of its own, recorded in the database (and
+// flushed to the disk) before its first record. Reading keeps only what can be trusted: the
+// records of the database's current log id that follow, without a gap, the last sequence number
+// the database holds. A torn record (the game killed mid-write) ends the run; records of other
+// ids (earlier games, whose changes were applied when those games ended) are passed over, so that
+// none of them can ever be taken for the next change, even when a power cut left them in place.
 
 #include <cstdint>
 #include <string>
@@ -28,17 +31,17 @@ struct Change {
 };
 
 // Appends the record of `change` to `out`.
-void EncodeChange(uint64_t saveId, const Change& change, std::string& out);
+void EncodeChange(uint64_t logId, const Change& change, std::string& out);
 
 struct ChangeRun {
     std::vector<Change> changes;  // sequence numbers applied+1, applied+2, ...
-    // Sound records of this save with later numbers that do not join the run: the part of the
+    // Sound records of this log id with later numbers that do not join the run: the part of the
     // log in between was lost (a power cut), so they cannot be applied in order.
     size_t stranded = 0;
 };
 
-// The run of changes of save `saveId` that follows `applied`, read from the start of `bytes`.
-ChangeRun DecodeChanges(std::string_view bytes, uint64_t saveId, uint64_t applied);
+// The run of changes of `logId` that follows `applied`, read from the start of `bytes`.
+ChangeRun DecodeChanges(std::string_view bytes, uint64_t logId, uint64_t applied);
 
 // The log file as the store writes it.
 class ChangeLogFile {

@@ -426,7 +426,7 @@ struct Store::Impl {
     sqlite3* db = nullptr;
     bool accepted = false;  // a refused file is closed without a checkpoint
     ValueMap values;
-    uint64_t saveId = 0;
+    uint64_t logId = 0;    // this game's records in the change log
     uint64_t lastSeq = 0;  // the last change written to the change log
     store::ChangeLogFile changeLog;
     std::unique_ptr<Applier> applier;
@@ -659,11 +659,11 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         if (verdict != "ok") return fail(StoreErrorKind::Damaged, "is damaged (" + verdict + ")");
         check.reset();
 
-        auto id = QueryInt(db, "SELECT value FROM meta WHERE name = 'save id'");
+        auto id = QueryInt(db, "SELECT value FROM meta WHERE name = 'log id'");
         auto last = QueryInt(db, "SELECT value FROM meta WHERE name = 'applied'");
         if (!id || !last || *last < 0)
             return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
-        impl->saveId = static_cast<uint64_t>(*id);
+        impl->logId = static_cast<uint64_t>(*id);
         applied = static_cast<uint64_t>(*last);
 
         std::string problem;
@@ -679,7 +679,7 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         std::string bytes;
         if (!store::ReadWholeFile(changesPath, bytes))
             return fail(StoreErrorKind::Io, "cannot read " + changesPath + " (" + std::strerror(errno) + ")");
-        store::ChangeRun run = store::DecodeChanges(bytes, impl->saveId, applied);
+        store::ChangeRun run = store::DecodeChanges(bytes, impl->logId, applied);
         if (run.stranded > 0)
             log::Warning(
                 "save " + path + ": " + std::to_string(run.stranded) + " changes in " + changesPath +
@@ -704,11 +704,9 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     Exec(db, "PRAGMA synchronous=NORMAL");
     sqlite3_wal_autocheckpoint(db, std::max(1, options.checkpointFrames));
     if (fresh) {
-        std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr)));
-        impl->saveId = random() >> 1;  // stored as a positive SQLite integer
         std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                           "INSERT INTO meta VALUES('save id', " + std::to_string(impl->saveId) +
-                           "), ('applied', 0); PRAGMA application_id=" + std::to_string(kApplicationId) +
+                           "INSERT INTO meta VALUES('log id', 0), ('applied', 0); PRAGMA application_id=" +
+                           std::to_string(kApplicationId) +
                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
         if (!Exec(db, init.c_str())) {
             std::string why = sqlite3_errmsg(db);
@@ -724,6 +722,14 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
             return fail(StoreErrorKind::Io, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
         applied = replay.back().seq;
     }
+    // This game's own log id (see ChangeLog.h), on the disk with the rest before its first record.
+    std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr)));
+    uint64_t logId = random() >> 1;  // a positive SQLite integer
+    if (logId == impl->logId) logId ^= 1;
+    std::string setLogId = "UPDATE meta SET value = " + std::to_string(logId) + " WHERE name = 'log id'";
+    if (!Exec(db, setLogId.c_str()))
+        return fail(StoreErrorKind::Io, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
+    impl->logId = logId;
     // Everything the database holds goes to the disk before the change log is written over; if a
     // reader keeps that from finishing, the change log is only added to.
     int logFrames = -1, copied = -1;
@@ -822,7 +828,7 @@ void Store::Write(std::string_view key, StoreValue value) {
     // Everything before this change is on the disk in the database: the change log starts over.
     if (s.changeLog.Offset() > 0 && s.applier->Durable() == s.lastSeq) s.changeLog.Rewind();
     s.record.clear();
-    store::EncodeChange(s.saveId, change, s.record);
+    store::EncodeChange(s.logId, change, s.record);
     if (!s.changeLog.Append(s.record)) {
         s.failing = true;
         log::Once("store.append:" + s.path, log::Level::Error,

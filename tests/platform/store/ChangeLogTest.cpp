@@ -3,6 +3,7 @@
 #include <random>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,8 +81,17 @@ TEST(ChangeLog, OnlyTheRunThatFollowsTheDatabaseIsTaken) {
         {"reused from its start: old records after the new ones", Records(kSave, {c4, c5, c3}), 3, {4, 5}, 0},
         {"the last record torn by a kill", torn, 0, {1, 2}, 0},
         {"the last record damaged", flipped, 0, {1, 2}, 0},
-        {"another save's records", Records(kSave + 1, {c1, c2}), 0, {}, 0},
-        {"another save's record after ours", Records(kSave, {c1}) + Records(kSave + 1, {c2}), 0, {1}, 0},
+        {"an earlier game's records", Records(kSave + 1, {c1, c2}), 0, {}, 0},
+        {"an earlier game's record where the next change would be",
+         Records(kSave, {c1}) + Records(kSave + 1, {c2}),
+         0,
+         {1},
+         0},
+        {"an earlier game's records before ours",
+         Records(kSave + 1, {c1, c2, c3}) + Records(kSave, {c4, c5}),
+         3,
+         {4, 5},
+         0},
         {"a gap before the run", Records(kSave, {c3, c4, c5}), 1, {}, 3},
         {"a gap inside the run", Records(kSave, {c1, c2, c4, c5}), 0, {1, 2}, 2},
         {"nothing", "", 0, {}, 0},
@@ -202,6 +212,46 @@ TEST(ChangeLog, ChangesAfterAGapAreReportedAndLeftOut) {
     ASSERT_TRUE(s) << e.message;
     EXPECT_EQ(s->Size(), 0u);
     EXPECT_EQ(logs.CountContaining("come after a gap"), 1u) << ::testing::PrintToString(logs.Lines());
+}
+
+int64_t LogIdOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    int64_t id = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE name = 'log id'", -1, &s, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            id = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return id;
+}
+
+// After a power cut a record of an earlier game can sit right where the next change of a later
+// game would be, with the very number that change would have: it must not be replayed.
+TEST(ChangeLog, AnEarlierGamesRecordIsNeverTakenForALaterOne) {
+    TempDir dir;
+    const std::string path = dir.File("save.db");
+    KilledGame(path, 3);  // changes 1 to 9
+    const uint64_t earlier = static_cast<uint64_t>(LogIdOf(path));
+    {
+        StoreError e;
+        auto s = Store::Open(path, e);  // applies them, and closes cleanly
+        ASSERT_TRUE(s) << e.message;
+    }
+    KilledGame(path, 1);  // changes 10 to 12, under a new log id
+    ASSERT_NE(static_cast<uint64_t>(LogIdOf(path)), earlier);
+    std::string bytes = ReadFile(path + "-changes");
+    EncodeChange(earlier, {13, "Money", int32_t{-1}}, bytes);
+    WriteFile(path + "-changes", bytes);
+
+    StoreError e;
+    auto s = Store::Open(path, e);
+    ASSERT_TRUE(s) << e.message;
+    EXPECT_EQ(s->GetInt("Money"), 0);
+    EXPECT_EQ(s->GetFloat("DiamondsValue"), 0.0f);
 }
 
 }  // namespace
