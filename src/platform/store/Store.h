@@ -1,6 +1,6 @@
 #pragma once
 // The saved-state store: the game's whole progress as a flat map of text keys to 32-bit ints,
-// 32-bit floats and texts, kept in one SQLite database file.
+// 32-bit floats and texts, kept in one SQLite database file (with a change log beside it).
 //
 // Contract
 // - Keys are compared exactly (bytes, case-sensitive). Each key holds one kind of value.
