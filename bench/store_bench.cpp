@@ -69,7 +69,7 @@ void RemoveSave(const std::string& path) {
     for (const char* sfx : {"", "-wal", "-shm"}) std::filesystem::remove(path + sfx);
 }
 
-// The same schema and upsert as the store's, in the bare form the issue compares against.
+// The same schema and upsert as the store's, written the plain way: the yardstick.
 struct Bare {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
