@@ -11,8 +11,8 @@
 //    Each runs through bare DetourCrowd with the crowd's default (high-quality) avoidance, set
 //    up for the soldiers' radius as its demo does, and through our layer (scene, components,
 //    Navigation::FrameStep writing the transforms) at NavAvoidance::High and ::Standard.
-//    A fourth run, bare DetourCrowd set up for radius 1 like our crowd, shows what the set-up
-//    alone changes. Three runs each (the formation exact, then shifted by up to 0.3 per man).
+//    A fourth run, bare DetourCrowd set up for radius 1.5 like our crowd (NavSettings::
+//    MaxAgentRadius), shows what that set-up alone changes. Three runs each (the formation exact, then shifted by up to 0.3 per man).
 //    Figures: wall time of one step while all 400 are on their way (until the first arrival),
 //    and over the whole run (mean, 95th percentile); the mean arrival time.
 // 2. The bake of a 5-island layout of 2,000 ground tiles (20 x 20 tiles of 4 x 4 per island,
@@ -335,7 +335,7 @@ void RunScenario(const char* title, int seeds, Scenario scenario) {
     Result high = runs("our layer, NavAvoidance::High", [] { return std::make_unique<OurCrowd>(NavAvoidance::High); });
     Result standard =
         runs("our layer, NavAvoidance::Standard", [] { return std::make_unique<OurCrowd>(NavAvoidance::Standard); });
-    runs("bare DetourCrowd, set up for radius 1", [] { return std::make_unique<BareCrowd>(1.0f); });
+    runs("bare DetourCrowd, set up for radius 1.5", [] { return std::make_unique<BareCrowd>(1.5f); });
     std::printf("  Standard / bare: busy frame x%.2f, frame x%.2f (mean), x%.2f (p95); mean arrival %+.1f %%\n",
                 standard.MeanBusy() / bare.MeanBusy(), standard.MeanFrame() / bare.MeanFrame(),
                 standard.Percentile(0.95) / bare.Percentile(0.95),

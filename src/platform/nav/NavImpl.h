@@ -163,7 +163,7 @@ struct Navigation::Impl {
     // Agents in the crowd.
     dtCrowdAgentParams ParamsOf(const NavAgent& a) const;
     bool Threatened(const NavAgent& a) const;
-    uint8_t SteeringFlags(NavAgent& a) const;
+    uint8_t SteeringFlags(NavAgent& a);  // also counts down the agent's threat hold
     void SyncParams(NavAgent& a, bool force);
     void WriteTransform(NavAgent& a, Vec3 onMesh, Vec3 vel, float dt);
     void PlaceAgent(NavAgent& a);

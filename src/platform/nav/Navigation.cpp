@@ -642,7 +642,7 @@ bool Navigation::Impl::Threatened(const NavAgent& a) const {
     return false;
 }
 
-uint8_t Navigation::Impl::SteeringFlags(NavAgent& a) const {
+uint8_t Navigation::Impl::SteeringFlags(NavAgent& a) {
     auto& rt = a.rt_;
     uint8_t flags = ParamsOf(a).updateFlags;
     if (!(flags & DT_CROWD_OBSTACLE_AVOIDANCE)) return flags;
@@ -855,10 +855,15 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
         case NavAgent::Phase::Idle: rt.remaining = 0; break;
         case NavAgent::Phase::Pending: rt.remaining = std::numeric_limits<float>::infinity(); break;
         case NavAgent::Phase::Moving: {
+            if (ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+                rt.remaining = Distance(pos, rt.destination);  // stopped on the way
+                break;
+            }
+            rt.remaining = AlongPath(*ca);
+            // While the crowd searches again (after a re-carve), the old verdict stands.
+            if (ca->targetState != DT_CROWDAGENT_TARGET_VALID) break;
             bool partial = rt.offMesh || ca->corridor.getLastPoly() != ca->targetRef;
             rt.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-            rt.remaining = ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY ? Distance(pos, rt.destination)
-                                                                            : AlongPath(*ca);
             if (!partial && rt.remaining <= stopAt) {
                 rt.phase = NavAgent::Phase::Arrived;
                 Station(a);
