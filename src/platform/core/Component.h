@@ -163,7 +163,10 @@ void RemapMember(M& m, const CloneMap& map) {
     if constexpr (IsHandle<M>::value) {
         m = map.Remap(m);
     } else if constexpr (requires { typename M::value_type; m.begin(); } && !std::is_same_v<M, std::string>) {
-        for (auto& e : m) RemapMember(e, map);
+        for (auto&& e : m) RemapMember(e, map);  // auto&&: vector<bool> hands out proxies
+    } else if constexpr (HasFields<M>) {
+        // Plain records with their own field table (a level design record) can hold references too.
+        std::apply([&](auto... f) { (RemapMember(m.*(f.member), map), ...); }, M::Fields());
     }
 }
 std::string Demangle(const char* name);

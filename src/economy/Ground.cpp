@@ -1,0 +1,1 @@
+#include "economy/Ground.h"

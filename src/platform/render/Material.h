@@ -1,0 +1,33 @@
+#pragma once
+// Materials: a colour and a main texture. Materials defined in content files are assets owned by
+// the content library; objects copied from templates share them. A renderer that needs to change
+// its colour alone asks for its own copy (MeshRenderer::GetMaterial, or MakeInstance).
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/core/Component.h"
+#include "platform/render/Texture.h"
+
+namespace bh {
+
+class Material : public Object {
+public:
+    Material() = default;
+    explicit Material(std::string name, bh::Color color = bh::Color::White())
+        : Name(std::move(name)), Color(color) {}
+
+    std::string Name;
+    bh::Color Color = bh::Color::White();
+    Handle<Texture> MainTexture;
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"Color", &Material::Color}, Field{"MainTexture", &Material::MainTexture}};
+    }
+
+    // A separate copy with the same colour and texture, named Name + " (Instance)".
+    std::unique_ptr<Material> MakeInstance() const;
+};
+
+}  // namespace bh

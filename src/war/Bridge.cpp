@@ -1,0 +1,1 @@
+#include "war/Bridge.h"

@@ -1,0 +1,50 @@
+#pragma once
+// One island of the level's chain: the references to what stands on it, and who holds it.
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+#include "economy/Ground.h"
+
+namespace bh {
+
+class Island : public Behaviour<Island> {
+public:
+    // ---- editor-set (or linked by the level-building step) ----
+    Handle<GameObject> Market;
+    Handle<GameObject> Bridge;  // the bridge that starts from this island; may be empty
+    Handle<GameObject> Bunker;
+    Handle<GameObject> Barn;                      // may be empty
+    Handle<GameObject> Prison;                    // may be empty
+    Handle<GameObject> RewardModel;               // may be empty
+    Handle<GameObject> TableBrick;                // may be empty
+    std::vector<Handle<bh::Ground>> ListGrounds;  // fixed order: it drives pricing and the antenna choice
+    std::vector<Handle<GameObject>> ListAnimals;
+    Handle<GameObject> Point_Competitors;  // where the island's commander is created
+    int Mask = -1;                         // the island's own layer ("Island " + number)
+
+    // ---- set at level start ----
+    std::string OriginalOwner;        // owner name of the island
+    Handle<GameObject> Island_Owner;  // the commander that holds it now
+    std::string Island_Name;          // "Island" + (index + 1) + NameWorld; none on the home island
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"Market", &Island::Market},
+                          Field{"Bridge", &Island::Bridge},
+                          Field{"Bunker", &Island::Bunker},
+                          Field{"Barn", &Island::Barn},
+                          Field{"Prison", &Island::Prison},
+                          Field{"RewardModel", &Island::RewardModel},
+                          Field{"TableBrick", &Island::TableBrick},
+                          Field{"ListGrounds", &Island::ListGrounds},
+                          Field{"ListAnimals", &Island::ListAnimals},
+                          Field{"Point_Competitors", &Island::Point_Competitors},
+                          Field{"Mask", &Island::Mask}};
+    }
+};
+
+}  // namespace bh
