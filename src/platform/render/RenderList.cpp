@@ -1,0 +1,87 @@
+#include "platform/render/RenderList.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Widgets.h"
+
+namespace bh {
+
+RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const Texture* texture,
+                                                    bool transparent) {
+    // A level has a handful of shape and texture pairs: a short linear search beats hashing.
+    for (Bucket& b : buckets_)
+        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent) return b;
+    buckets_.push_back({shape, texture, transparent, {}});
+    return buckets_.back();
+}
+
+void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, RenderList& out) {
+    const Transform& t = o.transform();
+    const Mat4 world = parent * Mat4::Trs(t.localPosition(), t.localRotation(), t.localScale());
+    const bool shown = (static_cast<uint32_t>(mask) >> o.layer()) & 1u;
+    if (shown) {
+        for (const auto& c : o.components()) {
+            const Component* comp = c.get();
+            // Exact type tests: cheaper than dynamic_cast on every component of a large level.
+            const std::type_info& type = typeid(*comp);
+            if (type == typeid(MeshRenderer)) {
+                const auto* r = static_cast<const MeshRenderer*>(comp);
+                if (!r->enabled()) continue;
+                const Material* m = r->SharedMaterial.Get();
+                bh::Color tint = m ? m->Color : bh::Color::White();
+                const Texture* tex = m ? m->MainTexture.Get() : nullptr;
+                Bucket& b = BucketFor(r->Shape, tex, tint.a < 0.999f);
+                b.Items.push_back({world.ScaledColumns(r->Size), tint});
+                Vec3 p = world.Translation();
+                out.BoundsMin = {std::min(out.BoundsMin.x, p.x), std::min(out.BoundsMin.y, p.y),
+                                 std::min(out.BoundsMin.z, p.z)};
+                out.BoundsMax = {std::max(out.BoundsMax.x, p.x), std::max(out.BoundsMax.y, p.y),
+                                 std::max(out.BoundsMax.z, p.z)};
+            } else if (type == typeid(Billboard)) {
+                const auto* b = static_cast<const Billboard*>(comp);
+                if (b->enabled()) out.Billboards.push_back({world.Translation(), b->Size, b->Tint});
+            } else if (type == typeid(ParticleEffect)) {
+                const auto* p = static_cast<const ParticleEffect*>(comp);
+                if (p->enabled()) p->Particles(out.Billboards);
+            } else if (type == typeid(Text)) {
+                const auto* label = static_cast<const Text*>(comp);
+                if (label->enabled() && !label->Value.empty()) out.Labels.push_back({label, world.Translation()});
+            }
+        }
+    }
+    for (const GameObject* child : t.children())
+        if (child->activeSelf()) Visit(*child, world, mask, out);
+}
+
+void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
+    out.Instances.clear();
+    out.Batches.clear();
+    out.Billboards.clear();
+    out.Labels.clear();
+    out.BoundsMin = {1e30f, 1e30f, 1e30f};
+    out.BoundsMax = {-1e30f, -1e30f, -1e30f};
+    for (Bucket& b : buckets_) b.Items.clear();
+
+    for (const GameObject* root : scene.Roots()) {
+        if (!root->activeSelf() || root->GetComponent<Canvas>() || root->GetComponent<RectTransform>()) continue;
+        Visit(*root, Mat4{}, mask, out);
+    }
+
+    // Opaque first, then blended; empty buckets are kept for the next frame but not listed.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Bucket& b : buckets_) {
+            if (b.Items.empty() || b.Transparent != (pass == 1)) continue;
+            out.Batches.push_back({b.Shape, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
+            out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
+        }
+    }
+    // A texture that went away leaves a bucket keyed by a stale pointer; drop empty ones now and
+    // then so they cannot pile up.
+    if (buckets_.size() > 64)
+        std::erase_if(buckets_, [](const Bucket& b) { return b.Items.empty(); });
+}
+
+}  // namespace bh

@@ -1,0 +1,77 @@
+#pragma once
+// What the renderer draws in one frame, gathered from the scene without touching OpenGL (so it is
+// tested headless and measured on its own).
+//
+// Every active, enabled MeshRenderer on a layer the camera shows becomes one instance: its world
+// matrix (the object's placement times its Size) and its material's colour. Instances are grouped
+// into batches by shape and texture, so one draw call covers every tile of every owner colour on
+// one kind of mesh; colours travel per instance. Materials whose colour is not fully opaque go into
+// separate, blended batches that cast no shadow.
+//
+// World-space texts (labels without a RectTransform: a price over a plot), billboards and
+// particles are gathered in the same walk. HUD trees (roots with a Canvas) are skipped: the HUD
+// draws them.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Effects.h"
+#include "platform/render/Mat4.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bh {
+
+class Scene;
+class Camera;
+class Text;
+class Texture;
+
+struct RenderInstance {
+    Mat4 Model;
+    bh::Color Tint;
+};
+static_assert(sizeof(RenderInstance) == 20 * sizeof(float), "instances are uploaded as they are");
+
+struct RenderBatch {
+    PrimitiveShape Shape = PrimitiveShape::Box;
+    const Texture* MainTexture = nullptr;  // null: plain colour
+    bool Transparent = false;
+    size_t First = 0;  // range in RenderList::Instances
+    size_t Count = 0;
+};
+
+struct WorldLabel {
+    const Text* Label = nullptr;
+    Vec3 Position;
+};
+
+struct RenderList {
+    std::vector<RenderInstance> Instances;  // batch by batch
+    std::vector<RenderBatch> Batches;       // opaque batches first
+    std::vector<Particle> Billboards;       // billboards and particles
+    std::vector<WorldLabel> Labels;
+    // Bounds of every instance's origin (for fitting the shadow map); empty when min > max.
+    Vec3 BoundsMin{1e30f, 1e30f, 1e30f};
+    Vec3 BoundsMax{-1e30f, -1e30f, -1e30f};
+};
+
+// Reuses the memory of an earlier frame's list. `cullingMask`: layers drawn, a bit per layer.
+class RenderCollector {
+public:
+    void Collect(const Scene& scene, int cullingMask, RenderList& out);
+
+private:
+    struct Bucket {
+        PrimitiveShape Shape;
+        const Texture* MainTexture;
+        bool Transparent;
+        std::vector<RenderInstance> Items;
+    };
+    void Visit(const GameObject& object, const Mat4& parent, int cullingMask, RenderList& out);
+    Bucket& BucketFor(PrimitiveShape shape, const Texture* texture, bool transparent);
+
+    std::vector<Bucket> buckets_;
+};
+
+}  // namespace bh

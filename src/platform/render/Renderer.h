@@ -1,0 +1,73 @@
+#pragma once
+// The OpenGL 3.3 renderer of the windowed front-end. It draws the scene through a camera: the
+// gathered instances (RenderList.h) batch by batch with one instanced draw call each, lit by one
+// directional sun with a shadow map, then billboards and particles blended on top.
+//
+// Needs a current OpenGL 3.3 core context with its functions loaded (gl::Load) for its whole
+// life; the window owns both.
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/RenderList.h"
+
+namespace bh {
+
+class Scene;
+class Camera;
+class Texture;
+
+struct RenderStats {
+    int DrawCalls = 0;          // draw calls this frame (shadow pass included)
+    size_t Instances = 0;       // mesh instances drawn
+    size_t Batches = 0;
+    size_t Billboards = 0;
+    double CollectSeconds = 0;  // CPU time gathering the scene
+    double SubmitSeconds = 0;   // CPU time of the whole Render call (gathering included)
+};
+
+struct LightSettings {
+    Vec3 SunDirection = Vec3{-0.45f, -1.0f, -0.35f}.Normalized();  // the way the light travels
+    bh::Color SunColor{1.0f, 0.96f, 0.88f, 1};
+    bh::Color SkyColor{0.56f, 0.80f, 0.98f, 1};     // clear colour and the ambient from above
+    bh::Color GroundColor{0.42f, 0.40f, 0.36f, 1};  // ambient from below
+    float ShadowRadius = 28;   // world units around the camera's focus covered by the shadow map
+    int ShadowMapSize = 2048;
+    float FogStart = 60, FogEnd = 160;
+};
+
+class Renderer {
+public:
+    // Throws std::runtime_error with the compiler's log when a shader does not build.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    LightSettings& Light() { return light_; }
+
+    // Draws the scene into the current framebuffer of `width` x `height` pixels. Without a
+    // camera it clears to the sky colour.
+    RenderStats Render(const Scene& scene, const Camera* camera, int width, int height);
+    // The list of the last Render (world labels are drawn by the HUD from it).
+    const RenderList& LastList() const { return list_; }
+
+    // The OpenGL name of a picture's texture, uploaded on first use (the HUD draws sprites
+    // with it). Pictures are matched by address and weak handle, so one that went away is
+    // uploaded afresh rather than shown stale.
+    unsigned TextureFor(const Texture& texture);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    LightSettings light_;
+    RenderCollector collector_;
+    RenderList list_;
+};
+
+// Reads the current framebuffer's pixels (rows bottom-up, as Texture keeps them).
+std::unique_ptr<Texture> ReadFramebuffer(int width, int height);
+
+}  // namespace bh
