@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/render/Gl.h"
 
 namespace bh {
@@ -22,7 +25,18 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, Failure* failure, std
         if (error) *error = std::move(why);
         return nullptr;
     };
+    // With no X or Wayland display SDL falls back to drawing off screen, which would run the game
+    // where nobody sees it; only a console's direct rendering is worth trying then. A driver
+    // asked for by name (SDL_VIDEODRIVER) is always taken.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!asked && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(Failure::NoDisplay, SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return fail(Failure::NoDisplay, "no X11 or Wayland display is set");
+    }
     auto w = std::unique_ptr<Window>(new Window());
     w->impl_ = std::make_unique<Impl>();
     // A gamepad is optional: without the subsystem the game is played with mouse and keys.

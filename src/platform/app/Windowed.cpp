@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/input/Sticks.h"
 #include "platform/render/FollowCamera.h"
@@ -39,154 +40,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ============================== controls ==============================
+// ============================== events ==============================
 
-// Turns SDL events into the Input service's feed: the pointer always, the on-screen stick when a
-// press lands on no HUD element, the keys by SDL's names ("W", "Left", "Escape", "Space").
-class Controls {
-public:
-    Controls(Scene& scene, Input& input, UiService& ui) : scene_(scene), input_(input), ui_(ui) {}
-
-    bool paused() const { return pausedByKey_ || pausedByFocus_; }
-    const TouchStick& stick() const { return touch_; }
-
-    // Returns false when the game should quit.
-    bool Handle(const SDL_Event& e, float pixelsPerPoint, int screenHeight, bool followFocus) {
-        auto toScreen = [&](int x, int y) {
-            // SDL counts window points from the top; the game counts pixels from the bottom.
-            return Vec2{static_cast<float>(x) * pixelsPerPoint,
-                        static_cast<float>(screenHeight) - static_cast<float>(y) * pixelsPerPoint};
-        };
-        switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_WINDOWEVENT:
-                if (!followFocus) break;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    LetGo();
-                    SetPause(pausedByKey_, true);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    SetPause(pausedByKey_, false);
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                if (paused()) {
-                    SetPause(false, pausedByFocus_);  // a click anywhere goes on playing
-                    swallowRelease_ = true;
-                    break;
-                }
-                {
-                    Vec2 p = toScreen(e.button.x, e.button.y);
-                    input_.FeedPointer(true, p);
-                    // A press on the HUD is a tap on it, not the start of a walk.
-                    if (!ui_.TopmostAt(ScreenToViewport(p))) touch_.Press(p);
-                }
-                break;
-            case SDL_MOUSEMOTION: {
-                Vec2 p = toScreen(e.motion.x, e.motion.y);
-                input_.FeedPointerMove(p);
-                touch_.Drag(p);
-                break;
+// Window events to the controls. SDL counts window points from the top; the game counts pixels
+// from the bottom. Returns false when the game should quit.
+bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad, float pixelsPerPoint,
+               int screenHeight, bool followFocus) {
+    auto at = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * pixelsPerPoint,
+                    static_cast<float>(screenHeight) - static_cast<float>(y) * pixelsPerPoint};
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (followFocus && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) controls.Focus(false);
+            if (followFocus && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) controls.Focus(true);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) controls.PointerDown(at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) controls.PointerUp(at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            controls.PointerMove(at(e.motion.x, e.motion.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) controls.Key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad);
+                pad = nullptr;
+                controls.SetPad({});
             }
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                if (swallowRelease_) {
-                    swallowRelease_ = false;
-                    break;
-                }
-                input_.FeedPointer(false, toScreen(e.button.x, e.button.y));
-                touch_.Release();
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.key.repeat) break;
-                const bool down = e.type == SDL_KEYDOWN;
-                const SDL_Keycode key = e.key.keysym.sym;
-                if (key == SDLK_ESCAPE && down) {
-                    if (pausedByKey_ || pausedByFocus_)
-                        SetPause(false, false);
-                    else
-                        SetPause(true, false);
-                }
-                if (paused() && down) break;
-                keys_.Key(SDL_GetKeyName(key), down);
-                input_.FeedKey(SDL_GetKeyName(key), down);
-                // Enter presses the topmost shown button, so panels can be passed without a mouse.
-                if (down && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) PressTopButton();
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED:
-                if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
-                    SDL_GameControllerClose(pad_);
-                    pad_ = nullptr;
-                }
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) SetPause(!paused(), false);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A && !paused()) PressTopButton();
-                break;
-            default:
-                break;
-        }
-        return true;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) controls.PadPress(Controls::PadButton::Start);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) controls.PadPress(Controls::PadButton::A);
+            break;
+        default:
+            break;
     }
-
-    // Once a frame, after the events: the stick the game reads this frame.
-    void FeedStick() {
-        if (paused()) {
-            input_.ReleaseStick();
-            return;
-        }
-        Vec2 pad{};
-        if (pad_)
-            pad = PadStick(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX),
-                           SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
-        Vec2 s = CombineSticks(touch_.Axes(), keys_.Axes(), pad);
-        input_.FeedStick(s.x, s.y);
-    }
-
-    void SetStickRadius(float pixels) { touch_.SetRadius(pixels); }
-
-    ~Controls() {
-        if (pad_) SDL_GameControllerClose(pad_);
-    }
-
-private:
-    void LetGo() {
-        input_.ReleaseAll();
-        keys_.ReleaseAll();
-        touch_.Release();
-    }
-    void SetPause(bool byKey, bool byFocus) {
-        bool was = paused();
-        pausedByKey_ = byKey;
-        pausedByFocus_ = byFocus;
-        if (paused() == was) return;
-        if (paused()) LetGo();
-        scene_.SendApplicationPause(paused());
-    }
-    void PressTopButton() {
-        std::vector<GameObject*> list = ui_.DrawList();
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (auto* b = (*it)->GetComponent<Button>(); b && b->CanPress()) {
-                b->Press();
-                return;
-            }
-    }
-
-    Scene& scene_;
-    Input& input_;
-    UiService& ui_;
-    TouchStick touch_;
-    KeyStick keys_;
-    SDL_GameController* pad_ = nullptr;
-    bool pausedByKey_ = false, pausedByFocus_ = false;
-    bool swallowRelease_ = false;
-};
+    return true;
+}
 
 // ============================== sprites ==============================
 
@@ -342,6 +244,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         }
 
         Controls controls(scene, input, ui);
+        SDL_GameController* pad = nullptr;
         SpriteBook sprites(content / "sprites", *renderer);
         std::vector<HudShape> shapes;
         auto last = std::chrono::steady_clock::now();
@@ -352,8 +255,11 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             controls.SetStickRadius(130.0f * UiScale());
             SDL_Event e;
             while (SDL_PollEvent(&e))
-                if (!controls.Handle(e, window->PixelsPerPoint(), h, !timed)) running = false;
+                if (!Translate(e, controls, pad, window->PixelsPerPoint(), h, !timed)) running = false;
             if (!running) break;
+            if (pad)
+                controls.SetPad(PadStick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                                         SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)));
             controls.FeedStick();
 
             auto now = std::chrono::steady_clock::now();
@@ -389,6 +295,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             }
             window->Swap();
         }
+        if (pad) SDL_GameControllerClose(pad);
         scene.SendApplicationQuit();
     }
     return status;

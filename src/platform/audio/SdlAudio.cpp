@@ -1,12 +1,33 @@
 #include "platform/audio/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
 namespace bh {
 
+namespace {
+
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own complaints to stderr when a machine has no sound card, before SDL can
+// report the failure in one line. SDL loads the same library, so silencing it here holds.
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&Quiet);
+        // Kept loaded: the handler must outlive SDL's use of the library.
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
