@@ -56,6 +56,44 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
         if (child->activeSelf()) Visit(*child, world, mask, out);
 }
 
+Frustum Frustum::FromMatrix(const Mat4& vp) {
+    Frustum f;
+    // Rows of the matrix: left = w + x, right = w - x, and so on (Gribb and Hartmann).
+    auto row = [&](int r, int k) { return vp.at(r, k); };
+    for (int i = 0; i < 6; ++i) {
+        int axis = i / 2;
+        float sign = i % 2 ? -1.0f : 1.0f;
+        float n[4];
+        for (int k = 0; k < 4; ++k) n[k] = row(3, k) + sign * row(axis, k);
+        float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 4; ++k) f.Planes[i][k] = len > 0 ? n[k] / len : n[k];
+    }
+    return f;
+}
+
+bool Frustum::Touches(Vec3 c, float r) const {
+    for (const auto& p : Planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+}
+
+void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOnly,
+                   std::vector<RenderInstance>& instances, std::vector<RenderBatch>& batches) {
+    instances.clear();
+    batches.clear();
+    for (const RenderBatch& b : list.Batches) {
+        if (opaqueOnly && b.Transparent) continue;
+        RenderBatch kept = b;
+        kept.First = instances.size();
+        for (size_t i = b.First; i < b.First + b.Count; ++i) {
+            const RenderInstance& in = list.Instances[i];
+            if (frustum.Touches(in.Model.Translation(), InstanceRadius(in.Model))) instances.push_back(in);
+        }
+        kept.Count = instances.size() - kept.First;
+        if (kept.Count) batches.push_back(kept);
+    }
+}
+
 void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
     out.Instances.clear();
     out.Batches.clear();

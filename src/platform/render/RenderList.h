@@ -12,6 +12,7 @@
 // particles are gathered in the same walk. HUD trees (roots with a Canvas) are skipped: the HUD
 // draws them.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,26 @@ struct RenderList {
     Vec3 BoundsMin{1e30f, 1e30f, 1e30f};
     Vec3 BoundsMax{-1e30f, -1e30f, -1e30f};
 };
+
+// The volume a camera (or the sun's shadow box) sees, as six planes taken from its
+// view-projection matrix (OpenGL clip space).
+struct Frustum {
+    float Planes[6][4] = {};  // a x + b y + c z + d >= 0 inside, (a, b, c) of unit length
+    static Frustum FromMatrix(const Mat4& viewProjection);
+    bool Touches(Vec3 centre, float radius) const;
+};
+
+// A bounding sphere of an instance's mesh: every primitive fits the unit box around the origin.
+inline float InstanceRadius(const Mat4& m) {
+    auto sq = [&](int c) { return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]; };
+    return 0.5f * std::sqrt(sq(0) + sq(1) + sq(2));
+}
+
+// Copies the instances of `list` whose bounds touch `frustum` into `instances`, batch by batch,
+// into `batches` (ranges into `instances`; batches left empty are dropped). `opaqueOnly` skips
+// blended batches (the shadow pass).
+void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOnly,
+                   std::vector<RenderInstance>& instances, std::vector<RenderBatch>& batches);
 
 // Reuses the memory of an earlier frame's list. `cullingMask`: layers drawn, a bit per layer.
 class RenderCollector {

@@ -252,7 +252,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 struct Renderer::Impl {
     GLuint meshProgram = 0, shadowProgram = 0, billboardProgram = 0;
     GLuint instanceBuffer = 0, billboardBuffer = 0;
-    size_t instanceCapacity = 0, billboardCapacity = 0;
     std::array<GpuMesh, 6> meshes{};
     GpuMesh quad;
     GLuint whiteTexture = 0;
@@ -322,15 +321,11 @@ struct Renderer::Impl {
         return name;
     }
 
-    void ReserveInstances(size_t count) {
+    // A fresh store each frame: the driver need not wait for last frame's draws to finish.
+    void UploadInstances(const std::vector<RenderInstance>& items) {
         BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        if (count > instanceCapacity) {
-            instanceCapacity = std::max<size_t>(count, instanceCapacity * 2);
-        }
-        // Orphaning the storage each frame lets the driver hand out fresh memory instead of
-        // waiting for the previous frame's draws.
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(RenderInstance)), nullptr,
-                   GL_STREAM_DRAW);
+        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(1, items.size()) * sizeof(RenderInstance)),
+                   items.empty() ? nullptr : items.data(), GL_STREAM_DRAW);
     }
 };
 
@@ -341,10 +336,8 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     g.billboardProgram = Link(kBillboardVs, kBillboardFs, "billboard");
     GenBuffers(1, &g.instanceBuffer);
     GenBuffers(1, &g.billboardBuffer);
-    g.instanceCapacity = 1024;
     BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity * sizeof(RenderInstance)), nullptr,
-               GL_STREAM_DRAW);
+    BufferData(GL_ARRAY_BUFFER, sizeof(RenderInstance), nullptr, GL_STREAM_DRAW);
     for (int s = 0; s < 6; ++s) g.meshes[s] = Upload(MakePrimitiveMesh(static_cast<PrimitiveShape>(s)), g.instanceBuffer, 5);
     g.quad = Upload(MakeQuadMesh(), g.billboardBuffer, 2);
     BindVertexArray(g.quad.Vao);
@@ -411,11 +404,17 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     const Vec3 sunEye = sunRot * Vec3{focusLight.x, focusLight.y, focusLight.z - 150.0f};
     const Mat4 lightViewProj = Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
 
-    // Upload every instance once; both passes point into the same buffer.
-    g.ReserveInstances(list_.Instances.size());
-    if (!list_.Instances.empty())
-        BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list_.Instances.size() * sizeof(RenderInstance)),
-                      list_.Instances.data());
+    // Only what each pass can see: the camera's view, and the sun's box for the shadows. Both
+    // lists go up in one buffer, the shadow casters after the camera's instances.
+    CullInstances(list_, Frustum::FromMatrix(viewProj), false, culled_, mainBatches_);
+    CullInstances(list_, Frustum::FromMatrix(lightViewProj), true, shadowCulled_, shadowBatches_);
+    const size_t shadowBase = culled_.size();
+    for (RenderBatch& b : shadowBatches_) b.First += shadowBase;
+    culled_.insert(culled_.end(), shadowCulled_.begin(), shadowCulled_.end());
+    stats.Instances = list_.Instances.size();
+    stats.Drawn = shadowBase;
+    stats.ShadowCasters = shadowCulled_.size();
+    g.UploadInstances(culled_);
 
     // ---- shadow pass: opaque batches only ----
     g.EnsureShadowMap(light_.ShadowMapSize);
@@ -430,8 +429,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     PolygonOffset(1.5f, 2.0f);
     UseProgram(g.shadowProgram);
     SetMatrix(g.shadowProgram, "uLightViewProj", lightViewProj);
-    for (const RenderBatch& b : list_.Batches) {
-        if (b.Transparent) continue;
+    for (const RenderBatch& b : shadowBatches_) {
         const GpuMesh& mesh = g.meshes[static_cast<int>(b.Shape)];
         BindVertexArray(mesh.Vao);
         BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
@@ -465,7 +463,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     BindTexture(GL_TEXTURE_2D, g.shadowTexture);
     ActiveTexture(GL_TEXTURE0);
     bool blending = false;
-    for (const RenderBatch& b : list_.Batches) {
+    for (const RenderBatch& b : mainBatches_) {
         if (b.Transparent && !blending) {
             blending = true;
             Enable(GL_BLEND);
@@ -482,9 +480,8 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.Count));
         if (b.Shape == PrimitiveShape::Plane) Enable(GL_CULL_FACE);
         ++stats.DrawCalls;
-        stats.Instances += b.Count;
     }
-    stats.Batches = list_.Batches.size();
+    stats.Batches = mainBatches_.size();
 
     // ---- billboards and particles ----
     if (!list_.Billboards.empty()) {

@@ -20,7 +20,9 @@ class Texture;
 
 struct RenderStats {
     int DrawCalls = 0;          // draw calls this frame (shadow pass included)
-    size_t Instances = 0;       // mesh instances drawn
+    size_t Instances = 0;       // mesh instances gathered
+    size_t Drawn = 0;           // of those, inside the camera's view
+    size_t ShadowCasters = 0;   // of those, inside the sun's shadow box
     size_t Batches = 0;
     size_t Billboards = 0;
     double CollectSeconds = 0;  // CPU time gathering the scene
@@ -65,6 +67,9 @@ private:
     LightSettings light_;
     RenderCollector collector_;
     RenderList list_;
+    std::vector<RenderInstance> culled_;  // the camera's instances, then the shadow box's
+    std::vector<RenderBatch> mainBatches_, shadowBatches_;
+    std::vector<RenderInstance> shadowCulled_;
 };
 
 // Reads the current framebuffer's pixels (rows bottom-up, as Texture keeps them).

@@ -57,7 +57,7 @@ ImGuiHud::~ImGuiHud() {
     ImGui::DestroyContext(impl_->context);
 }
 
-void ImGuiHud::Draw(const std::vector<HudShape>& shapes, int width, int height, float dt,
+int ImGuiHud::Draw(const std::vector<HudShape>& shapes, int width, int height, float dt,
                     const SpriteLookup& sprites) {
     ImGui::SetCurrentContext(impl_->context);
     ImGuiIO& io = ImGui::GetIO();
@@ -140,7 +140,11 @@ void ImGuiHud::Draw(const std::vector<HudShape>& shapes, int width, int height, 
     }
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* data = ImGui::GetDrawData();
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    int calls = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i) calls += data->CmdLists[i]->CmdBuffer.Size;
+    return calls;
 }
 
 }  // namespace bh

@@ -22,7 +22,8 @@ public:
 
     // The OpenGL texture of a sprite by name; 0 when there is none (a plain rectangle is drawn).
     using SpriteLookup = std::function<unsigned(const std::string&)>;
-    void Draw(const std::vector<HudShape>& shapes, int width, int height, float dt, const SpriteLookup& sprites);
+    // Returns the number of draw calls it made.
+    int Draw(const std::vector<HudShape>& shapes, int width, int height, float dt, const SpriteLookup& sprites);
 
 private:
     struct Impl;

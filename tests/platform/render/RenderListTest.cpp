@@ -58,7 +58,9 @@ TEST_F(RenderListFixture, OneBatchPerShapeAndTextureWhateverTheColours) {
                 blues += list.Instances[i].Tint == blue.Color;
             }
         }
-        if (b.MainTexture) EXPECT_EQ(b.MainTexture, &skin);
+        if (b.MainTexture) {
+            EXPECT_EQ(b.MainTexture, &skin);
+        }
     }
     EXPECT_EQ(reds, 250);
     EXPECT_EQ(blues, 250);
@@ -129,6 +131,30 @@ TEST_F(RenderListFixture, GathersBillboardsParticlesAndWorldTexts) {
     ASSERT_EQ(list.Billboards.size(), 1u + 8u);
     EXPECT_EQ(list.Billboards[0].Position, (Vec3{1, 2, 3}));
     EXPECT_EQ(list.Billboards[0].Size, 2);
+}
+
+TEST_F(RenderListFixture, CullingKeepsWhatTheCameraCanSee) {
+    // A camera at the origin looking along +z, 60 degrees high, square screen.
+    const Mat4 viewProj = Mat4::Perspective(60, 1, 0.3f, 100) * Mat4::View({0, 0, 0}, Quat::Identity());
+    const Frustum f = Frustum::FromMatrix(viewProj);
+    Add("Ahead", PrimitiveShape::Box, &red, nullptr, {0, 0, 10});
+    Add("Behind", PrimitiveShape::Box, &red, nullptr, {0, 0, -10});
+    Add("Far left", PrimitiveShape::Box, &red, nullptr, {-50, 0, 10});
+    Add("Beyond the far clip", PrimitiveShape::Box, &red, nullptr, {0, 0, 150});
+    // Its centre is off to the side but its size reaches into the view.
+    Add("Wide wall", PrimitiveShape::Box, &blue, nullptr, {-20, 0, 10}).Size = {40, 1, 1};
+    Add("Glass ahead", PrimitiveShape::Box, &glass, nullptr, {0, 1, 10});
+    Collect();
+    std::vector<RenderInstance> kept;
+    std::vector<RenderBatch> batches;
+    CullInstances(list, f, false, kept, batches);
+    EXPECT_EQ(kept.size(), 3u);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].Count, 2u) << "the box ahead and the wall";
+    EXPECT_TRUE(batches[1].Transparent);
+    CullInstances(list, f, true, kept, batches);
+    EXPECT_EQ(kept.size(), 2u) << "blended things cast no shadow";
+    EXPECT_EQ(batches.size(), 1u);
 }
 
 // Effects: placed by their emission time, spread without random numbers, gone after their life.
