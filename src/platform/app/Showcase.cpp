@@ -159,7 +159,7 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
 
     Material* grass = assets.Make("Grass", {0.47f, 0.80f, 0.36f, 1});
     Material* sand = assets.Make("Sand", {0.95f, 0.87f, 0.62f, 1});
-    Material* water = assets.Make("Water", {0.16f, 0.55f, 0.86f, 1});
+    Material* water = assets.Make("Water", {0.10f, 0.60f, 0.80f, 1});
     Material* stone = assets.Make("Stone", {0.62f, 0.64f, 0.68f, 1});
     Material* wood = assets.Make("Wood", {0.62f, 0.42f, 0.25f, 1});
     Material* roof = assets.Make("Roof", {0.95f, 0.95f, 0.92f, 1});

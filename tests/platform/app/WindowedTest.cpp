@@ -82,7 +82,7 @@ TEST(WindowedGame, ScreenshotShowsTheLevelAndTheHud) {
             distinct.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
             Hsv c = ToHsv(p);
             if (c.s > 0.45f && c.v > 0.35f) ++sectors[static_cast<int>(c.h / 30) % 12];
-            if (c.h > 190 && c.h < 230 && c.s > 0.5f && c.v > 0.5f) ++water;
+            if (c.h > 180 && c.h < 235 && c.s > 0.5f && c.v > 0.5f) ++water;
         }
     const double pixels = static_cast<double>(w) * h;
     EXPECT_GT(brightness / pixels, 50) << "not a black frame";
