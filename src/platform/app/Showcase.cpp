@@ -23,6 +23,7 @@ namespace {
 // Materials live as long as the scene: a service holds them.
 struct ShowcaseAssets : SceneService {
     std::vector<std::unique_ptr<Material>> materials;
+    std::vector<std::unique_ptr<Texture>> textures;
     Material* Make(const char* name, Color c) {
         materials.push_back(std::make_unique<Material>(name, c));
         return materials.back().get();
@@ -232,11 +233,24 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
     GameObject& commander = scene.CreateObject("Principal");
     commander.SetTag("Player");
     commander.SetLayer(Layers::Character);
-    commander.transform().SetPosition({(firstIsland ? firstIsland->transform().position().x : 0) + 1.0f, 0.8f, -1.0f});
+    commander.transform().SetPosition({(firstIsland ? firstIsland->transform().position().x : 0), 0.8f, 0.0f});
+    // A skin whose pixel (0, 0) is the owner's colour, as the game's skins carry it, with a belt
+    // and a band of lighter cloth.
+    auto skin = std::make_unique<Texture>(8, 8, "Principal skin");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Color c = owners[0]->Color;
+            if (y == 3) c = {0.55f, 0.38f, 0.22f, 1};
+            if (y >= 5 && y <= 6) c = {0.55f, 0.75f, 1.0f, 1};
+            skin->SetPixel(x, y, c);
+        }
+    Material* skinned = assets.Make("Principal skinned", Color::White());
+    skinned->MainTexture = skin.get();
+    assets.textures.push_back(std::move(skin));
     auto& body = commander.AddComponent<MeshRenderer>();
     body.Shape = PrimitiveShape::Capsule;
     body.Size = {0.8f, 1.6f, 0.8f};
-    body.SharedMaterial = owners[0];
+    body.SharedMaterial = skinned;
     Solid(scene, &commander, "Visor", PrimitiveShape::Box, {0.5f, 0.18f, 0.2f}, roof, {0, 0.45f, 0.36f});
     commander.AddComponent<StickWalker>();
     GameObject& glow = scene.CreateObject("Marker", &commander);

@@ -91,7 +91,7 @@ void main() {
     float ndl = max(dot(n, uToSun), 0.0);
     float lit = ndl > 0.0 ? Shadow(n) * ndl : 0.0;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 color = base.rgb * (ambient * 0.62 + uSunColor * lit * 0.68);
+    vec3 color = base.rgb * (ambient * 0.72 + uSunColor * lit * 0.6);
     // A little sheen keeps flat tops readable from the steep game camera.
     vec3 v = normalize(uEye - vWorld);
     float spec = pow(max(dot(reflect(-uToSun, n), v), 0.0), 24.0) * 0.12 * lit;

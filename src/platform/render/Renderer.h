@@ -30,10 +30,12 @@ struct RenderStats {
 };
 
 struct LightSettings {
-    Vec3 SunDirection = Vec3{-0.45f, -1.0f, -0.35f}.Normalized();  // the way the light travels
+    // The way the light travels: down, to the right and away from the game camera, so the faces
+    // the player sees are lit and shadows fall behind what casts them.
+    Vec3 SunDirection = Vec3{0.4f, -1.0f, 0.35f}.Normalized();
     bh::Color SunColor{1.0f, 0.96f, 0.88f, 1};
     bh::Color SkyColor{0.56f, 0.80f, 0.98f, 1};     // clear colour and the ambient from above
-    bh::Color GroundColor{0.42f, 0.40f, 0.36f, 1};  // ambient from below
+    bh::Color GroundColor{0.62f, 0.60f, 0.56f, 1};  // ambient from below: bright, undersides stay readable
     float ShadowRadius = 28;   // world units around the camera's focus covered by the shadow map
     int ShadowMapSize = 2048;
     float FogStart = 60, FogEnd = 160;
