@@ -34,7 +34,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -47,8 +49,8 @@ double Percentile(std::vector<double> v, double p) {
 
 bool noop = false;
 
-void Measure(const char* name, const bh::ShowcaseDef& def, int frames, bh::Renderer& renderer, bh::ImGuiHud& hud,
-             bh::Window& window) {
+void Measure(const char* name, const bh::ShowcaseDef& def, int frames, bh::Renderer& renderer,
+             bh::ImGuiHud& hud, bh::Window& window) {
     bh::Scene scene(1);
     bh::BuildShowcase(scene, def);
     bh::RegisterSoundClips(*scene.FindService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
@@ -86,10 +88,11 @@ void Measure(const char* name, const bh::ShowcaseDef& def, int frames, bh::Rende
         wall.push_back(Ms(t0, t3));
         instances = stats.Drawn;
     }
-    std::printf("%-28s %6zu renderers %5zu in view | submit median %.3f ms (p95 %.3f) [gather %.3f, HUD %.3f] | "
-                "draw calls %.0f | whole frame %.2f ms\n",
-                name, renderers, instances, Median(submit), Percentile(submit, 0.95), Median(collect), Median(hudMs),
-                Median(calls), Median(wall));
+    std::printf(
+        "%-28s %6zu renderers %5zu in view | submit median %.3f ms (p95 %.3f) [gather %.3f, HUD %.3f] | "
+        "draw calls %.0f | whole frame %.2f ms\n",
+        name, renderers, instances, Median(submit), Percentile(submit, 0.95), Median(collect), Median(hudMs),
+        Median(calls), Median(wall));
 }
 
 }  // namespace
@@ -103,7 +106,8 @@ int main(int argc, char** argv) {
     std::string why;
     auto window = bh::Window::Open({.Width = 540, .Height = 960, .VSync = false}, &failure, &why);
     if (!window) {
-        std::fprintf(stderr, "bench_render: no window (%s); run it under a display, e.g. xvfb-run -a\n", why.c_str());
+        std::fprintf(stderr, "bench_render: no window (%s); run it under a display, e.g. xvfb-run -a\n",
+                     why.c_str());
         return 2;
     }
     bh::Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
     Measure("stand-in level (4 islands)", {}, frames, renderer, hud, *window);
     Measure("large (10 islands, r 12)", {.Islands = 10, .IslandRadius = 12, .SoldiersPerIsland = 40}, frames,
             renderer, hud, *window);
-    Measure("huge (16 islands, r 16)", {.Islands = 16, .IslandRadius = 16, .SoldiersPerIsland = 60}, frames, renderer,
-            hud, *window);
+    Measure("huge (16 islands, r 16)", {.Islands = 16, .IslandRadius = 16, .SoldiersPerIsland = 60}, frames,
+            renderer, hud, *window);
     return 0;
 }

@@ -25,10 +25,10 @@ struct Options {
     double frameStep = 1.0 / 60.0;
 
     // Windowed runs.
-    int windowWidth = 540;   // --window WxH: a phone-shaped window by default
+    int windowWidth = 540;  // --window WxH: a phone-shaped window by default
     int windowHeight = 960;
     bool fullscreen = false;
-    std::string screenshot;       // --screenshot FILE: write the last frame as a PNG, then quit
+    std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
 };
 
@@ -61,6 +61,7 @@ int RunHeadless(const Options& options, const AppHooks& hooks, std::ostream& out
 // line and returns 2. Returns the exit status.
 int RunWindowed(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
-int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err);
+int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out,
+            std::ostream& err);
 
 }  // namespace bh

@@ -32,7 +32,7 @@ struct ShowcaseAssets : SceneService {
 
 // Walks the commander with the stick, in world directions (up on the stick is +z).
 class StickWalker : public Behaviour<StickWalker> {
-public:
+  public:
     float Speed = 6;
     void Update() override {
         Input* in = scene().FindService<Input>();
@@ -47,7 +47,7 @@ public:
 
 // Counts money up now and then with a floating text and a coin sound, so the HUD shows life.
 class HudTicker : public Behaviour<HudTicker> {
-public:
+  public:
     Handle<Text> Money;
     Handle<Image> Progress;
     Handle<GameObject> FloatParent;
@@ -57,10 +57,12 @@ public:
         if (Time().Now() < next_) return;
         next_ = Time().Now() + 1.2;
         Value += 10;
-        if (Text* t = Money.Get()) t->Value = std::to_string(Value / 1000) + "." + std::to_string(Value / 100 % 10) + "k";
+        if (Text* t = Money.Get())
+            t->Value = std::to_string(Value / 1000) + "." + std::to_string(Value / 100 % 10) + "k";
         if (Image* p = Progress.Get()) p->SetFillAmount(std::fmod(p->fillAmount() + 0.07f, 1.0f));
         if (GameObject* parent = FloatParent.Get())
-            SpawnFloatingText(scene(), *parent, "+ 10", Color{1.0f, 0.86f, 0.2f, 1}, {.Position = {0, 0}, .FontSize = 64});
+            SpawnFloatingText(scene(), *parent, "+ 10", Color{1.0f, 0.86f, 0.2f, 1},
+                              {.Position = {0, 0}, .FontSize = 64});
         if (auto* as = gameObject().GetComponent<AudioSource>()) as->PlayOneShot("Clip_Coins", 0.6f);
     }
 };
@@ -169,7 +171,8 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
                           assets.Make("Competitors2", {0.99f, 0.76f, 0.16f, 1}),
                           assets.Make("Competitors3", {0.62f, 0.38f, 0.92f, 1})};
 
-    GameObject& waterObject = Solid(scene, nullptr, "Water", PrimitiveShape::Plane, {600, 1, 600}, water, {0, -0.2f, 0});
+    GameObject& waterObject =
+        Solid(scene, nullptr, "Water", PrimitiveShape::Plane, {600, 1, 600}, water, {0, -0.2f, 0});
     waterObject.SetLayer(Layers::Water);
 
     const int r = def.IslandRadius;
@@ -193,8 +196,8 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
             }
         }
         // A tower in the owner's colour with a roof, a market, and stones to smash.
-        GameObject& tower = Solid(scene, &island, "Tower", PrimitiveShape::Cylinder, {1.8f, 3.0f, 1.8f}, owner,
-                                  {-1.5f, 1.5f, 1.5f});
+        GameObject& tower = Solid(scene, &island, "Tower", PrimitiveShape::Cylinder, {1.8f, 3.0f, 1.8f},
+                                  owner, {-1.5f, 1.5f, 1.5f});
         Solid(scene, &tower, "Roof", PrimitiveShape::Cone, {2.3f, 1.4f, 2.3f}, roof, {0, 2.2f, 0});
         Solid(scene, &island, "Market", PrimitiveShape::Box, {2.0f, 1.2f, 1.4f}, wood, {1.8f, 0.6f, -1.6f});
         for (int s = 0; s < 4; ++s) {
@@ -233,7 +236,8 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
     GameObject& commander = scene.CreateObject("Principal");
     commander.SetTag("Player");
     commander.SetLayer(Layers::Character);
-    commander.transform().SetPosition({(firstIsland ? firstIsland->transform().position().x : 0), 0.8f, 0.0f});
+    commander.transform().SetPosition(
+        {(firstIsland ? firstIsland->transform().position().x : 0), 0.8f, 0.0f});
     // A skin whose pixel (0, 0) is the owner's colour, as the game's skins carry it, with a belt
     // and a band of lighter cloth.
     auto skin = std::make_unique<Texture>(8, 8, "Principal skin");

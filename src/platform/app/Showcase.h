@@ -11,7 +11,7 @@ class Scene;
 
 struct ShowcaseDef {
     int Islands = 4;
-    int IslandRadius = 7;        // tiles from the centre to the shore
+    int IslandRadius = 7;  // tiles from the centre to the shore
     int SoldiersPerIsland = 24;
     bool Hud = true;
 };

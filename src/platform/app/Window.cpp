@@ -1,9 +1,9 @@
 #include "platform/app/Window.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <SDL.h>
 
 #include "platform/render/Gl.h"
 
@@ -31,7 +31,9 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, Failure* failure, std
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!asked && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(Failure::NoDisplay, SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(Failure::NoDisplay,
+                    desktop || asked ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set");
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!asked && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -53,7 +55,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, Failure* failure, std
                                         def.Width, def.Height, flags);
     if (!w->impl_->window) return fail(Failure::NoOpenGL, SDL_GetError());
     w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
-    if (!w->impl_->context) return fail(Failure::NoOpenGL, std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    if (!w->impl_->context)
+        return fail(Failure::NoOpenGL, std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     std::string why;
     if (!gl::Load(&SDL_GL_GetProcAddress, &why)) return fail(Failure::NoOpenGL, why);

@@ -16,7 +16,7 @@ struct WindowDef {
 };
 
 class Window {
-public:
+  public:
     enum class Failure { None, NoDisplay, NoOpenGL };
     // Null on failure, with the kind of failure and SDL's words for it.
     static std::unique_ptr<Window> Open(const WindowDef& def, Failure* failure, std::string* error);
@@ -32,7 +32,7 @@ public:
     void Swap();
     void* Handle() const;  // the SDL_Window
 
-private:
+  private:
     Window() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

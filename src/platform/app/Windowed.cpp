@@ -4,13 +4,13 @@
 //
 // Sections: controls | sprites | the run
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <unordered_map>
+
+#include <SDL.h>
 
 #include "platform/app/App.h"
 #include "platform/app/Frame.h"
@@ -81,7 +81,8 @@ bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad,
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) controls.PadPress(Controls::PadButton::Start);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                controls.PadPress(Controls::PadButton::Start);
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) controls.PadPress(Controls::PadButton::A);
             break;
         default:
@@ -94,7 +95,7 @@ bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad,
 
 // HUD pictures by name, from sprites/<name>.png under the content folder, read once.
 class SpriteBook {
-public:
+  public:
     SpriteBook(fs::path folder, Renderer& renderer) : folder_(std::move(folder)), renderer_(renderer) {}
     unsigned Find(const std::string& name) {
         auto it = pictures_.find(name);
@@ -113,7 +114,7 @@ public:
         return it->second ? renderer_.TextureFor(*it->second) : 0;
     }
 
-private:
+  private:
     fs::path folder_;
     Renderer& renderer_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> pictures_;
@@ -232,7 +233,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             speaker = backend.get();
             audio.SetBackend(std::move(backend));
         } else {
-            log::Once("sound-device", log::Level::Info, "no sound device (" + audioWhy + "); the game plays silent");
+            log::Once("sound-device", log::Level::Info,
+                      "no sound device (" + audioWhy + "); the game plays silent");
         }
 
         // Until the level brings its own camera, one follows the player's commander.
@@ -276,7 +278,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             BuildHud(ui, shapes);
             BuildImmediateLabels(ui, shapes);
             AddOverlay(controls, controls.paused(), w, h, shapes);
-            hud->Draw(shapes, w, h, static_cast<float>(dt), [&](const std::string& n) { return sprites.Find(n); });
+            hud->Draw(shapes, w, h, static_cast<float>(dt),
+                      [&](const std::string& n) { return sprites.Find(n); });
             if (speaker) speaker->Pump();
 
             if (timed && frame + 1 >= frames) {
@@ -287,8 +290,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
                         err << "bridgehead: " << saveWhy << "\n";
                         status = 1;
                     } else {
-                        out << "bridgehead: wrote " << o.screenshot << " (" << w << "x" << h << ", " << frame + 1
-                            << " frames)\n";
+                        out << "bridgehead: wrote " << o.screenshot << " (" << w << "x" << h << ", "
+                            << frame + 1 << " frames)\n";
                     }
                 }
                 running = false;

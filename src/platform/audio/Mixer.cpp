@@ -7,7 +7,8 @@
 
 namespace bh {
 
-Mixer::Mixer(int sampleRate, int channels) : rate_(std::max(1, sampleRate)), channels_(std::clamp(channels, 1, 8)) {}
+Mixer::Mixer(int sampleRate, int channels)
+    : rate_(std::max(1, sampleRate)), channels_(std::clamp(channels, 1, 8)) {}
 
 void Mixer::AddClip(const std::string& name, const WavClip& clip) {
     if (auto it = clips_.find(name); it != clips_.end()) {
@@ -63,7 +64,8 @@ void Mixer::Retain(const std::function<bool(uintptr_t)>& alive) {
 }
 
 bool Mixer::Playing(uintptr_t source) const {
-    return std::any_of(voices_.begin(), voices_.end(), [source](const Voice& v) { return v.Source == source; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [source](const Voice& v) { return v.Source == source; });
 }
 
 void Mixer::Mix(float* out, size_t frames) {
@@ -80,7 +82,8 @@ void Mixer::Mix(float* out, size_t frames) {
         }
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.Loop && v.Position >= v.Sound->Samples.size(); });
-    for (size_t i = 0; i < frames * static_cast<size_t>(channels_); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (size_t i = 0; i < frames * static_cast<size_t>(channels_); ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace bh

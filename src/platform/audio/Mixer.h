@@ -16,7 +16,7 @@ namespace bh {
 struct WavClip;
 
 class Mixer {
-public:
+  public:
     Mixer(int sampleRate, int channels);
 
     // Converted once to the mixer's rate, as mono floats. Adding a name again replaces it
@@ -44,7 +44,7 @@ public:
     // Too many sounds at once only make noise: past this the oldest one-shot gives way.
     static constexpr size_t kMaxVoices = 32;
 
-private:
+  private:
     struct Clip {
         std::vector<float> Samples;
     };

@@ -1,9 +1,9 @@
 #include "platform/audio/SdlAudio.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <dlfcn.h>
-
-#include <algorithm>
 
 namespace bh {
 
@@ -19,7 +19,8 @@ void QuietAlsa() {
     done = true;
     if (void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
         using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) set(&Quiet);
+        if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+            set(&Quiet);
         // Kept loaded: the handler must outlive SDL's use of the library.
     }
 }
@@ -59,7 +60,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 void SdlAudioBackend::Play(const AudioSource& source, const std::string& clip, bool loop, float volume,
                            bool oneShot) {
     auto key = reinterpret_cast<uintptr_t>(&source);
-    auto known = std::find_if(sources_.begin(), sources_.end(), [key](const auto& s) { return s.first == key; });
+    auto known =
+        std::find_if(sources_.begin(), sources_.end(), [key](const auto& s) { return s.first == key; });
     Handle<Component> handle(const_cast<AudioSource*>(&source));
     if (known == sources_.end())
         sources_.emplace_back(key, handle);

@@ -14,7 +14,7 @@
 namespace bh {
 
 class SdlAudioBackend : public AudioBackend {
-public:
+  public:
     // Opens the default sound device. Returns null and says why when there is none (the game
     // then plays silent, with the same clip lengths).
     static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
@@ -22,13 +22,14 @@ public:
 
     void AddClip(const std::string& name, const WavClip& clip) { mixer_.AddClip(name, clip); }
 
-    void Play(const AudioSource& source, const std::string& clip, bool loop, float volume, bool oneShot) override;
+    void Play(const AudioSource& source, const std::string& clip, bool loop, float volume,
+              bool oneShot) override;
     void Stop(const AudioSource& source) override;
 
     // Forgets sources that went away, then keeps the device's queue about `aheadSeconds` full.
     void Pump(double aheadSeconds = 0.07);
 
-private:
+  private:
     SdlAudioBackend(unsigned device, int rate, int channels);
 
     unsigned device_;

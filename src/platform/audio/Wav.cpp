@@ -11,7 +11,9 @@ namespace bh {
 
 namespace {
 
-uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t U32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void Put32(std::string& s, uint32_t v) {
@@ -44,16 +46,19 @@ bool ReadWav(const std::filesystem::path& file, WavClip& clip, std::string* erro
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || size > 1024) return fail("has a format chunk of a bad size");
             std::vector<unsigned char> fmt(size);
-            if (!in.read(reinterpret_cast<char*>(fmt.data()), size)) return fail("ends inside its format chunk");
+            if (!in.read(reinterpret_cast<char*>(fmt.data()), size))
+                return fail("ends inside its format chunk");
             uint16_t format = U16(&fmt[0]);
             channels = U16(&fmt[2]);
             rate = static_cast<int>(U32(&fmt[4]));
             bits = U16(&fmt[14]);
             if (format != 1 || bits != 16)
-                return fail("is not 16-bit PCM (format " + std::to_string(format) + ", " + std::to_string(bits) +
-                            " bits); only 16-bit PCM clips are read");
-            if (channels < 1 || channels > 2) return fail("has " + std::to_string(channels) + " channels (1 or 2 read)");
-            if (rate < 8000 || rate > 192000) return fail("has a sample rate of " + std::to_string(rate) + " Hz");
+                return fail("is not 16-bit PCM (format " + std::to_string(format) + ", " +
+                            std::to_string(bits) + " bits); only 16-bit PCM clips are read");
+            if (channels < 1 || channels > 2)
+                return fail("has " + std::to_string(channels) + " channels (1 or 2 read)");
+            if (rate < 8000 || rate > 192000)
+                return fail("has a sample rate of " + std::to_string(rate) + " Hz");
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) return fail("has its data before its format");
@@ -66,7 +71,8 @@ bool ReadWav(const std::filesystem::path& file, WavClip& clip, std::string* erro
             if (ec || static_cast<uint64_t>(in.tellg()) + size > fileSize)
                 return fail("ends inside its data (" + std::to_string(size) + " bytes announced)");
             std::vector<int16_t> samples(size / 2);
-            if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2)))
+            if (!in.read(reinterpret_cast<char*>(samples.data()),
+                         static_cast<std::streamsize>(samples.size() * 2)))
                 return fail("ends inside its data (" + std::to_string(size) + " bytes announced)");
             // WAV is little-endian, as is every machine we build for.
             samples.resize(samples.size() - samples.size() % channels);

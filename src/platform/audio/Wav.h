@@ -16,7 +16,8 @@ struct WavClip {
     int Channels = 1;
     std::vector<int16_t> Samples;  // interleaved
     double Seconds() const {
-        return SampleRate > 0 && Channels > 0 ? static_cast<double>(Samples.size()) / Channels / SampleRate : 0.0;
+        return SampleRate > 0 && Channels > 0 ? static_cast<double>(Samples.size()) / Channels / SampleRate
+                                              : 0.0;
     }
 };
 

@@ -15,7 +15,8 @@ namespace {
 bool Is(std::string_view name, std::string_view want) {
     if (name.size() != want.size()) return false;
     for (size_t i = 0; i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(want[i])))
+        if (std::tolower(static_cast<unsigned char>(name[i])) !=
+            std::tolower(static_cast<unsigned char>(want[i])))
             return false;
     return true;
 }

@@ -25,7 +25,7 @@ class Input;
 class UiService;
 
 class Controls {
-public:
+  public:
     Controls(Scene& scene, Input& input, UiService& ui) : scene_(scene), input_(input), ui_(ui) {}
 
     void PointerDown(Vec2 at);
@@ -44,7 +44,7 @@ public:
     bool paused() const { return pausedByKey_ || pausedByFocus_; }
     const TouchStick& stick() const { return touch_; }
 
-private:
+  private:
     void LetGo();
     void SetPause(bool byKey, bool byFocus);
     void PressTopButton();

@@ -14,7 +14,7 @@
 namespace bh {
 
 class TouchStick {
-public:
+  public:
     // Radius of the ring in pixels (the front-end scales it with the HUD).
     void SetRadius(float pixels) { radius_ = pixels > 1 ? pixels : 1; }
     float Radius() const { return radius_; }
@@ -25,24 +25,24 @@ public:
 
     bool Active() const { return active_; }
     Vec2 Centre() const { return centre_; }
-    Vec2 Knob() const;   // where the knob is drawn: the drag point pulled back into the ring
-    Vec2 Axes() const;   // (0, 0) while not pressed
+    Vec2 Knob() const;  // where the knob is drawn: the drag point pulled back into the ring
+    Vec2 Axes() const;  // (0, 0) while not pressed
 
-private:
+  private:
     float radius_ = 100;
     bool active_ = false;
     Vec2 centre_{}, at_{};
 };
 
 class KeyStick {
-public:
+  public:
     // Returns true when the key is one of the stick's (WASD or an arrow), by SDL-style name:
     // "W", "A", "S", "D", "Up", "Down", "Left", "Right" (any case).
     bool Key(std::string_view name, bool pressed);
     void ReleaseAll() { left_ = right_ = up_ = down_ = 0; }
     Vec2 Axes() const;
 
-private:
+  private:
     // Counts, so that holding both A and Left and letting one go still steers left.
     int left_ = 0, right_ = 0, up_ = 0, down_ = 0;
     bool held_[8] = {};

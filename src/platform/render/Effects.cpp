@@ -68,7 +68,8 @@ void ParticleEffect::ParticlesAt(double now, std::vector<Particle>& out) const {
             float k = (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
             float polar = spread * std::sqrt(k);
             float azimuth = static_cast<float>(i) * 2.39996323f + static_cast<float>(round) * 0.7f;
-            Vec3 dir{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+            Vec3 dir{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                     std::sin(polar) * std::sin(azimuth)};
             dir = rot * dir;
             auto a = static_cast<float>(age);
             Vec3 p = origin + dir * (StartSpeed * a) + Vec3{0, -0.5f * Gravity * a * a, 0};

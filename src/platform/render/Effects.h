@@ -17,7 +17,7 @@
 namespace bh {
 
 class Billboard : public Behaviour<Billboard> {
-public:
+  public:
     bh::Color Tint = bh::Color::White();
     float Size = 1;  // world units
 
@@ -33,26 +33,28 @@ struct Particle {
 };
 
 class ParticleEffect : public Behaviour<ParticleEffect> {
-public:
+  public:
     bh::Color StartColor = bh::Color::White();
-    float StartSize = 0.4f;    // world units; particles shrink to nothing over their life
-    float StartSpeed = 4;      // world units a second
-    float Lifetime = 0.8f;     // seconds each particle lives
-    float Duration = 0.2f;     // seconds over which one round emits its particles
-    int Count = 16;            // particles a round
-    float SpreadAngle = 50;    // half-angle of the cone, degrees
-    float Gravity = 9.81f;     // world units a second squared, downward
-    bool Loop = false;         // emit round after round
-    bool PlayOnAwake = true;   // start whenever the effect is enabled
+    float StartSize = 0.4f;   // world units; particles shrink to nothing over their life
+    float StartSpeed = 4;     // world units a second
+    float Lifetime = 0.8f;    // seconds each particle lives
+    float Duration = 0.2f;    // seconds over which one round emits its particles
+    int Count = 16;           // particles a round
+    float SpreadAngle = 50;   // half-angle of the cone, degrees
+    float Gravity = 9.81f;    // world units a second squared, downward
+    bool Loop = false;        // emit round after round
+    bool PlayOnAwake = true;  // start whenever the effect is enabled
 
     static constexpr auto Fields() {
         return std::tuple{Field{"StartColor", &ParticleEffect::StartColor},
                           Field{"StartSize", &ParticleEffect::StartSize},
                           Field{"StartSpeed", &ParticleEffect::StartSpeed},
                           Field{"Lifetime", &ParticleEffect::Lifetime},
-                          Field{"Duration", &ParticleEffect::Duration}, Field{"Count", &ParticleEffect::Count},
+                          Field{"Duration", &ParticleEffect::Duration},
+                          Field{"Count", &ParticleEffect::Count},
                           Field{"SpreadAngle", &ParticleEffect::SpreadAngle},
-                          Field{"Gravity", &ParticleEffect::Gravity}, Field{"Loop", &ParticleEffect::Loop},
+                          Field{"Gravity", &ParticleEffect::Gravity},
+                          Field{"Loop", &ParticleEffect::Loop},
                           Field{"PlayOnAwake", &ParticleEffect::PlayOnAwake}};
     }
 
@@ -72,7 +74,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     bool playing_ = false;
     double start_ = 0;
 };

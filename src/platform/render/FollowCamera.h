@@ -14,7 +14,7 @@
 namespace bh {
 
 class FollowCamera : public Behaviour<FollowCamera> {
-public:
+  public:
     Handle<GameObject> Target;
     Vec3 Offset{0, 15, -11};  // from the target to the camera
     float Smoothing = 6;      // 1/s; 0 snaps
@@ -30,7 +30,7 @@ public:
     // The player's commander, or null.
     static GameObject* FindPlayer(const Scene& scene);
 
-private:
+  private:
     void Place(float t);
 };
 

@@ -91,7 +91,8 @@ MeshData Cone() {
         auto base = static_cast<uint32_t>(m.Vertices.size());
         float u = static_cast<float>(i) / kRoundSegments;
         m.Vertices.push_back({p0, (Vec3{p0.x, slope * 0.5f, p0.z}).Normalized(), {u, 0}});
-        m.Vertices.push_back({p1, (Vec3{p1.x, slope * 0.5f, p1.z}).Normalized(), {u + 1.0f / kRoundSegments, 0}});
+        m.Vertices.push_back(
+            {p1, (Vec3{p1.x, slope * 0.5f, p1.z}).Normalized(), {u + 1.0f / kRoundSegments, 0}});
         m.Vertices.push_back({{0, 0.5f, 0}, n, {u + 0.5f / kRoundSegments, 1}});
         m.Indices.insert(m.Indices.end(), {base, base + 1, base + 2});
     }
@@ -111,8 +112,10 @@ MeshData RoundBody(float stretch, float ySquash) {
     std::vector<Ring> rings;
     for (int k = 0; k <= kSphereRings; ++k) {
         float phi = kPi * static_cast<float>(k) / kSphereRings;  // from the top
-        if (k < half) rings.push_back({phi, stretch});
-        else if (k > half) rings.push_back({phi, -stretch});
+        if (k < half)
+            rings.push_back({phi, stretch});
+        else if (k > half)
+            rings.push_back({phi, -stretch});
         else {
             rings.push_back({phi, stretch});
             if (stretch > 0) rings.push_back({phi, -stretch});

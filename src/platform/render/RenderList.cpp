@@ -48,7 +48,8 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
                 if (p->enabled()) p->Particles(out.Billboards);
             } else if (type == typeid(Text)) {
                 const auto* label = static_cast<const Text*>(comp);
-                if (label->enabled() && !label->Value.empty()) out.Labels.push_back({label, world.Translation()});
+                if (label->enabled() && !label->Value.empty())
+                    out.Labels.push_back({label, world.Translation()});
             }
         }
     }
@@ -104,7 +105,8 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
     for (Bucket& b : buckets_) b.Items.clear();
 
     for (const GameObject* root : scene.Roots()) {
-        if (!root->activeSelf() || root->GetComponent<Canvas>() || root->GetComponent<RectTransform>()) continue;
+        if (!root->activeSelf() || root->GetComponent<Canvas>() || root->GetComponent<RectTransform>())
+            continue;
         Visit(*root, Mat4{}, mask, out);
     }
 
@@ -112,14 +114,14 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
     for (int pass = 0; pass < 2; ++pass) {
         for (Bucket& b : buckets_) {
             if (b.Items.empty() || b.Transparent != (pass == 1)) continue;
-            out.Batches.push_back({b.Shape, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
+            out.Batches.push_back(
+                {b.Shape, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
             out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
         }
     }
     // A texture that went away leaves a bucket keyed by a stale pointer; drop empty ones now and
     // then so they cannot pile up.
-    if (buckets_.size() > 64)
-        std::erase_if(buckets_, [](const Bucket& b) { return b.Items.empty(); });
+    if (buckets_.size() > 64) std::erase_if(buckets_, [](const Bucket& b) { return b.Items.empty(); });
 }
 
 }  // namespace bh

@@ -67,7 +67,9 @@ struct Frustum {
 
 // A bounding sphere of an instance's mesh: every primitive fits the unit box around the origin.
 inline float InstanceRadius(const Mat4& m) {
-    auto sq = [&](int c) { return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]; };
+    auto sq = [&](int c) {
+        return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
+    };
     return 0.5f * std::sqrt(sq(0) + sq(1) + sq(2));
 }
 
@@ -79,10 +81,10 @@ void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOn
 
 // Reuses the memory of an earlier frame's list. `cullingMask`: layers drawn, a bit per layer.
 class RenderCollector {
-public:
+  public:
     void Collect(const Scene& scene, int cullingMask, RenderList& out);
 
-private:
+  private:
     struct Bucket {
         PrimitiveShape Shape;
         const Texture* MainTexture;

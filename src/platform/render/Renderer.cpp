@@ -208,11 +208,14 @@ GpuMesh Upload(const MeshData& data, GLuint instanceBuffer, int instanceAttribut
                data.Vertices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     EnableVertexAttribArray(0);
-    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
     EnableVertexAttribArray(1);
-    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
     EnableVertexAttribArray(2);
-    VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, Uv)));
+    VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, Uv)));
     GenBuffers(1, &m.Ibo);
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(uint32_t)),
@@ -238,8 +241,12 @@ void Release(GpuMesh& m) {
 void SetMatrix(GLuint program, const char* name, const Mat4& m) {
     UniformMatrix4fv(GetUniformLocation(program, name), 1, GL_FALSE, m.m);
 }
-void SetVec3(GLuint program, const char* name, Vec3 v) { Uniform3f(GetUniformLocation(program, name), v.x, v.y, v.z); }
-void SetRgb(GLuint program, const char* name, Color c) { Uniform3f(GetUniformLocation(program, name), c.r, c.g, c.b); }
+void SetVec3(GLuint program, const char* name, Vec3 v) {
+    Uniform3f(GetUniformLocation(program, name), v.x, v.y, v.z);
+}
+void SetRgb(GLuint program, const char* name, Color c) {
+    Uniform3f(GetUniformLocation(program, name), c.r, c.g, c.b);
+}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -284,7 +291,8 @@ struct Renderer::Impl {
         if (!shadowFbo) GenFramebuffers(1, &shadowFbo);
         GenTextures(1, &shadowTexture);
         BindTexture(GL_TEXTURE_2D, shadowTexture);
-        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                   nullptr);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -324,7 +332,8 @@ struct Renderer::Impl {
     // A fresh store each frame: the driver need not wait for last frame's draws to finish.
     void UploadInstances(const std::vector<RenderInstance>& items) {
         BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(1, items.size()) * sizeof(RenderInstance)),
+        BufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(std::max<size_t>(1, items.size()) * sizeof(RenderInstance)),
                    items.empty() ? nullptr : items.data(), GL_STREAM_DRAW);
     }
 };
@@ -338,12 +347,15 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     GenBuffers(1, &g.billboardBuffer);
     BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
     BufferData(GL_ARRAY_BUFFER, sizeof(RenderInstance), nullptr, GL_STREAM_DRAW);
-    for (int s = 0; s < 6; ++s) g.meshes[s] = Upload(MakePrimitiveMesh(static_cast<PrimitiveShape>(s)), g.instanceBuffer, 5);
+    for (int s = 0; s < 6; ++s)
+        g.meshes[s] = Upload(MakePrimitiveMesh(static_cast<PrimitiveShape>(s)), g.instanceBuffer, 5);
     g.quad = Upload(MakeQuadMesh(), g.billboardBuffer, 2);
     BindVertexArray(g.quad.Vao);
     BindBuffer(GL_ARRAY_BUFFER, g.billboardBuffer);
-    VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Particle), reinterpret_cast<const void*>(offsetof(Particle, Position)));
-    VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Particle), reinterpret_cast<const void*>(offsetof(Particle, Tint)));
+    VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
+                        reinterpret_cast<const void*>(offsetof(Particle, Position)));
+    VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Particle),
+                        reinterpret_cast<const void*>(offsetof(Particle, Tint)));
     BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -395,14 +407,16 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Vec3 focus = eye + forward * 20.0f;
     if (forward.y < -0.05f) focus = eye + forward * std::min(200.0f, (eye.y - 0.0f) / -forward.y);
     const Vec3 sunDir = light_.SunDirection.Normalized();
-    const Quat sunRot = Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    const Quat sunRot =
+        Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     const float radius = light_.ShadowRadius;
     const float texel = 2 * radius / static_cast<float>(light_.ShadowMapSize);
     Vec3 focusLight = sunRot.Inverse() * focus;
     focusLight.x = std::floor(focusLight.x / texel) * texel;
     focusLight.y = std::floor(focusLight.y / texel) * texel;
     const Vec3 sunEye = sunRot * Vec3{focusLight.x, focusLight.y, focusLight.z - 150.0f};
-    const Mat4 lightViewProj = Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
+    const Mat4 lightViewProj =
+        Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
 
     // Only what each pass can see: the camera's view, and the sun's box for the shadows. Both
     // lists go up in one buffer, the shadow casters after the camera's instances.
@@ -434,7 +448,8 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         BindVertexArray(mesh.Vao);
         BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointMeshInstances(b.First * sizeof(RenderInstance));
-        DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.Count));
+        DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.Count));
         ++stats.DrawCalls;
     }
     Disable(GL_POLYGON_OFFSET_FILL);
@@ -477,7 +492,8 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         PointMeshInstances(b.First * sizeof(RenderInstance));
         // Planes are seen from both sides.
         if (b.Shape == PrimitiveShape::Plane) Disable(GL_CULL_FACE);
-        DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.Count));
+        DrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.Count));
         if (b.Shape == PrimitiveShape::Plane) Enable(GL_CULL_FACE);
         ++stats.DrawCalls;
     }

@@ -19,10 +19,10 @@ class Camera;
 class Texture;
 
 struct RenderStats {
-    int DrawCalls = 0;          // draw calls this frame (shadow pass included)
-    size_t Instances = 0;       // mesh instances gathered
-    size_t Drawn = 0;           // of those, inside the camera's view
-    size_t ShadowCasters = 0;   // of those, inside the sun's shadow box
+    int DrawCalls = 0;         // draw calls this frame (shadow pass included)
+    size_t Instances = 0;      // mesh instances gathered
+    size_t Drawn = 0;          // of those, inside the camera's view
+    size_t ShadowCasters = 0;  // of those, inside the sun's shadow box
     size_t Batches = 0;
     size_t Billboards = 0;
     double CollectSeconds = 0;  // CPU time gathering the scene
@@ -36,13 +36,13 @@ struct LightSettings {
     bh::Color SunColor{1.0f, 0.96f, 0.88f, 1};
     bh::Color SkyColor{0.56f, 0.80f, 0.98f, 1};     // clear colour and the ambient from above
     bh::Color GroundColor{0.62f, 0.60f, 0.56f, 1};  // ambient from below: bright, undersides stay readable
-    float ShadowRadius = 28;   // world units around the camera's focus covered by the shadow map
+    float ShadowRadius = 28;  // world units around the camera's focus covered by the shadow map
     int ShadowMapSize = 2048;
     float FogStart = 60, FogEnd = 160;
 };
 
 class Renderer {
-public:
+  public:
     // Throws std::runtime_error with the compiler's log when a shader does not build.
     Renderer();
     ~Renderer();
@@ -64,7 +64,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
     LightSettings light_;
     RenderCollector collector_;

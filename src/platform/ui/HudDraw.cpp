@@ -83,14 +83,16 @@ void BuildImmediateLabels(const UiService& ui, std::vector<HudShape>& out) {
     }
 }
 
-void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera, std::vector<HudShape>& out) {
+void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera,
+                      std::vector<HudShape>& out) {
     const float scale = UiScale();
     const float w = static_cast<float>(Camera::ScreenWidth()), h = static_cast<float>(Camera::ScreenHeight());
     for (const WorldLabel& l : labels) {
         if (!l.Label || l.Label->Tint.a <= 0) continue;
         Vec3 p = camera.WorldToScreenPoint(l.Position);
         if (p.z <= camera.NearClip) continue;
-        float size = static_cast<float>(std::max(1, l.Label->FontSize)) * scale * Clamp(20.0f / p.z, 0.25f, 3.0f);
+        float size =
+            static_cast<float>(std::max(1, l.Label->FontSize)) * scale * Clamp(20.0f / p.z, 0.25f, 3.0f);
         float boxW = size * static_cast<float>(l.Label->Value.size()) * 0.7f, boxH = size * 1.2f;
         ScreenRect r{p.x - boxW * 0.5f, p.y - boxH * 0.5f, boxW, boxH};
         if (r.x > w || r.y > h || r.x + r.width < 0 || r.y + r.height < 0) continue;

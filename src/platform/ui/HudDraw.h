@@ -45,7 +45,8 @@ void BuildImmediateLabels(const UiService& ui, std::vector<HudShape>& out);
 // World-space labels (a price over a plot) projected through the camera; behind the camera or
 // off the screen they are left out. Their font size is in reference units at 20 world units
 // from the camera and shrinks with distance.
-void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera, std::vector<HudShape>& out);
+void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera,
+                      std::vector<HudShape>& out);
 
 // The part of a rectangle a fill shows: horizontal fills grow from the left, vertical ones from
 // the bottom. Radial fills keep the whole box (the drawing cuts the pie).

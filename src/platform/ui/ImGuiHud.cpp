@@ -1,11 +1,11 @@
 #include "platform/ui/ImGuiHud.h"
 
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include "platform/core/Log.h"
 
@@ -58,7 +58,7 @@ ImGuiHud::~ImGuiHud() {
 }
 
 int ImGuiHud::Draw(const std::vector<HudShape>& shapes, int width, int height, float dt,
-                    const SpriteLookup& sprites) {
+                   const SpriteLookup& sprites) {
     ImGui::SetCurrentContext(impl_->context);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));

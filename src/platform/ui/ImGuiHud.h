@@ -12,7 +12,7 @@
 namespace bh {
 
 class ImGuiHud {
-public:
+  public:
     // `fontFile`: a TrueType font; when it cannot be read the library's own small font is used
     // (and said once in the log).
     explicit ImGuiHud(const std::string& fontFile);
@@ -23,9 +23,10 @@ public:
     // The OpenGL texture of a sprite by name; 0 when there is none (a plain rectangle is drawn).
     using SpriteLookup = std::function<unsigned(const std::string&)>;
     // Returns the number of draw calls it made.
-    int Draw(const std::vector<HudShape>& shapes, int width, int height, float dt, const SpriteLookup& sprites);
+    int Draw(const std::vector<HudShape>& shapes, int width, int height, float dt,
+             const SpriteLookup& sprites);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

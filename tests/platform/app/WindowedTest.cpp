@@ -1,16 +1,17 @@
 // The windowed game, run for real under a virtual X display (Xvfb) with Mesa's software OpenGL.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "platform/render/Texture.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -37,7 +38,9 @@ RunResult Bridgehead(const std::string& prefix, const std::string& args, const t
     return r;
 }
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") == 0;
+}
 
 const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
 
@@ -49,16 +52,20 @@ Hsv ToHsv(Rgba8 p) {
     float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
     float h = 0;
     if (d > 1e-6f) {
-        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.0f);
-        else if (mx == g) h = 60 * ((b - r) / d + 2);
-        else h = 60 * ((r - g) / d + 4);
+        if (mx == r)
+            h = 60 * std::fmod((g - b) / d, 6.0f);
+        else if (mx == g)
+            h = 60 * ((b - r) / d + 2);
+        else
+            h = 60 * ((r - g) / d + 4);
     }
     if (h < 0) h += 360;
     return {h, mx > 0 ? d / mx : 0, mx};
 }
 
 TEST(WindowedGame, ScreenshotShowsTheLevelAndTheHud) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run and Xvfb are not installed (tools/install-deps.sh installs them)";
+    if (!HaveXvfb())
+        GTEST_SKIP() << "xvfb-run and Xvfb are not installed (tools/install-deps.sh installs them)";
     test::TempDir dir;
     const std::string shot = (dir / "shot.png").string();
     RunResult r = Bridgehead(kXvfb, "--window 540x960 --frames 20 --screenshot " + shot, dir);
@@ -111,7 +118,8 @@ TEST(WindowedGame, ClearErrorsWithoutADisplayOrAWritableScreenshot) {
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
 
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run and Xvfb are not installed";
-    RunResult bad = Bridgehead(kXvfb, "--frames 2 --screenshot " + (dir / "no/such/folder/shot.png").string(), dir);
+    RunResult bad =
+        Bridgehead(kXvfb, "--frames 2 --screenshot " + (dir / "no/such/folder/shot.png").string(), dir);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
 }

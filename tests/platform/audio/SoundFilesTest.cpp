@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Wav.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -84,7 +85,7 @@ TEST(SoundFiles, BadFilesSayWhatIsWrong) {
 
 TEST(Mixer, VoicesPerSourceMixLoopAndStop) {
     Mixer mixer(1000, 2);
-    mixer.AddClip("Low", Tone(1000, 1, 0.01, 8192));   // 10 frames at 0.25
+    mixer.AddClip("Low", Tone(1000, 1, 0.01, 8192));    // 10 frames at 0.25
     mixer.AddClip("High", Tone(2000, 1, 0.01, 16384));  // resampled: 10 frames at 0.5
     EXPECT_EQ(mixer.ClipFrames("High"), 10u);
     float out[2 * 20];

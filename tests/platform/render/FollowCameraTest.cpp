@@ -38,7 +38,8 @@ TEST(FollowCamera, FindsThePlayersCommanderAndKeepsItInView) {
     float gap = PlanarDistance(cam.transform().position(), commander.transform().position() + follow.Offset);
     EXPECT_GT(gap, 1.0f) << "eased, not snapped";
     for (int i = 0; i < 180; ++i) RunFrame(scene, 1.0 / 60);
-    EXPECT_LT(PlanarDistance(cam.transform().position(), commander.transform().position() + follow.Offset), 0.05f);
+    EXPECT_LT(PlanarDistance(cam.transform().position(), commander.transform().position() + follow.Offset),
+              0.05f);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/Mesh.h"
 
@@ -10,8 +10,9 @@ namespace {
 // Every primitive: fits the unit box, valid indices, unit normals, and triangles that wind
 // counter-clockwise seen from outside (their face normal agrees with the vertex normals).
 TEST(PrimitiveMeshes, FitTheUnitBoxAndFaceOutward) {
-    const PrimitiveShape shapes[] = {PrimitiveShape::Box,     PrimitiveShape::Cylinder, PrimitiveShape::Sphere,
-                                     PrimitiveShape::Capsule, PrimitiveShape::Cone,     PrimitiveShape::Plane};
+    const PrimitiveShape shapes[] = {PrimitiveShape::Box,    PrimitiveShape::Cylinder,
+                                     PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                     PrimitiveShape::Cone,   PrimitiveShape::Plane};
     for (PrimitiveShape shape : shapes) {
         SCOPED_TRACE(static_cast<int>(shape));
         MeshData m = MakePrimitiveMesh(shape);

@@ -103,7 +103,8 @@ TEST_F(RenderListFixture, WorldMatrixCarriesParentsAndSize) {
     ASSERT_EQ(list.Instances.size(), 1u);
     const Mat4& m = list.Instances[0].Model;
     // The corner (0.5, 0.5, 0.5) of the unit box goes where the transforms say.
-    Vec3 expected = island.transform().TransformPoint(tile.transform().localPosition() + Vec3{0.5f, 0.25f, 1.5f});
+    Vec3 expected =
+        island.transform().TransformPoint(tile.transform().localPosition() + Vec3{0.5f, 0.25f, 1.5f});
     Vec3 got = m.TransformPoint({0.5f, 0.5f, 0.5f});
     EXPECT_NEAR(got.x, expected.x, 1e-4f);
     EXPECT_NEAR(got.y, expected.y, 1e-4f);
