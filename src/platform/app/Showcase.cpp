@@ -202,9 +202,12 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
         Solid(scene, &island, "Market", PrimitiveShape::Box, {2.0f, 1.2f, 1.4f}, wood, {1.8f, 0.6f, -1.6f});
         for (int s = 0; s < 4; ++s) {
             float a = static_cast<float>(s) * 1.7f + static_cast<float>(i);
-            Solid(scene, &island, "Stone", PrimitiveShape::Sphere, {1.1f, 0.8f, 1.1f}, stone,
-                  {std::cos(a) * (r - 2.5f), 0.35f, std::sin(a) * (r - 2.5f)})
-                .SetTag("Stone");
+            GameObject& rock = Solid(scene, &island, "Stone", PrimitiveShape::Sphere, {1.5f, 1.5f, 1.5f},
+                                     stone, {std::cos(a) * (r - 2.5f), 0.3f, std::sin(a) * (r - 2.5f)});
+            rock.SetTag("Stone");
+            rock.GetComponent<MeshRenderer>()->Mesh =
+                "meshes/Rock.obj";  // a sphere where the file is missing
+            rock.transform().SetLocalEulerAngles({0, a * 57.0f, 0});
         }
         for (int s = 0; s < def.SoldiersPerIsland; ++s) {
             int row = s / 6, col = s % 6;

@@ -198,6 +198,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
     const fs::path content = hooks.contentDir.empty() ? fs::path("content") : fs::path(hooks.contentDir);
     try {
         renderer = std::make_unique<Renderer>();
+        renderer->SetContentFolder(content);
         // The game's own font if it ships one, else the system's DejaVu Sans Bold.
         std::string font = (content / "fonts" / "HudFont.ttf").string();
         std::error_code ec;

@@ -1,6 +1,10 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+
+#include <tiny_obj_loader.h>
 
 namespace bh {
 
@@ -167,6 +171,71 @@ MeshData MakePrimitiveMesh(PrimitiveShape shape) {
             return Plane();
     }
     return Box();
+}
+
+bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return fail("cannot be read");
+    if (size > kMaxMeshFileBytes)
+        return fail("is " + std::to_string(size >> 20) + " MB (at most " +
+                    std::to_string(kMaxMeshFileBytes >> 20) + " MB)");
+    std::ifstream in(file, std::ios::binary);
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warn, err;
+    // No material reader: materials come from the game's own files, never from the mesh's.
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, &in, nullptr, true))
+        return fail("is not a readable OBJ mesh" +
+                    (err.empty() ? std::string() : " (" + err.substr(0, err.find('\n')) + ")"));
+    MeshData m;
+    auto vertex = [&](const tinyobj::index_t& i, int& bad) -> Vec3 {
+        if (i.vertex_index < 0 || static_cast<size_t>(3 * i.vertex_index + 2) >= attrib.vertices.size()) {
+            ++bad;
+            return {};
+        }
+        return {attrib.vertices[3 * i.vertex_index], attrib.vertices[3 * i.vertex_index + 1],
+                attrib.vertices[3 * i.vertex_index + 2]};
+    };
+    int bad = 0;
+    for (const tinyobj::shape_t& shape : shapes) {
+        const auto& idx = shape.mesh.indices;
+        for (size_t f = 0; f + 2 < idx.size(); f += 3) {
+            Vec3 p[3];
+            for (int k = 0; k < 3; ++k) p[k] = vertex(idx[f + k], bad);
+            Vec3 flat = Cross(p[1] - p[0], p[2] - p[0]).Normalized();
+            for (int k = 0; k < 3; ++k) {
+                const tinyobj::index_t& i = idx[f + k];
+                Vec3 n = flat;
+                if (i.normal_index >= 0 &&
+                    static_cast<size_t>(3 * i.normal_index + 2) < attrib.normals.size())
+                    n = Vec3{attrib.normals[3 * i.normal_index], attrib.normals[3 * i.normal_index + 1],
+                             attrib.normals[3 * i.normal_index + 2]}
+                            .Normalized();
+                Vec2 uv{};
+                if (i.texcoord_index >= 0 &&
+                    static_cast<size_t>(2 * i.texcoord_index + 1) < attrib.texcoords.size())
+                    uv = {attrib.texcoords[2 * i.texcoord_index], attrib.texcoords[2 * i.texcoord_index + 1]};
+                m.Indices.push_back(static_cast<uint32_t>(m.Vertices.size()));
+                m.Vertices.push_back({p[k], n, uv});
+            }
+        }
+    }
+    if (bad) return fail("has " + std::to_string(bad) + " face corners that name no vertex");
+    if (m.Indices.empty()) return fail("holds no faces");
+    out = std::move(m);
+    return true;
+}
+
+float MeshRadius(const MeshData& mesh) {
+    float r = 0;
+    for (const MeshVertex& v : mesh.Vertices) r = std::max(r, v.Position.Length());
+    return r;
 }
 
 MeshData MakeQuadMesh() {

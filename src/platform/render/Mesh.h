@@ -10,6 +10,8 @@
 // Triangles wind counter-clockwise seen from outside; normals point outward.
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -30,6 +32,14 @@ struct MeshData {
 
 // Low-poly on purpose: the game's look is faceted, and thousands of tiles stay cheap.
 MeshData MakePrimitiveMesh(PrimitiveShape shape);
+// Mesh files: Wavefront OBJ, triangulated on reading, in the file's own units. Faces without
+// normals get flat ones; faces without texture coordinates get (0, 0). Files larger than
+// kMaxMeshFileBytes are refused. On failure returns false and says why in `error`.
+constexpr size_t kMaxMeshFileBytes = 16u << 20;
+bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* error);
+// The radius of the smallest sphere around the origin that holds every vertex.
+float MeshRadius(const MeshData& mesh);
+
 // A camera-facing quad of side 1 centred on the origin, in the xy plane (billboards).
 MeshData MakeQuadMesh();
 

@@ -9,12 +9,13 @@
 
 namespace bh {
 
-RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const Texture* texture,
-                                                    bool transparent) {
-    // A level has a handful of shape and texture pairs: a short linear search beats hashing.
+RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const std::string& mesh,
+                                                    const Texture* texture, bool transparent) {
+    // A level has a handful of mesh and texture pairs: a short linear search beats hashing.
     for (Bucket& b : buckets_)
-        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent) return b;
-    buckets_.push_back({shape, texture, transparent, {}});
+        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent && b.Mesh == mesh)
+            return b;
+    buckets_.push_back({shape, mesh, texture, transparent, {}});
     return buckets_.back();
 }
 
@@ -33,7 +34,7 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
                 const Material* m = r->SharedMaterial.Get();
                 bh::Color tint = m ? m->Color : bh::Color::White();
                 const Texture* tex = m ? m->MainTexture.Get() : nullptr;
-                Bucket& b = BucketFor(r->Shape, tex, tint.a < 0.999f);
+                Bucket& b = BucketFor(r->Shape, r->Mesh, tex, tint.a < 0.999f);
                 b.Items.push_back({world.ScaledColumns(r->Size), tint});
                 Vec3 p = world.Translation();
                 out.BoundsMin = {std::min(out.BoundsMin.x, p.x), std::min(out.BoundsMin.y, p.y),
@@ -88,7 +89,8 @@ void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOn
         kept.First = instances.size();
         for (size_t i = b.First; i < b.First + b.Count; ++i) {
             const RenderInstance& in = list.Instances[i];
-            if (frustum.Touches(in.Model.Translation(), InstanceRadius(in.Model))) instances.push_back(in);
+            if (frustum.Touches(in.Model.Translation(), InstanceRadius(in.Model, b.MeshRadius)))
+                instances.push_back(in);
         }
         kept.Count = instances.size() - kept.First;
         if (kept.Count) batches.push_back(kept);
@@ -115,7 +117,7 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
         for (Bucket& b : buckets_) {
             if (b.Items.empty() || b.Transparent != (pass == 1)) continue;
             out.Batches.push_back(
-                {b.Shape, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
+                {b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
             out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
         }
     }

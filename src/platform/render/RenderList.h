@@ -12,8 +12,10 @@
 // particles are gathered in the same walk. HUD trees (roots with a Canvas) are skipped: the HUD
 // draws them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -36,6 +38,10 @@ static_assert(sizeof(RenderInstance) == 20 * sizeof(float), "instances are uploa
 
 struct RenderBatch {
     PrimitiveShape Shape = PrimitiveShape::Box;
+    std::string Mesh;  // a mesh file drawn instead of Shape (see MeshRenderer::Mesh)
+    // Culling: 0 treats the mesh as filling the unit box; a mesh file's batch sets its own
+    // bounding radius here.
+    float MeshRadius = 0;
     const Texture* MainTexture = nullptr;  // null: plain colour
     bool Transparent = false;
     size_t First = 0;  // range in RenderList::Instances
@@ -65,11 +71,13 @@ struct Frustum {
     bool Touches(Vec3 centre, float radius) const;
 };
 
-// A bounding sphere of an instance's mesh: every primitive fits the unit box around the origin.
-inline float InstanceRadius(const Mat4& m) {
+// A bounding sphere of an instance's mesh: every primitive fits the unit box around the origin;
+// a mesh file has its own radius, stretched by the largest scale.
+inline float InstanceRadius(const Mat4& m, float meshRadius = 0) {
     auto sq = [&](int c) {
         return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
     };
+    if (meshRadius > 0) return meshRadius * std::sqrt(std::max({sq(0), sq(1), sq(2)}));
     return 0.5f * std::sqrt(sq(0) + sq(1) + sq(2));
 }
 
@@ -87,12 +95,14 @@ class RenderCollector {
   private:
     struct Bucket {
         PrimitiveShape Shape;
+        std::string Mesh;
         const Texture* MainTexture;
         bool Transparent;
         std::vector<RenderInstance> Items;
     };
     void Visit(const GameObject& object, const Mat4& parent, int cullingMask, RenderList& out);
-    Bucket& BucketFor(PrimitiveShape shape, const Texture* texture, bool transparent);
+    Bucket& BucketFor(PrimitiveShape shape, const std::string& mesh, const Texture* texture,
+                      bool transparent);
 
     std::vector<Bucket> buckets_;
 };

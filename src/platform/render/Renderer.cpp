@@ -11,6 +11,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Mesh.h"
@@ -265,6 +266,40 @@ struct Renderer::Impl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
 
+    std::filesystem::path contentFolder = "content";
+    struct FileMesh {
+        GpuMesh Gpu;
+        float Radius = 0;
+        bool Ok = false;
+    };
+    std::unordered_map<std::string, FileMesh> fileMeshes;
+
+    // The mesh of a file, read once; null when it cannot be read (reported once).
+    const FileMesh* MeshFile(const std::string& name) {
+        auto it = fileMeshes.find(name);
+        if (it == fileMeshes.end()) {
+            FileMesh f;
+            MeshData data;
+            std::string why;
+            const std::filesystem::path file = contentFolder / name;
+            if (LoadObjMesh(file, data, &why)) {
+                f.Gpu = Upload(data, instanceBuffer, 5);
+                f.Radius = MeshRadius(data);
+                f.Ok = true;
+            } else {
+                log::Once("mesh-file:" + name, log::Level::Warning,
+                          "mesh " + file.string() + " " + why + "; its renderers draw their primitive shape");
+            }
+            it = fileMeshes.emplace(name, f).first;
+        }
+        return it->second.Ok ? &it->second : nullptr;
+    }
+    const GpuMesh& MeshOf(const RenderBatch& b) {
+        if (!b.Mesh.empty())
+            if (const FileMesh* f = MeshFile(b.Mesh)) return f->Gpu;
+        return meshes[static_cast<int>(b.Shape)];
+    }
+
     struct CachedTexture {
         Handle<Texture> Source;
         GLuint Name = 0;
@@ -276,6 +311,7 @@ struct Renderer::Impl {
         if (shadowProgram) DeleteProgram(shadowProgram);
         if (billboardProgram) DeleteProgram(billboardProgram);
         for (GpuMesh& m : meshes) Release(m);
+        for (auto& [name, f] : fileMeshes) Release(f.Gpu);
         Release(quad);
         if (instanceBuffer) DeleteBuffers(1, &instanceBuffer);
         if (billboardBuffer) DeleteBuffers(1, &billboardBuffer);
@@ -329,6 +365,18 @@ struct Renderer::Impl {
         return name;
     }
 
+    // Pictures that went away give their OpenGL textures back.
+    void PurgeTextures() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (!it->second.Source) {
+                DeleteTextures(1, &it->second.Name);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     // A fresh store each frame: the driver need not wait for last frame's draws to finish.
     void UploadInstances(const std::vector<RenderInstance>& items) {
         BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -371,6 +419,8 @@ Renderer::~Renderer() = default;
 
 unsigned Renderer::TextureFor(const Texture& texture) { return impl_->TextureFor(texture); }
 
+void Renderer::SetContentFolder(std::filesystem::path folder) { impl_->contentFolder = std::move(folder); }
+
 // ============================== frame ==============================
 
 RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width, int height) {
@@ -380,6 +430,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     const Color sky = light_.SkyColor;
 
     collector_.Collect(scene, camera ? camera->CullingMask : -1, list_);
+    if (++frames_ % 600 == 0) g.PurgeTextures();
     stats.CollectSeconds = Seconds(started);
 
     BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -418,6 +469,9 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     const Mat4 lightViewProj =
         Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
 
+    for (RenderBatch& b : list_.Batches)
+        if (!b.Mesh.empty())
+            if (const Impl::FileMesh* f = g.MeshFile(b.Mesh)) b.MeshRadius = f->Radius;
     // Only what each pass can see: the camera's view, and the sun's box for the shadows. Both
     // lists go up in one buffer, the shadow casters after the camera's instances.
     CullInstances(list_, Frustum::FromMatrix(viewProj), false, culled_, mainBatches_);
@@ -444,7 +498,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     UseProgram(g.shadowProgram);
     SetMatrix(g.shadowProgram, "uLightViewProj", lightViewProj);
     for (const RenderBatch& b : shadowBatches_) {
-        const GpuMesh& mesh = g.meshes[static_cast<int>(b.Shape)];
+        const GpuMesh& mesh = g.MeshOf(b);
         BindVertexArray(mesh.Vao);
         BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointMeshInstances(b.First * sizeof(RenderInstance));
@@ -486,7 +540,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
             DepthMask(GL_FALSE);
         }
         BindTexture(GL_TEXTURE_2D, b.MainTexture ? g.TextureFor(*b.MainTexture) : g.whiteTexture);
-        const GpuMesh& mesh = g.meshes[static_cast<int>(b.Shape)];
+        const GpuMesh& mesh = g.MeshOf(b);
         BindVertexArray(mesh.Vao);
         BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointMeshInstances(b.First * sizeof(RenderInstance));

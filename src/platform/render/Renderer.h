@@ -6,6 +6,8 @@
 // Needs a current OpenGL 3.3 core context with its functions loaded (gl::Load) for its whole
 // life; the window owns both.
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,6 +52,8 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     LightSettings& Light() { return light_; }
+    // Where mesh files (MeshRenderer::Mesh) are read from.
+    void SetContentFolder(std::filesystem::path folder);
 
     // Draws the scene into the current framebuffer of `width` x `height` pixels. Without a
     // camera it clears to the sky colour.
@@ -72,6 +76,7 @@ class Renderer {
     std::vector<RenderInstance> culled_;  // the camera's instances, then the shadow box's
     std::vector<RenderBatch> mainBatches_, shadowBatches_;
     std::vector<RenderInstance> shadowCulled_;
+    uint64_t frames_ = 0;
 };
 
 // Reads the current framebuffer's pixels (rows bottom-up, as Texture keeps them).

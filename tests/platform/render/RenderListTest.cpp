@@ -42,11 +42,20 @@ TEST_F(RenderListFixture, OneBatchPerShapeAndTextureWhateverTheColours) {
     for (int i = 0; i < 50; ++i) Add("Soldier", PrimitiveShape::Capsule, &red);
     Add("Commander", PrimitiveShape::Capsule, &skinned);
     Add("Window", PrimitiveShape::Box, &glass);
+    for (int i = 0; i < 3; ++i)
+        Add("Stone", PrimitiveShape::Sphere, i % 2 ? &red : &blue).Mesh = "meshes/Rock.obj";
     Collect();
-    // Boxes, capsules, textured capsules, and the blended box last.
-    ASSERT_EQ(list.Batches.size(), 4u);
-    EXPECT_EQ(Drawn(), 552u);
-    EXPECT_EQ(list.Instances.size(), 552u);
+    // Boxes, capsules, textured capsules, rocks, and the blended box last.
+    ASSERT_EQ(list.Batches.size(), 5u);
+    EXPECT_EQ(Drawn(), 555u);
+    EXPECT_EQ(list.Instances.size(), 555u);
+    int rockBatches = 0;
+    for (const RenderBatch& b : list.Batches)
+        if (b.Mesh == "meshes/Rock.obj") {
+            ++rockBatches;
+            EXPECT_EQ(b.Count, 3u);
+        }
+    EXPECT_EQ(rockBatches, 1);
     EXPECT_TRUE(list.Batches.back().Transparent);
     for (size_t i = 0; i + 1 < list.Batches.size(); ++i) EXPECT_FALSE(list.Batches[i].Transparent);
     int reds = 0, blues = 0;
