@@ -276,7 +276,13 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             renderer->Render(scene, camera, w, h);
             shapes.clear();
             if (camera) BuildWorldLabels(renderer->LastList().Labels, *camera, shapes);
-            BuildHud(ui, shapes);
+            // The button under a held pointer, if it went down on that button.
+            const GameObject* held = nullptr;
+            if (input.GetPointer())
+                if (Button* b = ui.ButtonAt(ScreenToViewport(input.PointerPosition()));
+                    b && b == ui.ButtonAt(ScreenToViewport(input.PointerDownPosition())))
+                    held = &b->gameObject();
+            BuildHud(ui, shapes, held);
             BuildImmediateLabels(ui, shapes);
             AddOverlay(controls, controls.paused(), w, h, shapes);
             hud->Draw(shapes, w, h, static_cast<float>(dt),

@@ -31,10 +31,12 @@ ScreenRect FillRect(ScreenRect r, ImageFill fill, float amount) {
     return r;
 }
 
-void BuildHud(const UiService& ui, std::vector<HudShape>& out) {
+void BuildHud(const UiService& ui, std::vector<HudShape>& out, const GameObject* held) {
     for (GameObject* o : ui.DrawList()) {
         const auto* rt = o->GetComponent<RectTransform>();
         const ScreenRect rect = rt->screenRect();
+        const bool pressed = held && (o == held || o->transform().IsChildOf(*held));
+        const size_t first = out.size();
         for (const auto& c : o->components()) {
             if (!c->isActiveAndEnabled()) continue;
             if (const auto* img = dynamic_cast<const Image*>(c.get())) {
@@ -65,6 +67,10 @@ void BuildHud(const UiService& ui, std::vector<HudShape>& out) {
                 out.push_back(std::move(s));
             }
         }
+        if (pressed)
+            for (size_t i = first; i < out.size(); ++i)
+                out[i].Tint = {out[i].Tint.r * 0.78f, out[i].Tint.g * 0.78f, out[i].Tint.b * 0.78f,
+                               out[i].Tint.a};
     }
 }
 

@@ -16,6 +16,7 @@ namespace bh {
 class Scene;
 class UiService;
 class Camera;
+class GameObject;
 struct WorldLabel;
 
 struct HudShape {
@@ -36,8 +37,9 @@ struct HudShape {
 };
 
 // The shown HUD elements in draw order: images as rectangles (cut to their fill), texts as texts.
-// Elements whose colour is fully transparent are left out.
-void BuildHud(const UiService& ui, std::vector<HudShape>& out);
+// Elements whose colour is fully transparent are left out. `held`: a button being pressed; it and
+// what it holds are drawn darker, so a press shows before the release acts.
+void BuildHud(const UiService& ui, std::vector<HudShape>& out, const GameObject* held = nullptr);
 
 // The frame's immediate-mode labels (UiService::Label), after the HUD.
 void BuildImmediateLabels(const UiService& ui, std::vector<HudShape>& out);

@@ -59,6 +59,16 @@ TEST_F(HudDrawFixture, ShowsImagesAndTextsInDrawOrderAtScreenSize) {
     EXPECT_NEAR(shapes[1].PixelSize, 30, 0.01f);
     EXPECT_TRUE(shapes[1].Shadow) << "white words over the world get a shadow";
 
+    // A held button darkens with everything on it; its neighbours do not.
+    std::vector<HudShape> held;
+    BuildHud(ui, held, &bar);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_LT(held[1].Tint.r, shapes[1].Tint.r) << "the label on the held bar";
+    EXPECT_EQ(held[1].Tint.a, shapes[1].Tint.a);
+    held.clear();
+    BuildHud(ui, held, &clear);
+    EXPECT_EQ(held[1].Tint, shapes[1].Tint);
+
     // The same layout on a wide screen keeps the bar at the top.
     Camera::SetScreenSize(1920, 1080);
     ui.Refit();  // the service does this itself at the next frame's start
