@@ -39,10 +39,13 @@ RunResult Bridgehead(const std::string& prefix, const std::string& args, const t
 }
 
 bool HaveXvfb() {
+    if (std::getenv("BH_TEST_NO_XVFB")) return false;  // to try the off-screen path by hand
     return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
 const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
+// Without Xvfb, SDL's off-screen driver (EGL on Mesa) still draws the real frames.
+const char* kOffscreen = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen";
 
 struct Hsv {
     float h, s, v;
@@ -64,11 +67,18 @@ Hsv ToHsv(Rgba8 p) {
 }
 
 TEST(WindowedGame, ScreenshotShowsTheLevelAndTheHud) {
-    if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run and Xvfb are not installed (tools/install-deps.sh installs them)";
     test::TempDir dir;
     const std::string shot = (dir / "shot.png").string();
-    RunResult r = Bridgehead(kXvfb, "--window 540x960 --frames 20 --screenshot " + shot, dir);
+    const std::string args = "--window 540x960 --frames 20 --screenshot " + shot;
+    RunResult r;
+    if (HaveXvfb()) {
+        r = Bridgehead(kXvfb, args, dir);
+    } else {
+        r = Bridgehead(kOffscreen, args, dir);
+        if (r.status == 2)
+            GTEST_SKIP() << "neither Xvfb (tools/install-deps.sh installs it) nor an off-screen OpenGL: "
+                         << r.err;
+    }
     ASSERT_EQ(r.status, 0) << r.err;
     std::string why;
     auto picture = LoadPicture(shot, &why);
@@ -117,9 +127,9 @@ TEST(WindowedGame, ClearErrorsWithoutADisplayOrAWritableScreenshot) {
     EXPECT_NE(none.err.find("--headless"), std::string::npos) << none.err;
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
 
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run and Xvfb are not installed";
-    RunResult bad =
-        Bridgehead(kXvfb, "--frames 2 --screenshot " + (dir / "no/such/folder/shot.png").string(), dir);
+    RunResult bad = Bridgehead(HaveXvfb() ? kXvfb : kOffscreen,
+                               "--frames 2 --screenshot " + (dir / "no/such/folder/shot.png").string(), dir);
+    if (bad.status == 2) GTEST_SKIP() << "no way to open a window here: " << bad.err;
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
 }
