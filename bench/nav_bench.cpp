@@ -12,17 +12,13 @@
 //    up for the soldiers' radius as its demo does, and through our layer (scene, components,
 //    Navigation::FrameStep writing the transforms) at NavAvoidance::High and ::Standard.
 //    A fourth run, bare DetourCrowd set up for radius 1.5 like our crowd (NavSettings::
-//    MaxAgentRadius), shows what that set-up alone changes. Three runs each (the formation exact, then shifted by up to 0.3 per man).
-//    Figures: wall time of one step while all 400 are on their way (until the first arrival),
-//    and over the whole run (mean, 95th percentile); the mean arrival time.
+//    MaxAgentRadius), shows what that set-up alone changes. Three runs each (the formation exact, then
+//    shifted by up to 0.3 per man). Figures: wall time of one step while all 400 are on their way (until the
+//    first arrival), and over the whole run (mean, 95th percentile); the mean arrival time.
 // 2. The bake of a 5-island layout of 2,000 ground tiles (20 x 20 tiles of 4 x 4 per island,
 //    four bridges): median of seven bakes, and one bake on a single thread.
 //
 // Usage: bench_nav [--quick]   (--quick: one run per crowd and one bake, for a smoke test)
-
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +29,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
@@ -63,8 +63,8 @@ void Island(Scene& scene, float cx, float cz, int n) {
         for (int j = 0; j < n; ++j) {
             GameObject& tile = scene.CreateObject("Tile", &root);
             float half = static_cast<float>(n - 1) * 0.5f;
-            tile.transform().SetLocalPosition({(static_cast<float>(i) - half) * kTile, 0,
-                                               (static_cast<float>(j) - half) * kTile});
+            tile.transform().SetLocalPosition(
+                {(static_cast<float>(i) - half) * kTile, 0, (static_cast<float>(j) - half) * kTile});
             auto& s = tile.AddComponent<NavSurface>();
             s.Size = {kTile, 1, kTile};
             s.Center = {0, -0.5f, 0};
@@ -127,7 +127,8 @@ std::vector<Vec3> CrossingGoals() {
         float dir = side == 0 ? 1.0f : -1.0f;  // the west army goes east
         for (int k = 0; k < kPerSide; ++k) {
             int row = k / 16, col = k % 16;
-            out.push_back({dir * (45.8f - static_cast<float>(row) * 2.4f), 0, (static_cast<float>(col) - 7.5f) * 2.4f});
+            out.push_back(
+                {dir * (45.8f - static_cast<float>(row) * 2.4f), 0, (static_cast<float>(col) - 7.5f) * 2.4f});
         }
     }
     return out;
@@ -197,8 +198,8 @@ struct BareCrowd : Crowd {
     void Go(int i, Vec3 target) override {
         dtPolyRef ref = 0;
         float nearest[3];
-        crowd->getNavMeshQuery()->findNearestPoly(&target.x, crowd->getQueryExtents(), crowd->getFilter(0), &ref,
-                                                  nearest);
+        crowd->getNavMeshQuery()->findNearestPoly(&target.x, crowd->getQueryExtents(), crowd->getFilter(0),
+                                                  &ref, nearest);
         if (ref) crowd->requestMoveTarget(ids[static_cast<size_t>(i)], ref, nearest);
     }
     Vec3 Pos(int i) override { return V(crowd->getAgent(ids[static_cast<size_t>(i)])->npos); }
@@ -332,14 +333,16 @@ void RunScenario(const char* title, int seeds, Scenario scenario) {
     };
     Result bare = runs("bare DetourCrowd, default avoidance",
                        [] { return std::make_unique<BareCrowd>(kSoldierRadius); });
-    Result high = runs("our layer, NavAvoidance::High", [] { return std::make_unique<OurCrowd>(NavAvoidance::High); });
-    Result standard =
-        runs("our layer, NavAvoidance::Standard", [] { return std::make_unique<OurCrowd>(NavAvoidance::Standard); });
+    Result high =
+        runs("our layer, NavAvoidance::High", [] { return std::make_unique<OurCrowd>(NavAvoidance::High); });
+    Result standard = runs("our layer, NavAvoidance::Standard",
+                           [] { return std::make_unique<OurCrowd>(NavAvoidance::Standard); });
     runs("bare DetourCrowd, set up for radius 1.5", [] { return std::make_unique<BareCrowd>(1.5f); });
-    std::printf("  Standard / bare: busy frame x%.2f, frame x%.2f (mean), x%.2f (p95); mean arrival %+.1f %%\n",
-                standard.MeanBusy() / bare.MeanBusy(), standard.MeanFrame() / bare.MeanFrame(),
-                standard.Percentile(0.95) / bare.Percentile(0.95),
-                100.0 * (standard.MeanArrival() / bare.MeanArrival() - 1.0));
+    std::printf(
+        "  Standard / bare: busy frame x%.2f, frame x%.2f (mean), x%.2f (p95); mean arrival %+.1f %%\n",
+        standard.MeanBusy() / bare.MeanBusy(), standard.MeanFrame() / bare.MeanFrame(),
+        standard.Percentile(0.95) / bare.Percentile(0.95),
+        100.0 * (standard.MeanArrival() / bare.MeanArrival() - 1.0));
     std::printf("  Standard / High: busy frame x%.2f, frame x%.2f (mean); mean arrival %+.1f %%\n\n",
                 standard.MeanBusy() / high.MeanBusy(), standard.MeanFrame() / high.MeanFrame(),
                 100.0 * (standard.MeanArrival() / high.MeanArrival() - 1.0));
@@ -364,15 +367,14 @@ void BakeLayout(Scene& scene) {
 
 }  // namespace
 
-
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int seeds = quick ? 1 : 3;
     std::printf("Navigation benchmark (hardware threads: %u)\n\n", std::thread::hardware_concurrency());
-    RunScenario("Clash: 2 x 200 soldiers in pairs, running at each other across one bridge, 1/60 s frames", seeds,
-                [](const char* n, auto make, uint32_t seed) { return Clash(n, make, seed); });
-    RunScenario("Crossing: 2 x 200 soldiers bound for the other island across one bridge, 1/60 s frames", seeds,
-                [](const char* n, auto make, uint32_t seed) { return Crossing(n, make, seed); });
+    RunScenario("Clash: 2 x 200 soldiers in pairs, running at each other across one bridge, 1/60 s frames",
+                seeds, [](const char* n, auto make, uint32_t seed) { return Clash(n, make, seed); });
+    RunScenario("Crossing: 2 x 200 soldiers bound for the other island across one bridge, 1/60 s frames",
+                seeds, [](const char* n, auto make, uint32_t seed) { return Crossing(n, make, seed); });
 
     std::printf("Bake: 5 islands of 20 x 20 tiles (2,000 tiles) and 4 bridges\n");
     Scene scene;
@@ -385,8 +387,9 @@ int main(int argc, char** argv) {
         ms.push_back(last.Milliseconds);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("  %d surfaces -> %d tiles, %d polygons; bake ms: median %.1f  min %.1f  max %.1f (%zu bakes)\n",
-                last.Surfaces, last.Tiles, last.Polygons, ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
+    std::printf(
+        "  %d surfaces -> %d tiles, %d polygons; bake ms: median %.1f  min %.1f  max %.1f (%zu bakes)\n",
+        last.Surfaces, last.Tiles, last.Polygons, ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
     NavSettings one;
     one.BakeThreads = 1;
     Scene single;

@@ -21,7 +21,7 @@
 namespace bh {
 
 class NavAgent : public Behaviour<NavAgent> {
-public:
+  public:
     // ---- editor-set (may also be changed at run time; read every frame) ----
     float Speed = 3.5f;             // top speed, units per second
     float Acceleration = 8.0f;      // units per second squared, to speed up and to brake
@@ -29,8 +29,8 @@ public:
     float StoppingDistance = 0.0f;  // arrival distance from the destination
     float Radius = 0.5f;            // at most the service's MaxAgentRadius
     float Height = 2.0f;
-    float BaseOffset = 0.0f;        // object origin above the mesh surface
-    bool UpdateRotation = true;     // turn the object toward its motion
+    float BaseOffset = 0.0f;     // object origin above the mesh surface
+    bool UpdateRotation = true;  // turn the object toward its motion
     NavAvoidance Avoidance = NavAvoidance::Standard;
 
     static constexpr auto Fields() {
@@ -79,14 +79,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Navigation;
 
     enum class Phase : uint8_t { Idle, Pending, Moving, Arrived };
 
     // Runtime state, kept by the service.
     struct State {
-
         Navigation* nav = nullptr;
         int registry = -1;  // index in the service's agent list
         int crowd = -1;     // crowd slot, -1 while not on the mesh
@@ -95,8 +94,8 @@ private:
         bool stopped = false;
         Phase phase = Phase::Idle;
         NavPathStatus status = NavPathStatus::None;
-        Vec3 requested;    // as asked for
-        Vec3 destination;  // projected onto the mesh
+        Vec3 requested;        // as asked for
+        Vec3 destination;      // projected onto the mesh
         bool offMesh = false;  // the projection lies beyond the reach tolerance
         bool warnedOffMesh = false;
         Vec3 velocity;
@@ -109,7 +108,7 @@ private:
         NavAvoidance avoidance = NavAvoidance::None;
         float nearestSq = 1e30f;  // squared distance to the nearest other agent, last step
         int threatHold = 0;       // steps to keep sampling after the last threat
-        uint8_t flags = 0;  // the crowd's steering flags in use
+        uint8_t flags = 0;        // the crowd's steering flags in use
     };
     // A copy of the component (a cloned template) starts with a fresh state.
     struct Runtime : State {

@@ -3,15 +3,15 @@
 //
 // Sections: compressor | shapes | grid | rasterising a column | building a tile | threads
 
-#include <DetourCommon.h>
-#include <DetourNavMeshBuilder.h>
-#include <Recast.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
+
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavImpl.h"
@@ -20,8 +20,9 @@ namespace bh {
 
 // ============================== compressor ==============================
 
-dtStatus NavRawCompressor::compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
-                                    const int maxCompressedSize, int* compressedSize) {
+dtStatus NavRawCompressor::compress(const unsigned char* buffer, const int bufferSize,
+                                    unsigned char* compressed, const int maxCompressedSize,
+                                    int* compressedSize) {
     if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
     std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
     *compressedSize = bufferSize;
@@ -63,7 +64,8 @@ NavSurfaceShape ShapeOf(const NavSurface& surface) {
     Vec3 az = t.TransformPoint(surface.Center + Vec3{0, 0, half.z}) - s.center;
     s.valid = InverseRows(ax, ay, az, s.rows);
     // Bounds of the parallelepiped: the centre plus the absolute reach of each axis.
-    Vec3 reach{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+    Vec3 reach{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+               std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
                std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
     s.bounds = {s.center - reach, s.center + reach};
     return s;
@@ -79,7 +81,8 @@ NavCarveBox CarveOf(Vec3 center, Vec3 half, float yaw) {
     b.rotAux[1] = c * c - 0.5f;
     float r = std::fabs(std::cos(yaw)) * half.x + std::fabs(std::sin(yaw)) * half.z;
     float q = std::fabs(std::sin(yaw)) * half.x + std::fabs(std::cos(yaw)) * half.z;
-    b.bounds = {{center.x - r, center.y - half.y, center.z - q}, {center.x + r, center.y + half.y, center.z + q}};
+    b.bounds = {{center.x - r, center.y - half.y, center.z - q},
+                {center.x + r, center.y + half.y, center.z + q}};
     return b;
 }
 
@@ -91,8 +94,10 @@ std::pair<int, int> NavGrid::TileOf(float x, float z) const {
 }
 
 NavBox3 NavGrid::TileBounds(int tx, int tz) const {
-    return {{origin.x + static_cast<float>(tx) * tileWorld, minY, origin.z + static_cast<float>(tz) * tileWorld},
-            {origin.x + static_cast<float>(tx + 1) * tileWorld, maxY, origin.z + static_cast<float>(tz + 1) * tileWorld}};
+    return {
+        {origin.x + static_cast<float>(tx) * tileWorld, minY, origin.z + static_cast<float>(tz) * tileWorld},
+        {origin.x + static_cast<float>(tx + 1) * tileWorld, maxY,
+         origin.z + static_cast<float>(tz + 1) * tileWorld}};
 }
 
 // ============================== rasterising a column ==============================
@@ -121,7 +126,8 @@ void AddSolidBox(rcContext& ctx, rcHeightfield& hf, const NavSurfaceShape& s, fl
     int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((s.bounds.max.z - hf.bmin[2]) / cs)));
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
-            Vec3 p{hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs, 0, hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs};
+            Vec3 p{hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs, 0,
+                   hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs};
             Vec3 d = p - s.center;
             d.y = -s.center.y;
             float lo = -1e30f, hi = 1e30f;
@@ -168,7 +174,8 @@ bool RasterizeColumn(const NavSettings& st, const NavGrid& g, int tx, int tz,
     float bmax[3] = {tile.max.x + border, g.maxY, tile.max.z + border};
 
     std::unique_ptr<rcHeightfield, RcHeightfieldDeleter> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, size, size, bmin, bmax, st.CellSize, st.CellHeight)) return false;
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, size, size, bmin, bmax, st.CellSize, st.CellHeight))
+        return false;
     const float cosSlope = std::cos(st.AgentMaxSlope * kDeg2Rad);
     for (const NavSurfaceShape* s : shapes)
         if (s->valid) AddSolidBox(ctx, *hf, *s, cosSlope, g.walkableClimb);
@@ -205,8 +212,8 @@ bool RasterizeColumn(const NavSettings& st, const NavGrid& g, int tx, int tz,
         header.hmin = static_cast<unsigned short>(layer.hmin);
         header.hmax = static_cast<unsigned short>(layer.hmax);
         NavLayerData d;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &d.data,
-                                                 &d.size))) {
+        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons,
+                                                 &d.data, &d.size))) {
             for (auto& o : out) dtFree(o.data);
             out.clear();
             return false;
@@ -242,7 +249,8 @@ bool BuildNavTile(const NavSettings& st, const NavGrid& g, const dtCompressedTil
     dtTileCacheAlloc alloc;
     NavRawCompressor comp;
     TileBuildScratch sc(&alloc);
-    if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &comp, tile.data, tile.dataSize, &sc.layer))) return false;
+    if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &comp, tile.data, tile.dataSize, &sc.layer)))
+        return false;
     const dtTileCacheLayerHeader& h = *tile.header;
     for (const NavCarveBox* b : carve)
         dtMarkBoxArea(*sc.layer, h.bmin, st.CellSize, st.CellHeight, &b->center.x, &b->half.x, b->rotAux, 0);
@@ -252,7 +260,8 @@ bool BuildNavTile(const NavSettings& st, const NavGrid& g, const dtCompressedTil
     sc.contours = dtAllocTileCacheContourSet(&alloc);
     if (!sc.contours) return false;
     constexpr float kMaxEdgeError = 1.3f;
-    if (dtStatusFailed(dtBuildTileCacheContours(&alloc, *sc.layer, climb, kMaxEdgeError, *sc.contours))) return false;
+    if (dtStatusFailed(dtBuildTileCacheContours(&alloc, *sc.layer, climb, kMaxEdgeError, *sc.contours)))
+        return false;
     sc.polys = dtAllocTileCachePolyMesh(&alloc);
     if (!sc.polys) return false;
     if (dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *sc.contours, *sc.polys))) return false;

@@ -4,12 +4,6 @@
 //
 // Sections: library handles | geometry | tile building | the service's state
 
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-#include <DetourTileCache.h>
-#include <DetourTileCacheBuilder.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +11,12 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
 
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavObstacle.h"
@@ -59,8 +59,8 @@ struct NavRawCompressor : dtTileCacheCompressor {
 struct NavBox3 {
     Vec3 min, max;
     bool Overlaps(const NavBox3& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
     }
     bool OverlapsXZ(const NavBox3& o) const {
         return min.x <= o.max.x && max.x >= o.min.x && min.z <= o.max.z && max.z >= o.min.z;
@@ -91,8 +91,8 @@ NavCarveBox CarveOf(Vec3 center, Vec3 half, float yaw);
 
 // Fixed for the life of one bake.
 struct NavGrid {
-    Vec3 origin;        // corner of tile (0, 0)
-    float tileWorld = 0;  // tile side in world units
+    Vec3 origin;               // corner of tile (0, 0)
+    float tileWorld = 0;       // tile side in world units
     float minY = 0, maxY = 0;  // height range rasterised
     int borderCells = 0;
     int walkableHeight = 0, walkableClimb = 0, walkableRadius = 0;  // in cells
@@ -166,7 +166,9 @@ struct Navigation::Impl {
     uint8_t SteeringFlags(NavAgent& a);  // also counts down the agent's threat hold
     void SyncParams(NavAgent& a, bool force);
     void WriteTransform(NavAgent& a, Vec3 onMesh, Vec3 vel, float dt);
-    void PlaceAgent(NavAgent& a);
+    // Into the crowd at the point of the mesh nearest its object, within `range` (0: the
+    // placement range); it waits off the crowd if there is none.
+    void PlaceAgent(NavAgent& a, float range = 0);
     void RemoveFromCrowd(NavAgent& a);
     void Hold(NavAgent& a);
     void Station(NavAgent& a);

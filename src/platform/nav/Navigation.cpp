@@ -5,14 +5,14 @@
 
 #include "platform/nav/Navigation.h"
 
-#include <DetourCommon.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <thread>
+
+#include <DetourCommon.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -34,7 +34,8 @@ constexpr int kAvoidHighSlot = 2;
 
 void FixPositive(float& v, float fallback, const char* name) {
     if (v > 0 && std::isfinite(v)) return;
-    log::Warning(std::string("navigation settings: ") + name + " must be above 0; using " + std::to_string(fallback));
+    log::Warning(std::string("navigation settings: ") + name + " must be above 0; using " +
+                 std::to_string(fallback));
     v = fallback;
 }
 
@@ -57,8 +58,8 @@ NavSettings Sanitize(NavSettings s) {
     int maxCells = 255 - 2 * border;
     if (s.TileCells < 8 || s.TileCells > maxCells) {
         int fixed = std::clamp(s.TileCells, 8, maxCells);
-        log::Warning("navigation settings: TileCells " + std::to_string(s.TileCells) + " is out of range; using " +
-                     std::to_string(fixed));
+        log::Warning("navigation settings: TileCells " + std::to_string(s.TileCells) +
+                     " is out of range; using " + std::to_string(fixed));
         s.TileCells = fixed;
     }
     return s;
@@ -155,8 +156,9 @@ void Navigation::Register(NavObstacle& o) {
 
 void Navigation::Unregister(NavObstacle& o) {
     if (o.rt_.registry < 0) return;
-    if (o.rt_.applied && impl_->baked) impl_->MarkColumns(CarveOf(o.rt_.center, o.rt_.half, o.rt_.yaw).bounds,
-                                                          settings_.CellSize, impl_->dirtyCarve);
+    if (o.rt_.applied && impl_->baked)
+        impl_->MarkColumns(CarveOf(o.rt_.center, o.rt_.half, o.rt_.yaw).bounds, settings_.CellSize,
+                           impl_->dirtyCarve);
     Impl::RemoveAt(impl_->obstacles, o.rt_.registry);
     o.rt_.Reset();
 }
@@ -186,9 +188,12 @@ void Navigation::Unregister(NavSurface& s) {
 
 // ============================== bake ==============================
 
-float Navigation::Impl::BorderWorld() const { return static_cast<float>(grid.borderCells) * self.settings_.CellSize; }
+float Navigation::Impl::BorderWorld() const {
+    return static_cast<float>(grid.borderCells) * self.settings_.CellSize;
+}
 
-void Navigation::Impl::MarkColumns(const NavBox3& box, float margin, std::set<std::pair<int, int>>& into) const {
+void Navigation::Impl::MarkColumns(const NavBox3& box, float margin,
+                                   std::set<std::pair<int, int>>& into) const {
     auto [x0, z0] = grid.TileOf(box.min.x - margin, box.min.z - margin);
     auto [x1, z1] = grid.TileOf(box.max.x + margin, box.max.z + margin);
     for (int z = z0; z <= z1; ++z)
@@ -253,7 +258,8 @@ NavBakeReport Navigation::Bake() {
     g.maxY = all.max.y + st.AgentHeight + kHeightMargin;
     if ((g.maxY - g.minY) / st.CellHeight > 8000.0f)
         return fail("walkable surfaces span " + std::to_string(static_cast<int>(all.max.y - all.min.y)) +
-                    " units in height; at CellHeight " + std::to_string(st.CellHeight) + " the limit is about " +
+                    " units in height; at CellHeight " + std::to_string(st.CellHeight) +
+                    " the limit is about " +
                     std::to_string(static_cast<int>(8000 * st.CellHeight - 2 * kHeightMargin)));
     g.borderCells = static_cast<int>(std::ceil(st.AgentRadius / st.CellSize)) + 3;
     g.walkableHeight = static_cast<int>(std::ceil(st.AgentHeight / st.CellHeight));
@@ -305,7 +311,8 @@ NavBakeReport Navigation::Bake() {
     const int polyBits = 22 - tileBits;
     if (polyBits < 8) {
         freeLayers();
-        return fail(std::to_string(layerCount) + " tile layers are too many for one navigation mesh; raise TileCells (now " +
+        return fail(std::to_string(layerCount) +
+                    " tile layers are too many for one navigation mesh; raise TileCells (now " +
                     std::to_string(st.TileCells) + ")");
     }
 
@@ -329,7 +336,8 @@ NavBakeReport Navigation::Bake() {
     }
     for (auto& c : columns) {
         for (auto& l : c.layers) {
-            if (dtStatusFailed(m.layers->addTile(l.data, l.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(l.data);
+            if (dtStatusFailed(m.layers->addTile(l.data, l.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+                dtFree(l.data);
             l.data = nullptr;
         }
     }
@@ -416,15 +424,16 @@ bool Navigation::Impl::ComputeCarve(const NavObstacle& o, Vec3& center, Vec3& ha
 void Navigation::Impl::RefreshObstacle(NavObstacle& o, bool force) {
     auto& rt = o.rt_;
     const Transform& t = o.transform();
-    if (!force && rt.applied && rt.version == t.version() && rt.size == o.Size && rt.localCenter == o.Center) return;
+    if (!force && rt.applied && rt.version == t.version() && rt.size == o.Size && rt.localCenter == o.Center)
+        return;
     rt.version = t.version();
     rt.size = o.Size;
     rt.localCenter = o.Center;
     Vec3 c, h;
     float yaw = 0;
     bool ok = ComputeCarve(o, c, h, yaw);
-    bool same = rt.applied && ok && (c - rt.center).SqrLength() < 1e-6f && (h - rt.half).SqrLength() < 1e-6f &&
-                std::fabs(yaw - rt.yaw) < 1e-4f;
+    bool same = rt.applied && ok && (c - rt.center).SqrLength() < 1e-6f &&
+                (h - rt.half).SqrLength() < 1e-6f && std::fabs(yaw - rt.yaw) < 1e-4f;
     if (same && !force) return;
     const float margin = self.settings_.CellSize;
     if (baked && rt.applied) MarkColumns(CarveOf(rt.center, rt.half, rt.yaw).bounds, margin, dirtyCarve);
@@ -519,7 +528,8 @@ void Navigation::Impl::RebuildDirty() {
                 if (s.valid && s.bounds.OverlapsXZ(reach)) here.push_back(&s);
             std::vector<NavLayerData> fresh;
             if (!RasterizeColumn(st, grid, tx, tz, here, fresh)) {
-                log::Once("nav-raster", log::Level::Error, "navigation: re-rasterising a tile ran out of memory");
+                log::Once("nav-raster", log::Level::Error,
+                          "navigation: re-rasterising a tile ran out of memory");
                 continue;
             }
             dtCompressedTileRef refs[kMaxLayersPerColumn];
@@ -586,12 +596,14 @@ NavPath Navigation::CalculatePath(Vec3 from, Vec3 to) const {
     bool partial = polys[npolys - 1] != endRef;
     if (partial) {
         float closest[3];
-        if (dtStatusFailed(m.query->closestPointOnPoly(polys[npolys - 1], &end.x, closest, nullptr))) return path;
+        if (dtStatusFailed(m.query->closestPointOnPoly(polys[npolys - 1], &end.x, closest, nullptr)))
+            return path;
         end = V(closest);
     }
     float corners[kPathPolys * 3];
     int ncorners = 0;
-    m.query->findStraightPath(&start.x, &end.x, polys, npolys, corners, nullptr, nullptr, &ncorners, kPathPolys);
+    m.query->findStraightPath(&start.x, &end.x, polys, npolys, corners, nullptr, nullptr, &ncorners,
+                              kPathPolys);
     for (int i = 0; i < ncorners; ++i) path.Corners.push_back(V(&corners[i * 3]));
     if (path.Corners.empty()) return path;
     path.Status = partial || m.OffMesh(to, end) ? NavPathStatus::Partial : NavPathStatus::Complete;
@@ -610,12 +622,20 @@ dtCrowdAgentParams Navigation::Impl::ParamsOf(const NavAgent& a) const {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     switch (a.Avoidance) {
-        case NavAvoidance::None: break;
-        case NavAvoidance::Low: p.obstacleAvoidanceType = kAvoidLowSlot; break;
-        case NavAvoidance::Standard: p.obstacleAvoidanceType = kAvoidStandardSlot; break;
-        case NavAvoidance::High: p.obstacleAvoidanceType = kAvoidHighSlot; break;
+        case NavAvoidance::None:
+            break;
+        case NavAvoidance::Low:
+            p.obstacleAvoidanceType = kAvoidLowSlot;
+            break;
+        case NavAvoidance::Standard:
+            p.obstacleAvoidanceType = kAvoidStandardSlot;
+            break;
+        case NavAvoidance::High:
+            p.obstacleAvoidanceType = kAvoidHighSlot;
+            break;
     }
     if (a.Avoidance != NavAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.queryFilterType = 0;
@@ -674,9 +694,9 @@ void Navigation::Impl::SyncParams(NavAgent& a, bool force) {
         return;
     if (a.Radius > self.settings_.MaxAgentRadius && rt.radius != a.Radius)
         log::Once("nav-radius:" + a.gameObject().name(), log::Level::Warning,
-                  "navigation: agent \"" + a.gameObject().name() + "\" has radius " + std::to_string(a.Radius) +
-                      ", above the crowd's MaxAgentRadius " + std::to_string(self.settings_.MaxAgentRadius) +
-                      "; it walks with the smaller radius");
+                  "navigation: agent \"" + a.gameObject().name() + "\" has radius " +
+                      std::to_string(a.Radius) + ", above the crowd's MaxAgentRadius " +
+                      std::to_string(self.settings_.MaxAgentRadius) + "; it walks with the smaller radius");
     rt.speed = a.Speed;
     rt.acceleration = a.Acceleration;
     rt.radius = a.Radius;
@@ -703,13 +723,13 @@ void Navigation::Impl::WriteTransform(NavAgent& a, Vec3 onMesh, Vec3 vel, float 
     rt.hasWritten = true;
 }
 
-void Navigation::Impl::PlaceAgent(NavAgent& a) {
+void Navigation::Impl::PlaceAgent(NavAgent& a, float range) {
     auto& rt = a.rt_;
     if (!baked || rt.crowd >= 0) return;
     const NavSettings& st = self.settings_;
     Vec3 at = a.transform().position() - Vec3{0, a.BaseOffset, 0};
     Vec3 on;
-    if (!Nearest(at, st.PlacementRange, on)) {
+    if (!Nearest(at, range > 0 ? range : st.PlacementRange, on)) {
         if (!rt.warnedOffMesh) {
             rt.warnedOffMesh = true;
             log::Warning("navigation: agent \"" + a.gameObject().name() +
@@ -827,10 +847,8 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
     auto& rt = a.rt_;
     const dtCrowdAgent* ca = crowd->getAgent(rt.crowd);
     if (ca->state == DT_CROWDAGENT_STATE_INVALID) {
-        // The mesh went from under it (an obstacle carved it away): back onto the nearest
-        // point of the mesh, still bound where it was going.
         RemoveFromCrowd(a);
-        PlaceAgent(a);
+        PlaceAgent(a, self.settings_.NearestSearchRange);
         return;
     }
     rt.velocity = V(ca->vel);
@@ -844,7 +862,8 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
     if (rt.phase == NavAgent::Phase::Pending && !rt.stopped) {
         if (ca->targetState == DT_CROWDAGENT_TARGET_VALID) {
             rt.phase = NavAgent::Phase::Moving;
-        } else if (ca->targetState == DT_CROWDAGENT_TARGET_FAILED || ca->targetState == DT_CROWDAGENT_TARGET_NONE) {
+        } else if (ca->targetState == DT_CROWDAGENT_TARGET_FAILED ||
+                   ca->targetState == DT_CROWDAGENT_TARGET_NONE) {
             rt.phase = NavAgent::Phase::Idle;
             rt.status = NavPathStatus::None;
             Hold(a);
@@ -852,8 +871,12 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
     }
     const float stopAt = std::max(a.StoppingDistance, kArriveEpsilon);
     switch (rt.phase) {
-        case NavAgent::Phase::Idle: rt.remaining = 0; break;
-        case NavAgent::Phase::Pending: rt.remaining = std::numeric_limits<float>::infinity(); break;
+        case NavAgent::Phase::Idle:
+            rt.remaining = 0;
+            break;
+        case NavAgent::Phase::Pending:
+            rt.remaining = std::numeric_limits<float>::infinity();
+            break;
         case NavAgent::Phase::Moving: {
             if (ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
                 rt.remaining = Distance(pos, rt.destination);  // stopped on the way
@@ -870,7 +893,9 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
             }
             break;
         }
-        case NavAgent::Phase::Arrived: rt.remaining = Distance(pos, rt.destination); break;
+        case NavAgent::Phase::Arrived:
+            rt.remaining = Distance(pos, rt.destination);
+            break;
     }
 }
 
@@ -887,6 +912,15 @@ void Navigation::FrameStep(float dt) {
         auto& rt = a.rt_;
         if (rt.crowd < 0) {
             m.PlaceAgent(a);
+            continue;
+        }
+        // The mesh went from under it (an obstacle carved it away, a bridge went): back onto
+        // the nearest point of the mesh, still bound where it was going. The crowd looks for
+        // the mesh only a few radii around (and, in later versions of it, only for agents on
+        // their way) and gives up beyond that.
+        if (!m.query->isValidPolyRef(m.crowd->getAgent(rt.crowd)->corridor.getFirstPoly(), &m.filter)) {
+            m.RemoveFromCrowd(a);
+            m.PlaceAgent(a, settings_.NearestSearchRange);
             continue;
         }
         const Transform& t = a.transform();
@@ -945,9 +979,10 @@ void Navigation::CollectDebugLines(std::vector<NavDebugLine>& out, uint8_t parts
             if (c.getPathCount() <= 0) continue;
             float corners[64 * 3];
             int n = 0;
-            m.query->findStraightPath(ca->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners, nullptr,
-                                      nullptr, &n, 64);
-            for (int i = 1; i < n; ++i) out.push_back({V(&corners[(i - 1) * 3]) + lift, V(&corners[i * 3]) + lift, tint});
+            m.query->findStraightPath(ca->npos, c.getTarget(), c.getPath(), c.getPathCount(), corners,
+                                      nullptr, nullptr, &n, 64);
+            for (int i = 1; i < n; ++i)
+                out.push_back({V(&corners[(i - 1) * 3]) + lift, V(&corners[i * 3]) + lift, tint});
         }
     }
     if (parts & kNavDebugObstacles) {

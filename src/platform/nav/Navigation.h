@@ -117,16 +117,16 @@ struct NavBakeReport {
 struct NavStats {
     int Tiles = 0;
     int Polygons = 0;
-    int Agents = 0;       // enabled agents
-    int AgentsOnMesh = 0;  // of those, walking in the crowd
-    int Obstacles = 0;    // enabled obstacles
+    int Agents = 0;           // enabled agents
+    int AgentsOnMesh = 0;     // of those, walking in the crowd
+    int Obstacles = 0;        // enabled obstacles
     uint64_t TileBuilds = 0;  // navmesh tiles built since the bake began, counting the bake
 };
 
 // ============================== the service ==============================
 
 class Navigation : public SceneService {
-public:
+  public:
     explicit Navigation(Scene& scene, NavSettings settings = {});
     ~Navigation() override;
     Navigation(const Navigation&) = delete;
@@ -165,7 +165,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     friend class NavAgent;
     friend class NavObstacle;
     friend class NavSurface;

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Log.h"
@@ -44,8 +44,8 @@ struct TwoIslands : ::testing::Test {
         for (int i = 0; i < 6; ++i) {
             for (int j = 0; j < 6; ++j) {
                 GameObject& tile = scene.CreateObject(name + "Tile", &root);
-                tile.transform().SetLocalPosition({(static_cast<float>(i) - 2.5f) * kTile, 0,
-                                                   (static_cast<float>(j) - 2.5f) * kTile});
+                tile.transform().SetLocalPosition(
+                    {(static_cast<float>(i) - 2.5f) * kTile, 0, (static_cast<float>(j) - 2.5f) * kTile});
                 auto& s = tile.AddComponent<NavSurface>();
                 s.Size = {kTile, 1, kTile};
                 s.Center = {0, -0.5f, 0};
@@ -147,7 +147,8 @@ TEST_F(TwoIslands, ObstacleAcrossTheBridgeMakesThePathPartialUntilSwitchedOff) {
 
     uint64_t before = nav->Stats().TileBuilds;
     block.SetEnabled(false);
-    EXPECT_EQ(nav->CalculatePath({-25, 0, 0}, goal).Status, NavPathStatus::Partial) << "re-carved before the frame";
+    EXPECT_EQ(nav->CalculatePath({-25, 0, 0}, goal).Status, NavPathStatus::Partial)
+        << "re-carved before the frame";
     RunFrame(scene, kFrame);
     EXPECT_FALSE(block.IsCarving());
     EXPECT_EQ(nav->CalculatePath({-25, 0, 0}, goal).Status, NavPathStatus::Complete);
@@ -187,6 +188,32 @@ TEST_F(TwoIslands, MovingOrTurningAnObstacleRecarvesBothPlaces) {
     block.Size = {1, 2, 1};
     RunFrame(scene, kFrame);
     EXPECT_TRUE(nav->NearestPoint({24.5f, 0, 0}, 0.5f).has_value());
+}
+
+TEST_F(TwoIslands, AgentWhoseGroundIsCarvedAwayIsPutBackOnTheMesh) {
+    Bake();
+    NavAgent& standing = Soldier({-22, 0, 0}, "Standing");
+    NavAgent& walking = Soldier({-26, 0, 1}, "Walking");
+    walking.SetDestination({-14, 0, 1});
+    Run(0.5f);
+    // A 10 x 10 block dropped on both: the carve reaches 5.5 from its centre, beyond the
+    // crowd's own search for a lost agent (twice its widest radius).
+    GameObject& o = scene.CreateObject("Crate");
+    o.transform().SetPosition({-22, 0, 0});
+    auto& crate = o.AddComponent<NavObstacle>();
+    crate.Size = {10, 2, 10};
+    crate.Center = {0, 1, 0};
+    Run(0.5f);
+    for (NavAgent* a : {&standing, &walking}) {
+        EXPECT_TRUE(a->IsOnNavMesh()) << a->gameObject().name();
+        Vec3 p = a->transform().position();
+        EXPECT_TRUE(std::fabs(p.x + 22) >= 5.4f || std::fabs(p.z) >= 5.4f)
+            << a->gameObject().name() << " still inside the crate at " << p.x << ", " << p.z;
+    }
+    // Both still walk: the one on its way goes round to where it was going.
+    EXPECT_GT(RunUntil(15, [&] { return walking.HasReached(); }), 0);
+    ASSERT_TRUE(standing.SetDestination({-30, 0, -8}));
+    EXPECT_GT(RunUntil(15, [&] { return standing.HasReached(); }), 0);
 }
 
 TEST_F(TwoIslands, StopKeepsTheDestinationAndResumeWalksOn) {
