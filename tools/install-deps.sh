@@ -11,8 +11,8 @@ packages=(
   nlohmann-json3-dev libstb-dev libtinyobjloader-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # windowed tests on machines without a display
-  xvfb xauth libgl1-mesa-dri
+  # windowed tests on machines without a display; the HUD's font
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   # sanitizer runtime and fuzzing
   clang libclang-rt-14-dev
 )

@@ -185,7 +185,8 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
     floor["components"].append({"type": "NavSurface", "Size": [OFFSET, 0.5, OFFSET]})
     children = [
         floor,
-        box("Border", (PLOT + 0.1, 0.05, PLOT + 0.1), "Border", (0, -0.02, 0)),
+        # The rim: a slab a little wider than the floor, just below its top, so only its edge shows.
+        box("Border", (PLOT + 0.3, 0.1, PLOT + 0.3), "Border", (0, -0.06, 0)),
         # The for-sale look: a pale slab with a sign post, the price, and the frame that notices
         # a buyer.
         {"name": "Locked", "active": not free, "children": [
@@ -500,7 +501,7 @@ def level_file():
         box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
             (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4),
         {"name": "Main Camera", "tag": "MainCamera", "position": [16, 40, -20], "rotation": [55, 0, 0],
-         "components": [{"type": "Camera", "FieldOfView": 50}]},
+         "components": [{"type": "Camera", "FieldOfView": 50}, {"type": "FollowCamera", "Offset": [0, 38, -28]}]},
         {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
                                               "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],
                                               "AndroidRewardvideoID": ["rewarded-0"]}]},

@@ -20,6 +20,7 @@ std::filesystem::path LevelDirOf(const Options& o) { return o.level.empty() ? De
 
 AppHooks GameHooks() {
     AppHooks hooks;
+    hooks.contentDir = DefaultContentDir().string();
     hooks.loadContent = [](Scene& scene, const Options& o, std::ostream& err) {
         LevelLoad load = LoadLevel(scene, DefaultContentDir(), LevelDirOf(o));
         if (!load.ok()) {

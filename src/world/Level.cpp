@@ -6,6 +6,8 @@
 #include "economy/Ground.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/Wav.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
@@ -82,14 +84,10 @@ void AddEngineServices(Scene& scene) {
     if (!scene.FindService<UiService>()) scene.AddService<UiService>(scene);
     if (!scene.FindService<AudioService>()) {
         // Headless runs play no sound, but sources still know how long each named clip lasts,
-        // so "is playing" behaves as in the windowed game; the windowed game reads the lengths
-        // from the clip files instead.
+        // read from the same files the windowed game plays, so "is playing" behaves alike.
         auto& audio = scene.AddService<AudioService>();
-        for (const char* clip : {"Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing",
-                                 "Clip_FootSteps", "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond",
-                                 "Clip_MissileToAir", "Clip_GunToAir", "Clip_Win", "Clip_Lose", "Clip_NewLand",
-                                 "Clip_SpaceshipMove"})
-            audio.RegisterClip(clip, 0.4f);
+        for (const std::string& problem : RegisterSoundClips(audio, DefaultContentDir() / "sounds"))
+            log::Once("sound-file:" + problem, log::Level::Warning, problem);
     }
     if (!scene.FindService<Navigation>()) scene.AddService<Navigation>(scene);
     if (!scene.FindService<PhysicsWorld>()) scene.AddService<PhysicsWorld>(scene);

@@ -135,8 +135,9 @@ Vec3 GetPosition(const Store& store, std::string_view key) {
     std::string t = store.GetString(key);
     if (t.empty()) return Vec3::Zero();
     if (auto p = ParsePosition(t)) return *p;
-    log::Once("savekeys.badtext:" + std::string(key), log::Level::Warning,
-              "save key '" + Shown(key) + "' holds '" + Shown(t) + "', which is not a position; reading (0, 0, 0)");
+    log::Once(
+        "savekeys.badtext:" + std::string(key), log::Level::Warning,
+        "save key '" + Shown(key) + "' holds '" + Shown(t) + "', which is not a position; reading (0, 0, 0)");
     return Vec3::Zero();
 }
 
@@ -146,7 +147,8 @@ Quat GetRotation(const Store& store, std::string_view key) {
     if (t.empty()) return Quat::Identity();
     if (auto q = ParseRotation(t)) return *q;
     log::Once("savekeys.badtext:" + std::string(key), log::Level::Warning,
-              "save key '" + Shown(key) + "' holds '" + Shown(t) + "', which is not a rotation; reading the identity");
+              "save key '" + Shown(key) + "' holds '" + Shown(t) +
+                  "', which is not a rotation; reading the identity");
     return Quat::Identity();
 }
 

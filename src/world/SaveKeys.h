@@ -30,13 +30,13 @@ std::string CompetitorsName(std::string_view nameWorld, int islandIndex);
 std::string LoggerGroupName(std::string_view nameWorld, int islandIndex);
 
 // ---- game-wide keys ----
-inline constexpr std::string_view Money = "Money";                  // int: the player's money
-inline constexpr std::string_view DiamondsValue = "DiamondsValue";  // float
-inline constexpr std::string_view PlayerPosition = "PlayerPosition";  // text (position), y stored as 0
-inline constexpr std::string_view PlayerRotation = "PlayerRotation";  // text (rotation)
-inline constexpr std::string_view StartWar = "StartWar";              // int: 1 while a war is under way
-inline constexpr std::string_view EscapeScenario = "Escape Scenario";  // int
-inline constexpr std::string_view AttackScenario = "Attack Scenario";  // int: 0 cannon .. 3 fighter aircraft
+inline constexpr std::string_view Money = "Money";                      // int: the player's money
+inline constexpr std::string_view DiamondsValue = "DiamondsValue";      // float
+inline constexpr std::string_view PlayerPosition = "PlayerPosition";    // text (position), y stored as 0
+inline constexpr std::string_view PlayerRotation = "PlayerRotation";    // text (rotation)
+inline constexpr std::string_view StartWar = "StartWar";                // int: 1 while a war is under way
+inline constexpr std::string_view EscapeScenario = "Escape Scenario";   // int
+inline constexpr std::string_view AttackScenario = "Attack Scenario";   // int: 0 cannon .. 3 fighter aircraft
 inline constexpr std::string_view RewardModelCard = "RewardModelCard";  // int
 inline constexpr std::string_view Tutorial = "Tutorial";                // int: tutorial step 0..9
 inline constexpr std::string_view ActiveTutorial = "ActiveTutorial";    // text: "True" / "False"
@@ -49,12 +49,12 @@ inline constexpr std::string_view GoldenStone = "GoldenStone";                  
 inline constexpr std::string_view GenerateIslandPrice = "GenerateIslandPrice";    // text: "Done"
 
 // ---- per commander (owner name N) ----
-std::string LengthBrick(std::string_view owner);     // int: "LengthBrick" + N
-std::string LengthSoldiers(std::string_view owner);  // int: "LengthSoldiers" + N
-std::string FreeSoldiers(std::string_view owner);    // text: "FreeSoldiers" + N, "Done"
-std::string RivalMoney(std::string_view owner);      // int: "Money" + N (the player uses Money)
-std::string LengthMissions(std::string_view owner);  // int: "LengthMissions" + N
-std::string LimitedGround(std::string_view owner);   // int: "LimitedGround" + N
+std::string LengthBrick(std::string_view owner);      // int: "LengthBrick" + N
+std::string LengthSoldiers(std::string_view owner);   // int: "LengthSoldiers" + N
+std::string FreeSoldiers(std::string_view owner);     // text: "FreeSoldiers" + N, "Done"
+std::string RivalMoney(std::string_view owner);       // int: "Money" + N (the player uses Money)
+std::string LengthMissions(std::string_view owner);   // int: "LengthMissions" + N
+std::string LimitedGround(std::string_view owner);    // int: "LimitedGround" + N
 std::string LimitedBuilding(std::string_view owner);  // int: "LimitedBuilding" + N
 std::string CommanderState(std::string_view owner);   // text: N itself, "Death" once beaten for good
 

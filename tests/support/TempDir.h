@@ -2,8 +2,6 @@
 // A fresh folder per test under $TMPDIR (or /tmp), removed with everything in it afterwards, and
 // small file helpers for tests that must show a file was left untouched.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 
 namespace bh::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/bh_test_XXXXXX";
@@ -45,7 +45,7 @@ public:
         return p;
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -66,7 +66,7 @@ inline bool Exists(const std::string& path) {
 
 // Collects log lines for the life of the object and forgets what was reported once before it.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         log::ResetOnce();
         log::SetSink([this](log::Level, std::string_view m) {
@@ -88,7 +88,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::string> lines_;
 };

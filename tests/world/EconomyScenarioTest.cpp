@@ -9,6 +9,9 @@
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Widgets.h"
+
+#include <set>
 #include "platform/nav/Navigation.h"
 #include "platform/store/Store.h"
 #include "support/TempDir.h"
@@ -208,12 +211,21 @@ TEST(Economy, TooLittleMoneyPaysWhatThereIs) {
     Ground* plot = g.NearestPlotForSale();
     int price = g.store().GetInt(SaveKeys::GroundPrice(plot->Name));
     ASSERT_GT(price, 10);
-    g.WalkTo(plot->transform().position(), 1.0f);
-    g.Script("wait 2");
+    // Every floating text that says so, counted once each.
+    std::set<uint32_t> warnings;
+    auto look = [&] {
+        for (Text* t : g.scene().FindObjectsOfType<Text>())
+            if (t->Value == "NOT ENOUGH MONEY !") warnings.insert(t->gameObject().SlotIndex());
+    };
+    g.WalkTo(plot->transform().position(), 1.0f, look);
+    for (int i = 0; i < 120; ++i) {
+        g.Frames(1);
+        look();
+    }
     EXPECT_EQ(g.store().GetInt("Money"), 0);
     EXPECT_EQ(g.store().GetInt(SaveKeys::GroundPrice(plot->Name)), price - 10);
     EXPECT_EQ(g.store().GetString(plot->Name), "Locked");
-    EXPECT_TRUE(plot->PlayerEnter) << "the floating text was shown for this visit";
+    EXPECT_EQ(warnings.size(), 1u) << "shown once for the visit";
 }
 
 TEST(Economy, EleventhSmashMarksAGoldenStoneThatYieldsFifty) {

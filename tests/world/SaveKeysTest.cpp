@@ -1,14 +1,14 @@
-#include "world/SaveKeys.h"
-
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstdio>
 #include <limits>
 
+#include <gtest/gtest.h>
+
 #include "platform/store/Store.h"
 #include "platform/store/TextForms.h"
+
 #include "support/TempDir.h"
+#include "world/SaveKeys.h"
 
 namespace bh {
 namespace {
@@ -91,11 +91,12 @@ TEST(SaveKeys, EveryKeyOfTheCatalogueIsFormedAsStored) {
 }
 
 TEST(SaveKeys, StoredFlagsAreSpelledAsTheGameStoresThem) {
-    EXPECT_EQ(std::vector<std::string_view>({SaveFlags::True, SaveFlags::False, SaveFlags::Done, SaveFlags::Locked,
-                                             SaveFlags::Unlocked, SaveFlags::Complete, SaveFlags::Death,
-                                             SaveFlags::Empty, SaveFlags::Rewarded, SaveFlags::WasColonized}),
-              std::vector<std::string_view>({"True", "False", "Done", "Locked", "Unlocked", "Complete", "Death",
-                                             "Empty", "Rewarded", "Was Colonized"}));
+    EXPECT_EQ(
+        std::vector<std::string_view>({SaveFlags::True, SaveFlags::False, SaveFlags::Done, SaveFlags::Locked,
+                                       SaveFlags::Unlocked, SaveFlags::Complete, SaveFlags::Death,
+                                       SaveFlags::Empty, SaveFlags::Rewarded, SaveFlags::WasColonized}),
+        std::vector<std::string_view>({"True", "False", "Done", "Locked", "Unlocked", "Complete", "Death",
+                                       "Empty", "Rewarded", "Was Colonized"}));
 }
 
 // ============================== text forms ==============================
@@ -135,20 +136,20 @@ const std::vector<float>& AwkwardFloats() {
     static const std::vector<float> v = {
         0.0f,
         -0.0f,
-        std::numeric_limits<float>::denorm_min(),   // 1e-45
+        std::numeric_limits<float>::denorm_min(),  // 1e-45
         -std::numeric_limits<float>::denorm_min(),
-        1e-40f,                                      // subnormal
-        std::numeric_limits<float>::min(),           // smallest normal
+        1e-40f,                             // subnormal
+        std::numeric_limits<float>::min(),  // smallest normal
         std::numeric_limits<float>::max(),
         std::numeric_limits<float>::lowest(),
-        1e20f,                                       // written with an exponent
+        1e20f,  // written with an exponent
         1e-8f,
         0.1f,
         1.0f / 3.0f,
-        16777217.0f,                                 // becomes 16777216: only what the float holds
+        16777217.0f,  // becomes 16777216: only what the float holds
         123456789.0f,
-        10.1908455f,                                 // needs all 9 digits
-        std::bit_cast<float>(0x4123e63du),           // 10.2437105, 9 digits
+        10.1908455f,                        // needs all 9 digits
+        std::bit_cast<float>(0x4123e63du),  // 10.2437105, 9 digits
         std::nextafter(1.0f, 2.0f),
         12.5f,
         -3.25f,
@@ -285,7 +286,7 @@ TEST(SaveTextForms, ARotationMustBeOfUnitLength) {
 // ============================== through the store ==============================
 
 class SaveTextFormsInStore : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         StoreError e;
         auto s = Store::Open(dir_.File("save.db"), e);
@@ -324,7 +325,8 @@ TEST_F(SaveTextFormsInStore, BadTextsReadAsTheDefaultAndAreReportedOncePerKey) {
     }
     auto lines = logs_.Lines();
     ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(logs_.CountContaining("'PlayerPosition' holds '{\"x\":1,\"y\":2}', which is not a position"), 1u);
+    EXPECT_EQ(logs_.CountContaining("'PlayerPosition' holds '{\"x\":1,\"y\":2}', which is not a position"),
+              1u);
     EXPECT_EQ(logs_.CountContaining("'PlayerRotation' holds 'sideways', which is not a rotation"), 1u);
     EXPECT_EQ(logs_.CountContaining("'Cow'"), 1u);
 }

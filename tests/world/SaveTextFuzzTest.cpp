@@ -2,17 +2,18 @@
 // position by hand editing (and plain noise) must never crash the reader, and the reader must agree
 // with a full JSON parser on what is a position. Seeded from the clock; the seed is printed on failure.
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <random>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "platform/store/TextForms.h"
+
 #include "world/SaveKeys.h"
 
 namespace bh {
@@ -27,7 +28,8 @@ int Iterations() {
 }
 
 unsigned Seed() {
-    if (const char* s = std::getenv("BRIDGEHEAD_FUZZ_SEED")) return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+    if (const char* s = std::getenv("BRIDGEHEAD_FUZZ_SEED"))
+        return static_cast<unsigned>(std::strtoul(s, nullptr, 10));
     return static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
@@ -89,7 +91,9 @@ std::string Mutate(std::string s, std::mt19937& rng) {
             case 0:
                 if (!s.empty()) s[pick(s.size())] = someChar();
                 break;
-            case 1: s.insert(s.begin() + static_cast<std::ptrdiff_t>(pick(s.size() + 1)), someChar()); break;
+            case 1:
+                s.insert(s.begin() + static_cast<std::ptrdiff_t>(pick(s.size() + 1)), someChar());
+                break;
             case 2:
                 if (!s.empty()) s.erase(pick(s.size()), 1);
                 break;
@@ -98,7 +102,9 @@ std::string Mutate(std::string s, std::mt19937& rng) {
                 s.insert(at, s.substr(pick(s.size() + 1), len));
                 break;
             }
-            case 4: s.resize(pick(s.size() + 1)); break;
+            case 4:
+                s.resize(pick(s.size() + 1));
+                break;
             case 5:
                 if (s.size() > 1) std::swap(s[pick(s.size())], s[pick(s.size())]);
                 break;
@@ -147,7 +153,9 @@ TEST(SaveTextFuzz, MutatedTextsNeverCrashAndAgreeWithAJsonParser) {
         }
         // Rotations share the reader; they must hold together the same way.
         if (auto q = ParseRotation(t)) {
-            ASSERT_TRUE(std::isfinite(q->x) && std::isfinite(q->y) && std::isfinite(q->z) && std::isfinite(q->w)) << t;
+            ASSERT_TRUE(std::isfinite(q->x) && std::isfinite(q->y) && std::isfinite(q->z) &&
+                        std::isfinite(q->w))
+                << t;
             auto back = ParseRotation(*RotationText(*q));
             ASSERT_TRUE(back && Bits(back->w) == Bits(q->w)) << t;
         }

@@ -29,6 +29,10 @@ const char* kUsage =
     "  --level DIR        level directory (default: the default level)\n"
     "  --save FILE        save file (default: $XDG_DATA_HOME/bridgehead/save.db)\n"
     "  --script FILE      (headless) run a scenario script\n"
+    "  --window WxH       size of the window in pixels (default 540x960)\n"
+    "  --fullscreen       fill the screen\n"
+    "  --frames N         run N frames at the fixed frame step, then quit\n"
+    "  --screenshot FILE  write the last frame as a PNG picture, then quit (default: after 60 frames)\n"
     "  --help             show this help\n"
     "  --version          show the version\n";
 
@@ -89,6 +93,30 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
             if (!value(o.save)) return 2;
         } else if (a == "--script") {
             if (!value(o.script)) return 2;
+        } else if (a == "--window") {
+            if (!value(v)) return 2;
+            uint64_t w = 0, h = 0;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                err << "bridgehead: --window wants a size such as 540x960 (64 to 16384 pixels a side), not '" << v
+                    << "'\n";
+                return 2;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--frames") {
+            uint64_t n = 0;
+            if (!value(v)) return 2;
+            if (!ParseU64(v, n) || n < 1 || n > 100000000) {
+                err << "bridgehead: --frames wants a whole number of at least 1, not '" << v << "'\n";
+                return 2;
+            }
+            o.frames = static_cast<int64_t>(n);
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return 2;
         } else {
             err << "bridgehead: unknown option '" << a << "' (see --help)\n";
             return 2;
@@ -148,10 +176,16 @@ int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::os
         }
         return *status;
     }
-    if (!o.headless) {
-        // The windowed front-end is not built yet.
-        err << "bridgehead: the windowed game is not available in this build; run with --headless\n";
+    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen)) {
+        err << "bridgehead: --screenshot, --frames and --fullscreen need a window; leave out --headless\n";
         return 2;
+    }
+    if (!o.headless) {
+        if (!o.script.empty() || o.seconds) {
+            err << "bridgehead: --script and --seconds are for headless runs; add --headless\n";
+            return 2;
+        }
+        return RunWindowed(o, hooks, out, err);
     }
     return RunHeadless(o, hooks, out, err);
 }

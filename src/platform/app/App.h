@@ -1,5 +1,6 @@
 #pragma once
-// The program's entry: command-line parsing, the headless front-end and its main loop.
+// The program's entry: command-line parsing, the headless and windowed front-ends and their main
+// loops.
 // The game plugs its level set-up and its own subcommands in through AppHooks, so the engine
 // layer never depends on game code.
 
@@ -22,6 +23,13 @@ struct Options {
     std::string save;    // save file; empty: the default under $XDG_DATA_HOME
     std::string script;  // scenario script (headless)
     double frameStep = 1.0 / 60.0;
+
+    // Windowed runs.
+    int windowWidth = 540;  // --window WxH: a phone-shaped window by default
+    int windowHeight = 960;
+    bool fullscreen = false;
+    std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
+    std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
 };
 
 struct Subcommand {
@@ -41,6 +49,9 @@ struct AppHooks {
     // printing the reason.
     std::function<int(Scene&, const Options&, std::ostream& err)> setUpLevel;
     std::vector<Subcommand> subcommands;
+    // Where the game's content lies (sounds/, sprites/, fonts/); the windowed front-end reads
+    // its clips and HUD pictures from there.
+    std::string contentDir;
 };
 
 // Parses the flags of a game run. Returns an exit status when the run should stop here
@@ -52,6 +63,11 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
 // save (--save or the default; a save that cannot be used stops the run with status 2 and is left
 // as it was), set the level up, run the frames. Returns the exit status.
 int RunHeadless(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
+
+// Runs the game in a window: real time, mouse, keys, gamepad and sound. Without a level set-up
+// hook it shows the stand-in level (Showcase.h). On a machine with no display it says so in one
+// line and returns 2. Returns the exit status.
+int RunWindowed(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
 int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 

@@ -47,6 +47,8 @@ int HeadlessSession::Begin() {
     return 0;
 }
 
+void HeadlessSession::BeginEmpty() { scene_ = std::make_unique<Scene>(options_.seed + runs_++); }
+
 void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }
 
 void HeadlessSession::TearDown(bool crash) {

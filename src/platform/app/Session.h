@@ -21,6 +21,8 @@ public:
 
     // Loads the content, opens the save, sets the level up. Returns 0 or the exit status.
     int Begin();
+    // An empty scene with no level and no save (the windowed showcase).
+    void BeginEmpty();
     void Frame();
     // Ends the level and starts it again on the same save. Returns 0 or the exit status.
     int Restart(bool crash);

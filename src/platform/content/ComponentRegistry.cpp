@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/core/Camera.h"
+#include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace bh {
@@ -36,6 +37,7 @@ std::vector<const ComponentType*> ComponentRegistry::Types() const {
 void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<FollowCamera>("FollowCamera");
     // the HUD
     registry.Register<Canvas>("Canvas");
     registry.Register<RectTransform>("RectTransform");

@@ -107,7 +107,8 @@ private:
         // The parameters last handed to the crowd, to notice edits of the public fields.
         float speed = -1, acceleration = -1, radius = -1, height = -1;
         NavAvoidance avoidance = NavAvoidance::None;
-        int neighbours = 0;
+        float nearestSq = 1e30f;  // squared distance to the nearest other agent, last step
+        int threatHold = 0;       // steps to keep sampling after the last threat
         uint8_t flags = 0;  // the crowd's steering flags in use
     };
     // A copy of the component (a cloned template) starts with a fresh state.

@@ -69,8 +69,10 @@ void NavAgent::Resume() {
     if (!rt_.stopped) return;
     rt_.stopped = false;
     if (!rt_.nav || !rt_.hasDestination) return;
-    if (rt_.phase == Phase::Arrived && rt_.remaining <= std::max(StoppingDistance, 0.05f)) return;
-    rt_.nav->impl().RequestMove(*this);
+    if (rt_.phase == Phase::Arrived)
+        rt_.nav->impl().Station(*this);
+    else
+        rt_.nav->impl().RequestMove(*this);
 }
 
 bool NavAgent::IsStopped() const { return rt_.stopped; }

@@ -162,12 +162,14 @@ struct Navigation::Impl {
 
     // Agents in the crowd.
     dtCrowdAgentParams ParamsOf(const NavAgent& a) const;
-    uint8_t SteeringFlags(const NavAgent& a) const;
+    bool Threatened(const NavAgent& a) const;
+    uint8_t SteeringFlags(NavAgent& a);  // also counts down the agent's threat hold
     void SyncParams(NavAgent& a, bool force);
     void WriteTransform(NavAgent& a, Vec3 onMesh, Vec3 vel, float dt);
     void PlaceAgent(NavAgent& a);
     void RemoveFromCrowd(NavAgent& a);
     void Hold(NavAgent& a);
+    void Station(NavAgent& a);
     void RequestMove(NavAgent& a);
     bool Retarget(NavAgent& a, Vec3 target);
     float AlongPath(const dtCrowdAgent& ca) const;

@@ -375,16 +375,18 @@ NavBakeReport Navigation::Bake() {
 }
 
 void Navigation::Impl::SetUpAvoidance() {
-    // The crowd's own default sampling (seven directions, two rings, five levels of
-    // refinement) is the High level; Standard and Low sample less, see bench/README.md.
+    // High is the crowd's own default sampling: seven directions in two rings, refined five
+    // times, looking 2.5 s ahead. Standard (soldiers) samples five directions, refined three
+    // times, and looks 1.5 s ahead: in a dense crowd a shorter look-ahead keeps agents from
+    // giving way to collisions that would never happen, and it arrives as fast as High in the
+    // bridge clash (see bench/README.md). Low refines once.
     dtObstacleAvoidanceParams high = *crowd->getObstacleAvoidanceParams(0);
     dtObstacleAvoidanceParams standard = high;
     standard.adaptiveDivs = 5;
     standard.adaptiveRings = 2;
-    standard.adaptiveDepth = 2;
-    dtObstacleAvoidanceParams low = high;
-    low.adaptiveDivs = 5;
-    low.adaptiveRings = 2;
+    standard.adaptiveDepth = 3;
+    standard.horizTime = 1.5f;
+    dtObstacleAvoidanceParams low = standard;
     low.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(kAvoidLowSlot, &low);
     crowd->setObstacleAvoidanceParams(kAvoidStandardSlot, &standard);
@@ -621,17 +623,47 @@ dtCrowdAgentParams Navigation::Impl::ParamsOf(const NavAgent& a) const {
     return p;
 }
 
-uint8_t Navigation::Impl::SteeringFlags(const NavAgent& a) const {
-    const auto& rt = a.rt_;
+bool Navigation::Impl::Threatened(const NavAgent& a) const {
+    // Would the agent, going on at the velocity it wanted last step, come within touching
+    // distance of a neighbour (at that neighbour's velocity) within the avoidance horizon?
+    // Soldiers running in step, or standing apart, are no threat to each other.
+    const dtCrowdAgent* ca = crowd->getAgent(a.rt_.crowd);
+    const float horizon = crowd->getObstacleAvoidanceParams(ca->params.obstacleAvoidanceType)->horizTime;
+    const Vec3 p0 = V(ca->npos), v0 = V(ca->dvel);
+    for (int j = 0; j < ca->nneis; ++j) {
+        const dtCrowdAgent* nb = crowd->getAgent(ca->neis[j].idx);
+        Vec3 p = V(nb->npos) - p0, v = v0 - V(nb->vel);
+        p.y = v.y = 0;
+        const float reach = ca->params.radius + nb->params.radius + 0.25f * ca->params.radius;
+        float vv = Dot(v, v);
+        float t = vv > 1e-6f ? Clamp(Dot(p, v) / vv, 0.0f, horizon) : 0.0f;
+        if ((p - v * t).SqrLength() < reach * reach) return true;
+    }
+    return false;
+}
+
+uint8_t Navigation::Impl::SteeringFlags(NavAgent& a) {
+    auto& rt = a.rt_;
     uint8_t flags = ParamsOf(a).updateFlags;
-    // Walls are obstacles to the avoidance sampling too, which keeps an agent a radius away
-    // from them on top of the radius the mesh already keeps: the last stretch to a
-    // destination at an edge (a wall, a carved obstacle, the shore) would never close.
-    // Within the crowd's slow-down distance of the end of its path an agent steers straight;
-    // separation and collisions still keep it off the others.
-    const float slowDown = 2 * Clamp(a.Radius, 0.05f, self.settings_.MaxAgentRadius);
-    if (rt.phase == NavAgent::Phase::Moving && rt.remaining < slowDown) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
-    return flags;
+    if (!(flags & DT_CROWD_OBSTACLE_AVOIDANCE)) return flags;
+    const float r = Clamp(a.Radius, 0.05f, self.settings_.MaxAgentRadius);
+    // Walls are obstacles to the sampling too, which keeps an agent a radius away from them on
+    // top of the radius the mesh already keeps: the last stretch to a destination at an edge
+    // (a wall, a carved obstacle, the shore) would never close. Within the crowd's slow-down
+    // distance of the end of its path, and with nobody close by, an agent steers straight.
+    if (rt.phase == NavAgent::Phase::Moving && rt.remaining < 2 * r && rt.nearestSq > 16 * r * r)
+        return flags & ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (a.Avoidance == NavAvoidance::High) return flags;
+    // Avoidance sampling is the costliest part of a crowd step, and only worth it with a
+    // collision ahead. It stays on for a quarter of a second (at 60 steps a second) after the
+    // last threat, so that an agent that has just stepped aside does not swing straight back.
+    constexpr int kThreatHoldSteps = 15;
+    if (rt.crowd >= 0 && Threatened(a)) rt.threatHold = kThreatHoldSteps;
+    if (rt.threatHold > 0) {
+        --rt.threatHold;
+        return flags;
+    }
+    return flags & ~DT_CROWD_OBSTACLE_AVOIDANCE;
 }
 
 void Navigation::Impl::SyncParams(NavAgent& a, bool force) {
@@ -716,6 +748,18 @@ void Navigation::Impl::Hold(NavAgent& a) {
     if (a.rt_.crowd >= 0) crowd->requestMoveVelocity(a.rt_.crowd, zero);
 }
 
+void Navigation::Impl::Station(NavAgent& a) {
+    // An agent that has arrived keeps the place where it stopped as its target: it steps aside
+    // for those who pass and comes back, where one standing still would be a post in their way.
+    if (a.rt_.crowd < 0 || a.rt_.stopped) return;
+    const dtCrowdAgent* ca = crowd->getAgent(a.rt_.crowd);
+    dtPolyRef here = ca->corridor.getFirstPoly();
+    if (!here) return;
+    float at[3];
+    dtVcopy(at, ca->npos);
+    crowd->requestMoveTarget(a.rt_.crowd, here, at);
+}
+
 void Navigation::Impl::RequestMove(NavAgent& a) {
     auto& rt = a.rt_;
     if (rt.crowd < 0 || !rt.hasDestination) return;
@@ -790,7 +834,7 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
         return;
     }
     rt.velocity = V(ca->vel);
-    rt.neighbours = ca->nneis;
+    rt.nearestSq = ca->nneis > 0 ? ca->neis[0].dist : 1e30f;
     WriteTransform(a, V(ca->npos), rt.velocity, dt);
     if (!rt.hasDestination) {
         rt.remaining = 0;
@@ -811,22 +855,22 @@ void Navigation::Impl::AfterStep(NavAgent& a, float dt) {
         case NavAgent::Phase::Idle: rt.remaining = 0; break;
         case NavAgent::Phase::Pending: rt.remaining = std::numeric_limits<float>::infinity(); break;
         case NavAgent::Phase::Moving: {
+            if (ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+                rt.remaining = Distance(pos, rt.destination);  // stopped on the way
+                break;
+            }
+            rt.remaining = AlongPath(*ca);
+            // While the crowd searches again (after a re-carve), the old verdict stands.
+            if (ca->targetState != DT_CROWDAGENT_TARGET_VALID) break;
             bool partial = rt.offMesh || ca->corridor.getLastPoly() != ca->targetRef;
             rt.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-            rt.remaining = ca->targetState == DT_CROWDAGENT_TARGET_VELOCITY ? Distance(pos, rt.destination)
-                                                                            : AlongPath(*ca);
             if (!partial && rt.remaining <= stopAt) {
                 rt.phase = NavAgent::Phase::Arrived;
-                Hold(a);
+                Station(a);
             }
             break;
         }
-        case NavAgent::Phase::Arrived: {
-            rt.remaining = Distance(pos, rt.destination);
-            // Pushed well away by the others: walk back.
-            if (!rt.stopped && rt.remaining > stopAt + std::max(0.5f, a.Radius)) RequestMove(a);
-            break;
-        }
+        case NavAgent::Phase::Arrived: rt.remaining = Distance(pos, rt.destination); break;
     }
 }
 

@@ -33,9 +33,12 @@ class NavSurface;
 
 // ============================== settings ==============================
 
-// How carefully agents steer around each other. Standard is what soldiers use: cheaper than
-// High and, in a clash of two armies on a bridge, within a few per cent of its arrival times
-// (see bench/README.md). High is the crowd library's own default sampling.
+// How carefully agents steer around each other. High is the crowd library's own default
+// sampling, for every agent every step. Standard, what soldiers use, samples less finely, looks
+// 1.5 s ahead instead of 2.5, and only while a collision is ahead (agents running in step or
+// standing apart do not sample at all); in a clash of two armies on a bridge it costs about
+// 0.6 of High and arrives as fast (see bench/README.md). Low samples more coarsely still.
+// None only separates and resolves overlaps.
 enum class NavAvoidance : uint8_t { None, Low, Standard, High };
 
 struct NavSettings {
@@ -51,9 +54,12 @@ struct NavSettings {
     float CellHeight = 0.1f;
     int TileCells = 64;
 
-    // The crowd: how many agents can walk at once, and the widest of them (vehicles).
+    // The crowd: how many agents can walk at once, and the widest of them (vehicles). The
+    // crowd finds neighbours on a grid of cells three times this radius, and takes at most 32
+    // of them cell by cell; cells much smaller than the neighbour range make a dense crowd miss
+    // its nearest neighbours (soldiers of radius 0.4 arrive about half again as late at 0.4).
     int MaxAgents = 1024;
-    float MaxAgentRadius = 1.0f;
+    float MaxAgentRadius = 1.5f;
 
     // An off-mesh destination or path end is moved to the nearest point of the mesh within
     // this distance; an agent is placed on the mesh if it stands within PlacementRange of it.

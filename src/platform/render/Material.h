@@ -13,7 +13,7 @@
 namespace bh {
 
 class Material : public Object {
-public:
+  public:
     Material() = default;
     explicit Material(std::string name, bh::Color color = bh::Color::White())
         : Name(std::move(name)), Color(color) {}

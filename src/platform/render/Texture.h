@@ -29,7 +29,7 @@ constexpr Color ToColor(Rgba8 p) { return {FromByte(p.r), FromByte(p.g), FromByt
 bool SameColor(Color a, Color b);
 
 class Texture : public Object {
-public:
+  public:
     // Transparent black.
     Texture(int width, int height, std::string name = {});
     // `rgba` holds width * height * 4 bytes, rows bottom-up; a wrong size is padded or cut.
@@ -51,7 +51,7 @@ public:
     // width * height * 4 bytes, rows bottom-up.
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
 
-private:
+  private:
     std::string name_;
     int width_ = 0;
     int height_ = 0;

@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/store/TextForms.h"
 
@@ -53,16 +54,20 @@ std::string Escaped(std::string_view s) {
 
 std::string ValueText(const StoreValue& v) {
     switch (KindOf(v)) {
-        case StoreKind::Int: return std::to_string(std::get<int32_t>(v));
-        case StoreKind::Float: return text::FloatText(std::get<float>(v));
-        case StoreKind::Text: return std::get<std::string>(v);
+        case StoreKind::Int:
+            return std::to_string(std::get<int32_t>(v));
+        case StoreKind::Float:
+            return text::FloatText(std::get<float>(v));
+        case StoreKind::Text:
+            return std::get<std::string>(v);
     }
     return {};
 }
 
 nlohmann::json JsonValue(const StoreValue& v) {
     switch (KindOf(v)) {
-        case StoreKind::Int: return std::get<int32_t>(v);
+        case StoreKind::Int:
+            return std::get<int32_t>(v);
         case StoreKind::Float: {
             float f = std::get<float>(v);
             if (!std::isfinite(f)) return f > 0 ? "inf" : "-inf";
@@ -72,7 +77,8 @@ nlohmann::json JsonValue(const StoreValue& v) {
             std::from_chars(digits.data(), digits.data() + digits.size(), d);
             return d;
         }
-        case StoreKind::Text: return std::get<std::string>(v);
+        case StoreKind::Text:
+            return std::get<std::string>(v);
     }
     return nullptr;
 }
@@ -128,14 +134,17 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         (a.help ? out : err) << kSaveUsage;
         return a.help ? 0 : 2;
     }
-    size_t wanted = a.verb == "dump" || a.verb == "reset" ? 0 : a.verb == "get" ? 1 : a.verb == "set" ? 3 : 99;
+    size_t wanted = a.verb == "dump" || a.verb == "reset" ? 0
+                    : a.verb == "get"                     ? 1
+                    : a.verb == "set"                     ? 3
+                                                          : 99;
     if (wanted == 99) {
         err << "bridgehead save: unknown command '" << a.verb << "' (see bridgehead save --help)\n";
         return 2;
     }
     if (a.words.size() != wanted) {
-        err << "bridgehead save " << a.verb << ": expected " << wanted << " argument" << (wanted == 1 ? "" : "s")
-            << ", got " << a.words.size() << " (see bridgehead save --help)\n";
+        err << "bridgehead save " << a.verb << ": expected " << wanted << " argument"
+            << (wanted == 1 ? "" : "s") << ", got " << a.words.size() << " (see bridgehead save --help)\n";
         return 2;
     }
     if (a.json && a.verb != "dump") {
@@ -182,7 +191,8 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         if (*kind == StoreKind::Int) {
             auto i = ParseInt(v);
             if (!i) {
-                err << "bridgehead save set: '" << v << "' is not a whole number from -2147483648 to 2147483647\n";
+                err << "bridgehead save set: '" << v
+                    << "' is not a whole number from -2147483648 to 2147483647\n";
                 return 2;
             }
             value = *i;
@@ -219,13 +229,14 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
                 nlohmann::json j = {{"key", entries[i].key},
                                     {"kind", StoreKindName(KindOf(entries[i].value))},
                                     {"value", JsonValue(entries[i].value)}};
-                out << (i ? ",\n " : "\n ") << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                out << (i ? ",\n " : "\n ")
+                    << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             }
             out << (entries.empty() ? "]\n" : "\n]\n");
         } else {
             for (const auto& en : entries)
-                out << Escaped(en.key) << '\t' << StoreKindName(KindOf(en.value)) << '\t' << Escaped(ValueText(en.value))
-                    << '\n';
+                out << Escaped(en.key) << '\t' << StoreKindName(KindOf(en.value)) << '\t'
+                    << Escaped(ValueText(en.value)) << '\n';
         }
         return 0;
     }
@@ -238,9 +249,15 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
             return 1;
         }
         switch (*kind) {
-            case StoreKind::Int: out << store->GetInt(key) << '\n'; break;
-            case StoreKind::Float: out << text::FloatText(store->GetFloat(key)) << '\n'; break;
-            case StoreKind::Text: out << store->GetString(key) << '\n'; break;
+            case StoreKind::Int:
+                out << store->GetInt(key) << '\n';
+                break;
+            case StoreKind::Float:
+                out << text::FloatText(store->GetFloat(key)) << '\n';
+                break;
+            case StoreKind::Text:
+                out << store->GetString(key) << '\n';
+                break;
         }
         return 0;
     }
@@ -252,9 +269,15 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         return 2;
     }
     switch (KindOf(value)) {
-        case StoreKind::Int: store->SetInt(key, std::get<int32_t>(value)); break;
-        case StoreKind::Float: store->SetFloat(key, std::get<float>(value)); break;
-        case StoreKind::Text: store->SetString(key, std::get<std::string>(value)); break;
+        case StoreKind::Int:
+            store->SetInt(key, std::get<int32_t>(value));
+            break;
+        case StoreKind::Float:
+            store->SetFloat(key, std::get<float>(value));
+            break;
+        case StoreKind::Text:
+            store->SetString(key, std::get<std::string>(value));
+            break;
     }
     if (store->WritesFailing()) {
         err << "bridgehead save set: could not write " << path << "\n";
@@ -270,20 +293,26 @@ std::string DescribeOpenFailure(const StoreError& e) {
     switch (e.kind) {
         case StoreErrorKind::NotASave:
         case StoreErrorKind::Damaged:
-            s += "  run `bridgehead save reset` to move it aside (it is kept, not deleted) and start a new game\n";
+            s += "  run `bridgehead save reset` to move it aside (it is kept, not deleted) and start a new "
+                 "game\n";
             break;
         case StoreErrorKind::NewerSchema:
-            s += "  play it with the newer version, or run `bridgehead save reset` to move it aside (it is kept)"
+            s += "  play it with the newer version, or run `bridgehead save reset` to move it aside (it is "
+                 "kept)"
                  " and start a new game\n";
             break;
-        case StoreErrorKind::InUse: s += "  only one game can play a save at a time\n"; break;
-        default: break;
+        case StoreErrorKind::InUse:
+            s += "  only one game can play a save at a time\n";
+            break;
+        default:
+            break;
     }
     return s;
 }
 
 Subcommand SaveCommand() {
-    return {"save", "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset", Run};
+    return {"save", "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset",
+            Run};
 }
 
 }  // namespace bh

@@ -1,34 +1,30 @@
-// The store over SQLite.
+// The store over SQLite, with a change log in front of it.
 //
-// Sections: the file's schema | connection helpers | background checkpoint | opening | reads and
-// writes | default path and reset
+// Sections: the file's schema | connection helpers | the applier (background thread) | opening |
+// reads and writes | default path and reset
 //
 // Why it is built this way
-// - WAL with synchronous=NORMAL: a commit appends to the log with write(2) and does not wait for
-//   the disk, so it costs a few microseconds and survives the process being killed at any moment.
-// - SQLite's automatic checkpoint runs inside the commit that crosses the threshold and waits for
-//   two disk flushes (over 10 ms here). We switch it off (our WAL hook replaces it) and run PASSIVE
-//   checkpoints from a second connection on a background thread, which never takes the writer
-//   lock. The next commit after a complete checkpoint starts the log afresh (SQLite's choice).
-// - SQLite 3.7.0 to 3.51.2 can corrupt a database when a checkpoint starts right after a complete
-//   checkpoint while another connection restarts the log (the "WAL-reset bug"). The background
-//   thread therefore starts a checkpoint only after a commit it has not yet seen: by then the log
-//   holds frames not yet copied, and no connection restarts a log that is not fully copied.
+// - A write must survive the game being killed the moment it returns, and must never make a frame
+//   wait for the disk. SQLite in WAL mode with synchronous=NORMAL gives the first for a few
+//   microseconds per commit, but not the second: the commit that crosses the checkpoint threshold
+//   copies the log into the database (two disk flushes, over 10 ms here), and the first commit after
+//   a complete copy starts the log afresh and flushes its header to the disk (0.5 to 7 ms here), on
+//   whichever connection commits. Copying from another connection leaves that flush with the writer,
+//   and a steady stream of writes keeps the copy from ever completing, so the log grows unbounded.
+// - So after Open the game's thread runs no SQLite at all. A write goes to memory and to the change
+//   log (ChangeLog.h: one pwrite, which survives a kill like a WAL commit does), and one background
+//   thread owns the only connection: it applies the changes in transactions, copies the log into
+//   the database, starts it afresh, and flushes the change log.
+// - The database records the last change it holds ("applied"); Open replays the change log past
+//   it, so a kill at any moment loses nothing that was written.
+// - One connection does every write and every checkpoint, which also keeps clear of SQLite's
+//   "WAL-reset bug" (3.7.0 to 3.51.2: a checkpoint racing a log restart on another connection).
+// - About once a second while the game writes, the background thread flushes the change log and
+//   copies the log into the database file, so a power cut loses about the last second or two.
 // - Every Open validates the whole file before anything is written to it, and the connection is
 //   told not to checkpoint on close until the file was accepted, so a refused file stays as it was.
 
 #include "platform/store/Store.h"
-
-#include <fcntl.h>
-#include <pthread.h>
-#include <pwd.h>
-#include <sched.h>
-#include <sqlite3.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,10 +38,22 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/core/Log.h"
+#include "platform/store/ChangeLog.h"
 #include "platform/store/TextForms.h"
 
 namespace bh {
@@ -56,11 +64,18 @@ namespace {
 
 constexpr int32_t kApplicationId = 0x42484431;  // "BHD1": marks the file as a Bridgehead save
 constexpr int kSchemaVersion = 1;
+constexpr const char* kChangesSuffix = "-changes";
 constexpr const char* kCreateSchema =
-    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT "
+    "ROWID;"
+    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
 constexpr const char* kUpsert =
     "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kSetApplied = "UPDATE meta SET value = ?1 WHERE name = 'applied'";
+
+// How often, while the game writes, the change log is flushed and the log copied into the file.
+constexpr auto kHousekeeping = std::chrono::seconds(1);
 
 // ============================== connection helpers ==============================
 
@@ -82,18 +97,15 @@ std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
     return sqlite3_column_int64(s.get(), 0);
 }
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
-// Only other programs (a `save dump` or an sqlite3 shell) ever hold the locks we wait for, and
-// only for moments; the background checkpoint never takes the writer lock. Yield first, then
-// sleep in short steps, and give up after about a second rather than hang the game.
+// Only another program (an sqlite3 shell, a `save dump`) ever holds a lock we wait for. Only the
+// background thread and Open wait, never a frame: a few seconds, then the attempt fails.
 int BusyHandler(void*, int count) {
-    if (count < 20) {
-        std::this_thread::yield();
-        return 1;
-    }
-    if (count > 20 + 5000) return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (count >= 2000) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 20 ? 50 : 1000));
     return 1;
 }
 
@@ -106,113 +118,296 @@ std::string Quoted(std::string_view s) {
 
 bool SameValue(const StoreValue& a, const StoreValue& b) {
     if (a.index() != b.index()) return false;
-    if (auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    if (auto* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
     return a == b;
+}
+
+void Bind(sqlite3_stmt* s, const store::Change& c) {
+    sqlite3_bind_text(s, 1, c.key.data(), static_cast<int>(c.key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(s, 2, static_cast<int>(c.value.index()));
+    switch (KindOf(c.value)) {
+        case StoreKind::Int:
+            sqlite3_bind_int(s, 3, std::get<int32_t>(c.value));
+            break;
+        case StoreKind::Float:
+            sqlite3_bind_double(s, 3, std::get<float>(c.value));
+            break;
+        case StoreKind::Text: {
+            const std::string& t = std::get<std::string>(c.value);
+            sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+}
+
+// Writes the changes of `items` and the last one's number in one transaction.
+template <class Items, class ChangeOf>
+bool ApplyChanges(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* setApplied, const Items& items,
+                  ChangeOf changeOf) {
+    if (items.empty()) return true;
+    if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+    for (const auto& item : items) {
+        Bind(upsert, changeOf(item));
+        int rc = sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+        if (rc != SQLITE_DONE) {
+            Exec(db, "ROLLBACK");
+            return false;
+        }
+    }
+    sqlite3_bind_int64(setApplied, 1, static_cast<int64_t>(changeOf(items.back()).seq));
+    int rc = sqlite3_step(setApplied);
+    sqlite3_reset(setApplied);
+    if (rc != SQLITE_DONE || !Exec(db, "COMMIT")) {
+        Exec(db, "ROLLBACK");
+        return false;
+    }
+    return true;
 }
 
 struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
+using ValueMap = std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>>;
 
-// ============================== background checkpoint ==============================
+// ============================== the applier (background thread) ==============================
 
-class Checkpointer {
-public:
-    Checkpointer(sqlite3* db, int frames) : db_(db), frames_(std::max(1, frames)) {
+class Applier {
+  public:
+    // A change on its way from the game's thread to the database. Nodes are recycled between the
+    // two threads, so that in the steady state the game's thread neither allocates for a change
+    // nor has memory freed under it by the other thread.
+    struct Node {
+        store::Change change;
+        Node* next = nullptr;
+    };
+
+    Applier(sqlite3* db, store::ChangeLogFile& changeLog, uint64_t applied, uint64_t durable, bool background,
+            std::string path)
+        : db_(db), changeLog_(changeLog), background_(background), path_(std::move(path)) {
+        applied_.store(applied);
+        durable_.store(durable);
+        appended_.store(applied);
+        synced_ = applied;
+        upsert_ = Prepare(db_, kUpsert);
+        setApplied_ = Prepare(db_, kSetApplied);
         thread_ = std::thread([this] { Run(); });
     }
-    ~Checkpointer() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
+    ~Applier() {
+        Stop();
+        for (Node* list : {pending_.load(), spare_.load(), localSpare_}) FreeList(list);
+        for (Node* n : retry_) delete n;
+    }
+    Applier(const Applier&) = delete;
+    Applier& operator=(const Applier&) = delete;
+
+    // ---- the game's thread: never waits for the other thread ----
+
+    Node* NewNode() {
+        if (!localSpare_) localSpare_ = spare_.exchange(nullptr, std::memory_order_acquire);
+        if (!localSpare_) return new Node;
+        Node* n = localSpare_;
+        localSpare_ = n->next;
+        return n;
+    }
+
+    // Hands over a change that is already in the change log.
+    void Push(Node* n) {
+        appended_.store(n->change.seq, std::memory_order_release);
+        n->next = pending_.load(std::memory_order_relaxed);
+        while (!pending_.compare_exchange_weak(n->next, n, std::memory_order_seq_cst)) {
         }
-        cv_.notify_one();
+        if (background_ && sleeping_.load(std::memory_order_seq_cst)) Wake();
+    }
+
+    // Every change up to this number is in the database file and on the disk.
+    uint64_t Durable() const { return durable_.load(std::memory_order_acquire); }
+    bool Failing() const { return failing_.load(std::memory_order_acquire); }
+
+    // ---- waiting calls, for moments of the caller's choosing ----
+
+    // Applies everything, copies the log into the file and flushes the change log.
+    void Flush() {
+        uint64_t ticket = flushWanted_.fetch_add(1) + 1;
+        Wake();
+        std::unique_lock lock(doneMutex_);
+        doneCv_.wait(lock, [&] { return flushDone_.load() >= ticket || exited_; });
+    }
+
+    // Applies what is left, copies the log into the file, and ends the thread.
+    void Stop() {
+        if (!thread_.joinable()) return;
+        stop_.store(true);
+        Wake();
         thread_.join();
-        sqlite3_close_v2(db_);
     }
-    Checkpointer(const Checkpointer&) = delete;
-    Checkpointer& operator=(const Checkpointer&) = delete;
+    // After Stop: every change is in the database file, on the disk.
+    bool Clean() const { return clean_; }
 
-    // Main thread, after every commit (from the WAL hook): must stay cheap.
-    void OnCommit(int framesInLog) {
-        commits_.fetch_add(1, std::memory_order_release);
-        if (framesInLog >= frames_ && !wakePending_.exchange(true, std::memory_order_acq_rel)) {
-            {
-                std::lock_guard lock(mutex_);
-                wake_ = true;
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    void Wake() {
+        wake_.fetch_add(1, std::memory_order_seq_cst);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&wake_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
+
+    void Sleep(Clock::time_point due) {
+        uint32_t seen = wake_.load(std::memory_order_seq_cst);
+        sleeping_.store(true, std::memory_order_seq_cst);
+        bool work = (background_ && pending_.load(std::memory_order_seq_cst)) || stop_.load() ||
+                    flushWanted_.load() != flushDone_.load();
+        if (!work) {
+            timespec ts{}, *timeout = nullptr;
+            if (due != Clock::time_point::max()) {
+                auto left = std::max(Clock::duration::zero(), due - Clock::now());
+                auto s = std::chrono::duration_cast<std::chrono::seconds>(left);
+                ts.tv_sec = s.count();
+                ts.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(left - s).count();
+                timeout = &ts;
             }
-            cv_.notify_one();
+            syscall(SYS_futex, reinterpret_cast<uint32_t*>(&wake_), FUTEX_WAIT_PRIVATE, seen, timeout,
+                    nullptr, 0);
+        }
+        sleeping_.store(false, std::memory_order_relaxed);
+    }
+
+    // Everything handed over so far, oldest first, after what failed to apply last time.
+    std::vector<Node*> TakeAll() {
+        std::vector<Node*> batch;
+        batch.swap(retry_);
+        size_t first = batch.size();
+        for (Node* n = pending_.exchange(nullptr, std::memory_order_acquire); n; n = n->next)
+            batch.push_back(n);
+        std::reverse(batch.begin() + static_cast<std::ptrdiff_t>(first), batch.end());
+        return batch;
+    }
+
+    void Recycle(const std::vector<Node*>& batch) {
+        if (batch.empty()) return;
+        for (size_t i = 0; i + 1 < batch.size(); ++i) batch[i]->next = batch[i + 1];
+        Node* last = batch.back();
+        last->next = spare_.load(std::memory_order_relaxed);
+        while (!spare_.compare_exchange_weak(last->next, batch.front(), std::memory_order_release)) {
         }
     }
 
-    // Keeps the background thread out of the log while the caller checkpoints on its own
-    // connection; afterwards the background waits for a new commit (see the file's header).
-    template <class Fn>
-    void Exclusive(Fn&& fn) {
-        std::lock_guard run(runMutex_);
-        fn();
-        seenCommits_ = commits_.load(std::memory_order_acquire);
+    static void FreeList(Node* n) {
+        while (n) {
+            Node* next = n->next;
+            delete n;
+            n = next;
+        }
     }
 
-private:
+    bool Apply(const std::vector<Node*>& batch) {
+        return ApplyChanges(db_, upsert_.get(), setApplied_.get(), batch,
+                            [](const Node* n) -> const store::Change& { return n->change; });
+    }
+
     void Run() {
-        // The copy must never take the main thread's processor: on an idle-class thread it runs
-        // only where a processor has nothing else to do.
-        sched_param idle{};
-        if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
-            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+        // The copying must not take processor time from the game's thread.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+        Clock::time_point lastCopy{}, lastSync{};
         for (;;) {
-            {
-                std::unique_lock lock(mutex_);
-                cv_.wait(lock, [&] { return wake_ || stop_; });
-                if (stop_) return;
-                wake_ = false;
+            bool stopping = stop_.load();
+            uint64_t ticket = flushWanted_.load();
+            bool flushing = stopping || ticket != flushDone_.load();
+
+            std::vector<Node*> batch;
+            if (background_ || flushing) batch = TakeAll();
+            if (!batch.empty()) {
+                if (Apply(batch)) {
+                    applied_.store(batch.back()->change.seq, std::memory_order_release);
+                    Recycle(batch);
+                } else {
+                    failing_.store(true, std::memory_order_release);
+                    log::Once("store.apply:" + path_, log::Level::Error,
+                              "cannot write the save " + path_ + " (" + sqlite3_errmsg(db_) +
+                                  "); changes wait in " + path_ + kChangesSuffix + " and are tried again");
+                    retry_ = std::move(batch);
+                    if (stopping) break;  // the next Open replays the change log
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    continue;
+                }
             }
-            // Cleared before the copy so that commits during it wake us again.
-            wakePending_.store(false, std::memory_order_release);
-            // Back-to-back copies under a stream of writes would flush the disk without pause.
-            {
-                std::unique_lock lock(mutex_);
-                if (cv_.wait_until(lock, lastEnd_ + std::chrono::milliseconds(20), [&] { return stop_; })) return;
+
+            auto now = Clock::now();
+            uint64_t applied = applied_.load();
+            if (applied > durable_.load() && (flushing || now >= lastCopy + kHousekeeping)) {
+                int logFrames = -1, copied = -1;
+                int mode = flushing ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE;
+                int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &logFrames, &copied);
+                if (rc == SQLITE_OK && logFrames == copied)
+                    durable_.store(applied, std::memory_order_release);
+                lastCopy = now;
             }
-            std::lock_guard run(runMutex_);
-            uint64_t commits = commits_.load(std::memory_order_acquire);
-            if (commits == seenCommits_) continue;
-            int logFrames = 0, copied = 0;
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-            seenCommits_ = commits_.load(std::memory_order_acquire);
-            lastEnd_ = std::chrono::steady_clock::now();
-            // A copy cut short by a reader is taken up again by the next wake.
+            uint64_t appended = appended_.load(std::memory_order_acquire);
+            if (appended > synced_ && (flushing || now >= lastSync + kHousekeeping)) {
+                if (changeLog_.Sync()) synced_ = appended;
+                lastSync = now;
+            }
+            if (ticket != flushDone_.load()) {
+                std::lock_guard lock(doneMutex_);
+                flushDone_.store(ticket);
+                doneCv_.notify_all();
+            }
+            if (stopping && !pending_.load() && retry_.empty()) {
+                clean_ = durable_.load() == appended_.load() && synced_ == appended_.load();
+                break;
+            }
+            if (batch.empty() && !flushing) {
+                auto due = Clock::time_point::max();
+                if (applied_.load() > durable_.load()) due = std::min(due, lastCopy + kHousekeeping);
+                if (appended_.load() > synced_) due = std::min(due, lastSync + kHousekeeping);
+                Sleep(due);
+            }
         }
+        std::lock_guard lock(doneMutex_);
+        exited_ = true;
+        doneCv_.notify_all();
     }
 
     sqlite3* db_;
-    const int frames_;
+    store::ChangeLogFile& changeLog_;
+    const bool background_;
+    const std::string path_;
+    Stmt upsert_, setApplied_;
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool wake_ = false;
-    bool stop_ = false;
-    std::atomic<bool> wakePending_{false};
-    std::atomic<uint64_t> commits_{0};
-    std::mutex runMutex_;
-    uint64_t seenCommits_ = 0;  // under runMutex_
-    std::chrono::steady_clock::time_point lastEnd_{};
-};
 
-int WalHook(void* checkpointer, sqlite3*, const char*, int frames) {
-    static_cast<Checkpointer*>(checkpointer)->OnCommit(frames);
-    return SQLITE_OK;
-}
+    std::atomic<Node*> pending_{nullptr};  // newest first
+    std::atomic<Node*> spare_{nullptr};
+    Node* localSpare_ = nullptr;  // the game's thread only
+    std::vector<Node*> retry_;    // the applier's thread only
+
+    std::atomic<uint32_t> wake_{0};
+    std::atomic<bool> sleeping_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> flushWanted_{0}, flushDone_{0};
+    std::mutex doneMutex_;
+    std::condition_variable doneCv_;
+    bool exited_ = false;
+
+    std::atomic<uint64_t> applied_{0};   // in the database's log
+    std::atomic<uint64_t> durable_{0};   // in the database file, flushed
+    std::atomic<uint64_t> appended_{0};  // in the change log
+    uint64_t synced_ = 0;                // in the change log, flushed (the applier's thread only)
+    std::atomic<bool> failing_{false};
+    bool clean_ = false;
+};
 
 }  // namespace
 
 const char* StoreKindName(StoreKind kind) {
     switch (kind) {
-        case StoreKind::Int: return "int";
-        case StoreKind::Float: return "float";
-        case StoreKind::Text: return "text";
+        case StoreKind::Int:
+            return "int";
+        case StoreKind::Float:
+            return "float";
+        case StoreKind::Text:
+            return "text";
     }
     return "?";
 }
@@ -229,46 +424,27 @@ struct Store::Impl {
     StoreOptions options;
     int lockFd = -1;
     sqlite3* db = nullptr;
-    Stmt upsert;
-    std::unique_ptr<Checkpointer> checkpointer;
-    std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>> values;
-    bool failing = false;
     bool accepted = false;  // a refused file is closed without a checkpoint
+    ValueMap values;
+    uint64_t logId = 0;    // this game's records in the change log
+    uint64_t lastSeq = 0;  // the last change written to the change log
+    store::ChangeLogFile changeLog;
+    std::unique_ptr<Applier> applier;
+    std::string record;  // reused for every change
+    bool failing = false;
 
     ~Impl() {
-        upsert.reset();
-        if (db) sqlite3_wal_hook(db, nullptr, nullptr);
-        checkpointer.reset();
-        if (db) {
-            if (accepted && !options.readOnly)
-                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-            sqlite3_close_v2(db);
+        bool clean = false;
+        if (applier) {
+            applier->Stop();  // applies the rest and copies the log into the file
+            clean = applier->Clean() && !failing;
+            applier.reset();
         }
-        // Only now: closing any descriptor of the file drops SQLite's own locks on it.
+        if (db) sqlite3_close_v2(db);
+        // Everything is in the database: the change log has nothing left to give.
+        if (clean && accepted && !options.readOnly) ::unlink((path + kChangesSuffix).c_str());
+        // Only now: closing any descriptor of the save drops SQLite's own locks on it.
         if (lockFd >= 0) close(lockFd);
-    }
-
-    bool Persist(std::string_view key, const StoreValue& value) {
-        sqlite3_stmt* s = upsert.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(s, 2, static_cast<int>(value.index()));
-        switch (KindOf(value)) {
-            case StoreKind::Int: sqlite3_bind_int(s, 3, std::get<int32_t>(value)); break;
-            case StoreKind::Float: sqlite3_bind_double(s, 3, std::get<float>(value)); break;
-            case StoreKind::Text: {
-                const std::string& t = std::get<std::string>(value);
-                sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-                break;
-            }
-        }
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        if (rc == SQLITE_DONE) return true;
-        failing = true;
-        log::Once("store.write:" + path + ":" + std::to_string(rc), log::Level::Error,
-                  "cannot write the save " + path + ": " + sqlite3_errstr(rc) +
-                      "; progress from now on is kept only until the game quits");
-        return false;
     }
 };
 
@@ -300,6 +476,55 @@ struct Opener {
 // The first 16 bytes of every SQLite database.
 constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
+bool NonEmptyFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Reads the rows into `values`; false (with `problem`) when a row does not hold together.
+bool LoadRows(sqlite3* db, ValueMap& values, int& rc, std::string& problem) {
+    Stmt rows = Prepare(db, "SELECT key, kind, value FROM entries");
+    if (!rows) {
+        problem = std::string("is damaged (") + sqlite3_errmsg(db) + ")";
+        rc = SQLITE_OK;
+        return false;
+    }
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* r = rows.get();
+        // Types first: reading a column converts it.
+        bool typed = sqlite3_column_type(r, 0) == SQLITE_TEXT && sqlite3_column_type(r, 1) == SQLITE_INTEGER;
+        int type = sqlite3_column_type(r, 2);
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(r, 0)));
+        int64_t kind = sqlite3_column_int64(r, 1);
+        StoreValue value;
+        bool ok = false;
+        if (!typed) {
+            ok = false;
+        } else if (kind == static_cast<int>(StoreKind::Int) && type == SQLITE_INTEGER) {
+            int64_t v = sqlite3_column_int64(r, 2);
+            ok = v >= INT32_MIN && v <= INT32_MAX;
+            value = static_cast<int32_t>(v);
+        } else if (kind == static_cast<int>(StoreKind::Float) &&
+                   (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            double d = sqlite3_column_double(r, 2);
+            ok = !(std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38);
+            value = static_cast<float>(d);
+        } else if (kind == static_cast<int>(StoreKind::Text) && type == SQLITE_TEXT) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(r, 2));
+            value = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(r, 2)));
+            ok = true;
+        }
+        if (!ok) {
+            problem = "is damaged (key " + Quoted(key) + " holds a bad value)";
+            rc = SQLITE_OK;
+            return false;
+        }
+        values.emplace(std::move(key), std::move(value));
+    }
+    return rc == SQLITE_DONE;
+}
+
 }  // namespace
 
 std::optional<Store> Store::Open(const std::string& path, StoreError& error, const StoreOptions& options) {
@@ -308,8 +533,9 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     impl->options = options;
+    const std::string changesPath = path + kChangesSuffix;
 
-    struct stat st{};
+    struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         op.Fail(StoreErrorKind::Io, "is not a file");
@@ -351,28 +577,28 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     // Refuse what is not a database before SQLite sees it: its first write would be to the header.
     {
         char head[16] = {};
-        ssize_t got = 0;
         int fd = impl->lockFd >= 0 ? impl->lockFd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             op.Fail(StoreErrorKind::Io, std::string("cannot be read (") + std::strerror(errno) + ")");
             return std::nullopt;
         }
-        got = ::pread(fd, head, sizeof head, 0);
+        ssize_t got = ::pread(fd, head, sizeof head, 0);
+        int readErrno = errno;
         if (fd != impl->lockFd) ::close(fd);
         if (got < 0) {
-            op.Fail(StoreErrorKind::Io, std::string("cannot be read (") + std::strerror(errno) + ")");
+            op.Fail(StoreErrorKind::Io, std::string("cannot be read (") + std::strerror(readErrno) + ")");
             return std::nullopt;
         }
         if (got > 0 && (got < 16 || std::memcmp(head, kMagic, 16) != 0)) {
             op.Fail(StoreErrorKind::NotASave, "is not a Bridgehead save (not an SQLite database)");
             return std::nullopt;
         }
+        // Logs without their database would be replayed into the new one: refuse them.
         if (got == 0) {
-            // A log without its database would be replayed into the new one: refuse it.
-            struct stat walSt{};
-            if (::stat((path + "-wal").c_str(), &walSt) == 0 && walSt.st_size > 0) {
+            for (const std::string& leftover : {path + "-wal", changesPath}) {
+                if (!NonEmptyFile(leftover)) continue;
                 removeCreated();
-                op.Fail(StoreErrorKind::Damaged, "is empty but " + path + "-wal holds a leftover log");
+                op.Fail(StoreErrorKind::Damaged, "is empty but " + leftover + " holds a leftover log");
                 return std::nullopt;
             }
         }
@@ -382,7 +608,8 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
     sqlite3* db = impl->db;
     if (rc != SQLITE_OK) {
-        op.Fail(StoreErrorKind::Io, std::string("cannot be opened (") + (db ? sqlite3_errmsg(db) : "out of memory") + ")");
+        op.Fail(StoreErrorKind::Io,
+                std::string("cannot be opened (") + (db ? sqlite3_errmsg(db) : "out of memory") + ")");
         removeCreated();
         return std::nullopt;
     }
@@ -414,13 +641,16 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     int64_t applicationId = QueryInt(db, "PRAGMA application_id").value_or(0);
     int64_t userVersion = QueryInt(db, "PRAGMA user_version").value_or(0);
     bool fresh = schemaObjects == 0 && applicationId == 0 && userVersion == 0;
+    uint64_t applied = 0;
     if (!fresh) {
         if (applicationId != kApplicationId)
-            return fail(StoreErrorKind::NotASave, "is an SQLite database of another program, not a Bridgehead save");
+            return fail(StoreErrorKind::NotASave,
+                        "is an SQLite database of another program, not a Bridgehead save");
         if (userVersion > kSchemaVersion)
-            return fail(StoreErrorKind::NewerSchema, "was written by a newer version of the game (save format " +
-                                                         std::to_string(userVersion) + "; this game reads up to " +
-                                                         std::to_string(kSchemaVersion) + ")");
+            return fail(StoreErrorKind::NewerSchema,
+                        "was written by a newer version of the game (save format " +
+                            std::to_string(userVersion) + "; this game reads up to " +
+                            std::to_string(kSchemaVersion) + ")");
         if (userVersion < 1) return fail(StoreErrorKind::Damaged, "is damaged (no save format recorded)");
         Stmt check = Prepare(db, "PRAGMA quick_check(1)");
         rc = check ? sqlite3_step(check.get()) : sqlite3_errcode(db);
@@ -429,38 +659,35 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         if (verdict != "ok") return fail(StoreErrorKind::Damaged, "is damaged (" + verdict + ")");
         check.reset();
 
-        Stmt rows = Prepare(db, "SELECT key, kind, value FROM entries");
-        if (!rows) return fail(StoreErrorKind::Damaged, std::string("is damaged (") + sqlite3_errmsg(db) + ")");
-        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-            sqlite3_stmt* r = rows.get();
-            // Types first: reading a column converts it.
-            bool typed = sqlite3_column_type(r, 0) == SQLITE_TEXT && sqlite3_column_type(r, 1) == SQLITE_INTEGER;
-            int type = sqlite3_column_type(r, 2);
-            const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
-            std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(r, 0)));
-            int64_t kind = sqlite3_column_int64(r, 1);
-            StoreValue value;
-            bool ok = false;
-            if (!typed) {
-                ok = false;
-            } else if (kind == static_cast<int>(StoreKind::Int) && type == SQLITE_INTEGER) {
-                int64_t v = sqlite3_column_int64(r, 2);
-                ok = v >= INT32_MIN && v <= INT32_MAX;
-                value = static_cast<int32_t>(v);
-            } else if (kind == static_cast<int>(StoreKind::Float) && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-                double d = sqlite3_column_double(r, 2);
-                ok = !(std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38);
-                value = static_cast<float>(d);
-            } else if (kind == static_cast<int>(StoreKind::Text) && type == SQLITE_TEXT) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(r, 2));
-                value = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(r, 2)));
-                ok = true;
-            }
-            if (!ok) return fail(StoreErrorKind::Damaged, "is damaged (key " + Quoted(key) + " holds a bad value)");
-            impl->values.emplace(std::move(key), std::move(value));
+        auto id = QueryInt(db, "SELECT value FROM meta WHERE name = 'log id'");
+        auto last = QueryInt(db, "SELECT value FROM meta WHERE name = 'applied'");
+        if (!id || !last || *last < 0)
+            return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
+        impl->logId = static_cast<uint64_t>(*id);
+        applied = static_cast<uint64_t>(*last);
+
+        std::string problem;
+        if (!LoadRows(db, impl->values, rc, problem)) {
+            if (!problem.empty()) return fail(StoreErrorKind::Damaged, problem);
+            return failSqlite(rc);
         }
-        if (rc != SQLITE_DONE) return failSqlite(rc);
     }
+
+    // Changes the game wrote that the database did not take in before the game stopped.
+    std::vector<store::Change> replay;
+    if (!fresh) {
+        std::string bytes;
+        if (!store::ReadWholeFile(changesPath, bytes))
+            return fail(StoreErrorKind::Io, "cannot read " + changesPath + " (" + std::strerror(errno) + ")");
+        store::ChangeRun run = store::DecodeChanges(bytes, impl->logId, applied);
+        if (run.stranded > 0)
+            log::Warning(
+                "save " + path + ": " + std::to_string(run.stranded) + " changes in " + changesPath +
+                " come after a gap (a power cut?) and cannot be applied; the save goes on without them");
+        for (const auto& c : run.changes) impl->values.insert_or_assign(c.key, c.value);
+        replay = std::move(run.changes);
+    }
+    impl->lastSeq = replay.empty() ? applied : replay.back().seq;
 
     if (options.readOnly) {
         impl->accepted = true;
@@ -475,35 +702,46 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         return fail(StoreErrorKind::Io, "cannot keep a write-ahead log next to it");
     mode.reset();
     Exec(db, "PRAGMA synchronous=NORMAL");
+    sqlite3_wal_autocheckpoint(db, std::max(1, options.checkpointFrames));
     if (fresh) {
-        std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema + "; PRAGMA application_id=" +
-                           std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-                           "; COMMIT;";
+        std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                           "INSERT INTO meta VALUES('log id', 0), ('applied', 0); PRAGMA application_id=" +
+                           std::to_string(kApplicationId) +
+                           "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
         if (!Exec(db, init.c_str())) {
             std::string why = sqlite3_errmsg(db);
             Exec(db, "ROLLBACK");
             return fail(StoreErrorKind::Io, "cannot be written (" + why + ")");
         }
     }
-    impl->upsert = Prepare(db, kUpsert);
-    if (!impl->upsert) return fail(StoreErrorKind::Damaged, std::string("is damaged (") + sqlite3_errmsg(db) + ")");
+    if (!replay.empty()) {
+        Stmt upsert = Prepare(db, kUpsert), setApplied = Prepare(db, kSetApplied);
+        if (!upsert || !setApplied ||
+            !ApplyChanges(db, upsert.get(), setApplied.get(), replay,
+                          [](const store::Change& c) -> const store::Change& { return c; }))
+            return fail(StoreErrorKind::Io, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
+        applied = replay.back().seq;
+    }
+    // This game's own log id (see ChangeLog.h), on the disk with the rest before its first record.
+    std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr)));
+    uint64_t logId = random() >> 1;  // a positive SQLite integer
+    if (logId == impl->logId) logId ^= 1;
+    std::string setLogId = "UPDATE meta SET value = " + std::to_string(logId) + " WHERE name = 'log id'";
+    if (!Exec(db, setLogId.c_str()))
+        return fail(StoreErrorKind::Io, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
+    impl->logId = logId;
+    // Everything the database holds goes to the disk before the change log is written over; if a
+    // reader keeps that from finishing, the change log is only added to.
+    int logFrames = -1, copied = -1;
+    int rc2 = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    bool onDisk = rc2 == SQLITE_OK && logFrames == copied;
+    std::string why;
+    if (!impl->changeLog.Open(changesPath, !onDisk, why))
+        return fail(StoreErrorKind::Io, "cannot create " + changesPath + " (" + why + ")");
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     impl->accepted = true;
-
-    // The background copy's own connection; without one the log is copied at Checkpoint() and at close.
-    sqlite3* copier = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &copier, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-        Exec(copier, "PRAGMA synchronous=NORMAL") &&
-        QueryInt(copier, "SELECT count(*) FROM sqlite_schema").has_value()) {
-        sqlite3_busy_handler(copier, BusyHandler, nullptr);
-        sqlite3_db_config(copier, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        impl->checkpointer = std::make_unique<Checkpointer>(copier, options.checkpointFrames);
-        sqlite3_wal_hook(db, WalHook, impl->checkpointer.get());
-    } else {
-        sqlite3_close_v2(copier);
-        sqlite3_wal_autocheckpoint(db, 0);
-        log::Warning("save " + path + ": no background checkpoint; the log is copied only at pauses and at quit");
-    }
+    impl->applier = std::make_unique<Applier>(db, impl->changeLog, applied, onDisk ? applied : 0,
+                                              options.applyInBackground, path);
     return Store(std::move(impl));
 }
 
@@ -526,8 +764,7 @@ void ReportKind(std::string_view key, StoreKind stored, StoreKind asked) {
 }
 
 template <class T>
-T Read(const std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>>& values, std::string_view key,
-       StoreKind asked) {
+T Read(const ValueMap& values, std::string_view key, StoreKind asked) {
     auto it = values.find(key);
     if (it == values.end()) return T{};
     if (const T* v = std::get_if<T>(&it->second)) return *v;
@@ -537,8 +774,12 @@ T Read(const std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<
 
 }  // namespace
 
-int32_t Store::GetInt(std::string_view key) const { return Read<int32_t>(impl_->values, key, StoreKind::Int); }
-float Store::GetFloat(std::string_view key) const { return Read<float>(impl_->values, key, StoreKind::Float); }
+int32_t Store::GetInt(std::string_view key) const {
+    return Read<int32_t>(impl_->values, key, StoreKind::Int);
+}
+float Store::GetFloat(std::string_view key) const {
+    return Read<float>(impl_->values, key, StoreKind::Float);
+}
 std::string Store::GetString(std::string_view key) const {
     return Read<std::string>(impl_->values, key, StoreKind::Text);
 }
@@ -565,24 +806,41 @@ void Store::SetFloat(std::string_view key, float value) {
 void Store::Write(std::string_view key, StoreValue value) {
     Impl& s = *impl_;
     if (s.options.readOnly) {
-        log::Once("store.readonly:" + s.path, log::Level::Error, "save " + s.path + " was opened for reading only");
+        log::Once("store.readonly:" + s.path, log::Level::Error,
+                  "save " + s.path + " was opened for reading only");
         return;
     }
     auto it = s.values.find(key);
     if (it != s.values.end()) {
-        // A failed write may have left the disk behind memory, so after one every write goes out.
-        if (!s.failing && SameValue(it->second, value)) return;
+        if (SameValue(it->second, value)) return;
         if (it->second.index() != value.index()) {
             log::Once(std::string("store.rekind:") + std::string(key), log::Level::Warning,
-                      "save key " + Quoted(key) + " changes from " + StoreKindName(KindOf(it->second)) + " to " +
-                          StoreKindName(KindOf(value)));
+                      "save key " + Quoted(key) + " changes from " + StoreKindName(KindOf(it->second)) +
+                          " to " + StoreKindName(KindOf(value)));
         }
     }
-    s.Persist(key, value);
+
+    Applier::Node* node = s.applier->NewNode();
+    store::Change& change = node->change;
+    change.seq = s.lastSeq + 1;
+    change.key.assign(key);
+    change.value = value;
+    // Everything before this change is on the disk in the database: the change log starts over.
+    if (s.changeLog.Offset() > 0 && s.applier->Durable() == s.lastSeq) s.changeLog.Rewind();
+    s.record.clear();
+    store::EncodeChange(s.logId, change, s.record);
+    if (!s.changeLog.Append(s.record)) {
+        s.failing = true;
+        log::Once("store.append:" + s.path, log::Level::Error,
+                  "cannot write " + s.path + kChangesSuffix + " (" + std::strerror(errno) +
+                      "); progress from now on may be lost if the game is stopped");
+    }
+    s.lastSeq = change.seq;
     if (it != s.values.end())
         it->second = std::move(value);
     else
         s.values.emplace(std::string(key), std::move(value));
+    s.applier->Push(node);
 }
 
 std::vector<StoreEntry> Store::Entries() const {
@@ -596,17 +854,11 @@ std::vector<StoreEntry> Store::Entries() const {
 size_t Store::Size() const { return impl_->values.size(); }
 
 void Store::Checkpoint() {
-    Impl& s = *impl_;
-    if (s.options.readOnly || !s.db) return;
-    auto run = [&] { sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); };
-    if (s.checkpointer)
-        s.checkpointer->Exclusive(run);
-    else
-        run();
+    if (impl_->applier) impl_->applier->Flush();
 }
 
 const std::string& Store::Path() const { return impl_->path; }
-bool Store::WritesFailing() const { return impl_->failing; }
+bool Store::WritesFailing() const { return impl_->failing || (impl_->applier && impl_->applier->Failing()); }
 
 // ============================== default path and reset ==============================
 
@@ -643,7 +895,8 @@ std::optional<std::string> MoveSaveAside(const std::string& path, StoreError& er
     namespace fs = std::filesystem;
     error = {};
     std::error_code ec;
-    const std::string suffixes[] = {"-wal", "-shm"};
+    // The logs go first (see below); the database last.
+    const std::string suffixes[] = {kChangesSuffix, "-wal", "-shm"};
     bool hasDb = fs::exists(path, ec);
     bool hasAny = hasDb;
     for (const auto& sfx : suffixes) hasAny = hasAny || fs::exists(path + sfx, ec);
@@ -665,9 +918,10 @@ std::optional<std::string> MoveSaveAside(const std::string& path, StoreError& er
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int e = errno;
             ::close(fd);
-            error = {e == EWOULDBLOCK ? StoreErrorKind::InUse : StoreErrorKind::Io,
-                     path + (e == EWOULDBLOCK ? ": is in use by a running game (quit it first)"
-                                              : std::string(": cannot be locked (") + std::strerror(e) + ")")};
+            error = {
+                e == EWOULDBLOCK ? StoreErrorKind::InUse : StoreErrorKind::Io,
+                path + (e == EWOULDBLOCK ? ": is in use by a running game (quit it first)"
+                                         : std::string(": cannot be locked (") + std::strerror(e) + ")")};
             return std::nullopt;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The saved-state store: the game's whole progress as a flat map of text keys to 32-bit ints,
-// 32-bit floats and texts, kept in one SQLite database file.
+// 32-bit floats and texts, kept in one SQLite database file (with a change log beside it).
 //
 // Contract
 // - Keys are compared exactly (bytes, case-sensitive). Each key holds one kind of value.
@@ -8,11 +8,13 @@
 //   default. Reading a key with another kind than it holds gives that kind's default and is
 //   reported once in the log (per key and kind).
 // - A write replaces any earlier value, of any kind (a change of kind is reported once). When a
-//   Set returns, the value is in the file's write-ahead log and survives the game being killed
-//   right after. It is not yet flushed to the disk: a power cut or an operating-system crash can
-//   lose the last few seconds of writes, never the file itself.
-// - Reads come from memory. Writes are one prepared upsert each; the log is copied into the
-//   database by a background thread, so no write waits for that copy.
+//   Set returns, the change is in the save's change log ("<save>-changes") and survives the game
+//   being killed right after; it is not yet on the disk. A background thread applies it to the
+//   SQLite database (WAL, synchronous=NORMAL) and, about once a second while the game writes,
+//   flushes both files, so a power cut or an operating-system crash loses about the last second or
+//   two of progress, never the file itself.
+// - Reads come from memory. A write costs one pwrite(2) and never waits for the disk or for the
+//   background thread (see Store.cpp for why SQLite itself cannot promise that).
 // - One running game per file: a second Open of a file in use fails at once with a clear error.
 // - NaN is not stored: SetFloat(NaN) keeps the earlier value and is reported once.
 // - When a write cannot reach the disk (disk full, I/O error), the value is still kept in memory
@@ -64,16 +66,21 @@ struct StoreError {
 
 struct StoreOptions {
     // For looking only (save dump, save get): takes no lock, writes nothing, the file must exist.
+    // It sees the changes a running game has not yet applied to the database.
     bool readOnly = false;
-    // Log frames (database pages) that wake the background copy into the database file.
+    // Database log frames (pages) after which the background thread copies the log into the file.
     int checkpointFrames = 1000;
+    // False keeps every change in the change log until Checkpoint() or close (tests use it to
+    // leave changes unapplied).
+    bool applyInBackground = true;
 };
 
 class Store : public SceneService {
-public:
+  public:
     // Opens the save at `path`, creating an empty one when the file does not exist. On failure
     // returns nothing, fills `error`, and has not changed the file.
-    static std::optional<Store> Open(const std::string& path, StoreError& error, const StoreOptions& options = {});
+    static std::optional<Store> Open(const std::string& path, StoreError& error,
+                                     const StoreOptions& options = {});
 
     Store(Store&&) noexcept;
     Store& operator=(Store&&) noexcept;
@@ -93,7 +100,7 @@ public:
     std::vector<StoreEntry> Entries() const;
     size_t Size() const;
 
-    // Copies the whole log into the database file now, on this thread, and starts the log afresh.
+    // Waits until every change is in the database file and on the disk, with its log emptied.
     // For moments when a short wait does not show: a pause, a level load, the end of a run.
     void Checkpoint();
 
@@ -102,7 +109,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit Store(std::unique_ptr<Impl> impl);
     void Write(std::string_view key, StoreValue value);
     std::unique_ptr<Impl> impl_;

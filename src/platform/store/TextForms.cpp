@@ -104,7 +104,8 @@ std::optional<float> ParseUserFloat(std::string_view text) {
     // from_chars reads the C grammar without a sign of '+', which covers ".5" and "5.".
     float value = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -144,7 +145,8 @@ bool ParseFloatObject(std::string_view s, std::span<const std::string_view> name
         if (!expect(':')) return false;
         skipSpace();
         size_t numberStart = i;
-        while (i < n && (IsDigit(s[i]) || s[i] == '-' || s[i] == '+' || s[i] == '.' || s[i] == 'e' || s[i] == 'E'))
+        while (i < n &&
+               (IsDigit(s[i]) || s[i] == '-' || s[i] == '+' || s[i] == '.' || s[i] == 'e' || s[i] == 'E'))
             ++i;
         auto value = ParseJsonFloat(s.substr(numberStart, i - numberStart));
         if (!value) return false;

@@ -28,7 +28,8 @@ std::optional<float> ParseUserFloat(std::string_view text);
 // ParseJsonFloat takes. White space between tokens is allowed (hand-edited saves); member names must
 // be written plainly, without escapes. On success fills `values` in the order of `names` and returns
 // true; on any other text returns false and leaves `values` alone.
-bool ParseFloatObject(std::string_view text, std::span<const std::string_view> names, std::span<float> values);
+bool ParseFloatObject(std::string_view text, std::span<const std::string_view> names,
+                      std::span<float> values);
 
 // {"x":12.5,"y":0,"z":-3.25}: members in the order of `names`, no white space, shortest digits.
 // Every value must be finite (the caller checks), or the text is not JSON.

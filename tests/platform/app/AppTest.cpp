@@ -37,6 +37,13 @@ TEST(CommandLine, HelpVersionAndBadFlags) {
         {{"--headless", "--seconds", "-1"}, 2, "", "at least 0"},
         {{"--headless", "--seed", "1.5"}, 2, "", "whole number"},
         {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
+        {{"--window", "540"}, 2, "", "such as 540x960"},
+        {{"--window", "10x10"}, 2, "", "64 to 16384"},
+        {{"--window", "540x960x2"}, 2, "", "not '540x960x2'"},
+        {{"--frames", "0"}, 2, "", "at least 1"},
+        {{"--frames"}, 2, "", "--frames needs a value"},
+        {{"--headless", "--screenshot", "a.png"}, 2, "", "need a window"},
+        {{"--script", "walk.txt"}, 2, "", "add --headless"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());

@@ -1,15 +1,15 @@
-#include "platform/store/SaveCommand.h"
+#include <cstdio>
+#include <sstream>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <sys/wait.h>
 
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
+#include "platform/store/SaveCommand.h"
 #include "platform/store/Store.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -63,7 +63,8 @@ TEST(SaveCommand, SetGetAndDumpEveryKind) {
     ASSERT_EQ(j.size(), 6u);
     EXPECT_EQ(j[1], (nlohmann::json{{"key", "Attack Scenario"}, {"kind", "int"}, {"value", -2}}));
     EXPECT_EQ(j[2]["kind"], "float");
-    EXPECT_NE(json.out.find("\"value\":0.1}"), std::string::npos) << "a float's shortest digits: " << json.out;
+    EXPECT_NE(json.out.find("\"value\":0.1}"), std::string::npos)
+        << "a float's shortest digits: " << json.out;
     EXPECT_EQ(j[4]["key"], "Odd\tkey");
     EXPECT_EQ(j[4]["value"], "two\nlines \\ here");
 }

@@ -3,12 +3,6 @@
 // parent kills it with SIGKILL at a random moment (while it opens, recovers a log, writes, or
 // while the background copy runs), then checks every reported write, for many rounds on one file.
 
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -17,7 +11,14 @@
 #include <random>
 #include <string>
 
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/store/Store.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -25,16 +26,66 @@ namespace {
 
 constexpr int32_t kOpenFailed = -1;
 
-// What the child writes at step i: three kinds, lengths that vary the pages touched, and one key
-// overwritten at every step.
-std::string SeqKey(int32_t i) { return "Seq" + std::to_string(i); }
-std::string FloatKey(int32_t i) { return "Float" + std::to_string(i); }
-std::string TextKey(int32_t i) { return "Text" + std::to_string(i); }
+// What the child writes at step i: keys overwritten again and again in three kinds (with texts
+// of varying length), a growing set of keys written once, and one counter.
+constexpr int32_t kIntSlots = 509, kFloatSlots = 251, kTextSlots = 127, kOnceEvery = 16;
+std::string IntSlot(int32_t i) { return "Slot" + std::to_string(i % kIntSlots); }
+std::string FloatSlot(int32_t i) { return "Float" + std::to_string(i % kFloatSlots); }
+std::string TextSlot(int32_t i) { return "Text" + std::to_string(i % kTextSlots); }
+std::string OnceKey(int32_t i) { return "Seq" + std::to_string(i); }
 float FloatFor(int32_t i) {
     float f = std::bit_cast<float>(static_cast<uint32_t>(i) * 2654435761u);
     return std::isnan(f) ? static_cast<float>(i) : f;
 }
-std::string TextFor(int32_t i) { return std::string(static_cast<size_t>(i % 257), static_cast<char>('a' + i % 26)); }
+std::string TextFor(int32_t i) {
+    return std::string(static_cast<size_t>(i % 257), static_cast<char>('a' + i % 26));
+}
+
+void WriteStep(Store& store, int32_t i) {
+    store.SetInt(IntSlot(i), i);
+    if (i % 3 == 0) store.SetFloat(FloatSlot(i), FloatFor(i));
+    if (i % 5 == 0) store.SetString(TextSlot(i), TextFor(i));
+    if (i % kOnceEvery == 0) store.SetInt(OnceKey(i), i);
+    store.SetInt("Counter", i);
+}
+
+// Every key holds what the last acknowledged step wrote to it, or what the step in flight at the
+// kill wrote (it may have landed, or not).
+void ExpectSteps(const Store& store, int32_t lastAck) {
+    std::vector<int32_t> ints(kIntSlots, -1), floats(kFloatSlots, -1), texts(kTextSlots, -1);
+    for (int32_t i = 0; i <= lastAck; ++i) {
+        ints[i % kIntSlots] = i;
+        if (i % 3 == 0) floats[i % kFloatSlots] = i;
+        if (i % 5 == 0) texts[i % kTextSlots] = i;
+    }
+    const int32_t flight = lastAck + 1;
+    for (int32_t k = 0; k < kIntSlots; ++k) {
+        if (ints[k] < 0) continue;
+        int32_t v = store.GetInt(IntSlot(k));
+        bool inFlight = flight % kIntSlots == k && v == flight;
+        ASSERT_TRUE(v == ints[k] || inFlight)
+            << IntSlot(k) << " holds " << v << ", step " << ints[k] << " was acknowledged";
+    }
+    for (int32_t k = 0; k < kFloatSlots; ++k) {
+        if (floats[k] < 0) continue;
+        uint32_t v = std::bit_cast<uint32_t>(store.GetFloat(FloatSlot(k)));
+        bool inFlight =
+            flight % 3 == 0 && flight % kFloatSlots == k && v == std::bit_cast<uint32_t>(FloatFor(flight));
+        ASSERT_TRUE(v == std::bit_cast<uint32_t>(FloatFor(floats[k])) || inFlight) << FloatSlot(k);
+    }
+    for (int32_t k = 0; k < kTextSlots; ++k) {
+        if (texts[k] < 0) continue;
+        std::string v = store.GetString(TextSlot(k));
+        bool inFlight = flight % 5 == 0 && flight % kTextSlots == k && v == TextFor(flight);
+        ASSERT_TRUE(v == TextFor(texts[k]) || inFlight) << TextSlot(k);
+    }
+    for (int32_t i = 0; i <= lastAck; i += kOnceEvery)
+        ASSERT_EQ(store.GetInt(OnceKey(i)), i) << "lost step " << i;
+    int32_t counter = store.GetInt("Counter");
+    EXPECT_TRUE(counter == lastAck || counter == flight) << counter << " after step " << lastAck;
+    EXPECT_FALSE(store.HasKey(OnceKey((flight / kOnceEvery + 1) * kOnceEvery)))
+        << "a step never written is there";
+}
 
 [[noreturn]] void ChildWrites(const std::string& path, int32_t first, int ackFd) {
     StoreError e;
@@ -47,11 +98,8 @@ std::string TextFor(int32_t i) { return std::string(static_cast<size_t>(i % 257)
         _exit(3);
     }
     for (int32_t i = first;; ++i) {
-        store->SetInt(SeqKey(i), i);
-        if (i % 3 == 0) store->SetFloat(FloatKey(i), FloatFor(i));
-        if (i % 5 == 0) store->SetString(TextKey(i), TextFor(i));
-        store->SetInt("Counter", i);
-        // Reported only now: everything above returned.
+        WriteStep(*store, i);
+        // Reported only now: every write of the step returned.
         if (write(ackFd, &i, sizeof i) != sizeof i) _exit(4);
     }
 }
@@ -62,7 +110,7 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> killAfterUs(0, 15'000);
+    std::uniform_int_distribution<int> killAfterUs(0, 4'000);
 
     int32_t next = 0;
     int32_t lastAck = -1;
@@ -93,8 +141,10 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
             ssize_t n = read(fds[0], buf, sizeof buf);
             if (n <= 0) return false;
             for (ssize_t k = 0; k < n / static_cast<ssize_t>(sizeof(int32_t)); ++k) {
-                if (buf[k] == kOpenFailed) openFailed = true;
-                else roundAck = buf[k];
+                if (buf[k] == kOpenFailed)
+                    openFailed = true;
+                else
+                    roundAck = buf[k];
             }
             return true;
         };
@@ -106,7 +156,8 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
             ++writingRounds;
         }
         while (std::chrono::steady_clock::now() < killAt) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                killAt - std::chrono::steady_clock::now());
             readAcks(static_cast<int>(std::max<int64_t>(0, left.count())));
         }
         kill(child, SIGKILL);
@@ -116,7 +167,8 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
         }
         close(fds[0]);
         ASSERT_FALSE(openFailed) << "the child could not open the save after a kill";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended by itself: " << status;
         if (roundAck >= 0) {
             lastAck = roundAck;
             ++killedWhileWriting;
@@ -128,30 +180,20 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
         StoreOptions options;
         options.readOnly = round % 2 == 0;
         auto store = Store::Open(path, e, options);
+        if (!store && e.kind == StoreErrorKind::Missing && lastAck < 0)
+            continue;  // killed before it made the file
         ASSERT_TRUE(store) << e.message;
-        for (int32_t i = 0; i <= lastAck; ++i) {
-            ASSERT_EQ(store->GetInt(SeqKey(i)), i) << "lost write " << i << " of " << lastAck;
-            if (i % 3 == 0) {
-                ASSERT_EQ(std::bit_cast<uint32_t>(store->GetFloat(FloatKey(i))), std::bit_cast<uint32_t>(FloatFor(i)))
-                    << i;
-            }
-            if (i % 5 == 0) {
-                ASSERT_EQ(store->GetString(TextKey(i)), TextFor(i)) << i;
-            }
-        }
-        // The step in flight at the kill may or may not have landed, nothing beyond it.
         if (lastAck >= 0) {
-            int32_t counter = store->GetInt("Counter");
-            EXPECT_TRUE(counter == lastAck || counter == lastAck + 1) << counter << " after ack " << lastAck;
-            EXPECT_FALSE(store->HasKey(SeqKey(lastAck + 2)));
+            ExpectSteps(*store, lastAck);
+            if (HasFatalFailure()) return;
         }
         next = lastAck + 1;
     }
     EXPECT_GE(killedWhileWriting, writingRounds) << "the child did not get to write before some kills";
     EXPECT_GT(writingRounds, rounds / 2);
     EXPECT_GT(lastAck, 1000) << "too few writes to mean much";
-    std::printf("[ crash    ] %d rounds, %d kills while writing, %d acknowledged steps\n", rounds, killedWhileWriting,
-                lastAck + 1);
+    std::printf("[ crash    ] %d rounds, %d kills while writing, %d acknowledged steps\n", rounds,
+                killedWhileWriting, lastAck + 1);
 }
 
 }  // namespace

@@ -1,11 +1,3 @@
-#include "platform/store/Store.h"
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cctype>
 #include <chrono>
@@ -16,7 +8,15 @@
 #include <map>
 #include <thread>
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/core/Scene.h"
+#include "platform/store/Store.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -101,9 +101,15 @@ TEST(Store, ValuesOfEveryKindSurviveReopeningExactly) {
         Store s = OpenOrDie(path);
         for (const auto& [k, v] : values) {
             switch (KindOf(v)) {
-                case StoreKind::Int: s.SetInt(k, std::get<int32_t>(v)); break;
-                case StoreKind::Float: s.SetFloat(k, std::get<float>(v)); break;
-                case StoreKind::Text: s.SetString(k, std::get<std::string>(v)); break;
+                case StoreKind::Int:
+                    s.SetInt(k, std::get<int32_t>(v));
+                    break;
+                case StoreKind::Float:
+                    s.SetFloat(k, std::get<float>(v));
+                    break;
+                case StoreKind::Text:
+                    s.SetString(k, std::get<std::string>(v));
+                    break;
             }
         }
     }
@@ -113,9 +119,15 @@ TEST(Store, ValuesOfEveryKindSurviveReopeningExactly) {
         SCOPED_TRACE(k.substr(0, 30));
         ASSERT_EQ(s.KindOfKey(k), KindOf(v));
         switch (KindOf(v)) {
-            case StoreKind::Int: EXPECT_EQ(s.GetInt(k), std::get<int32_t>(v)); break;
-            case StoreKind::Float: EXPECT_EQ(Bits(s.GetFloat(k)), Bits(std::get<float>(v))); break;
-            case StoreKind::Text: EXPECT_EQ(s.GetString(k), std::get<std::string>(v)); break;
+            case StoreKind::Int:
+                EXPECT_EQ(s.GetInt(k), std::get<int32_t>(v));
+                break;
+            case StoreKind::Float:
+                EXPECT_EQ(Bits(s.GetFloat(k)), Bits(std::get<float>(v)));
+                break;
+            case StoreKind::Text:
+                EXPECT_EQ(s.GetString(k), std::get<std::string>(v));
+                break;
         }
     }
 }
@@ -212,19 +224,36 @@ TEST(Store, IsASceneServiceAndKeepsWorkingAfterAMove) {
 // ============================== the log and its copy ==============================
 
 off_t FileSize(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
-TEST(Store, CheckpointCopiesTheLogAndEmptiesIt) {
+int64_t RowsInDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(db);
+    return n;
+}
+
+// Writes land in the change log first; Checkpoint puts them all in the database file.
+TEST(Store, CheckpointPutsEveryChangeInTheDatabaseFile) {
     TempDir dir;
     const std::string path = dir.File("save.db");
     StoreOptions options;
-    options.checkpointFrames = 1'000'000;  // no background copy: only the explicit one
+    options.applyInBackground = false;
     Store s = OpenOrDie(path, options);
     for (int i = 0; i < 300; ++i) s.SetInt("LengthBrick" + std::to_string(i), i);
-    EXPECT_GT(FileSize(path + "-wal"), 0);
+    EXPECT_GT(FileSize(path + "-changes"), 0);
+    EXPECT_EQ(RowsInDatabase(path), 0);
     s.Checkpoint();
+    EXPECT_EQ(RowsInDatabase(path), 300);
     EXPECT_EQ(FileSize(path + "-wal"), 0);
     s.SetInt("after", 1);
     EXPECT_EQ(s.GetInt("LengthBrick299"), 299);
@@ -306,7 +335,7 @@ TEST_P(BrokenSave, IsRefusedWithTheFileAndTheProblemAndLeftAsItWas) {
     const std::string before = ReadFile(path);
     // SQLite may create an empty log beside a database it reads; what was in the log must stay.
     const std::string logBefore = ReadFile(path + "-wal");
-    struct stat st0{};
+    struct stat st0 {};
     ::stat(path.c_str(), &st0);
 
     for (bool readOnly : {false, true}) {
@@ -319,7 +348,7 @@ TEST_P(BrokenSave, IsRefusedWithTheFileAndTheProblemAndLeftAsItWas) {
         EXPECT_EQ(e.message.rfind(path + ": ", 0), 0u) << e.message;
         EXPECT_NE(e.message.find(GetParam().says), std::string::npos) << e.message;
     }
-    struct stat st1{};
+    struct stat st1 {};
     ::stat(path.c_str(), &st1);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(ReadFile(path + "-wal"), logBefore);
@@ -337,8 +366,8 @@ void Corrupt(const std::string& path, size_t offset, size_t length) {
 INSTANTIATE_TEST_SUITE_P(
     Store, BrokenSave,
     ::testing::Values(
-        BrokenCase{"text", [](const std::string& p) { WriteFile(p, "Money=100\n"); }, StoreErrorKind::NotASave,
-                   "not an SQLite database"},
+        BrokenCase{"text", [](const std::string& p) { WriteFile(p, "Money=100\n"); },
+                   StoreErrorKind::NotASave, "not an SQLite database"},
         BrokenCase{"one byte", [](const std::string& p) { WriteFile(p, "S"); }, StoreErrorKind::NotASave,
                    "not an SQLite database"},
         BrokenCase{"noise",
@@ -349,7 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    StoreErrorKind::NotASave, "not an SQLite database"},
         BrokenCase{"header only",
-                   [](const std::string& p) { WriteFile(p, std::string("SQLite format 3\0", 16) + std::string(4080, '\0')); },
+                   [](const std::string& p) {
+                       WriteFile(p, std::string("SQLite format 3\0", 16) + std::string(4080, '\0'));
+                   },
                    StoreErrorKind::Damaged, "is damaged"},
         BrokenCase{"another program's database",
                    [](const std::string& p) { RawSql(p, "CREATE TABLE t(a); INSERT INTO t VALUES(1);"); },
@@ -360,14 +391,16 @@ INSTANTIATE_TEST_SUITE_P(
                        RawSql(p, "PRAGMA user_version=2;");
                    },
                    StoreErrorKind::NewerSchema, "newer version of the game (save format 2"},
-        BrokenCase{"newer save format with its log not yet copied",
-                   [](const std::string& p) {
-                       MakeSave(p, 3);
-                       RawSql(p, "PRAGMA journal_mode=WAL; PRAGMA user_version=2; INSERT INTO entries VALUES('x',0,1);",
-                              true);
-                       ASSERT_GT(testing::ReadFile(p + "-wal").size(), 0u);
-                   },
-                   StoreErrorKind::NewerSchema, "save format 2"},
+        BrokenCase{
+            "newer save format with its log not yet copied",
+            [](const std::string& p) {
+                MakeSave(p, 3);
+                RawSql(p,
+                       "PRAGMA journal_mode=WAL; PRAGMA user_version=2; INSERT INTO entries VALUES('x',0,1);",
+                       true);
+                ASSERT_GT(testing::ReadFile(p + "-wal").size(), 0u);
+            },
+            StoreErrorKind::NewerSchema, "save format 2"},
         BrokenCase{"damaged pages",
                    [](const std::string& p) {
                        MakeSave(p, 400);
@@ -407,7 +440,8 @@ INSTANTIATE_TEST_SUITE_P(
                    StoreErrorKind::Damaged, "is damaged"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
         std::string n;
-        for (const char* c = info.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        for (const char* c = info.param.name; *c; ++c)
+            n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return n;
     });
 
@@ -474,20 +508,22 @@ TEST(Store, PathsThatCannotHoldASave) {
 }
 
 TEST(Store, AnEmptySaveWithALeftoverLogIsRefused) {
-    TempDir dir;
-    const std::string path = dir.File("save.db");
-    WriteFile(path + "-wal", std::string(4000, 'w'));
-    StoreError e;
-    EXPECT_FALSE(Store::Open(path, e));
-    EXPECT_EQ(e.kind, StoreErrorKind::Damaged);
-    EXPECT_NE(e.message.find("leftover log"), std::string::npos) << e.message;
-    EXPECT_FALSE(Exists(path)) << "the refused open left an empty save behind";
+    for (const char* log : {"-wal", "-changes"}) {
+        TempDir dir;
+        const std::string path = dir.File("save.db");
+        WriteFile(path + log, std::string(4000, 'w'));
+        StoreError e;
+        EXPECT_FALSE(Store::Open(path, e));
+        EXPECT_EQ(e.kind, StoreErrorKind::Damaged);
+        EXPECT_NE(e.message.find(path + log + " holds a leftover log"), std::string::npos) << e.message;
+        EXPECT_FALSE(Exists(path)) << "the refused open left an empty save behind";
+    }
 }
 
 // ============================== default path and reset ==============================
 
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         if (old) old_ = old;
@@ -504,7 +540,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::string old_;
     bool hadOld_ = false;
@@ -536,24 +572,28 @@ TEST(Store, DefaultSavePathFollowsXdgDataHomeAndFallsBackToHome) {
 TEST(Store, MoveSaveAsideKeepsTheSaveAndItsLogUnderATimeStamp) {
     TempDir dir;
     const std::string path = dir.File("save.db");
-    // A game killed with progress still in the log.
+    // A game killed with progress still in its change log.
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         StoreError e;
-        auto s = Store::Open(path, e);
+        StoreOptions options;
+        options.applyInBackground = false;
+        auto s = Store::Open(path, e, options);
         if (s) s->SetInt("Money", 77);
         _exit(s ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_GT(ReadFile(path + "-wal").size(), 0u);
+    ASSERT_GT(ReadFile(path + "-changes").size(), 0u);
 
     StoreError e;
     auto moved = MoveSaveAside(path, e);
     ASSERT_TRUE(moved) << e.message;
     EXPECT_FALSE(Exists(path));
     EXPECT_FALSE(Exists(path + "-wal"));
+    EXPECT_FALSE(Exists(path + "-changes"));
+    EXPECT_TRUE(Exists(*moved + "-changes"));
     std::string stamp = moved->substr(path.size());
     EXPECT_EQ(stamp.size(), 16u) << stamp;  // ".YYYYMMDD-HHMMSS"
     EXPECT_EQ(stamp[9], '-');

@@ -1,0 +1,123 @@
+// Rendering benchmark: CPU time of the render submission and draw calls per frame, in a real
+// window (run it under a display, e.g. xvfb-run -a), on the stand-in level at two sizes.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/bench_render [--frames N]
+//
+// Submission is everything the CPU does to hand a frame to OpenGL: gathering the scene,
+// uploading instances, issuing the shadow, main and billboard passes, and building and issuing
+// the HUD. The GPU's own work is not in it (with Mesa's software rasteriser it runs on other
+// threads and at the swap); the whole frame's wall time is printed alongside for scale.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/app/Frame.h"
+#include "platform/app/Showcase.h"
+#include "platform/app/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Wav.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/HudDraw.h"
+#include "platform/ui/ImGuiHud.h"
+#include "platform/ui/UiService.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+bool noop = false;
+
+void Measure(const char* name, const bh::ShowcaseDef& def, int frames, bh::Renderer& renderer,
+             bh::ImGuiHud& hud, bh::Window& window) {
+    bh::Scene scene(1);
+    bh::BuildShowcase(scene, def);
+    bh::RegisterSoundClips(*scene.FindService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
+    bh::GameObject& cam = scene.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<bh::Camera>();
+    cam.AddComponent<bh::FollowCamera>();
+    auto* ui = scene.FindService<bh::UiService>();
+    size_t renderers = scene.FindObjectsOfType<bh::MeshRenderer>().size();
+
+    std::vector<double> submit, collect, hudMs, wall;
+    std::vector<double> calls;
+    size_t instances = 0;
+    std::vector<bh::HudShape> shapes;
+    const int w = window.DrawableWidth(), h = window.DrawableHeight();
+    for (int f = 0; f < frames + 30; ++f) {
+        auto t0 = Clock::now();
+        bh::RunFrame(scene, 1.0 / 60);
+        bh::RenderStats stats = renderer.Render(scene, bh::Camera::Main(scene), w, h);
+        auto t1 = Clock::now();
+        shapes.clear();
+        bh::BuildHud(*ui, shapes);
+        bh::BuildImmediateLabels(*ui, shapes);
+        // Mesa's no-op driver crashes on the HUD's buffer updates; the HUD is measured with
+        // the real driver.
+        int hudCalls = noop ? 0 : hud.Draw(shapes, w, h, 1.0f / 60, {});
+        auto t2 = Clock::now();
+        window.Swap();
+        auto t3 = Clock::now();
+        if (f < 30) continue;  // warm-up: shader compiles, first uploads
+        submit.push_back(stats.SubmitSeconds * 1000 + Ms(t1, t2));
+        collect.push_back(stats.CollectSeconds * 1000);
+        hudMs.push_back(Ms(t1, t2));
+        calls.push_back(stats.DrawCalls + hudCalls);
+        wall.push_back(Ms(t0, t3));
+        instances = stats.Drawn;
+    }
+    std::printf(
+        "%-28s %6zu renderers %5zu in view | submit median %.3f ms (p95 %.3f) [gather %.3f, HUD %.3f] | "
+        "draw calls %.0f | whole frame %.2f ms\n",
+        name, renderers, instances, Median(submit), Percentile(submit, 0.95), Median(collect), Median(hudMs),
+        Median(calls), Median(wall));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 300;
+    noop = std::getenv("GALLIUM_NOOP") != nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    bh::Window::Failure failure;
+    std::string why;
+    auto window = bh::Window::Open({.Width = 540, .Height = 960, .VSync = false}, &failure, &why);
+    if (!window) {
+        std::fprintf(stderr, "bench_render: no window (%s); run it under a display, e.g. xvfb-run -a\n",
+                     why.c_str());
+        return 2;
+    }
+    bh::Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    bh::Renderer renderer;
+    bh::ImGuiHud hud("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    std::printf("540x960, %d frames each, medians of one run\n", frames);
+    Measure("stand-in level (4 islands)", {}, frames, renderer, hud, *window);
+    Measure("large (10 islands, r 12)", {.Islands = 10, .IslandRadius = 12, .SoldiersPerIsland = 40}, frames,
+            renderer, hud, *window);
+    Measure("huge (16 islands, r 16)", {.Islands = 16, .IslandRadius = 16, .SoldiersPerIsland = 60}, frames,
+            renderer, hud, *window);
+    return 0;
+}

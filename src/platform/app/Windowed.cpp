@@ -1,0 +1,319 @@
+// The windowed front-end: the same frame as headless runs (app/Frame.cpp), driven in real time,
+// fed by the mouse, the keys and a gamepad, drawn by the OpenGL renderer and the HUD, heard
+// through the sound device.
+//
+// Sections: controls | sprites | the run
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <unordered_map>
+
+#include <SDL.h>
+
+#include "platform/app/App.h"
+#include "platform/app/Frame.h"
+#include "platform/app/Session.h"
+#include "platform/app/Showcase.h"
+#include "platform/app/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SdlAudio.h"
+#include "platform/audio/Wav.h"
+#include "platform/core/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Controls.h"
+#include "platform/input/Input.h"
+#include "platform/input/Sticks.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/HudDraw.h"
+#include "platform/ui/ImGuiHud.h"
+#include "platform/ui/Projection.h"
+#include "platform/ui/UiService.h"
+
+namespace bh {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ============================== events ==============================
+
+// Window events to the controls. SDL counts window points from the top; the game counts pixels
+// from the bottom. Returns false when the game should quit.
+bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad, float pixelsPerPoint,
+               int screenHeight, bool followFocus) {
+    auto at = [&](int x, int y) {
+        return Vec2{static_cast<float>(x) * pixelsPerPoint,
+                    static_cast<float>(screenHeight) - static_cast<float>(y) * pixelsPerPoint};
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (followFocus && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) controls.Focus(false);
+            if (followFocus && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) controls.Focus(true);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) controls.PointerDown(at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) controls.PointerUp(at(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            controls.PointerMove(at(e.motion.x, e.motion.y));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) controls.Key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad);
+                pad = nullptr;
+                controls.SetPad({});
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                controls.PadPress(Controls::PadButton::Start);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) controls.PadPress(Controls::PadButton::A);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+// ============================== sprites ==============================
+
+// HUD pictures by name, from sprites/<name>.png under the content folder, read once.
+class SpriteBook {
+  public:
+    SpriteBook(fs::path folder, Renderer& renderer) : folder_(std::move(folder)), renderer_(renderer) {}
+    unsigned Find(const std::string& name) {
+        auto it = pictures_.find(name);
+        if (it == pictures_.end()) {
+            std::string why;
+            std::unique_ptr<Texture> t;
+            fs::path file = folder_ / (name + ".png");
+            std::error_code ec;
+            if (fs::is_regular_file(file, ec)) t = LoadPicture(file.string(), &why);
+            if (!t)
+                log::Once("sprite:" + name, log::Level::Warning,
+                          "HUD picture \"" + name + "\" (" + file.string() + ") " +
+                              (why.empty() ? "does not exist" : why) + "; a plain rectangle is drawn");
+            it = pictures_.emplace(name, std::move(t)).first;
+        }
+        return it->second ? renderer_.TextureFor(*it->second) : 0;
+    }
+
+  private:
+    fs::path folder_;
+    Renderer& renderer_;
+    std::unordered_map<std::string, std::unique_ptr<Texture>> pictures_;
+};
+
+template <class S, class... Args>
+S& FindOrAdd(Scene& scene, Args&&... args) {
+    if (S* s = scene.FindService<S>()) return *s;
+    return scene.AddService<S>(std::forward<Args>(args)...);
+}
+
+void AddOverlay(const Controls& controls, bool paused, int width, int height, std::vector<HudShape>& out) {
+    const float scale = UiScale();
+    if (controls.stick().Active()) {
+        const TouchStick& s = controls.stick();
+        float r = s.Radius();
+        Vec2 c = s.Centre(), k = s.Knob();
+        HudShape ring;
+        ring.Type = HudShape::Kind::Circle;
+        ring.Rect = {c.x - r, c.y - r, 2 * r, 2 * r};
+        ring.Tint = {1, 1, 1, 0.18f};
+        out.push_back(ring);
+        ring.Type = HudShape::Kind::Ring;
+        ring.Tint = {1, 1, 1, 0.6f};
+        ring.Thickness = std::max(2.0f, 6 * scale);
+        out.push_back(ring);
+        HudShape knob;
+        knob.Type = HudShape::Kind::Circle;
+        float kr = r * 0.45f;
+        knob.Rect = {k.x - kr, k.y - kr, 2 * kr, 2 * kr};
+        knob.Tint = {1, 1, 1, 0.85f};
+        out.push_back(knob);
+    }
+    if (paused) {
+        HudShape dim;
+        dim.Rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+        dim.Tint = {0.02f, 0.04f, 0.1f, 0.55f};
+        out.push_back(dim);
+        HudShape title;
+        title.Type = HudShape::Kind::Text;
+        title.Rect = {0, height * 0.5f, static_cast<float>(width), 120 * scale};
+        title.Value = "PAUSED";
+        title.PixelSize = 110 * scale;
+        title.Shadow = true;
+        out.push_back(title);
+        title.Rect.y -= 110 * scale;
+        title.Value = "Esc or click to play on";
+        title.PixelSize = 48 * scale;
+        out.push_back(title);
+    }
+}
+
+}  // namespace
+
+// ============================== the run ==============================
+
+int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
+    const bool timed = o.frames.has_value() || !o.screenshot.empty();
+    const int64_t frames = o.frames.value_or(timed ? 60 : 0);
+
+    Window::Failure failure = Window::Failure::None;
+    std::string why;
+    auto window = Window::Open({.Title = "Bridgehead",
+                                .Width = o.windowWidth,
+                                .Height = o.windowHeight,
+                                .Fullscreen = o.fullscreen,
+                                .VSync = !timed},
+                               &failure, &why);
+    if (!window) {
+        if (failure == Window::Failure::NoDisplay)
+            err << "bridgehead: no display to open a window on (" << why
+                << "); run with --headless to play without one\n";
+        else
+            err << "bridgehead: cannot open the game window: " << why << "\n";
+        return 2;
+    }
+    Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<ImGuiHud> hud;
+    const fs::path content = hooks.contentDir.empty() ? fs::path("content") : fs::path(hooks.contentDir);
+    try {
+        renderer = std::make_unique<Renderer>();
+        renderer->SetContentFolder(content);
+        // The game's own font if it ships one, else the system's DejaVu Sans Bold.
+        std::string font = (content / "fonts" / "HudFont.ttf").string();
+        std::error_code ec;
+        if (!fs::is_regular_file(font, ec)) font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        hud = std::make_unique<ImGuiHud>(font);
+    } catch (const std::exception& e) {
+        err << "bridgehead: cannot draw the game: " << e.what() << "\n";
+        return 2;
+    }
+
+    int status = 0;
+    {
+        // The scene goes before the renderer and the window: its sources stop their sounds and
+        // its textures are let go while the device and the context still exist.
+        // The same start as a headless run: content, then the save, then the level.
+        HeadlessSession session(o, hooks, err);
+        if (hooks.loadContent || hooks.setUpLevel) {
+            if ((status = session.Begin()) != 0) return status;
+        } else {
+            session.BeginEmpty();
+            BuildShowcase(session.scene());
+        }
+        Scene& scene = session.scene();
+        Input& input = FindOrAdd<Input>(scene);
+        UiService& ui = FindOrAdd<UiService>(scene, scene);
+        AudioService& audio = FindOrAdd<AudioService>(scene);
+
+        // Sound: the same clip lengths whether or not a device plays them.
+        std::vector<std::pair<std::string, WavClip>> clips;
+        for (const std::string& p : RegisterSoundClips(audio, content / "sounds", &clips))
+            log::Once("sound-file:" + p, log::Level::Warning, p);
+        SdlAudioBackend* speaker = nullptr;
+        std::string audioWhy;
+        if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
+            for (const auto& [name, clip] : clips) backend->AddClip(name, clip);
+            speaker = backend.get();
+            audio.SetBackend(std::move(backend));
+        } else {
+            log::Once("sound-device", log::Level::Info,
+                      "no sound device (" + audioWhy + "); the game plays silent");
+        }
+
+        // Until the level brings its own camera, one follows the player's commander.
+        if (!Camera::Main(scene)) {
+            GameObject& cam = scene.CreateObject("Main Camera");
+            cam.SetTag("MainCamera");
+            cam.AddComponent<Camera>();
+            cam.AddComponent<FollowCamera>();
+        }
+
+        Controls controls(scene, input, ui);
+        SDL_GameController* pad = nullptr;
+        SpriteBook sprites(content / "sprites", *renderer);
+        std::vector<HudShape> shapes;
+        auto last = std::chrono::steady_clock::now();
+        bool running = true;
+        for (int64_t frame = 0; running; ++frame) {
+            const int w = window->DrawableWidth(), h = window->DrawableHeight();
+            Camera::SetScreenSize(w, h);
+            controls.SetStickRadius(130.0f * UiScale());
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (!Translate(e, controls, pad, window->PixelsPerPoint(), h, !timed)) running = false;
+            if (!running) break;
+            if (pad)
+                controls.SetPad(PadStick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                                         SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)));
+            controls.FeedStick();
+
+            auto now = std::chrono::steady_clock::now();
+            double dt = timed ? o.frameStep : std::chrono::duration<double>(now - last).count();
+            last = now;
+            // A stall (a dragged window, a breakpoint) is one long frame, not a jump in the game.
+            dt = std::clamp(dt, 1e-4, 0.1);
+            if (!controls.paused()) RunFrame(scene, dt);
+
+            const Camera* camera = Camera::Main(scene);
+            renderer->Render(scene, camera, w, h);
+            shapes.clear();
+            if (camera) BuildWorldLabels(renderer->LastList().Labels, *camera, shapes);
+            // The button under a held pointer, if it went down on that button.
+            const GameObject* held = nullptr;
+            if (input.GetPointer())
+                if (Button* b = ui.ButtonAt(ScreenToViewport(input.PointerPosition()));
+                    b && b == ui.ButtonAt(ScreenToViewport(input.PointerDownPosition())))
+                    held = &b->gameObject();
+            BuildHud(ui, shapes, held);
+            BuildImmediateLabels(ui, shapes);
+            AddOverlay(controls, controls.paused(), w, h, shapes);
+            hud->Draw(shapes, w, h, static_cast<float>(dt),
+                      [&](const std::string& n) { return sprites.Find(n); });
+            if (speaker) speaker->Pump();
+
+            if (timed && frame + 1 >= frames) {
+                if (!o.screenshot.empty()) {
+                    std::unique_ptr<Texture> shot = ReadFramebuffer(w, h);
+                    std::string saveWhy;
+                    if (!SavePicture(*shot, o.screenshot, &saveWhy)) {
+                        err << "bridgehead: " << saveWhy << "\n";
+                        status = 1;
+                    } else {
+                        out << "bridgehead: wrote " << o.screenshot << " (" << w << "x" << h << ", "
+                            << frame + 1 << " frames)\n";
+                    }
+                }
+                running = false;
+            }
+            window->Swap();
+        }
+        if (pad) SDL_GameControllerClose(pad);
+        // Pause and quit reach the game, every write is done, the save closes.
+        session.End();
+    }
+    return status;
+}
+
+}  // namespace bh

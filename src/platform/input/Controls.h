@@ -1,0 +1,62 @@
+#pragma once
+// A person's controls in the windowed game, turned into the Input service's feed and the game's
+// pause. The front-end translates the window's events into these calls (pixels from the
+// bottom-left corner, keys by name: "W", "Left", "Escape", "Return").
+//
+//   pointer     always fed as the primary pointer; a press on no HUD element also starts the
+//               on-screen stick under it (a press on a button is a tap on it, not a walk)
+//   keys        fed by name; W A S D and the arrows also steer like the stick; Escape pauses
+//               and resumes; Return presses the topmost shown button (panels without a mouse)
+//   gamepad     left stick steers; Start pauses; A presses the topmost button
+//   focus       losing it lets every control go and pauses; getting it back resumes, unless
+//               the player paused with Escape
+// While paused nothing but the resume reaches the game, and a click that resumes is not also a
+// tap. The game hears pauses through OnApplicationPause.
+
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "platform/input/Sticks.h"
+
+namespace bh {
+
+class Scene;
+class Input;
+class UiService;
+
+class Controls {
+  public:
+    Controls(Scene& scene, Input& input, UiService& ui) : scene_(scene), input_(input), ui_(ui) {}
+
+    void PointerDown(Vec2 at);
+    void PointerMove(Vec2 to);
+    void PointerUp(Vec2 at);
+    void Key(std::string_view name, bool down);
+    void Focus(bool gained);
+    enum class PadButton { Start, A };
+    void PadPress(PadButton button);
+    void SetPad(Vec2 axes) { pad_ = axes; }
+
+    // Once a frame, after the events and before the frame runs: the stick the game reads.
+    void FeedStick();
+
+    void SetStickRadius(float pixels) { touch_.SetRadius(pixels); }
+    bool paused() const { return pausedByKey_ || pausedByFocus_; }
+    const TouchStick& stick() const { return touch_; }
+
+  private:
+    void LetGo();
+    void SetPause(bool byKey, bool byFocus);
+    void PressTopButton();
+
+    Scene& scene_;
+    Input& input_;
+    UiService& ui_;
+    TouchStick touch_;
+    KeyStick keys_;
+    Vec2 pad_{};
+    bool pausedByKey_ = false, pausedByFocus_ = false;
+    bool swallowRelease_ = false;
+};
+
+}  // namespace bh

@@ -1,0 +1,57 @@
+#pragma once
+// The controls that steer like the on-screen stick, turned into its two axes (-1..1):
+//   TouchStick  press and drag anywhere: the ring appears under the finger or the mouse, the
+//               knob follows the drag and stops at the ring's edge
+//   KeyStick    W A S D and the arrow keys (diagonals are as long as straight moves)
+//   PadStick    a gamepad's left stick, with a dead zone
+// CombineSticks adds them up and keeps the result inside the ring, so a player may use any.
+// Screen points are pixels with (0, 0) at the bottom-left corner.
+
+#include <string_view>
+
+#include "platform/core/Math.h"
+
+namespace bh {
+
+class TouchStick {
+  public:
+    // Radius of the ring in pixels (the front-end scales it with the HUD).
+    void SetRadius(float pixels) { radius_ = pixels > 1 ? pixels : 1; }
+    float Radius() const { return radius_; }
+
+    void Press(Vec2 at);
+    void Drag(Vec2 to);  // ignored while not pressed
+    void Release();
+
+    bool Active() const { return active_; }
+    Vec2 Centre() const { return centre_; }
+    Vec2 Knob() const;  // where the knob is drawn: the drag point pulled back into the ring
+    Vec2 Axes() const;  // (0, 0) while not pressed
+
+  private:
+    float radius_ = 100;
+    bool active_ = false;
+    Vec2 centre_{}, at_{};
+};
+
+class KeyStick {
+  public:
+    // Returns true when the key is one of the stick's (WASD or an arrow), by SDL-style name:
+    // "W", "A", "S", "D", "Up", "Down", "Left", "Right" (any case).
+    bool Key(std::string_view name, bool pressed);
+    void ReleaseAll() { left_ = right_ = up_ = down_ = 0; }
+    Vec2 Axes() const;
+
+  private:
+    // Counts, so that holding both A and Left and letting one go still steers left.
+    int left_ = 0, right_ = 0, up_ = 0, down_ = 0;
+    bool held_[8] = {};
+};
+
+// Raw gamepad axes (-32768..32767, y growing downward as gamepads report it) to stick axes
+// (y up). Inside the dead zone it reads 0; beyond it the range is stretched back to 0..1.
+Vec2 PadStick(int rawX, int rawY, float deadZone = 0.2f);
+
+Vec2 CombineSticks(Vec2 a, Vec2 b, Vec2 c);
+
+}  // namespace bh

@@ -1,0 +1,57 @@
+#pragma once
+// The HUD as a list of shapes to draw, read from the UI state each frame (see UiService). Kept
+// apart from the drawing library so that what the HUD shows (which rectangle, which words, how
+// much of a fill) is tested headless; the windowed front-end hands the list to Dear ImGui.
+//
+// Coordinates stay the engine's: pixels, (0, 0) at the bottom-left corner.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Widgets.h"
+
+namespace bh {
+
+class Scene;
+class UiService;
+class Camera;
+class GameObject;
+struct WorldLabel;
+
+struct HudShape {
+    enum class Kind { Rect, Text, Circle, Ring };
+    Kind Type = Kind::Rect;
+    ScreenRect Rect;  // Rect and Text: the box; Circle and Ring: the bounding box of the circle
+    bh::Color Tint = bh::Color::White();
+    // Rect: the picture drawn in the box (empty: plain colour) and how much of it shows.
+    std::string Sprite;
+    ImageFill Fill = ImageFill::None;
+    float Amount = 1;
+    // Text.
+    std::string Value;
+    float PixelSize = 0;
+    TextAlign Align = TextAlign::Center;
+    bool Shadow = false;  // a dark copy underneath keeps light words readable over the world
+    float Thickness = 0;  // Ring: line width in pixels
+};
+
+// The shown HUD elements in draw order: images as rectangles (cut to their fill), texts as texts.
+// Elements whose colour is fully transparent are left out. `held`: a button being pressed; it and
+// what it holds are drawn darker, so a press shows before the release acts.
+void BuildHud(const UiService& ui, std::vector<HudShape>& out, const GameObject* held = nullptr);
+
+// The frame's immediate-mode labels (UiService::Label), after the HUD.
+void BuildImmediateLabels(const UiService& ui, std::vector<HudShape>& out);
+
+// World-space labels (a price over a plot) projected through the camera; behind the camera or
+// off the screen they are left out. Their font size is in reference units at 20 world units
+// from the camera and shrinks with distance.
+void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera,
+                      std::vector<HudShape>& out);
+
+// The part of a rectangle a fill shows: horizontal fills grow from the left, vertical ones from
+// the bottom. Radial fills keep the whole box (the drawing cuts the pie).
+ScreenRect FillRect(ScreenRect rect, ImageFill fill, float amount);
+
+}  // namespace bh

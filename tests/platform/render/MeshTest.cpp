@@ -1,0 +1,142 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/Mesh.h"
+
+#include "support/TempDir.h"
+
+namespace bh {
+namespace {
+
+// Every primitive: fits the unit box, valid indices, unit normals, and triangles that wind
+// counter-clockwise seen from outside (their face normal agrees with the vertex normals).
+TEST(PrimitiveMeshes, FitTheUnitBoxAndFaceOutward) {
+    const PrimitiveShape shapes[] = {PrimitiveShape::Box,    PrimitiveShape::Cylinder,
+                                     PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                     PrimitiveShape::Cone,   PrimitiveShape::Plane};
+    for (PrimitiveShape shape : shapes) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        MeshData m = MakePrimitiveMesh(shape);
+        ASSERT_FALSE(m.Vertices.empty());
+        ASSERT_EQ(m.Indices.size() % 3, 0u);
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const MeshVertex& v : m.Vertices) {
+            lo = {std::min(lo.x, v.Position.x), std::min(lo.y, v.Position.y), std::min(lo.z, v.Position.z)};
+            hi = {std::max(hi.x, v.Position.x), std::max(hi.y, v.Position.y), std::max(hi.z, v.Position.z)};
+            EXPECT_NEAR(v.Normal.Length(), 1.0f, 1e-4f);
+            EXPECT_GE(v.Uv.x, -1e-5f);
+            EXPECT_LE(v.Uv.x, 1 + 1e-5f);
+        }
+        // Touches the box's faces: a Size of (2, 3, 4) really is 2 x 3 x 4.
+        EXPECT_NEAR(lo.x, -0.5f, 1e-4f);
+        EXPECT_NEAR(hi.x, 0.5f, 1e-4f);
+        EXPECT_NEAR(lo.z, -0.5f, 1e-4f);
+        EXPECT_NEAR(hi.z, 0.5f, 1e-4f);
+        if (shape == PrimitiveShape::Plane) {
+            EXPECT_NEAR(lo.y, 0, 1e-6f);
+            EXPECT_NEAR(hi.y, 0, 1e-6f);
+        } else {
+            EXPECT_NEAR(lo.y, -0.5f, 1e-4f);
+            EXPECT_NEAR(hi.y, 0.5f, 1e-4f);
+        }
+        int inward = 0;
+        for (size_t i = 0; i < m.Indices.size(); i += 3) {
+            ASSERT_LT(m.Indices[i], m.Vertices.size());
+            ASSERT_LT(m.Indices[i + 1], m.Vertices.size());
+            ASSERT_LT(m.Indices[i + 2], m.Vertices.size());
+            const MeshVertex& a = m.Vertices[m.Indices[i]];
+            const MeshVertex& b = m.Vertices[m.Indices[i + 1]];
+            const MeshVertex& c = m.Vertices[m.Indices[i + 2]];
+            Vec3 face = Cross(b.Position - a.Position, c.Position - a.Position);
+            ASSERT_GT(face.Length(), 1e-7f) << "a degenerate triangle at " << i / 3;
+            if (Dot(face, a.Normal + b.Normal + c.Normal) <= 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+}
+
+TEST(PrimitiveMeshes, CapsuleIsRoundAtItsDesignedSize) {
+    // At a size of 1 x 2 x 1 the caps are half-spheres of radius 0.5: every cap vertex lies
+    // 0.5 from its cap's centre.
+    MeshData m = MakePrimitiveMesh(PrimitiveShape::Capsule);
+    for (const MeshVertex& v : m.Vertices) {
+        Vec3 p{v.Position.x, v.Position.y * 2, v.Position.z};
+        if (std::fabs(p.y) < 0.5f - 1e-4f) continue;  // the straight band
+        Vec3 centre{0, p.y > 0 ? 0.5f : -0.5f, 0};
+        EXPECT_NEAR(Distance(p, centre), 0.5f, 1e-4f);
+    }
+}
+
+// Outward faces: each triangle's winding agrees with its vertex normals.
+int InwardFaces(const MeshData& m) {
+    int inward = 0;
+    for (size_t i = 0; i + 2 < m.Indices.size(); i += 3) {
+        const MeshVertex& a = m.Vertices[m.Indices[i]];
+        const MeshVertex& b = m.Vertices[m.Indices[i + 1]];
+        const MeshVertex& c = m.Vertices[m.Indices[i + 2]];
+        if (Dot(Cross(b.Position - a.Position, c.Position - a.Position), a.Normal + b.Normal + c.Normal) <= 0)
+            ++inward;
+    }
+    return inward;
+}
+
+TEST(MeshFiles, ObjFacesAreTriangulatedWithTheirNormalsAndCoordinates) {
+    testing::TempDir dir;
+    // A square facing up (one four-cornered face) with texture coordinates, and a triangle
+    // without normals, which gets a flat one.
+    auto file = dir.Write("tile.obj",
+                          "mtllib ignored.mtl\n"
+                          "v -0.5 0 0.5\nv 0.5 0 0.5\nv 0.5 0 -0.5\nv -0.5 0 -0.5\n"
+                          "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 1 0\n"
+                          "f 1/1/1 2/2/1 3/3/1 4/4/1\n"
+                          "v 0 1 0\nv 1 1 0\nv 0 2 0\n"
+                          "f 5 6 7\n");
+    MeshData m;
+    std::string why;
+    ASSERT_TRUE(LoadObjMesh(file, m, &why)) << why;
+    EXPECT_EQ(m.Indices.size(), 9u);
+    EXPECT_EQ(m.Vertices[0].Normal, (Vec3{0, 1, 0}));
+    for (int i = 0; i < 6; ++i) {
+        // Each corner keeps its own texture coordinate, however the square is split.
+        const MeshVertex& v = m.Vertices[i];
+        EXPECT_EQ(v.Uv, (Vec2{v.Position.x + 0.5f, 0.5f - v.Position.z}));
+    }
+    EXPECT_NEAR(m.Vertices[6].Normal.z, 1.0f, 1e-6f) << "flat normal of the triangle";
+    EXPECT_EQ(InwardFaces(m), 0);
+    EXPECT_NEAR(MeshRadius(m), 2.0f, 1e-6f);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty.obj", "# nothing here\n", "no faces"},
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", "no faces"},
+        {"dangling.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "name no vertex"},
+    };
+    for (const Case& c : cases) {
+        MeshData bad;
+        std::string reason;
+        EXPECT_FALSE(LoadObjMesh(dir.Write(c.name, c.text), bad, &reason)) << c.name;
+        EXPECT_NE(reason.find(c.says), std::string::npos) << c.name << ": " << reason;
+    }
+    MeshData none;
+    EXPECT_FALSE(LoadObjMesh(dir / "missing.obj", none, &why));
+    EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
+}
+
+TEST(MeshFiles, TheGamesMeshesLoadAndFaceOutward) {
+    for (const char* name : {"meshes/Rock.obj"}) {
+        SCOPED_TRACE(name);
+        MeshData m;
+        std::string why;
+        ASSERT_TRUE(LoadObjMesh(std::string(BRIDGEHEAD_CONTENT_DIR) + "/" + name, m, &why)) << why;
+        EXPECT_EQ(InwardFaces(m), 0);
+        EXPECT_LE(MeshRadius(m), 0.87f) << "within the unit box's corners, so Size means what it says";
+    }
+}
+
+}  // namespace
+}  // namespace bh

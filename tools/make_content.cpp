@@ -1,0 +1,270 @@
+// Makes the game's sound clips and HUD pictures from nothing but arithmetic, once; the results
+// are committed under content/sounds and content/sprites.
+//
+//   build/default/bh_make_content content
+//
+// Each clip is a few lines of synthesis (tones, filtered noise, envelopes) at 22,050 Hz mono,
+// 16-bit. The noise comes from a fixed generator, so running the tool again makes the same files.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Wav.h"
+#include "platform/render/Texture.h"
+
+namespace {
+
+using bh::Color;
+constexpr int kRate = 22050;
+constexpr double kTau = 6.283185307179586;
+
+struct Noise {
+    uint32_t state = 0x12345678u;
+    double Next() {  // -1..1
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+    }
+};
+
+// A clip as a function of time, with a short fade at both ends so nothing clicks.
+bh::WavClip Render(double seconds, const std::function<double(double)>& f) {
+    bh::WavClip c;
+    c.SampleRate = kRate;
+    c.Channels = 1;
+    const auto n = static_cast<size_t>(seconds * kRate);
+    c.Samples.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double edge = std::min({1.0, t / 0.004, (seconds - t) / 0.01});
+        double v = std::clamp(f(t) * edge, -1.0, 1.0);
+        c.Samples[i] = static_cast<int16_t>(std::lround(v * 32000));
+    }
+    return c;
+}
+
+double Env(double t, double attack, double decay) {
+    if (t < 0) return 0;
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / decay);
+}
+double Sine(double t, double hz) { return std::sin(kTau * hz * t); }
+double Square(double t, double hz) { return Sine(t, hz) + Sine(t, 3 * hz) / 3 + Sine(t, 5 * hz) / 5; }
+
+// One-pole low-pass noise: `smooth` near 1 is darker.
+struct Rumble {
+    Noise noise;
+    double y = 0;
+    double Next(double smooth) { return y = y * smooth + noise.Next() * (1 - smooth); }
+};
+
+// A note that starts at `at` seconds.
+double Note(double t, double at, double hz, double decay, double (*wave)(double, double) = Sine) {
+    double u = t - at;
+    return u < 0 ? 0 : wave(u, hz) * Env(u, 0.005, decay);
+}
+
+std::vector<std::pair<std::string, bh::WavClip>> Clips() {
+    std::vector<std::pair<std::string, bh::WavClip>> out;
+    auto add = [&](const char* name, double seconds, std::function<double(double)> f) {
+        out.emplace_back(name, Render(seconds, std::move(f)));
+    };
+    add("Clip_Coins", 0.3,
+        [](double t) { return 0.5 * Note(t, 0, 988, 0.06) + 0.5 * Note(t, 0.07, 1319, 0.12); });
+    add("Clip_Diamond", 0.5, [](double t) {
+        return 0.35 * (Note(t, 0, 1568, 0.1) + Note(t, 0.06, 2093, 0.1) + Note(t, 0.12, 2637, 0.2));
+    });
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_Rocks", 0.35, [r](double t) {
+            return 1.6 * r->Next(0.8) * Env(t, 0.002, 0.06) + 0.3 * Sine(t, 90) * Env(t, 0.002, 0.05);
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_Explode", 1.1, [r](double t) {
+            double smooth = 0.6 + 0.38 * std::min(1.0, t / 0.8);
+            return 2.2 * r->Next(smooth) * Env(t, 0.003, 0.3) +
+                   0.6 * Sine(t, 55 - 20 * t) * Env(t, 0.003, 0.25);
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_Typing", 0.45, [r](double t) {
+            double v = 0;
+            for (double at : {0.0, 0.11, 0.2, 0.33}) v += Env(t - at, 0.001, 0.012);
+            return 0.9 * r->Next(0.2) * v;
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_FootSteps", 0.42, [r](double t) {
+            double v = Env(t, 0.004, 0.04) + 0.8 * Env(t - 0.21, 0.004, 0.04);
+            return 2.0 * r->Next(0.92) * v + 0.25 * Sine(t, 70) * v;
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_BasicGun", 0.25, [r](double t) {
+            return 1.4 * r->Next(0.35) * Env(t, 0.001, 0.045) + 0.4 * Sine(t, 140) * Env(t, 0.001, 0.04);
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_GunToAir", 0.55, [r](double t) {
+            double v = 0;
+            for (int i = 0; i < 4; ++i) v += Env(t - i * 0.12, 0.001, 0.035);
+            return 1.3 * r->Next(0.4) * v;
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_MissileToAir", 1.0, [r](double t) {
+            double smooth = 0.95 - 0.5 * t;
+            return 1.5 * r->Next(std::max(0.3, smooth)) * Env(t, 0.15, 0.5) +
+                   0.15 * Sine(t, 300 + 500 * t) * Env(t, 0.1, 0.4);
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_Batle", 1.6, [r](double t) {
+            double v = 0;
+            const double hits[] = {0.0, 0.18, 0.31, 0.52, 0.7, 0.83, 1.05, 1.22, 1.4};
+            for (double at : hits) v += Env(t - at, 0.002, 0.05);
+            double clang = 0;
+            for (int i = 0; i < 3; ++i) clang += Note(t, 0.1 + i * 0.45, 1200 + i * 170, 0.08);
+            return 1.1 * r->Next(0.5) * v + 0.25 * clang + 0.2 * r->Next(0.97);
+        });
+    }
+    {
+        auto r = std::make_shared<Rumble>();
+        add("Clip_Building", 0.4, [r](double t) {
+            double v = Env(t, 0.001, 0.03) + Env(t - 0.2, 0.001, 0.03);
+            return 0.6 * Sine(t, 210) * v + 0.7 * r->Next(0.6) * v;
+        });
+    }
+    add("Clip_StartWar", 1.3, [](double t) {
+        return 0.3 * (Note(t, 0, 392, 0.25, Square) + Note(t, 0.22, 523, 0.25, Square) +
+                      Note(t, 0.44, 659, 0.6, Square) + Note(t, 0.44, 784, 0.6, Square) * 0.6);
+    });
+    add("Clip_Win", 1.3, [](double t) {
+        return 0.32 * (Note(t, 0, 523, 0.2) + Note(t, 0.15, 659, 0.2) + Note(t, 0.3, 784, 0.2) +
+                       Note(t, 0.45, 1047, 0.6) + Note(t, 0.45, 1319, 0.6) * 0.5);
+    });
+    add("Clip_Lose", 1.3, [](double t) {
+        return 0.3 * (Note(t, 0, 440, 0.3, Square) + Note(t, 0.25, 415, 0.3, Square) +
+                      Note(t, 0.5, 392, 0.3, Square) + Note(t, 0.75, 349, 0.5, Square));
+    });
+    add("Clip_NewLand", 0.8,
+        [](double t) { return 0.4 * (Note(t, 0, 784, 0.3) + Note(t, 0.12, 1175, 0.45)); });
+    // Meant to loop: a whole number of wobbles, so the seam does not show.
+    add("Clip_SpaceshipMove", 1.5, [](double t) {
+        double wobble = 1 + 0.04 * Sine(t, 4);
+        return 0.35 * (Sine(t, 110 * wobble) + 0.5 * Sine(t, 220 * wobble) + 0.2 * Sine(t, 330 * wobble));
+    });
+    return out;
+}
+
+// ---- pictures ----
+
+// Paints a square picture from a function of the point (0..1, y up) giving a colour.
+bh::Texture Paint(int side, const std::function<Color(double, double)>& f) {
+    bh::Texture t(side, side);
+    // Four samples a pixel for smooth edges.
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            Color sum{0, 0, 0, 0};
+            for (int s = 0; s < 4; ++s) {
+                double u = (x + 0.25 + 0.5 * (s % 2)) / side, v = (y + 0.25 + 0.5 * (s / 2)) / side;
+                Color c = f(u, v);
+                sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
+            }
+            float a = sum.a / 4;
+            t.SetPixel(x, y,
+                       a > 0 ? Color{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a} : Color{0, 0, 0, 0});
+        }
+    return t;
+}
+
+std::vector<std::pair<std::string, bh::Texture>> Sprites() {
+    std::vector<std::pair<std::string, bh::Texture>> out;
+    out.emplace_back(
+        "Coin", Paint(96, [](double u, double v) {
+            double d = std::hypot(u - 0.5, v - 0.5);
+            if (d > 0.47) return Color{0, 0, 0, 0};
+            if (d > 0.40) return Color{0.80f, 0.52f, 0.06f, 1};
+            double shine = std::max(0.0, 1 - std::hypot(u - 0.38, v - 0.64) * 3.2);
+            float s = static_cast<float>(shine * 0.35);
+            // A raised bar across the face.
+            bool bar = std::fabs(u - 0.5) < 0.07 && std::fabs(v - 0.5) < 0.22;
+            Color c = bar ? Color{0.86f, 0.6f, 0.08f, 1} : Color{1.0f, 0.80f, 0.16f, 1};
+            return Color{std::min(1.0f, c.r + s), std::min(1.0f, c.g + s), std::min(1.0f, c.b + s), 1};
+        }));
+    out.emplace_back("Brick", Paint(96, [](double u, double v) {
+                         if (u < 0.06 || u > 0.94 || v < 0.2 || v > 0.8) return Color{0, 0, 0, 0};
+                         // Two rows of bricks with mortar between.
+                         double row = (v - 0.2) / 0.3;
+                         int r = static_cast<int>(row);
+                         double col = (u - 0.06) / 0.44 + (r % 2 ? 0.5 : 0);
+                         bool mortar = std::fabs(row - std::round(row)) < 0.08 ||
+                                       std::fabs(col - std::round(col)) < 0.05;
+                         if (mortar) return Color{0.93f, 0.86f, 0.74f, 1};
+                         float shade = r == 1 ? 1.0f : 0.86f;
+                         return Color{0.86f * shade, 0.36f * shade, 0.2f * shade, 1};
+                     }));
+    out.emplace_back("Diamond", Paint(96, [](double u, double v) {
+                         // A gem: a flat top and a point at the bottom.
+                         double x = std::fabs(u - 0.5);
+                         bool top = v >= 0.62 && v <= 0.82 && x <= 0.26 + (v - 0.62) * -0.5 + 0.1;
+                         bool bottom = v >= 0.14 && v < 0.62 && x <= (v - 0.14) / 0.48 * 0.36;
+                         if (!top && !bottom) return Color{0, 0, 0, 0};
+                         bool facet = (top && x < 0.1) || (bottom && x < (v - 0.14) * 0.3);
+                         return facet ? Color{0.75f, 0.97f, 1.0f, 1} : Color{0.25f, 0.8f, 0.98f, 1};
+                     }));
+    out.emplace_back("Soldier", Paint(96, [](double u, double v) {
+                         double head = std::hypot(u - 0.5, v - 0.7);
+                         if (head < 0.16) return Color{0.98f, 0.85f, 0.7f, 1};
+                         if (v > 0.7 && v < 0.86 && std::fabs(u - 0.5) < 0.2)
+                             return Color{0.3f, 0.45f, 0.25f, 1};
+                         double body = std::hypot((u - 0.5) * 1.2, v - 0.22);
+                         if (body < 0.3 && v < 0.52) return Color{0.35f, 0.52f, 0.3f, 1};
+                         return Color{0, 0, 0, 0};
+                     }));
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: bh_make_content CONTENT_DIR\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path root = argv[1];
+    fs::create_directories(root / "sounds");
+    fs::create_directories(root / "sprites");
+    int status = 0;
+    for (const auto& [name, clip] : Clips()) {
+        std::string why;
+        fs::path file = root / "sounds" / (name + ".wav");
+        if (!bh::WriteWav(file, clip, &why)) {
+            std::cerr << file.string() << ": " << why << "\n";
+            status = 1;
+        }
+    }
+    for (const auto& [name, picture] : Sprites()) {
+        std::string why;
+        fs::path file = root / "sprites" / (name + ".png");
+        if (!bh::SavePicture(picture, file.string(), &why)) {
+            std::cerr << file.string() << ": " << why << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
