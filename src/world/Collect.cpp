@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/Projection.h"
 
 #include "world/MainGame.h"
 
@@ -53,6 +53,12 @@ void Collect::SetData(const std::string& Envirenement_, const std::string& Type,
 
 void Collect::Start() { mg_ = scene().FindObjectOfType<MainGame>(); }
 
+Camera* Collect::MainCamera() {
+    Camera* camera = camera_.Get();
+    if (!camera || !camera->isActiveAndEnabled()) camera_ = camera = Camera::Main(scene());
+    return camera;
+}
+
 void Collect::Update() {
     if (!handed_ || landed_) return;
     if (!flying_) {
@@ -72,12 +78,12 @@ void Collect::Update() {
     }
     Vec3 at = target->transform().position();
     if (Envirenement == "World") {
-        std::optional<Vec3> aim = ScreenToWorldPoint(scene(), {at.x, at.y, 10.0f});
-        if (!aim) {
+        Camera* camera = MainCamera();
+        if (!camera) {
             Land();  // no camera to fly toward
             return;
         }
-        at = *aim;
+        at = camera->ScreenToWorldPoint({at.x, at.y, 10.0f});
     }
     EndPosition = at;
     aimed_ = true;

@@ -14,6 +14,7 @@
 
 namespace bh {
 
+class Camera;
 class MainGame;
 
 class Collect : public Behaviour<Collect> {
@@ -49,10 +50,12 @@ class Collect : public Behaviour<Collect> {
 
   private:
     void Land();
+    Camera* MainCamera();
 
     Handle<MainGame> mg_;
-    double flightAt_ = 0;  // game time the flight starts
-    bool handed_ = false;  // SetData ran: an effect without it stays where it is
+    Handle<Camera> camera_;  // looked up once: a scene walk a frame per effect would show
+    double flightAt_ = 0;    // game time the flight starts
+    bool handed_ = false;    // SetData ran: an effect without it stays where it is
     bool flying_ = false;
     bool aimed_ = false;  // EndPosition holds a real aim point
     bool landed_ = false;

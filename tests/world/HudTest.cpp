@@ -80,14 +80,15 @@ struct SmallHud : ::testing::Test {
 TEST_F(SmallHud, CountersAbbreviateIntoTheirOwnLabelAndKeepItBeyondTheirRange) {
     struct Counter {
         const char* name;
-        void (MainGame::*update)(float);
+        std::function<void(MainGame&, float)> update;
         Handle<GameObject> MainGame::*label;
     };
     const Counter counters[] = {
-        {"money", &MainGame::UpdateMoney, &MainGame::Text_Money},
-        {"bricks", &MainGame::UpdateBricks, &MainGame::Text_Bricks},
-        {"soldiers", &MainGame::UpdateSoldiers, &MainGame::Text_Soldiers},
-        {"enemy soldiers", &MainGame::UpdateEnemySoldiers, &MainGame::Text_EnemySoldiers}};
+        {"money", [](MainGame& g, float v) { g.UpdateMoney(v); }, &MainGame::Text_Money},
+        {"bricks", [](MainGame& g, float v) { g.UpdateBricks(v); }, &MainGame::Text_Bricks},
+        {"soldiers", [](MainGame& g, float v) { g.UpdateSoldiers(v); }, &MainGame::Text_Soldiers},
+        {"enemy soldiers", [](MainGame& g, float v) { g.UpdateEnemySoldiers(v); },
+         &MainGame::Text_EnemySoldiers}};
     struct Case {
         float value;
         const char* shown;  // after "12" was shown
@@ -109,10 +110,10 @@ TEST_F(SmallHud, CountersAbbreviateIntoTheirOwnLabelAndKeepItBeyondTheirRange) {
     for (const Counter& c : counters) {
         for (const Case& k : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(k.value));
-            (game.*c.update)(12);
+            c.update(game, 12);
             ASSERT_EQ(Label(c.label), "12");
             std::vector<std::string> others = Others(c.label);
-            (game.*c.update)(k.value);
+            c.update(game, k.value);
             EXPECT_EQ(Label(c.label), k.shown);
             EXPECT_EQ(Others(c.label), others) << "only its own label changes";
         }
