@@ -1,6 +1,7 @@
 #include "economy/Ground.h"
 
 #include "economy/Character.h"
+#include "economy/Market.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Layers.h"
@@ -95,7 +96,12 @@ void Ground::ManageColors() {
 void Ground::OwnerChange() {
     OwnerName = std::string(SaveKeys::Principal);
     if (Store* store = scene().FindService<Store>()) store->SetString(SaveKeys::GroundOwner(Name), OwnerName);
+    // What stands on the plot takes the new colours too (antennas, towers and brick tables come
+    // with their own classes).
+    if (Types == Type::Market && Market)
+        if (auto* market = Market->GetComponentInChildren<bh::Market>(true)) market->OwnerChange();
     ManageColors();
+    SetEnabled(false);
 }
 
 void Ground::ManageAntenne(int Length) {

@@ -7,6 +7,7 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "economy/Market.h"
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavObstacle.h"
@@ -184,6 +185,11 @@ TEST(LevelStart, HandOverGivesTheOwnedPlotsToThePlayer) {
     run.Start();
     Island& island = run.IslandAt(2);
     island.OwnerChange();
+    // The market now wears the player's colour.
+    auto* market = island.Market->GetComponent<Market>();
+    ASSERT_NE(market, nullptr);
+    ASSERT_FALSE(market->Meshes.empty());
+    EXPECT_EQ(market->Meshes[0]->SharedMaterial.Get(), run.game->CompetitorsMaterials[0].Get());
     EXPECT_EQ(island.OriginalOwner, "Principal");
     EXPECT_EQ(run.store->GetString(SaveKeys::IslandState("Island3World01")), "Was Colonized");
     for (auto& g : island.ListGrounds) {
