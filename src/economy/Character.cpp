@@ -266,7 +266,9 @@ void Character::DischargeBrick(int Length) {
 // ============================== money ==============================
 
 void Character::SaveDataMoney() {
-    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::Money, Money);
+    // Coins still in the air were stored when they were given; storing the money in play alone
+    // would drop them until they land, and a crash then would lose them.
+    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::Money, Money + CoinsInFlight);
     if (MainGame* mg = Game()) mg->UpdateMoney(static_cast<float>(Money));
 }
 
@@ -278,6 +280,7 @@ void Character::SellBrick(int Length) {
 
 void Character::CollectMoney(int Length) {
     Money += Length;
+    CoinsInFlight = std::max(0, CoinsInFlight - Length);
     if (MainGame* mg = Game()) mg->UpdateMoney(static_cast<float>(Money));
 }
 

@@ -58,6 +58,8 @@ public:
     bool GoToEscape = false;
     Handle<GameObject> Stone;
     int NumberBrokenStone = 0;
+    // Reward coins still flying: their money is stored already and joins Money as each lands.
+    int CoinsInFlight = 0;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"LengthBricksAppear", &Character::LengthBricksAppear},

@@ -159,6 +159,7 @@ void MainGame::ManageFX_IMG(const std::string& Type, int Count, Handle<GameObjec
             scene().tweens().LocalMove(fx, {x, y, 0}, 0.5f);
             scene().tweens().Scale(fx, {1, 1, 1}, 0.5f);
             coin = fx.GetComponent<Collect>();
+            if (coin && PrincipalCharacter) PrincipalCharacter->CoinsInFlight += CollectValue;
             if (coin)
                 coin->SetData("Screen", Type, Type, Rect_Coins, 1.0f + static_cast<float>(i) / 10.0f,
                               CollectValue, ValueSpeed, Color::White());

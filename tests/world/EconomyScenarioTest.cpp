@@ -354,3 +354,27 @@ TEST(Stick, TheCommanderStaysOnLand) {
 
 }  // namespace
 }  // namespace bh
+
+namespace bh {
+namespace {
+
+TEST(Economy, ASaleWhileRewardCoinsFlyKeepsThemStored) {
+    Game g([](Store& s) {
+        s.SetInt("Money", 5);
+        s.SetInt("LengthBrickPrincipal", 3);
+    });
+    MainGame& mg = g.game();
+    mg.ManageFX_IMG("Coins", 10, mg.Rect_Coins, {0, 0, 0}, 10, 250);
+    EXPECT_EQ(g.store().GetInt("Money"), 105);
+    g.player().SellBrick(1);  // before any coin has landed
+    EXPECT_EQ(g.player().Money, 6);
+    EXPECT_EQ(g.store().GetInt("Money"), 106) << "the coins in the air stay stored";
+    g.Frames(60 * 4);
+    EXPECT_EQ(g.player().Money, 106);
+    EXPECT_EQ(g.player().CoinsInFlight, 0);
+    g.player().SaveDataMoney();
+    EXPECT_EQ(g.store().GetInt("Money"), 106);
+}
+
+}  // namespace
+}  // namespace bh
