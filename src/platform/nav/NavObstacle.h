@@ -17,7 +17,7 @@ namespace bh {
 class Navigation;
 
 class NavObstacle : public Behaviour<NavObstacle> {
-  public:
+public:
     Vec3 Size{1, 1, 1};
     Vec3 Center{0, 0, 0};
 
@@ -31,7 +31,7 @@ class NavObstacle : public Behaviour<NavObstacle> {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class Navigation;
     struct State {
         Navigation* nav = nullptr;
