@@ -6,8 +6,10 @@
 // reaches down the agent's climb height below the box, so a box standing on the ground carves
 // the ground under it.
 //
-// Switching it on or off (component or object), or moving or resizing it, re-carves at the
-// next FrameStep only the tiles that the old and the new box touch.
+// Switching it on or off (component or object), or moving, turning or resizing it, re-carves
+// at the next FrameStep only the tiles that the old and the new box touch. A move is noticed
+// through the obstacle's own transform; one of its parents moving is not. An obstacle that
+// moves every frame re-carves every frame: meant for things that stand, or move now and then.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
