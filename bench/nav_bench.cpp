@@ -227,7 +227,13 @@ struct Result {
         return v.empty() ? 0 : s / static_cast<double>(v.size());
     }
     double MeanFrame() const { return Mean(frameMs); }
-    double MeanBusy() const { return Mean(busyMs); }
+    // The median: a step now and then slowed by the rest of the machine does not move it.
+    double MedianBusy() const {
+        if (busyMs.empty()) return 0;
+        std::vector<double> v = busyMs;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
     void Add(const Result& r) {
         frameMs.insert(frameMs.end(), r.frameMs.begin(), r.frameMs.end());
         arrival.insert(arrival.end(), r.arrival.begin(), r.arrival.end());
@@ -315,8 +321,8 @@ Result Crossing(const char* name, Make make, uint32_t seed) {
 }
 
 void Print(const Result& r) {
-    std::printf("  %-44s %6.2f  %6.2f  %6.2f  %8.2f   %4d/%zu\n", r.name.c_str(), r.MeanBusy(), r.MeanFrame(),
-                r.Percentile(0.95), r.MeanArrival(), r.Arrived(), r.arrival.size());
+    std::printf("  %-44s %6.2f  %6.2f  %6.2f  %8.2f   %4d/%zu\n", r.name.c_str(), r.MedianBusy(),
+                r.MeanFrame(), r.Percentile(0.95), r.MeanArrival(), r.Arrived(), r.arrival.size());
 }
 
 template <class Scenario>
@@ -324,27 +330,38 @@ void RunScenario(const char* title, int seeds, Scenario scenario) {
     std::printf("%s, %d run%s each\n", title, seeds, seeds == 1 ? "" : "s");
     std::printf("  %-44s %6s  %6s  %6s  %8s   %s\n", "", "busy", "mean", "p95", "arrival", "arrived");
     std::printf("  %-44s %6s  %6s  %6s  %8s\n", "", "ms", "ms", "ms", "s");
-    auto runs = [&](const char* name, auto make) {
+    using Make = std::unique_ptr<Crowd> (*)();
+    struct Line {
+        const char* name;
+        Make make;
         Result all;
-        all.name = name;
-        for (int k = 0; k < seeds; ++k) all.Add(scenario(name, make, static_cast<uint32_t>(k)));
-        Print(all);
-        return all;
     };
-    Result bare = runs("bare DetourCrowd, default avoidance",
-                       [] { return std::make_unique<BareCrowd>(kSoldierRadius); });
-    Result high =
-        runs("our layer, NavAvoidance::High", [] { return std::make_unique<OurCrowd>(NavAvoidance::High); });
-    Result standard = runs("our layer, NavAvoidance::Standard",
-                           [] { return std::make_unique<OurCrowd>(NavAvoidance::Standard); });
-    runs("bare DetourCrowd, set up for radius 1.5", [] { return std::make_unique<BareCrowd>(1.5f); });
+    Line lines[] = {
+        {"bare DetourCrowd, default avoidance",
+         []() -> std::unique_ptr<Crowd> { return std::make_unique<BareCrowd>(kSoldierRadius); }},
+        {"our layer, NavAvoidance::High",
+         []() -> std::unique_ptr<Crowd> { return std::make_unique<OurCrowd>(NavAvoidance::High); }},
+        {"our layer, NavAvoidance::Standard",
+         []() -> std::unique_ptr<Crowd> { return std::make_unique<OurCrowd>(NavAvoidance::Standard); }},
+        {"bare DetourCrowd, set up for radius 1.5",
+         []() -> std::unique_ptr<Crowd> { return std::make_unique<BareCrowd>(1.5f); }},
+    };
+    // Round by round, every crowd in turn, so that a change in the machine's load over the
+    // minutes of a run falls on all of them alike.
+    for (int k = 0; k < seeds; ++k)
+        for (Line& l : lines) l.all.Add(scenario(l.name, l.make, static_cast<uint32_t>(k)));
+    for (Line& l : lines) {
+        l.all.name = l.name;
+        Print(l.all);
+    }
+    const Result &bare = lines[0].all, &high = lines[1].all, &standard = lines[2].all;
     std::printf(
         "  Standard / bare: busy frame x%.2f, frame x%.2f (mean), x%.2f (p95); mean arrival %+.1f %%\n",
-        standard.MeanBusy() / bare.MeanBusy(), standard.MeanFrame() / bare.MeanFrame(),
+        standard.MedianBusy() / bare.MedianBusy(), standard.MeanFrame() / bare.MeanFrame(),
         standard.Percentile(0.95) / bare.Percentile(0.95),
         100.0 * (standard.MeanArrival() / bare.MeanArrival() - 1.0));
     std::printf("  Standard / High: busy frame x%.2f, frame x%.2f (mean); mean arrival %+.1f %%\n\n",
-                standard.MeanBusy() / high.MeanBusy(), standard.MeanFrame() / high.MeanFrame(),
+                standard.MedianBusy() / high.MedianBusy(), standard.MeanFrame() / high.MeanFrame(),
                 100.0 * (standard.MeanArrival() / high.MeanArrival() - 1.0));
 }
 

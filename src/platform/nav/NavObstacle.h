@@ -6,8 +6,10 @@
 // reaches down the agent's climb height below the box, so a box standing on the ground carves
 // the ground under it.
 //
-// Switching it on or off (component or object), or moving or resizing it, re-carves at the
-// next FrameStep only the tiles that the old and the new box touch.
+// Switching it on or off (component or object), or moving, turning or resizing it, re-carves
+// at the next FrameStep only the tiles that the old and the new box touch. A move is noticed
+// through the obstacle's own transform; one of its parents moving is not. An obstacle that
+// moves every frame re-carves every frame: meant for things that stand, or move now and then.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -17,7 +19,7 @@ namespace bh {
 class Navigation;
 
 class NavObstacle : public Behaviour<NavObstacle> {
-  public:
+public:
     Vec3 Size{1, 1, 1};
     Vec3 Center{0, 0, 0};
 
@@ -31,7 +33,7 @@ class NavObstacle : public Behaviour<NavObstacle> {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class Navigation;
     struct State {
         Navigation* nav = nullptr;
