@@ -1,5 +1,6 @@
 // Rendering benchmark: CPU time of the render submission and draw calls per frame, in a real
-// window (run it under a display, e.g. xvfb-run -a), on the stand-in level at two sizes.
+// window (run it under a display, e.g. xvfb-run -a), on the default level and on the stand-in
+// level at three sizes.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/bench_render [--frames N]
 //
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/HudDraw.h"
 #include "platform/ui/ImGuiHud.h"
+#include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
+#include "world/Level.h"
 
 namespace {
 
@@ -49,17 +54,41 @@ double Percentile(std::vector<double> v, double p) {
 
 bool noop = false;
 
-void Measure(const char* name, const bh::ShowcaseDef& def, int frames, bh::Renderer& renderer,
-             bh::ImGuiHud& hud, bh::Window& window) {
-    bh::Scene scene(1);
+void BuildStandIn(bh::Scene& scene, const bh::ShowcaseDef& def) {
     bh::BuildShowcase(scene, def);
     bh::RegisterSoundClips(*scene.FindService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
     bh::GameObject& cam = scene.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<bh::Camera>();
     cam.AddComponent<bh::FollowCamera>();
+}
+
+// The default level from an empty save in a temporary folder, as the game starts it.
+bool BuildDefaultLevel(bh::Scene& scene) {
+    bh::LevelLoad load = bh::LoadLevel(scene, bh::DefaultContentDir(), bh::DefaultLevelDir());
+    if (!load.ok()) {
+        std::fprintf(stderr, "bench_render: %s\n", load.error.c_str());
+        return false;
+    }
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bh_render_bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    bh::StoreError error;
+    auto store = bh::Store::Open((dir / "save.db").string(), error);
+    if (!store) {
+        std::fprintf(stderr, "bench_render: %s\n", error.message.c_str());
+        return false;
+    }
+    scene.AddService<bh::Store>(std::move(*store));
+    bh::StartLevel(scene, *load.game);
+    return true;
+}
+
+void Measure(const char* name, const std::function<bool(bh::Scene&)>& build, int frames, bh::Renderer& renderer,
+             bh::ImGuiHud& hud, bh::Window& window) {
+    bh::Scene scene(1);
+    if (!build(scene)) return;
     auto* ui = scene.FindService<bh::UiService>();
-    size_t renderers = scene.FindObjectsOfType<bh::MeshRenderer>().size();
 
     std::vector<double> submit, collect, hudMs, wall;
     std::vector<double> calls;
@@ -88,6 +117,8 @@ void Measure(const char* name, const bh::ShowcaseDef& def, int frames, bh::Rende
         wall.push_back(Ms(t0, t3));
         instances = stats.Drawn;
     }
+    // Counted once the level has set itself up (a level's world wakes in its first frame).
+    size_t renderers = scene.FindObjectsOfType<bh::MeshRenderer>().size();
     std::printf(
         "%-28s %6zu renderers %5zu in view | submit median %.3f ms (p95 %.3f) [gather %.3f, HUD %.3f] | "
         "draw calls %.0f | whole frame %.2f ms\n",
@@ -114,10 +145,17 @@ int main(int argc, char** argv) {
     bh::Renderer renderer;
     bh::ImGuiHud hud("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     std::printf("540x960, %d frames each, medians of one run\n", frames);
-    Measure("stand-in level (4 islands)", {}, frames, renderer, hud, *window);
-    Measure("large (10 islands, r 12)", {.Islands = 10, .IslandRadius = 12, .SoldiersPerIsland = 40}, frames,
-            renderer, hud, *window);
-    Measure("huge (16 islands, r 16)", {.Islands = 16, .IslandRadius = 16, .SoldiersPerIsland = 60}, frames,
-            renderer, hud, *window);
+    Measure("default level", BuildDefaultLevel, frames, renderer, hud, *window);
+    auto standIn = [](bh::ShowcaseDef def) {
+        return [def](bh::Scene& scene) {
+            BuildStandIn(scene, def);
+            return true;
+        };
+    };
+    Measure("stand-in level (4 islands)", standIn({}), frames, renderer, hud, *window);
+    Measure("large (10 islands, r 12)", standIn({.Islands = 10, .IslandRadius = 12, .SoldiersPerIsland = 40}),
+            frames, renderer, hud, *window);
+    Measure("huge (16 islands, r 16)", standIn({.Islands = 16, .IslandRadius = 16, .SoldiersPerIsland = 60}),
+            frames, renderer, hud, *window);
     return 0;
 }
