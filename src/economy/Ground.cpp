@@ -228,10 +228,6 @@ void Ground::DisableAnimatorBuilding() {
 
 // ============================== the frame ==============================
 
-namespace {
-GameObject& BodyOf(Collider& c) { return c.attachedRigidbody() ? c.attachedRigidbody()->gameObject() : c.gameObject(); }
-}  // namespace
-
 void DetectCadre::SetBools() {
     GameObject* am = AM.Get();
     auto* anim = am ? am->GetComponent<Animator>() : nullptr;
@@ -254,7 +250,7 @@ void DetectCadre::OpenFor(GameObject& Object) {
 }
 
 void DetectCadre::OnTriggerEnter(Collider& other) {
-    GameObject& o = BodyOf(other);
+    GameObject& o = other.bodyObject();
     if (Open || !o.CompareTag("Player")) return;
     Store* store = scene().FindService<Store>();
     if (!store) return;
@@ -273,7 +269,7 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
 }
 
 void DetectCadre::OnTriggerExit(Collider& other) {
-    GameObject& o = BodyOf(other);
+    GameObject& o = other.bodyObject();
     if (Closing || !o.CompareTag("Player")) return;
     if (o.layer() == Layers::Character) {
         Store* store = scene().FindService<Store>();

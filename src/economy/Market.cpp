@@ -42,7 +42,7 @@ void Market::Update() {
 }
 
 void Market::OnTriggerEnter(Collider& other) {
-    GameObject& o = other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject();
+    GameObject& o = other.bodyObject();
     if (InArea || !o.CompareTag("Player")) return;
     Timer = 0.25f;
     Seller = &o;
@@ -79,7 +79,7 @@ void Market::OnTriggerEnter(Collider& other) {
 }
 
 void Market::OnTriggerExit(Collider& other) {
-    GameObject& o = other.attachedRigidbody() ? other.attachedRigidbody()->gameObject() : other.gameObject();
+    GameObject& o = other.bodyObject();
     if (!InArea || !o.CompareTag("Player")) return;
     Seller = nullptr;
     InArea = false;

@@ -157,4 +157,9 @@ std::shared_ptr<const CollisionMesh> CollisionMesh::Box(Vec3 size) {
     return m;
 }
 
+GameObject& Collider::bodyObject() const {
+    Rigidbody* body = attachedRigidbody();
+    return body ? body->gameObject() : gameObject();
+}
+
 }  // namespace bh

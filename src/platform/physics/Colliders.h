@@ -70,6 +70,8 @@ public:
 
     // The body this collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
+    // The object that stands for this collider in the game: its body's object, else its own.
+    GameObject& bodyObject() const;
     // World-space bounding box as the world last placed it; empty (min = max = position) when the
     // collider is not in the world.
     Bounds bounds() const;
