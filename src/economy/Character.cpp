@@ -22,7 +22,7 @@
 #include "platform/store/Store.h"
 #include "war/Bridge.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -4,22 +4,22 @@
 #include "economy/Market.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
-#include "platform/core/Layers.h"
+#include "world/common/GameLayers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Widgets.h"
 #include "rivals/Competitors.h"
 #include "war/Bridge.h"
-#include "world/HudText.h"
+#include "world/common/HudText.h"
 #include "world/MainGame.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "rewards/RewardModel.h"
 #include "war/Prison.h"
 #include "world/Island.h"
-#include "world/OwnerColors.h"
-#include "world/SaveKeys.h"
+#include "world/common/OwnerColors.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 
@@ -141,7 +141,7 @@ void Ground::Update() {
     int r = store->GetInt(SaveKeys::GroundPrice(Name));
     if (r > 0) {
         if (d > 5.5f) return;
-        if (buyer->layer() == Layers::Character) {
+        if (buyer->layer() == GameLayers::Character) {
             auto* player = buyer->GetComponent<Character>();
             if (!player) return;
             if (player->Money > 0) {
@@ -164,7 +164,7 @@ void Ground::Update() {
                 if (MainGame* mg = scene().FindObjectOfType<MainGame>())
                     mg->ManageFX_Text("NOT ENOUGH MONEY !", Color{1, 0, 0, 1}, mg->RectFXText, {0, 100, 0}, {0, 0});
             }
-        } else if (buyer->layer() == Layers::Competitors) {
+        } else if (buyer->layer() == GameLayers::Competitors) {
             auto* rival = buyer->GetComponent<Competitors>();
             if (!rival || rival->Money <= 0) return;
             rival->Money -= r;
@@ -192,7 +192,7 @@ void Ground::UnlockGround() {
         if (island && island->Bridge)
             if (auto* bridge = island->Bridge->GetComponent<bh::Bridge>()) bridge->UpdateProgress();
     };
-    if (buyer->layer() == Layers::Competitors) {
+    if (buyer->layer() == GameLayers::Competitors) {
         if (auto* rival = buyer->GetComponent<Competitors>()) {
             store->SetInt(SaveKeys::LimitedGround(rival->Name), store->GetInt(SaveKeys::LimitedGround(rival->Name)) + 1);
             store->SetString(SaveKeys::GroundOwner(Name), rival->Name);
@@ -254,11 +254,11 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
     if (Open || !o.CompareTag("Player")) return;
     Store* store = scene().FindService<Store>();
     if (!store) return;
-    if (o.layer() == Layers::Competitors) {
+    if (o.layer() == GameLayers::Competitors) {
         // A rival counts only on its way to this very plot; its walking comes with its economy.
         return;
     }
-    if (o.layer() != Layers::Character) return;
+    if (o.layer() != GameLayers::Character) return;
     if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True) {
         if (store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done) return;
         if (Ground && Ground->Types == bh::Ground::Type::Tower &&
@@ -271,12 +271,12 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
 void DetectCadre::OnTriggerExit(Collider& other) {
     GameObject& o = other.bodyObject();
     if (Closing || !o.CompareTag("Player")) return;
-    if (o.layer() == Layers::Character) {
+    if (o.layer() == GameLayers::Character) {
         Store* store = scene().FindService<Store>();
         if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True &&
             store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done)
             return;
-    } else if (o.layer() != Layers::Competitors) {
+    } else if (o.layer() != GameLayers::Competitors) {
         return;
     }
     CloseCadre();

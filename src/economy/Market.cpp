@@ -3,15 +3,15 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "platform/audio/Audio.h"
-#include "platform/core/Layers.h"
+#include "world/common/GameLayers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "rivals/Competitors.h"
 #include "world/MainGame.h"
-#include "world/OwnerColors.h"
-#include "world/SaveKeys.h"
+#include "world/common/OwnerColors.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 
@@ -46,7 +46,7 @@ void Market::OnTriggerEnter(Collider& other) {
     if (InArea || !o.CompareTag("Player")) return;
     Timer = 0.25f;
     Seller = &o;
-    if (o.layer() == Layers::Competitors) {
+    if (o.layer() == GameLayers::Competitors) {
         // Rivals sell their whole load at once; their walking to the market comes with their economy.
         if (auto* rival = o.GetComponent<Competitors>(); rival && rival->LengthBricks >= 1) {
             rival->Money += rival->LengthBricks;
@@ -55,7 +55,7 @@ void Market::OnTriggerEnter(Collider& other) {
         }
         return;
     }
-    if (o.layer() != Layers::Character) return;
+    if (o.layer() != GameLayers::Character) return;
     auto* player = o.GetComponent<Character>();
     if (!player) return;
     if (player->GoToEscape) {

@@ -1,7 +1,7 @@
 #include "economy/Stone.h"
 
 #include "economy/Character.h"
-#include "platform/core/Layers.h"
+#include "world/common/GameLayers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -9,7 +9,7 @@
 #include "platform/store/Store.h"
 #include "rivals/Competitors.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 
@@ -33,11 +33,11 @@ void Stone::SmashingStones(GameObject& Object) {
     Target = &Object;
     MainGame* mg = scene().FindObjectOfType<MainGame>();
     switch (Object.layer()) {
-        case Layers::Competitors:
+        case GameLayers::Competitors:
             if (!GoldenStone)
                 if (auto* rival = Object.GetComponent<Competitors>()) rival->ChargeBrick(10);
             break;
-        case Layers::Character: {
+        case GameLayers::Character: {
             Color c = GoldenStone && GoldenStoneMaterial ? GoldenStoneMaterial->Color : Color::Black();
             if (mg) mg->ManageFX_Text(GoldenStone ? "+ 50" : "+ 10", c, mg->RectFXText, {0, 0, 0}, {0, 20});
             LengthRock = GoldenStone ? 50 : 10;
@@ -52,7 +52,7 @@ void Stone::SmashingStones(GameObject& Object) {
 
 void Stone::ShowRock() {
     GameObject* target = Target.Get();
-    bool player = target && target->layer() == Layers::Character;
+    bool player = target && target->layer() == GameLayers::Character;
     if (!player) {
         Invoke("ResetStone", 5.0f);
     } else {
@@ -81,7 +81,7 @@ void Stone::ShowRock() {
 
 void Stone::ResetStone() {
     GameObject* target = Target.Get();
-    if (target && target->layer() == Layers::Character) {
+    if (target && target->layer() == GameLayers::Character) {
         auto* r = gameObject().GetComponent<MeshRenderer>();
         if (GoldenStone)
             SetLook(GoldenStoneMaterial.Get());

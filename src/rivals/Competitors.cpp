@@ -2,7 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 

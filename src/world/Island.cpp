@@ -4,9 +4,9 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 #include "war/Bridge.h"
-#include "world/IslandRules.h"
+#include "world/common/IslandRules.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 

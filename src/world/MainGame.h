@@ -17,7 +17,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "world/LevelGenerator.h"
+#include "world/common/LevelGenerator.h"
 
 namespace bh {
 

@@ -13,9 +13,9 @@
 
 #include "economy/Character.h"
 #include "world/Collect.h"
-#include "world/HudText.h"
+#include "world/common/HudText.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -19,9 +19,9 @@
 #include "war/Bridge.h"
 #include "war/Prison.h"
 #include "world/Island.h"
-#include "world/IslandRules.h"
+#include "world/common/IslandRules.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/Layers.h"
+#include "world/common/GameLayers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -90,7 +91,7 @@ std::vector<std::string> MapGenerator::Generate() {
                 if (a <= 0) continue;
                 GameObject* root = copy(Parent_Island, "Parent_Island", {}, nullptr);
                 if (!root) continue;
-                root->SetLayer(Layers::Logger);
+                root->SetLayer(GameLayers::Logger);
                 Islands.emplace_back(root);
                 NameIsland.push_back(MarkerNumber(a));
             }
@@ -104,7 +105,7 @@ std::vector<std::string> MapGenerator::Generate() {
             GameObject* root = Islands[k].Get();
             int number = NameIsland[k];
             ++k;
-            root->SetLayer(number + Layers::IslandBase);
+            root->SetLayer(number + GameLayers::IslandBase);
             root->transform().SetPosition(Position);
             root->SetName("Island " + std::to_string(number));
             if (Island* island = islandOf(root, "no island mask was set"))

@@ -18,7 +18,7 @@
 #include "world/GameHooks.h"
 #include "world/Island.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

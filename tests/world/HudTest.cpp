@@ -23,7 +23,7 @@
 #include "world/Collect.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

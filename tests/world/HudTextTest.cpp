@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "world/HudText.h"
+#include "world/common/HudText.h"
 
 namespace bh {
 namespace {

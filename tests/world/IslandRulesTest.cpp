@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "world/IslandRules.h"
+#include "world/common/IslandRules.h"
 
 namespace bh {
 namespace {

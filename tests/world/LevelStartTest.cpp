@@ -18,10 +18,10 @@
 #include "war/Boss.h"
 #include "war/Bridge.h"
 #include "world/Island.h"
-#include "world/IslandRules.h"
+#include "world/common/IslandRules.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

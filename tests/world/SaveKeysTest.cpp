@@ -8,7 +8,7 @@
 #include "platform/store/TextForms.h"
 
 #include "support/TempDir.h"
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

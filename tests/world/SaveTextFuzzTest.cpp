@@ -14,7 +14,7 @@
 
 #include "platform/store/TextForms.h"
 
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

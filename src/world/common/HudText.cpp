@@ -1,4 +1,4 @@
-#include "world/HudText.h"
+#include "world/common/HudText.h"
 
 #include <charconv>
 #include <cmath>

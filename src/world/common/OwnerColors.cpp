@@ -1,7 +1,7 @@
-#include "world/OwnerColors.h"
+#include "world/common/OwnerColors.h"
 
 #include "economy/Character.h"
-#include "platform/core/Layers.h"
+#include "world/common/GameLayers.h"
 #include "rivals/Competitors.h"
 #include "war/Boss.h"
 
@@ -10,14 +10,14 @@ namespace bh {
 Material* OwnerMaterial(const Scene& scene, std::string_view ownerName) {
     for (GameObject* o : scene.FindGameObjectsWithTag("Player")) {
         switch (o->layer()) {
-            case Layers::Boss:
+            case GameLayers::Boss:
                 if (auto* b = o->GetComponent<Boss>(); b && b->Name == ownerName) return b->Original_Material.Get();
                 break;
-            case Layers::Competitors:
+            case GameLayers::Competitors:
                 if (auto* c = o->GetComponent<Competitors>(); c && c->Name == ownerName)
                     return c->Original_Material.Get();
                 break;
-            case Layers::Character:
+            case GameLayers::Character:
                 if (auto* p = o->GetComponent<Character>(); p && p->Name == ownerName)
                     return p->Original_Material.Get();
                 break;

@@ -1,4 +1,4 @@
-#include "world/SaveKeys.h"
+#include "world/common/SaveKeys.h"
 
 #include <array>
 #include <cmath>

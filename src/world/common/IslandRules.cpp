@@ -1,4 +1,4 @@
-#include "world/IslandRules.h"
+#include "world/common/IslandRules.h"
 
 #include <algorithm>
 #include <array>

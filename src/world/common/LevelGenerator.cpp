@@ -1,4 +1,4 @@
-#include "world/LevelGenerator.h"
+#include "world/common/LevelGenerator.h"
 
 namespace bh {
 
