@@ -20,8 +20,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
-#include "war/Bridge.h"
-#include "world/MainGame.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -38,7 +36,7 @@ void Character::Awake() { GetPosition(); }
 AudioSource* Character::Sound() const { return as_.Get(); }
 Animator* Character::Anim() const { return am_.Get(); }
 Rigidbody* Character::Body() const { return rb_.Get(); }
-MainGame* Character::Game() const { return mg_.Get(); }
+GameServices* Character::Game() const { return game_.Get(); }
 
 void Character::FindParts() {
     as_ = gameObject().GetComponent<AudioSource>();
@@ -47,7 +45,7 @@ void Character::FindParts() {
     else if (!am_->controller()) am_->SetController(CommanderController());
     rb_ = gameObject().GetComponent<Rigidbody>();
     nma_ = gameObject().GetComponent<NavAgent>();
-    mg_ = scene().FindObjectOfType<MainGame>();
+    game_ = FindGameServices(scene());
 }
 
 void Character::Start() {
@@ -85,11 +83,11 @@ void Character::GetData() {
     DiamondsValue = store->GetFloat(SaveKeys::DiamondsValue);
     LengthSoldiers = store->GetInt(SaveKeys::LengthSoldiers(Name));
     Money = store->GetInt(SaveKeys::Money);
-    if (MainGame* mg = Game()) {
-        mg->UpdateMoney(static_cast<float>(Money));
-        mg->UpdateBricks(static_cast<float>(LengthBricks));
-        mg->UpdateSoldiers(static_cast<float>(LengthSoldiers));
-        mg->UpdateDiamonds(DiamondsValue);
+    if (GameServices* game = Game()) {
+        game->UpdateMoney(static_cast<float>(Money));
+        game->UpdateBricks(static_cast<float>(LengthBricks));
+        game->UpdateSoldiers(static_cast<float>(LengthSoldiers));
+        game->UpdateDiamonds(DiamondsValue);
     }
     if (MeshRenderer* skin = SMR.Get(); skin && Mesh_Material) skin->SetSharedMaterial(Mesh_Material);
 }
@@ -162,7 +160,7 @@ void PlayerController::MovementStep(Vec2 stick) {
     Character* c = character_.Get();
     if (Rigidbody* rb = c->Body(); rb && rb->isKinematic()) return;
     if (AudioSource* as = c->Sound(); as && !as->isPlaying())
-        if (MainGame* mg = c->Game()) mg->ManageSound(as, "Clip_FootSteps");
+        if (GameServices* game = c->Game()) game->ManageSound(as, SoundClip::Clip_FootSteps);
     Transform& t = transform();
     Vec3 from = t.position();
     Vec3 to = from + t.forward() * (Speed * stick.Length() * Time().smoothDeltaTime());
@@ -218,7 +216,7 @@ void Character::CrackingStone() {
         NumberBrokenStone = 0;
     }
     if (AudioSource* as = Sound(); as && !as->isPlaying())
-        if (MainGame* mg = Game()) mg->ManageSound(as, "Clip_Rocks");
+        if (GameServices* game = Game()) game->ManageSound(as, SoundClip::Clip_Rocks);
     if (GameObject* s = Stone.Get())
         if (auto* stone = s->GetComponent<bh::Stone>()) stone->SmashingStones(gameObject());
     Stone = nullptr;
@@ -247,7 +245,7 @@ void Character::ChargeBrick(int Length) {
     }
     LengthBricks = total;
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthBrick(Name), LengthBricks);
-    if (MainGame* mg = Game()) mg->UpdateBricks(static_cast<float>(LengthBricks));
+    if (GameServices* game = Game()) game->UpdateBricks(static_cast<float>(LengthBricks));
 }
 
 void Character::DischargeBrick(int Length) {
@@ -260,7 +258,7 @@ void Character::DischargeBrick(int Length) {
     }
     LengthBricks -= Length;
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthBrick(Name), LengthBricks);
-    if (MainGame* mg = Game()) mg->UpdateBricks(static_cast<float>(LengthBricks));
+    if (GameServices* game = Game()) game->UpdateBricks(static_cast<float>(LengthBricks));
 }
 
 // ============================== money ==============================
@@ -269,7 +267,7 @@ void Character::SaveDataMoney() {
     // Coins still in the air were stored when they were given; storing the money in play alone
     // would drop them until they land, and a crash then would lose them.
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::Money, Money + CoinsInFlight);
-    if (MainGame* mg = Game()) mg->UpdateMoney(static_cast<float>(Money));
+    if (GameServices* game = Game()) game->UpdateMoney(static_cast<float>(Money));
 }
 
 void Character::SellBrick(int Length) {
@@ -281,13 +279,13 @@ void Character::SellBrick(int Length) {
 void Character::CollectMoney(int Length) {
     Money += Length;
     CoinsInFlight = std::max(0, CoinsInFlight - Length);
-    if (MainGame* mg = Game()) mg->UpdateMoney(static_cast<float>(Money));
+    if (GameServices* game = Game()) game->UpdateMoney(static_cast<float>(Money));
 }
 
 void Character::CollectDiamonds(float Value) {
     DiamondsValue += Value;
     if (Store* store = StoreOf(*this)) store->SetFloat(SaveKeys::DiamondsValue, DiamondsValue);
-    if (MainGame* mg = Game()) mg->UpdateDiamonds(DiamondsValue);
+    if (GameServices* game = Game()) game->UpdateDiamonds(DiamondsValue);
 }
 
 void Character::PurchaseGround(int Value) {
@@ -297,6 +295,28 @@ void Character::PurchaseGround(int Value) {
 }
 
 // ============================== what it walks into ==============================
+
+namespace {
+// What the commander does when it walks into or out of something, by its tag. Things that react
+// to him themselves (the market, a plot's frame, a bridge's panel) need no row.
+struct TagReaction {
+    std::string_view Tag;
+    void (Character::*Enter)(GameObject&);
+    void (Character::*Exit)(GameObject&);
+};
+constexpr TagReaction kTagReactions[] = {
+    {"Building", &Character::EnterBuilding, nullptr},
+    {"Bunker", &Character::HideStack, &Character::ShowStack},
+    {"Barn", &Character::HideStack, &Character::ShowStack},
+    {"TableBrick", nullptr, &Character::LeaveTableBrick},
+};
+
+const TagReaction* ReactionTo(const GameObject& o) {
+    for (const TagReaction& r : kTagReactions)
+        if (o.CompareTag(r.Tag)) return &r;
+    return nullptr;
+}
+}  // namespace
 
 void Character::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
@@ -310,30 +330,32 @@ void Character::OnTriggerEnter(Collider& other) {
         if (NavAgent* agent = nma_.Get()) agent->SetDestination(transform().position());
         return;
     }
-    if (o.CompareTag("Bridge")) {
-        // The bridge's information panel comes with the bridge's counting.
-        return;
-    }
-    if (o.CompareTag("Building")) {
-        // Building sites come with the towers; an empty-handed visit still says so.
-        if (LengthBricks <= 0)
-            if (MainGame* mg = Game()) mg->ManageFX_Text("NOT ENOUGH BRICK !", kRed, mg->RectFXText, {0, 100, 0}, {0, 0});
-        return;
-    }
-    if (o.CompareTag("Bunker") || o.CompareTag("Barn")) {
-        if (GameObject* h = BrickHolder.Get()) h->SetActive(false);
-        return;
-    }
+    if (const TagReaction* r = ReactionTo(o); r && r->Enter) (this->*r->Enter)(o);
 }
 
 void Character::OnTriggerExit(Collider& other) {
     if (GoToEscape) return;
     GameObject& o = other.gameObject();
-    if (o.CompareTag("Bunker") || o.CompareTag("Barn")) {
-        if (GameObject* h = BrickHolder.Get()) h->SetActive(true);
-        return;
-    }
-    if (o.CompareTag("TableBrick") && DefaultTableBrick) DischargeTableBrick = false;
+    if (const TagReaction* r = ReactionTo(o); r && r->Exit) (this->*r->Exit)(o);
+}
+
+void Character::EnterBuilding(GameObject&) {
+    // Building sites come with the towers; an empty-handed visit still says so.
+    if (LengthBricks <= 0)
+        if (GameServices* game = Game())
+            game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0}, {0, 0});
+}
+
+void Character::HideStack(GameObject&) {
+    if (GameObject* h = BrickHolder.Get()) h->SetActive(false);
+}
+
+void Character::ShowStack(GameObject&) {
+    if (GameObject* h = BrickHolder.Get()) h->SetActive(true);
+}
+
+void Character::LeaveTableBrick(GameObject&) {
+    if (DefaultTableBrick) DischargeTableBrick = false;
 }
 
 void Character::OnCollisionEnter(const Collision& contact) {

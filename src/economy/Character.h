@@ -15,10 +15,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "world/common/GameServices.h"
 
 namespace bh {
 
-class MainGame;
 class AudioSource;
 class Animator;
 class NavAgent;
@@ -115,12 +115,17 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     void OnCollisionEnter(const Collision& contact) override;
+    // What it does on entering and leaving things by their tag (the rows of its reaction table).
+    void EnterBuilding(GameObject& site);
+    void HideStack(GameObject& shelter);
+    void ShowStack(GameObject& shelter);
+    void LeaveTableBrick(GameObject& table);
 
     // The components found at set-up.
     AudioSource* Sound() const;
     Animator* Anim() const;
     Rigidbody* Body() const;
-    MainGame* Game() const;
+    GameServices* Game() const;
 
 private:
     void FindParts();
@@ -129,7 +134,7 @@ private:
     Handle<Animator> am_;
     Handle<Rigidbody> rb_;
     Handle<NavAgent> nma_;
-    Handle<MainGame> mg_;
+    GameServicesRef game_;
 };
 
 // The stick controller on the player's commander.

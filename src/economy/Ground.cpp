@@ -1,29 +1,26 @@
 #include "economy/Ground.h"
 
 #include "economy/Character.h"
-#include "economy/Market.h"
+#include "economy/GroundKinds.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
-#include "world/common/GameLayers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/Widgets.h"
-#include "rivals/Competitors.h"
-#include "war/Bridge.h"
-#include "world/common/HudText.h"
-#include "world/MainGame.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
-#include "rewards/RewardModel.h"
-#include "war/Prison.h"
-#include "world/Island.h"
+#include "platform/ui/Widgets.h"
+#include "world/common/Commanders.h"
+#include "world/common/HudText.h"
+#include "world/common/Island.h"
 #include "world/common/OwnerColors.h"
+#include "world/common/PlotContent.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
 
 void Ground::Start() {
+    game_ = FindGameServices(scene());
     Store* store = scene().FindService<Store>();
     if (!store) return;
     auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;
@@ -39,22 +36,11 @@ void Ground::Start() {
         }
     }
     // 2. What stands on it.
-    switch (Types) {
-        case Type::Normal:
-            if (GameObject* floor = Floor.Get())
-                floor->transform().SetLocalRotation(Quat::Euler(0, 90.0f * static_cast<float>(Rand().Range(0, 4)), 0));
-            break;
-        case Type::Stone: ManageStone(); break;
-        case Type::Prison:
-            if (auto* p = Prison ? Prison->GetComponentInChildren<bh::Prison>(true) : nullptr)
-                p->GeneratePrisonniers(Name, Island);
-            break;
-        case Type::RewardModel:
-            if (auto* m = RewardModel ? RewardModel->GetComponentInChildren<bh::RewardModel>(true) : nullptr)
-                m->GenerateModel(Name, Island);
-            break;
-        default: break;
-    }
+    const GroundKind& kind = KindOf(Types);
+    if (kind.SetUp) (this->*kind.SetUp)();
+    if (kind.Held)
+        if (GameObject* held = HeldObject())
+            if (auto* content = held->GetComponentInChildren<PlotContent>(true)) content->OnPlotStart(Name, Island);
     // 3. Its look from the stored state.
     if (store->GetString(state) == SaveFlags::Locked) {
         if (GameObject* o = ObjectLocked.Get()) o->SetActive(true);
@@ -69,6 +55,17 @@ void Ground::Start() {
     }
     // 4. The plot's logic runs only while a buyer stands in its frame.
     SetEnabled(false);
+}
+
+void Ground::TurnFloor() {
+    if (GameObject* floor = Floor.Get())
+        floor->transform().SetLocalRotation(Quat::Euler(0, 90.0f * static_cast<float>(Rand().Range(0, 4)), 0));
+}
+
+GameObject* Ground::HeldObject() {
+    const GroundKind& kind = KindOf(Types);
+    if (kind.HeldIsTile) return &gameObject();
+    return kind.Held ? (this->*kind.Held).Get() : nullptr;
 }
 
 void Ground::ManageStone() {
@@ -88,9 +85,9 @@ void Ground::ManageColors() {
     if (!owner) return;
     if (GameObject* border = Border.Get())
         if (auto* r = border->GetComponentInChildren<MeshRenderer>(true)) r->SetSharedMaterial(owner);
-    if (Types == Type::Bunker)
-        if (GameObject* bunker = Bunker.Get())
-            if (auto* r = bunker->GetComponentInChildren<MeshRenderer>(true)) r->GetMaterial()->Color = owner->Color;
+    if (KindOf(Types).PaintsHeld)
+        if (GameObject* held = HeldObject())
+            if (auto* r = held->GetComponentInChildren<MeshRenderer>(true)) r->GetMaterial()->Color = owner->Color;
 }
 
 void Ground::OwnerChange() {
@@ -98,8 +95,9 @@ void Ground::OwnerChange() {
     if (Store* store = scene().FindService<Store>()) store->SetString(SaveKeys::GroundOwner(Name), OwnerName);
     // What stands on the plot takes the new colours too (antennas, towers and brick tables come
     // with their own classes).
-    if (Types == Type::Market && Market)
-        if (auto* market = Market->GetComponentInChildren<bh::Market>(true)) market->OwnerChange();
+    if (KindOf(Types).Held)
+        if (GameObject* held = HeldObject())
+            if (auto* content = held->GetComponentInChildren<PlotContent>(true)) content->OnPlotOwnerChange();
     ManageColors();
     SetEnabled(false);
 }
@@ -141,7 +139,9 @@ void Ground::Update() {
     int r = store->GetInt(SaveKeys::GroundPrice(Name));
     if (r > 0) {
         if (d > 5.5f) return;
-        if (buyer->layer() == GameLayers::Character) {
+        auto commander = ViewCommander(*buyer);
+        if (!commander) return;
+        if (commander->Kind == CommanderKind::Principal) {
             auto* player = buyer->GetComponent<Character>();
             if (!player) return;
             if (player->Money > 0) {
@@ -161,14 +161,15 @@ void Ground::Update() {
                 ShowPrice(remaining);
             } else if (!PlayerEnter) {
                 PlayerEnter = true;
-                if (MainGame* mg = scene().FindObjectOfType<MainGame>())
-                    mg->ManageFX_Text("NOT ENOUGH MONEY !", Color{1, 0, 0, 1}, mg->RectFXText, {0, 100, 0}, {0, 0});
+                if (GameServices* game = game_.Get(scene()))
+                    game->ManageFX_Text("NOT ENOUGH MONEY !", Color{1, 0, 0, 1}, game->FXTextAnchor(), {0, 100, 0},
+                                        {0, 0});
             }
-        } else if (buyer->layer() == GameLayers::Competitors) {
-            auto* rival = buyer->GetComponent<Competitors>();
-            if (!rival || rival->Money <= 0) return;
-            rival->Money -= r;
-            store->SetInt(SaveKeys::RivalMoney(rival->Name), rival->Money);
+        } else if (commander->Kind == CommanderKind::Competitor) {
+            CommanderView* rival = &*commander;
+            if (!rival->Money || *rival->Money <= 0) return;
+            *rival->Money -= r;
+            store->SetInt(SaveKeys::RivalMoney(*rival->Name), *rival->Money);
             store->SetInt(SaveKeys::GroundPrice(Name), 0);
             ShowPrice(0);
             if (!CompetitorsEnter) {
@@ -187,19 +188,14 @@ void Ground::UnlockGround() {
     GameObject* buyer = Buyer.Get();
     if (!store || !buyer) return;
     store->SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
-    auto updateBridge = [&](GameObject* islandObject) {
-        auto* island = islandObject ? islandObject->GetComponent<bh::Island>() : nullptr;
-        if (island && island->Bridge)
-            if (auto* bridge = island->Bridge->GetComponent<bh::Bridge>()) bridge->UpdateProgress();
-    };
-    if (buyer->layer() == GameLayers::Competitors) {
-        if (auto* rival = buyer->GetComponent<Competitors>()) {
-            store->SetInt(SaveKeys::LimitedGround(rival->Name), store->GetInt(SaveKeys::LimitedGround(rival->Name)) + 1);
-            store->SetString(SaveKeys::GroundOwner(Name), rival->Name);
-            OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
-            store->SetInt(SaveKeys::LengthMissions(rival->Name), store->GetInt(SaveKeys::LengthMissions(rival->Name)) + 1);
-            updateBridge(rival->Island.Get());
-        }
+    auto commander = ViewCommander(*buyer);
+    if (commander && commander->Kind == CommanderKind::Competitor) {
+        const std::string& rival = *commander->Name;
+        store->SetInt(SaveKeys::LimitedGround(rival), store->GetInt(SaveKeys::LimitedGround(rival)) + 1);
+        store->SetString(SaveKeys::GroundOwner(Name), rival);
+        OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
+        store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
+        UpdateIslandProgress(commander->Island->Get());
         CompetitorsEnter = false;
     } else {
         if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstGroundPurchased)) {
@@ -208,8 +204,8 @@ void Ground::UnlockGround() {
         }
         store->SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
         OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
-        updateBridge(Island.Get());
-        if (MainGame* mg = scene().FindObjectOfType<MainGame>()) mg->ManageSound(mg->AS.Get(), "Clip_NewLand");
+        UpdateIslandProgress(Island.Get());
+        if (GameServices* game = game_.Get(scene())) game->ManageSound(game->SoundSource(), SoundClip::Clip_NewLand);
     }
     if (GameObject* o = ObjectLocked.Get()) o->SetActive(false);
     if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(true);
@@ -254,11 +250,13 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
     if (Open || !o.CompareTag("Player")) return;
     Store* store = scene().FindService<Store>();
     if (!store) return;
-    if (o.layer() == GameLayers::Competitors) {
+    auto commander = ViewCommander(o);
+    if (!commander) return;
+    if (commander->Kind == CommanderKind::Competitor) {
         // A rival counts only on its way to this very plot; its walking comes with its economy.
         return;
     }
-    if (o.layer() != GameLayers::Character) return;
+    if (commander->Kind != CommanderKind::Principal) return;
     if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True) {
         if (store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done) return;
         if (Ground && Ground->Types == bh::Ground::Type::Tower &&
@@ -271,12 +269,14 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
 void DetectCadre::OnTriggerExit(Collider& other) {
     GameObject& o = other.bodyObject();
     if (Closing || !o.CompareTag("Player")) return;
-    if (o.layer() == GameLayers::Character) {
+    auto commander = ViewCommander(o);
+    if (!commander) return;
+    if (commander->Kind == CommanderKind::Principal) {
         Store* store = scene().FindService<Store>();
         if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True &&
             store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done)
             return;
-    } else if (o.layer() != GameLayers::Competitors) {
+    } else if (commander->Kind != CommanderKind::Competitor) {
         return;
     }
     CloseCadre();

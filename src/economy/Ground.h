@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/GameServices.h"
 
 namespace bh {
 
@@ -81,6 +82,10 @@ public:
     void ManageAntenne(int Length);
     // Stands 2, 3 or 4 of the stone places, drawn anew at every start.
     void ManageStone();
+    // A plain plot's floor takes one of four quarter turns, drawn anew at every start.
+    void TurnFloor();
+    // What stands on the plot: the object its kind's field holds (the tile itself for a barn).
+    GameObject* HeldObject();
     // Paints the rim in the owner's colour (and a bunker's first renderer).
     void ManageColors();
 
@@ -104,6 +109,9 @@ public:
                           Field{"AllAntenne", &Ground::AllAntenne},
                           Field{"TM_Price", &Ground::TM_Price}};
     }
+
+private:
+    GameServicesRef game_;  // the game's services, taken at set-up
 };
 
 }  // namespace bh

@@ -3,19 +3,18 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "platform/audio/Audio.h"
-#include "world/common/GameLayers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
-#include "rivals/Competitors.h"
-#include "world/MainGame.h"
+#include "world/common/Commanders.h"
 #include "world/common/OwnerColors.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
 
 void Market::Start() {
+    game_ = FindGameServices(scene());
     ListChargeBricks.clear();
     Brick_Path.clear();
     for (auto& p : ListOrder_Point)
@@ -46,16 +45,19 @@ void Market::OnTriggerEnter(Collider& other) {
     if (InArea || !o.CompareTag("Player")) return;
     Timer = 0.25f;
     Seller = &o;
-    if (o.layer() == GameLayers::Competitors) {
+    auto commander = ViewCommander(o);
+    if (!commander) return;
+    if (commander->Kind == CommanderKind::Competitor) {
         // Rivals sell their whole load at once; their walking to the market comes with their economy.
-        if (auto* rival = o.GetComponent<Competitors>(); rival && rival->LengthBricks >= 1) {
-            rival->Money += rival->LengthBricks;
-            if (Store* store = scene().FindService<Store>()) store->SetInt(SaveKeys::RivalMoney(rival->Name), rival->Money);
-            rival->ChargeBrick(-rival->LengthBricks);
+        if (commander->LengthBricks && *commander->LengthBricks >= 1) {
+            *commander->Money += *commander->LengthBricks;
+            if (Store* store = scene().FindService<Store>())
+                store->SetInt(SaveKeys::RivalMoney(*commander->Name), *commander->Money);
+            commander->ChargeBrick(-*commander->LengthBricks);
         }
         return;
     }
-    if (o.layer() != GameLayers::Character) return;
+    if (commander->Kind != CommanderKind::Principal) return;
     auto* player = o.GetComponent<Character>();
     if (!player) return;
     if (player->GoToEscape) {
@@ -138,17 +140,18 @@ void Market::Sell() {
 
 void Market::Deliver() {
     Vec3 end = Order_Point ? Order_Point->transform().position() : transform().position();
-    MainGame* mg = scene().FindObjectOfType<MainGame>();
+    GameServices* game = game_.Get(scene());
     bool any = false;
     for (auto& h : ListChargeBricks) {
         GameObject* brick = h.Get();
         if (!brick || brick->destroyPending()) continue;
         any = true;
         if (Distance(brick->transform().position(), end) > 0.2f) continue;
-        if (Seller && mg) {
-            if (AudioSource* as = mg->AS.Get(); as && !as->isPlaying()) mg->ManageSound(as, "Clip_Coins");
+        if (Seller && game) {
+            if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
+                game->ManageSound(as, SoundClip::Clip_Coins);
             Vec3 coins = Coins_Point ? Coins_Point->transform().position() : end;
-            mg->CollectEffect("World", "Coins", coins, 4.0f, Color::White());
+            game->CollectEffect(Envirenement::World, CollectKind::Coins, coins, 4.0f, Color::White());
         }
         scene().Destroy(brick);
     }

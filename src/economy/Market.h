@@ -9,10 +9,12 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/common/GameServices.h"
+#include "world/common/PlotContent.h"
 
 namespace bh {
 
-class Market : public Behaviour<Market> {
+class Market : public Behaviour<Market>, public PlotContent {
 public:
     // ---- editor-set ----
     Handle<GameObject> Selling_Point;
@@ -49,11 +51,13 @@ public:
 
     // Recolours in the owner's colour (the island changed hands).
     void OwnerChange();
+    void OnPlotOwnerChange() override { OwnerChange(); }
     // One sale to the player standing in the market.
     void Sell();
 
 private:
     void Deliver();
+    GameServicesRef game_;
 };
 
 }  // namespace bh

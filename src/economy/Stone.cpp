@@ -1,14 +1,13 @@
 #include "economy/Stone.h"
 
 #include "economy/Character.h"
-#include "world/common/GameLayers.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
-#include "rivals/Competitors.h"
-#include "world/MainGame.h"
+#include "world/common/Commanders.h"
+#include "world/common/GameServices.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -17,7 +16,10 @@ namespace bh {
 
 void Stone::Awake() { OriginalScale = transform().localScale(); }
 
-void Stone::Start() { OriginalScale = transform().localScale(); }
+void Stone::Start() {
+    OriginalScale = transform().localScale();
+    game_ = FindGameServices(scene());
+}
 
 void Stone::SetLook(Material* m) {
     if (!m) return;
@@ -31,20 +33,15 @@ void Stone::SetSolid(bool solid) {
 void Stone::SmashingStones(GameObject& Object) {
     if (IsDestroy) return;
     Target = &Object;
-    MainGame* mg = scene().FindObjectOfType<MainGame>();
-    switch (Object.layer()) {
-        case GameLayers::Competitors:
-            if (!GoldenStone)
-                if (auto* rival = Object.GetComponent<Competitors>()) rival->ChargeBrick(10);
-            break;
-        case GameLayers::Character: {
-            Color c = GoldenStone && GoldenStoneMaterial ? GoldenStoneMaterial->Color : Color::Black();
-            if (mg) mg->ManageFX_Text(GoldenStone ? "+ 50" : "+ 10", c, mg->RectFXText, {0, 0, 0}, {0, 20});
-            LengthRock = GoldenStone ? 50 : 10;
-            break;
-        }
-        default: break;  // workers come with the prisons
-    }
+    auto commander = ViewCommander(Object);
+    if (commander && commander->Kind == CommanderKind::Competitor) {
+        if (!GoldenStone) commander->ChargeBrick(10);
+    } else if (commander && commander->Kind == CommanderKind::Principal) {
+        Color c = GoldenStone && GoldenStoneMaterial ? GoldenStoneMaterial->Color : Color::Black();
+        if (GameServices* game = game_.Get(scene()))
+            game->ManageFX_Text(GoldenStone ? "+ 50" : "+ 10", c, game->FXTextAnchor(), {0, 0, 0}, {0, 20});
+        LengthRock = GoldenStone ? 50 : 10;
+    }  // workers come with the prisons
     IsDestroy = true;
     Born = false;
     ShowRock();
@@ -52,7 +49,7 @@ void Stone::SmashingStones(GameObject& Object) {
 
 void Stone::ShowRock() {
     GameObject* target = Target.Get();
-    bool player = target && target->layer() == GameLayers::Character;
+    bool player = IsCommander(target, CommanderKind::Principal);
     if (!player) {
         Invoke("ResetStone", 5.0f);
     } else {
@@ -81,7 +78,7 @@ void Stone::ShowRock() {
 
 void Stone::ResetStone() {
     GameObject* target = Target.Get();
-    if (target && target->layer() == GameLayers::Character) {
+    if (IsCommander(target, CommanderKind::Principal)) {
         auto* r = gameObject().GetComponent<MeshRenderer>();
         if (GoldenStone)
             SetLook(GoldenStoneMaterial.Get());

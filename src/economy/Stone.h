@@ -11,10 +11,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
+#include "world/common/GameServices.h"
 
 namespace bh {
-
-class MainGame;
 
 class Stone : public Behaviour<Stone> {
 public:
@@ -49,6 +48,7 @@ public:
 private:
     void SetLook(Material* m);
     void SetSolid(bool solid);
+    GameServicesRef game_;
 };
 
 class Rock : public Behaviour<Rock> {

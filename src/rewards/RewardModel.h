@@ -6,10 +6,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/PlotContent.h"
 
 namespace bh {
 
-class RewardModel : public Behaviour<RewardModel> {
+class RewardModel : public Behaviour<RewardModel>, public PlotContent {
 public:
     std::string Name;  // the name of the ground it stands on
     Handle<GameObject> Island;
@@ -18,6 +19,9 @@ public:
     void GenerateModel(std::string ValueName, Handle<GameObject> ValueIsland) {
         Name = std::move(ValueName);
         Island = ValueIsland;
+    }
+    void OnPlotStart(const std::string& GroundName, Handle<GameObject> ValueIsland) override {
+        GenerateModel(GroundName, ValueIsland);
     }
 };
 

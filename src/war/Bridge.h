@@ -7,10 +7,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/PlotContent.h"
 
 namespace bh {
 
-class Bridge : public Behaviour<Bridge> {
+class Bridge : public Behaviour<Bridge>, public IslandProgress {
 public:
     // ---- editor-set ----
     Handle<GameObject> Island;  // the island the bridge starts from
@@ -30,7 +31,7 @@ public:
     // First start: stored "Locked"; then shows the stored state.
     void Start() override;
     // Recounts its island's towers, plots and soldiers against the targets.
-    void UpdateProgress();
+    void UpdateProgress() override;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"Island", &Bridge::Island},

@@ -6,10 +6,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/PlotContent.h"
 
 namespace bh {
 
-class Prison : public Behaviour<Prison> {
+class Prison : public Behaviour<Prison>, public PlotContent {
 public:
     std::string Name;  // the name of the ground it stands on
     Handle<GameObject> Island;
@@ -25,6 +26,9 @@ public:
     void GeneratePrisonniers(std::string ValueName, Handle<GameObject> ValueIsland) {
         Name = std::move(ValueName);
         Island = ValueIsland;
+    }
+    void OnPlotStart(const std::string& GroundName, Handle<GameObject> ValueIsland) override {
+        GeneratePrisonniers(GroundName, ValueIsland);
     }
 };
 

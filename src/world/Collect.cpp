@@ -7,7 +7,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 
-#include "world/MainGame.h"
 
 namespace bh {
 
@@ -22,27 +21,36 @@ bool SamePoint(Vec3 a, Vec3 b) {
 }
 }  // namespace
 
-void Collect::SetData(const std::string& Envirenement_, const std::string& Type,
-                      const std::string& ValueCollectType, Handle<GameObject> ObjectTarget, float Timer,
-                      int ValueCollect, float ValueSpeed, Color DefaultColor) {
-    CollectValue = ValueCollect;
-    CollectType = ValueCollectType;
-    Target = ObjectTarget;
-    Speed = ValueSpeed * 10.0f;
-    Envirenement = Envirenement_;
-    if (Envirenement != "World" && Envirenement != "Screen") {
+void Collect::SetData(const std::string& Where, const std::string& Type, const std::string& ValueCollectType,
+                      Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
+                      Color DefaultColor) {
+    auto place = EnvirenementByName(Where);
+    if (!place) {
         // Nothing would ever move it: do not leave it lying about.
         scene().Destroy(&gameObject());
         return;
     }
+    SetData(*place, CollectKindByName(Type).value_or(CollectKind::None),
+            CollectKindByName(ValueCollectType).value_or(CollectKind::None), ObjectTarget, Timer, ValueCollect,
+            ValueSpeed, DefaultColor);
+}
+
+void Collect::SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType,
+                      Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
+                      Color DefaultColor) {
+    CollectValue = ValueCollect;
+    CollectType = ValueCollectType;
+    Target = ObjectTarget;
+    Speed = ValueSpeed * 10.0f;
+    Envirenement = Where;
     handed_ = true;
     flightAt_ = Time().Now() + (std::isfinite(Timer) && Timer > 0 ? Timer : 0.0f);
-    if (Envirenement != "World") return;
+    if (Envirenement != bh::Envirenement::World) return;
     if (GameObject* w = World.Get()) w->SetActive(true);
     Types = Type;
-    if (Types == "Coins") {
+    if (Types == CollectKind::Coins) {
         if (GameObject* c = Coins.Get()) c->SetActive(true);
-    } else if (Types == "Diamond") {
+    } else if (Types == CollectKind::Diamond) {
         if (GameObject* d = Diamond.Get()) {
             d->SetActive(true);
             if (auto* r = d->GetComponentInChildren<MeshRenderer>(true))
@@ -51,7 +59,7 @@ void Collect::SetData(const std::string& Envirenement_, const std::string& Type,
     }
 }
 
-void Collect::Start() { mg_ = scene().FindObjectOfType<MainGame>(); }
+void Collect::Start() { game_ = FindGameServices(scene()); }
 
 Camera* Collect::MainCamera() {
     Camera* camera = camera_.Get();
@@ -77,7 +85,7 @@ void Collect::Update() {
         return;
     }
     Vec3 at = target->transform().position();
-    if (Envirenement == "World") {
+    if (Envirenement == bh::Envirenement::World) {
         Camera* camera = MainCamera();
         if (!camera) {
             Land();  // no camera to fly toward
@@ -89,7 +97,7 @@ void Collect::Update() {
     aimed_ = true;
     float dt = Time().smoothDeltaTime();
     transform().SetPosition(MoveTowards(position, EndPosition, Speed * dt));
-    if (Envirenement == "World" && Types == "Diamond") {
+    if (Envirenement == bh::Envirenement::World && Types == CollectKind::Diamond) {
         Vec3 e = transform().localEulerAngles();
         e.y = MoveTowardsF(e.y, 360.0f, 500.0f * dt);
         transform().SetLocalEulerAngles(e);
@@ -98,10 +106,8 @@ void Collect::Update() {
 
 void Collect::Land() {
     landed_ = true;
-    if (Envirenement == "Screen" && CollectType == "Coins") {
-        if (!mg_) mg_ = scene().FindObjectOfType<MainGame>();
-        if (MainGame* mg = mg_.Get()) mg->CollectMoney(CollectValue);
-    }
+    if (Envirenement == bh::Envirenement::Screen && CollectType == CollectKind::Coins)
+        if (GameServices* game = game_.Get(scene())) game->CollectMoney(CollectValue);
     scene().Destroy(&gameObject());
 }
 

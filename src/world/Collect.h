@@ -11,11 +11,11 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/GameServices.h"
 
 namespace bh {
 
 class Camera;
-class MainGame;
 
 class Collect : public Behaviour<Collect> {
   public:
@@ -26,9 +26,9 @@ class Collect : public Behaviour<Collect> {
 
     // ---- handed over by SetData ----
     Handle<GameObject> Target;  // the HUD anchor it flies to
-    std::string Envirenement;   // "Screen" or "World"
-    std::string CollectType;    // "Coins" when landing pays money
-    std::string Types;          // the look of a world effect: "Coins" or "Diamond"
+    bh::Envirenement Envirenement = bh::Envirenement::Screen;
+    CollectKind CollectType = CollectKind::None;  // Coins when landing pays money
+    CollectKind Types = CollectKind::None;        // the look of a world effect: Coins or Diamond
     int CollectValue = 0;       // money paid on landing
     float Speed = 0;            // 10 x the speed handed in
     Vec3 EndPosition{};         // the aim point of the last frame
@@ -39,6 +39,10 @@ class Collect : public Behaviour<Collect> {
     }
 
     // Hands a new effect its flight: it starts after Timer seconds.
+    void SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType, Handle<GameObject> ObjectTarget,
+                 float Timer, int ValueCollect, float ValueSpeed, Color DefaultColor);
+    // The same by the texts content uses ("Screen"/"World", "Coins"/"Diamond"); an effect handed
+    // an unknown place cannot fly and is destroyed.
     void SetData(const std::string& Envirenement, const std::string& Type,
                  const std::string& ValueCollectType, Handle<GameObject> ObjectTarget, float Timer,
                  int ValueCollect, float ValueSpeed, Color DefaultColor);
@@ -52,7 +56,7 @@ class Collect : public Behaviour<Collect> {
     void Land();
     Camera* MainCamera();
 
-    Handle<MainGame> mg_;
+    GameServicesRef game_;
     Handle<Camera> camera_;  // looked up once: a scene walk a frame per effect would show
     double flightAt_ = 0;    // game time the flight starts
     bool handed_ = false;    // SetData ran: an effect without it stays where it is

@@ -1,21 +1,16 @@
 #include "world/GameComponents.h"
 
-#include "platform/content/ComponentRegistry.h"
-
-#include "economy/Character.h"
 #include "economy/Ground.h"
-#include "economy/Market.h"
-#include "economy/Stone.h"
-#include "rewards/RewardModel.h"
-#include "rivals/Competitors.h"
-#include "shell/AdManager.h"
-#include "war/Boss.h"
-#include "war/Prison.h"
-#include "world/MainGame.h"
-#include "war/Bridge.h"
+#include "economy/Registration.h"
+#include "platform/content/ComponentRegistry.h"
+#include "rewards/Registration.h"
+#include "rivals/Registration.h"
+#include "shell/Registration.h"
+#include "war/Registration.h"
 #include "world/Collect.h"
-#include "world/Island.h"
+#include "world/MainGame.h"
 #include "world/MapGenerator.h"
+#include "world/common/Island.h"
 
 namespace bh {
 
@@ -26,24 +21,12 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<MapGenerator>("MapGenerator");
     registry.Register<MainGame>("MainGame");
     registry.Register<Collect>("Collect");
-    // economy
-    registry.Register<Ground>("Ground");
-    registry.Register<Character>("Character");
-    registry.Register<PlayerController>("PlayerController");
-    registry.Register<Stone>("Stone");
-    registry.Register<Rock>("Rock");
-    registry.Register<Market>("Market");
-    registry.Register<DetectCadre>("DetectCadre");
-    // rivals
-    registry.Register<Competitors>("Competitors");
-    // war
-    registry.Register<Bridge>("Bridge");
-    registry.Register<Boss>("Boss");
-    registry.Register<Prison>("Prison");
-    // rewards
-    registry.Register<RewardModel>("RewardModel");
-    // shell
-    registry.Register<AdManager>("AdManager");
+    // each folder registers its own
+    RegisterEconomyComponents(registry);
+    RegisterRivalComponents(registry);
+    RegisterWarComponents(registry);
+    RegisterRewardComponents(registry);
+    RegisterShellComponents(registry);
 }
 
 }  // namespace bh

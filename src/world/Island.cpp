@@ -1,11 +1,11 @@
-#include "world/Island.h"
+#include "world/common/Island.h"
 
-#include "economy/Character.h"
+#include "economy/Ground.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
-#include "war/Bridge.h"
+#include "world/common/GameServices.h"
 #include "world/common/IslandRules.h"
-#include "world/MainGame.h"
+#include "world/common/PlotContent.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -46,12 +46,11 @@ void Island::OwnerChange() {
         ground->OwnerChange();
     }
     OriginalOwner = std::string(SaveKeys::Principal);
-    auto* game = scene().FindObjectOfType<MainGame>();
-    if (game && game->PrincipalCharacter) Island_Owner = &game->PrincipalCharacter->gameObject();
+    if (GameServices* game = FindGameServices(scene()).Get())
+        if (GameObject* player = game->Principal()) Island_Owner = player;
     for (const Handle<GameObject>* h : {&Market, &Bunker, &Barn, &Prison, &RewardModel})
         if (Ground* ground = GroundUnder(*h)) ground->OwnerChange();
-    if (GameObject* b = Bridge.Get())
-        if (auto* bridge = b->GetComponent<bh::Bridge>()) bridge->UpdateProgress();
+    UpdateIslandProgress(&gameObject());
     if (Ground* ground = GroundUnder(TableBrick)) ground->OwnerChange();
     if (!Island_Name.empty()) store->SetString(SaveKeys::IslandState(Island_Name), SaveFlags::WasColonized);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "economy/Ground.h"
+#include "economy/GroundKinds.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Wav.h"
@@ -17,7 +18,7 @@
 #include "platform/ui/UiService.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
-#include "world/Island.h"
+#include "world/common/Island.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
 
@@ -38,21 +39,6 @@ fs::path DefaultLevelDir() { return DefaultContentDir() / "levels" / "default"; 
 
 namespace {
 
-const char* TypeName(Ground::Type t) {
-    switch (t) {
-        case Ground::Type::Normal: return "Normal";
-        case Ground::Type::Stone: return "Stone";
-        case Ground::Type::Tower: return "Tower";
-        case Ground::Type::Market: return "Market";
-        case Ground::Type::Bunker: return "Bunker";
-        case Ground::Type::Barn: return "Barn";
-        case Ground::Type::Prison: return "Prison";
-        case Ground::Type::RewardModel: return "RewardModel";
-        case Ground::Type::TableBrick: return "TableBrick";
-    }
-    return "?";
-}
-
 // Links one island root to what the generator put on it: its plots in generation order and, by
 // plot type, the object each plot holds.
 void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameObject>>& tiles) {
@@ -64,15 +50,7 @@ void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameO
         if (!g) continue;
         g->Island = &root;
         island.ListGrounds.push_back(g);
-        switch (g->Types) {
-            case Ground::Type::Market: island.Market = g->Market; break;
-            case Ground::Type::Bunker: island.Bunker = g->Bunker; break;
-            case Ground::Type::Barn: island.Barn = tile; break;
-            case Ground::Type::Prison: island.Prison = g->Prison; break;
-            case Ground::Type::RewardModel: island.RewardModel = g->RewardModel; break;
-            case Ground::Type::TableBrick: island.TableBrick = g->TableBrick; break;
-            default: break;
-        }
+        if (auto link = KindOf(g->Types).IslandLink) island.*link = g->HeldObject();
     }
 }
 
@@ -175,7 +153,7 @@ std::string DescribeLevel(const MainGame& game) {
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         auto* island = l.Islands[i]->GetComponent<Island>();
         std::map<std::string, int> free, priced;
-        for (auto& g : island->ListGrounds) (g->Free ? free : priced)[TypeName(g->Types)]++;
+        for (auto& g : island->ListGrounds) (g->Free ? free : priced)[std::string(KindOf(g->Types).Name)]++;
         out << "island " << i << " (" << kinds[static_cast<int>(l.TypeCharacters[i])] << "): "
             << island->ListGrounds.size() << " plots";
         out << "; free:";

@@ -2,6 +2,7 @@
 //
 // Sections: counters | floating texts | sounds | collect effects
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -49,8 +50,12 @@ void MainGame::UpdateSoldiers(float Value) { SetLabel(Text_Soldiers, AbbreviateC
 void MainGame::UpdateEnemySoldiers(float Value) { SetLabel(Text_EnemySoldiers, AbbreviateCounter(Value)); }
 void MainGame::UpdateDiamonds(float Value) { SetLabel(Text_Diamonds, DiamondText(Value)); }
 
+void MainGame::UpdateBuildingBricks(float Value, float Length, BuildingCounter Type) {
+    SetLabel(Type == BuildingCounter::Tower ? Text_TowerBrick : Text_BridgeBrick, DefaultNumberText(Length - Value));
+}
+
 void MainGame::UpdateBuildingBricks(float Value, float Length, const std::string& Type) {
-    SetLabel(Type == "Tower" ? Text_TowerBrick : Text_BridgeBrick, DefaultNumberText(Length - Value));
+    UpdateBuildingBricks(Value, Length, Type == "Tower" ? BuildingCounter::Tower : BuildingCounter::Bridge);
 }
 
 void MainGame::UpdateProgressRewardModel(float Value) {
@@ -93,56 +98,55 @@ GameObject* MainGame::ManageFX_Text(const std::string& Text, Color Color, Handle
 // ============================== sounds ==============================
 
 namespace {
-constexpr std::pair<const char*, std::string MainGame::*> kClips[] = {
-    {"Clip_Coins", &MainGame::Clip_Coins},
-    {"Clip_Rocks", &MainGame::Clip_Rocks},
-    {"Clip_StartWar", &MainGame::Clip_StartWar},
-    {"Clip_Explode", &MainGame::Clip_Explode},
-    {"Clip_Typing", &MainGame::Clip_Typing},
-    {"Clip_FootSteps", &MainGame::Clip_FootSteps},
-    {"Clip_BasicGun", &MainGame::Clip_BasicGun},
-    {"Clip_Batle", &MainGame::Clip_Batle},
-    {"Clip_Building", &MainGame::Clip_Building},
-    {"Clip_Diamond", &MainGame::Clip_Diamond},
-    {"Clip_MissileToAir", &MainGame::Clip_MissileToAir},
-    {"Clip_GunToAir", &MainGame::Clip_GunToAir},
-    {"Clip_Win", &MainGame::Clip_Win},
-    {"Clip_Lose", &MainGame::Clip_Lose},
-    {"Clip_NewLand", &MainGame::Clip_NewLand},
-    {"Clip_SpaceshipMove", &MainGame::Clip_SpaceshipMove},
+// The controller's clip fields, by SoundClip.
+constexpr std::array kClipFields = {
+#define BH_CLIP_MEMBER(name) &MainGame::name,
+    BH_SOUND_CLIPS(BH_CLIP_MEMBER)
+#undef BH_CLIP_MEMBER
 };
 }  // namespace
 
+void MainGame::ManageSound(AudioSource* source, SoundClip Clip) {
+    if (!source) return;
+    const std::string& clip = this->*kClipFields[static_cast<size_t>(Clip)];
+    if (!clip.empty()) source->PlayOneShot(clip);
+}
+
 void MainGame::ManageSound(AudioSource* source, const std::string& ClipName) {
-    if (!source || ClipName.empty()) return;
-    for (const auto& [name, field] : kClips) {
-        if (ClipName != name) continue;
-        const std::string& clip = this->*field;
-        if (!clip.empty()) source->PlayOneShot(clip);
-        return;
-    }
+    if (auto clip = SoundClipByName(ClipName)) ManageSound(source, *clip);
 }
 
 // ============================== collect effects ==============================
 
 void MainGame::CollectEffect(const std::string& Envirenement, const std::string& Type, Vec3 Point,
                              float ValueSpeed, Color DefaultColor) {
-    if (Envirenement != "World" || (Type != "Coins" && Type != "Diamond")) return;
+    auto where = EnvirenementByName(Envirenement);
+    auto kind = CollectKindByName(Type);
+    if (where && kind) CollectEffect(*where, *kind, Point, ValueSpeed, DefaultColor);
+}
+
+void MainGame::CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed, Color DefaultColor) {
+    if (Where != Envirenement::World || Type == CollectKind::None) return;
     GameObject* original = CollectFX.Get();
     if (!original) {
         MissingContent("CollectFX", "world collect effects are not shown");
         return;
     }
     GameObject& fx = scene().Instantiate(*original, Point, original->transform().rotation());
-    bool coins = Type == "Coins";
+    bool coins = Type == CollectKind::Coins;
     if (auto* c = fx.GetComponent<Collect>())
-        c->SetData(Envirenement, Type, "", coins ? Rect_Coins : Rect_Diamond, coins ? 0.0f : 0.5f, 0,
+        c->SetData(Where, Type, CollectKind::None, coins ? Rect_Coins : Rect_Diamond, coins ? 0.0f : 0.5f, 0,
                    ValueSpeed, DefaultColor);
 }
 
 void MainGame::ManageFX_IMG(const std::string& Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
                             int CollectValue, float ValueSpeed) {
-    if (Type != "Coins" || Count <= 0) return;
+    if (auto kind = CollectKindByName(Type)) ManageFX_IMG(*kind, Count, Rect, OffSet, CollectValue, ValueSpeed);
+}
+
+void MainGame::ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet, int CollectValue,
+                            float ValueSpeed) {
+    if (Type != CollectKind::Coins || Count <= 0) return;
     Store* store = scene().FindService<Store>();
     GameObject* original = FX_IMGMoney.Get();
     GameObject* anchor = Rect.Get();
@@ -161,7 +165,7 @@ void MainGame::ManageFX_IMG(const std::string& Type, int Count, Handle<GameObjec
             coin = fx.GetComponent<Collect>();
             if (coin && PrincipalCharacter) PrincipalCharacter->CoinsInFlight += CollectValue;
             if (coin)
-                coin->SetData("Screen", Type, Type, Rect_Coins, 1.0f + static_cast<float>(i) / 10.0f,
+                coin->SetData(Envirenement::Screen, Type, Type, Rect_Coins, 1.0f + static_cast<float>(i) / 10.0f,
                               CollectValue, ValueSpeed, Color::White());
             else
                 scene().Destroy(&fx);

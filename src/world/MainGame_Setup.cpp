@@ -5,6 +5,7 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "economy/GroundKinds.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavObstacle.h"
@@ -18,7 +19,7 @@
 #include "war/Boss.h"
 #include "war/Bridge.h"
 #include "war/Prison.h"
-#include "world/Island.h"
+#include "world/common/Island.h"
 #include "world/common/IslandRules.h"
 #include "world/MainGame.h"
 #include "world/common/SaveKeys.h"
@@ -33,6 +34,7 @@ void MainGame::Awake() {
         return;
     }
     if (GameObject* cam = scene().FindWithTag("MainCamera")) MainCamera = cam;
+    ProvideGameServices(scene(), *this, *this);
     ManageCharacters();
     ManageIslands();
     ManageBridge();
@@ -56,6 +58,11 @@ void MainGame::OnApplicationQuit() {
 }
 
 Store& MainGame::SaveStore() const { return *scene().FindService<Store>(); }
+
+GameObject* MainGame::Principal() const {
+    Character* p = PrincipalCharacter.Get();
+    return p ? &p->gameObject() : nullptr;
+}
 
 // ============================== commanders ==============================
 
@@ -245,9 +252,9 @@ void MainGame::ManageNavigation(bool Value, Ground* AvoidGround) {
             if (state == SaveFlags::Locked) ground->gameObject().SetActive(true);
             else if (state == SaveFlags::Unlocked) obstacleOff(&ground->gameObject());
         }
-        for (const Handle<GameObject>* o :
-             {&island->Prison, &island->Barn, &island->RewardModel, &island->TableBrick, &island->Bunker})
-            if (GameObject* obj = o->Get()) obstacleOff(obj);
+        for (const GroundKind& kind : GroundKinds())
+            if (kind.ObstacleOffOnRestore && kind.IslandLink)
+                if (GameObject* obj = (island->*kind.IslandLink).Get()) obstacleOff(obj);
     }
     for (auto& b : l.Bridge)
         if (GameObject* bridge = b.Get()) bridge->SetActive(true);

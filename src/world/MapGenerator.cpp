@@ -11,7 +11,7 @@
 
 #include "economy/Ground.h"
 #include "war/Bridge.h"
-#include "world/Island.h"
+#include "world/common/Island.h"
 
 namespace bh {
 

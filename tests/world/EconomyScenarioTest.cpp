@@ -16,7 +16,7 @@
 #include "platform/store/Store.h"
 #include "support/TempDir.h"
 #include "world/GameHooks.h"
-#include "world/Island.h"
+#include "world/common/Island.h"
 #include "world/MainGame.h"
 #include "world/common/SaveKeys.h"
 

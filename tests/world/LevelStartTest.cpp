@@ -17,7 +17,7 @@
 #include "support/TempDir.h"
 #include "war/Boss.h"
 #include "war/Bridge.h"
-#include "world/Island.h"
+#include "world/common/Island.h"
 #include "world/common/IslandRules.h"
 #include "world/Level.h"
 #include "world/MainGame.h"

@@ -12,7 +12,7 @@
 #include "support/TempDir.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
-#include "world/Island.h"
+#include "world/common/Island.h"
 #include "world/MapGenerator.h"
 
 namespace bh {

@@ -1,5 +1,7 @@
 #pragma once
 // One island of the level's chain: the references to what stands on it, and who holds it.
+// Every folder reads it; its hand-over and antenna choice touch every kind of thing on the island,
+// so they are the composition root's (world/Island.cpp).
 
 #include <string>
 #include <tuple>
@@ -8,9 +10,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "economy/Ground.h"
-
 namespace bh {
+
+class Ground;
 
 class Island : public Behaviour<Island> {
 public:
@@ -22,7 +24,7 @@ public:
     Handle<GameObject> Prison;                    // may be empty
     Handle<GameObject> RewardModel;               // may be empty
     Handle<GameObject> TableBrick;                // may be empty
-    std::vector<Handle<bh::Ground>> ListGrounds;  // fixed order: it drives pricing and the antenna choice
+    std::vector<Handle<Ground>> ListGrounds;     // fixed order: it drives pricing and the antenna choice
     std::vector<Handle<GameObject>> ListAnimals;
     Handle<GameObject> Point_Competitors;  // where the island's commander is created
     int Mask = -1;                         // the island's own layer ("Island " + number)

@@ -1,0 +1,24 @@
+#include "economy/Registration.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "economy/Market.h"
+#include "economy/Stone.h"
+#include "world/common/Commanders.h"
+#include "world/common/GameLayers.h"
+
+namespace bh {
+
+void RegisterEconomyComponents(ComponentRegistry& registry) {
+    registry.Register<Ground>("Ground");
+    registry.Register<DetectCadre>("DetectCadre");
+    registry.Register<Character>("Character");
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<Stone>("Stone");
+    registry.Register<Rock>("Rock");
+    registry.Register<Market>("Market");
+    RegisterCommander<Character, CommanderKind::Principal>(GameLayers::Character);
+}
+
+}  // namespace bh

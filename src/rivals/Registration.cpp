@@ -1,0 +1,15 @@
+#include "rivals/Registration.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "rivals/Competitors.h"
+#include "world/common/Commanders.h"
+#include "world/common/GameLayers.h"
+
+namespace bh {
+
+void RegisterRivalComponents(ComponentRegistry& registry) {
+    registry.Register<Competitors>("Competitors");
+    RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
+}
+
+}  // namespace bh

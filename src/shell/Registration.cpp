@@ -1,0 +1,12 @@
+#include "shell/Registration.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "shell/AdManager.h"
+
+namespace bh {
+
+void RegisterShellComponents(ComponentRegistry& registry) {
+    registry.Register<AdManager>("AdManager");
+}
+
+}  // namespace bh

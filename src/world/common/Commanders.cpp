@@ -1,0 +1,44 @@
+#include "world/common/Commanders.h"
+
+#include <array>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace bh {
+
+namespace {
+constexpr int kLayers = 32;
+std::array<CommanderViewer, kLayers>& Viewers() {
+    static std::array<CommanderViewer, kLayers> viewers{};
+    return viewers;
+}
+}  // namespace
+
+void RegisterCommanderViewer(int layer, CommanderViewer viewer) {
+    if (layer < 0 || layer >= kLayers || !viewer) {
+        log::Once("commander-layer", log::Level::Error, "commander registered on layer " + std::to_string(layer) +
+                                                            ", outside 0..31");
+        return;
+    }
+    CommanderViewer& slot = Viewers()[static_cast<size_t>(layer)];
+    if (slot && slot != viewer)
+        log::Once("commander-layer-twice", log::Level::Error,
+                  "two commander classes registered on layer " + std::to_string(layer));
+    slot = viewer;
+}
+
+std::optional<CommanderView> ViewCommander(GameObject& o) {
+    int layer = o.layer();
+    if (layer < 0 || layer >= kLayers) return std::nullopt;
+    CommanderViewer viewer = Viewers()[static_cast<size_t>(layer)];
+    return viewer ? viewer(o) : std::nullopt;
+}
+
+std::optional<CommanderView> FindCommander(const Scene& scene, std::string_view ownerName) {
+    for (GameObject* o : scene.FindGameObjectsWithTag("Player"))
+        if (auto v = ViewCommander(*o); v && *v->Name == ownerName) return v;
+    return std::nullopt;
+}
+
+}  // namespace bh

@@ -1,0 +1,97 @@
+#pragma once
+// One way to see any commander. The player's commander, rivals and bosses share a shape (a name,
+// an island, an owner material, a skin) but no base class; workers, soldiers, vehicles, plots and
+// markets that need "the commander who owns this" or "the commander who walked in" ask here.
+//
+// Each commander class registers itself with its layer once, where its folder registers its
+// components; ViewCommander then turns an object on that layer into a view. This table is the
+// only place that tells commanders apart by layer.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace bh {
+
+class Scene;
+
+enum class CommanderKind { Principal, Competitor, Boss };
+
+// A view of one commander's shared fields. It points into the commander: read it at once, do not
+// keep it across frames (keep a Handle<GameObject> instead).
+struct CommanderView {
+    CommanderKind Kind = CommanderKind::Principal;
+    GameObject* Object = nullptr;
+    Component* Self = nullptr;  // the commander's own component
+    std::string* Name = nullptr;
+    Handle<GameObject>* Island = nullptr;
+    Handle<Material>* Original_Material = nullptr;  // the owner colour
+    Handle<Material>* Mesh_Material = nullptr;
+    Handle<MeshRenderer>* SMR = nullptr;
+    // The economy's record; null for a commander that has none (a boss).
+    int* Money = nullptr;
+    int* LengthBricks = nullptr;
+    int* LengthSoldiers = nullptr;
+
+    // The commander's own ChargeBrick (its stack and its stored count); nothing for a commander
+    // without an economy.
+    void ChargeBrick(int Length) const {
+        if (chargeBrick_ && Self) chargeBrick_(*Self, Length);
+    }
+    Material* OwnerMaterial() const { return Original_Material ? Original_Material->Get() : nullptr; }
+
+    void (*chargeBrick_)(Component&, int) = nullptr;
+};
+
+using CommanderViewer = std::optional<CommanderView> (*)(GameObject&);
+
+// Registers the commander class on its layer (idempotent; a second class on a layer is a
+// programming error, reported once).
+void RegisterCommanderViewer(int layer, CommanderViewer viewer);
+
+template <class C>
+std::optional<CommanderView> ViewOf(GameObject& o, CommanderKind kind) {
+    C* c = o.GetComponent<C>();
+    if (!c) return std::nullopt;
+    CommanderView v;
+    v.Kind = kind;
+    v.Object = &o;
+    v.Self = c;
+    v.Name = &c->Name;
+    v.Island = &c->Island;
+    v.Original_Material = &c->Original_Material;
+    v.Mesh_Material = &c->Mesh_Material;
+    v.SMR = &c->SMR;
+    if constexpr (requires { c->Money; c->LengthBricks; c->ChargeBrick(0); }) {
+        v.Money = &c->Money;
+        v.LengthBricks = &c->LengthBricks;
+        v.chargeBrick_ = [](Component& self, int n) { static_cast<C&>(self).ChargeBrick(n); };
+    }
+    if constexpr (requires { c->LengthSoldiers; }) v.LengthSoldiers = &c->LengthSoldiers;
+    return v;
+}
+
+// Registers commander class C on `layer` as a commander of `kind`.
+template <class C, CommanderKind kind>
+void RegisterCommander(int layer) {
+    RegisterCommanderViewer(layer, [](GameObject& o) { return ViewOf<C>(o, kind); });
+}
+
+// The view of the commander that `o` is; none when `o` is no commander (or its layer holds no
+// commander class).
+std::optional<CommanderView> ViewCommander(GameObject& o);
+// True when `o` is a commander of that kind (a null object is none).
+inline bool IsCommander(const GameObject* o, CommanderKind kind) {
+    if (!o) return false;
+    auto v = ViewCommander(const_cast<GameObject&>(*o));
+    return v && v->Kind == kind;
+}
+// The commander of that owner name among the objects tagged "Player"; none when none matches.
+std::optional<CommanderView> FindCommander(const Scene& scene, std::string_view ownerName);
+
+}  // namespace bh

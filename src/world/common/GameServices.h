@@ -1,0 +1,96 @@
+#pragma once
+// What the game controller serves to every object of the level: the HUD counters, floating
+// texts, named sounds, collect effects, the player's commander and waking rivals. Objects take
+// the services once (FindGameServices, or a GameServicesRef member) and keep them; the lookup is
+// a service-table read, never a walk of the scene.
+//
+// Only the controller implements this; the game's folders call it through this header alone.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "world/common/SoundClips.h"
+
+namespace bh {
+
+class AudioSource;
+class Scene;
+
+// Where a collect effect flies: a world object toward the HUD, or a HUD icon across the screen.
+enum class Envirenement { World, Screen };
+// The look of a collect effect, and what landing pays ("Coins" pays money).
+enum class CollectKind { None, Coins, Diamond };
+// Which bricks counter a building site feeds.
+enum class BuildingCounter { Tower, Bridge };
+
+// The content and stored texts of these values ("World", "Screen", "Coins", "Diamond"); none for
+// any other text.
+std::optional<Envirenement> EnvirenementByName(std::string_view text);
+std::optional<CollectKind> CollectKindByName(std::string_view text);
+
+class GameServices {
+public:
+    virtual ~GameServices() = default;
+
+    // ---- counters: the value abbreviated (1.5k, 12k, 2M) ----
+    virtual void UpdateMoney(float Value) = 0;
+    virtual void UpdateBricks(float Value) = 0;
+    virtual void UpdateSoldiers(float Value) = 0;
+    virtual void UpdateEnemySoldiers(float Value) = 0;
+    virtual void UpdateDiamonds(float Value) = 0;
+    // The bricks still missing (Length - Value) on the tower or the bridge counter.
+    virtual void UpdateBuildingBricks(float Value, float Length, BuildingCounter Type) = 0;
+    virtual void UpdateProgressRewardModel(float Value) = 0;
+
+    // ---- floating texts ----
+    // A floating text under Rect at Position, its boxes grown by Scale; gone after 1 second.
+    virtual GameObject* ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect, Vec3 Position,
+                                      Vec2 Scale) = 0;
+    // The anchor floating texts usually appear under (the controller's RectFXText).
+    virtual Handle<GameObject> FXTextAnchor() const = 0;
+
+    // ---- sounds ----
+    // Plays the clip once on AS, over whatever plays there.
+    virtual void ManageSound(AudioSource* AS, SoundClip Clip) = 0;
+    // The controller's own sound source (its AS).
+    virtual AudioSource* SoundSource() const = 0;
+
+    // ---- collect effects ----
+    virtual void CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed,
+                               Color DefaultColor) = 0;
+    virtual void ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet, int CollectValue,
+                              float ValueSpeed) = 0;
+    // A landed reward coin pays the player (without storing: the store has it already).
+    virtual void CollectMoney(int Length) = 0;
+
+    // ---- the level ----
+    // The player's commander; null before it exists.
+    virtual GameObject* Principal() const = 0;
+    // Asks every living rival to re-check its island.
+    virtual void ManageCompetitors() = 0;
+};
+
+// The services of a scene, as a weak reference: it reads as gone once the controller is.
+class GameServicesRef {
+public:
+    GameServicesRef() = default;
+    GameServicesRef(Handle<Component> owner, GameServices* api) : owner_(owner), api_(api) {}
+    GameServices* Get() const { return owner_ ? api_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    // Get(), taking the services from the scene first if none are held yet (objects that started
+    // before the controller was created find it on first use).
+    GameServices* Get(const Scene& scene);
+
+private:
+    Handle<Component> owner_;
+    GameServices* api_ = nullptr;
+};
+
+// The controller offers its services to the scene (once, when it is created).
+void ProvideGameServices(Scene& scene, Component& owner, GameServices& api);
+GameServicesRef FindGameServices(const Scene& scene);
+
+}  // namespace bh

@@ -1,0 +1,13 @@
+#include "world/common/PlotContent.h"
+
+#include "world/common/Island.h"
+
+namespace bh {
+
+void UpdateIslandProgress(GameObject* islandObject) {
+    auto* island = islandObject ? islandObject->GetComponent<Island>() : nullptr;
+    GameObject* bridge = island ? island->Bridge.Get() : nullptr;
+    if (auto* progress = bridge ? bridge->GetComponent<IslandProgress>() : nullptr) progress->UpdateProgress();
+}
+
+}  // namespace bh
