@@ -18,6 +18,7 @@
 #include "platform/ui/UiService.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
+#include "world/LevelKeys.h"
 #include "world/common/Island.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
@@ -140,6 +141,7 @@ LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& le
         if (i >= game->CompetitorsMaterials.size() || !game->CompetitorsMaterials[i])
             return {where + "MainGame: field \"CompetitorsMaterials\": no owner material for " + name};
     }
+    if (std::string clash = FindKeyCollision(*game); !clash.empty()) return {where + clash};
     return {"", game};
 }
 

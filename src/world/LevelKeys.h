@@ -1,0 +1,28 @@
+#pragma once
+// The saved game's keys share one flat space: a key is a prefix or suffix joined to an object's
+// name with nothing between, so two objects can fall on the same key ("ObjectWorld012" is tile 2
+// of level "World01" and tile 12 of level "World0"; a barn animal named like a plot stores its
+// rotation under the plot's state). A level is checked before it starts: every key every named
+// object of it would write is formed, and two different objects on one key refuse the level.
+
+#include <string>
+#include <vector>
+
+namespace bh {
+
+class MainGame;
+
+struct LevelKey {
+    std::string Key;
+    std::string Writer;  // who writes it: "plot ObjectWorld012 (island 1, Plot Tower)", "the game", ...
+    int WriterId = 0;    // one number per writer: two plots may read alike and still be two
+};
+
+// Every key the level's named objects would write, each with its writer (the level must be
+// linked: islands, plots and bridges in the record).
+std::vector<LevelKey> LevelKeys(const MainGame& game);
+// The first key that two different writers share, as one line naming the key and both; empty
+// when every key has one writer.
+std::string FindKeyCollision(const MainGame& game);
+
+}  // namespace bh
