@@ -9,6 +9,7 @@
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+
 #include "world/GameHooks.h"
 #include "world/MainGame.h"
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/app/App.h"
+
 #include "support/TempDir.h"
 
 namespace bh {

@@ -9,6 +9,7 @@
 #include "platform/core/SceneHash.h"
 #include "platform/store/SaveCommand.h"
 #include "platform/store/Store.h"
+
 #include "support/DefaultLevel.h"
 #include "support/TempDir.h"
 

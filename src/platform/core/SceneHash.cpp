@@ -9,7 +9,7 @@ namespace bh {
 namespace {
 // 64-bit FNV-1a: small, with no seed of its own, the same on every machine.
 class Fnv1a {
-public:
+  public:
     void Add(uint64_t word, int bytes) {
         for (int i = 0; i < bytes; ++i) {
             hash_ ^= (word >> (8 * i)) & 0xff;
@@ -19,7 +19,7 @@ public:
     void Add(float f) { Add(std::bit_cast<uint32_t>(f), 4); }
     uint64_t value() const { return hash_; }
 
-private:
+  private:
     uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 }  // namespace

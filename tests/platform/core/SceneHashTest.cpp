@@ -42,11 +42,22 @@ TEST(SceneHash, AnyChangeOfPlacementActivityOrTreeShows) {
     };
     const Case cases[] = {
         {"a position by one float step",
-         [](Small& s) { s.b.transform().SetLocalPosition({std::nextafter(0.0f, 1.0f), 0, 0}); }},
-        {"zero's sign", [](Small& s) { s.b.transform().SetLocalPosition({-0.0f, 0, 0}); }},
+         [](Small& s) {
+             s.b.transform().SetLocalPosition({std::nextafter(0.0f, 1.0f), 0, 0});
+         }},
+        {"zero's sign",
+         [](Small& s) {
+             s.b.transform().SetLocalPosition({-0.0f, 0, 0});
+         }},
         {"a rotation", [](Small& s) { s.c.transform().SetLocalRotation(Quat::Euler(0, 0.01f, 0)); }},
-        {"a scale", [](Small& s) { s.d.transform().SetLocalScale({1, 1, 1.0001f}); }},
-        {"an inactive object's position", [](Small& s) { s.d.transform().SetLocalPosition({-4, 0, 0.25f}); }},
+        {"a scale",
+         [](Small& s) {
+             s.d.transform().SetLocalScale({1, 1, 1.0001f});
+         }},
+        {"an inactive object's position",
+         [](Small& s) {
+             s.d.transform().SetLocalPosition({-4, 0, 0.25f});
+         }},
         {"an object switched off", [](Small& s) { s.b.SetActive(false); }},
         {"an object switched on", [](Small& s) { s.d.SetActive(true); }},
         {"the same children in another order",
