@@ -5,7 +5,6 @@
 #include "economy/Ground.h"
 #include "economy/Stone.h"
 #include "platform/app/Scenario.h"
-#include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -14,8 +13,7 @@
 #include <set>
 #include "platform/nav/Navigation.h"
 #include "platform/store/Store.h"
-#include "support/TempDir.h"
-#include "world/GameHooks.h"
+#include "support/DefaultLevel.h"
 #include "world/common/Island.h"
 #include "world/MainGame.h"
 #include "world/common/SaveKeys.h"
@@ -23,40 +21,17 @@
 namespace bh {
 namespace {
 
-// A headless game on the default level with its save in a temporary folder.
-class Game {
+// A headless game on the default level with its save in a temporary folder, started from the
+// progress `before` stores.
+class Game : public testing::DefaultLevel {
 public:
-    explicit Game(const std::function<void(Store&)>& before = {}) : hooks_(GameHooks()) {
-        options_.headless = true;
-        options_.save = dir_.File("save.db");
-        if (before) {
-            StoreError e;
-            auto s = Store::Open(options_.save, e);
-            if (!s) throw std::runtime_error(e.message);
-            before(*s);
-        }
-        session_ = std::make_unique<HeadlessSession>(options_, hooks_, err_);
-        if (session_->Begin() != 0) throw std::runtime_error("the default level does not start: " + err_.str());
-        session_->Frame();
-        host_ = std::make_unique<SessionHost>(*session_);
+    explicit Game(const std::function<void(Store&)>& before = {}) {
+        if (before) before(store());
+        Start();
     }
-    ~Game() { session_->End(); }
 
-    Scene& scene() { return session_->scene(); }
-    Store& store() { return *scene().FindService<Store>(); }
     Character& player() { return *scene().FindObjectOfType<Character>(); }
-    MainGame& game() { return *scene().FindObjectOfType<MainGame>(); }
     Island& home() { return *game().Level().Islands[0]->GetComponent<Island>(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) session_->Frame();
-    }
-    // Runs script lines; fails the test with the runner's message when they do not hold.
-    void Script(const std::string& text) {
-        ScenarioParse p = ParseScenario(text);
-        ASSERT_EQ(p.errorLine, 0) << p.error;
-        ScenarioResult r = RunScenario(p.commands, *host_, "test");
-        ASSERT_EQ(r.status, 0) << r.message;
-    }
     // The plot for sale nearest the commander (the walk there crosses only owned plots).
     Ground* NearestPlotForSale() {
         Ground* best = nullptr;
@@ -87,21 +62,13 @@ public:
     }
     void WalkTo(Vec3 target, float distance, const std::function<void()>& each = [] {}) {
         for (int i = 0; i < 60 * 60; ++i) {
-            auto state = host_->SteerTo(target, distance);
+            auto state = host().SteerTo(target, distance);
             if (state != ScenarioHost::GotoState::Moving) break;
-            session_->Frame();
+            Frames(1);
             each();
         }
-        host_->SetStick(0, 0);
+        host().SetStick(0, 0);
     }
-
-private:
-    testing::TempDir dir_;
-    Options options_;
-    AppHooks hooks_;
-    std::ostringstream err_;
-    std::unique_ptr<HeadlessSession> session_;
-    std::unique_ptr<SessionHost> host_;
 };
 
 TEST(Economy, FirstSmashAddsTenStoredBricks) {

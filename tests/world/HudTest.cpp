@@ -19,9 +19,8 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
-#include "support/TempDir.h"
+#include "support/DefaultLevel.h"
 #include "world/Collect.h"
-#include "world/Level.h"
 #include "world/MainGame.h"
 #include "world/common/SaveKeys.h"
 
@@ -313,27 +312,13 @@ TEST_F(Sounds, UnlistedEmptyOrUnsetNamesPlayNothing) {
 
 // The default level from an empty save in a temporary folder.
 struct DefaultLevel : ::testing::Test {
-    testing::TempDir dir;
-    Scene scene;
-    MainGame* game = nullptr;
-    Store* store = nullptr;
+    testing::DefaultLevel level;
+    Scene& scene = level.scene();
+    MainGame* game = &level.game();
+    Store* store = &level.store();
 
-    void SetUp() override {
-        LevelLoad load = LoadLevel(scene, DefaultContentDir(), DefaultLevelDir());
-        ASSERT_TRUE(load.ok()) << load.error;
-        game = load.game;
-        StoreError error;
-        auto s = Store::Open(dir.File("save.db"), error);
-        ASSERT_TRUE(s.has_value()) << error.message;
-        store = &scene.AddService<Store>(std::move(*s));
-    }
-    void Start() {
-        StartLevel(scene, *game);
-        Frames(2);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) RunFrame(scene, kFrame);
-    }
+    void Start() { level.Start(2); }
+    void Frames(int n) { level.Frames(n); }
     std::string Shown(const char* name) {
         return scene.FindService<UiService>()->LabelText(name).value_or("<none>");
     }

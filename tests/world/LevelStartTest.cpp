@@ -8,12 +8,12 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"
-#include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/ui/Widgets.h"
 #include "platform/store/Store.h"
 #include "rivals/Competitors.h"
+#include "support/DefaultLevel.h"
 #include "support/TempDir.h"
 #include "war/Boss.h"
 #include "war/Bridge.h"
@@ -28,26 +28,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The default level loaded into a scene with a save in a temporary folder.
+// The default level loaded into a scene with its save in `dir`, so that a second run can take
+// the same save.
 struct LevelRun {
-    testing::TempDir& dir;
-    Scene scene;
-    MainGame* game = nullptr;
-    Store* store = nullptr;
+    testing::DefaultLevel level;
+    Scene& scene = level.scene();
+    MainGame* game = &level.game();
+    Store* store = &level.store();
 
-    explicit LevelRun(testing::TempDir& d) : dir(d) {
-        LevelLoad load = LoadLevel(scene, DefaultContentDir(), DefaultLevelDir());
-        if (!load.ok()) throw std::runtime_error("the default level does not load: " + load.error);
-        game = load.game;
-        StoreError error;
-        auto s = Store::Open(dir.File("save.db"), error);
-        EXPECT_TRUE(s.has_value()) << error.message;
-        store = &scene.AddService<Store>(std::move(*s));
-    }
-    void Start(int frames = 2) {
-        StartLevel(scene, *game);
-        for (int i = 0; i < frames; ++i) RunFrame(scene, 1.0 / 60.0);
-    }
+    explicit LevelRun(testing::TempDir& dir) : level({.save = dir.File("save.db")}) {}
+    void Start() { level.Start(2); }
     LevelGenerator& Record() { return game->Level(); }
     Island& IslandAt(size_t i) { return *Record().Islands[i]->GetComponent<Island>(); }
 };

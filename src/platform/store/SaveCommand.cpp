@@ -222,8 +222,8 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
     }
 
     if (a.verb == "dump") {
-        auto entries = store->Entries();
         if (a.json) {
+            auto entries = store->Entries();
             out << "[";
             for (size_t i = 0; i < entries.size(); ++i) {
                 nlohmann::json j = {{"key", entries[i].key},
@@ -234,9 +234,7 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
             }
             out << (entries.empty() ? "]\n" : "\n]\n");
         } else {
-            for (const auto& en : entries)
-                out << Escaped(en.key) << '\t' << StoreKindName(KindOf(en.value)) << '\t'
-                    << Escaped(ValueText(en.value)) << '\n';
+            out << DumpText(*store);
         }
         return 0;
     }
@@ -287,6 +285,19 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
 }
 
 }  // namespace
+
+std::string DumpText(const Store& store) {
+    std::string out;
+    for (const auto& en : store.Entries()) {
+        out += Escaped(en.key);
+        out += '\t';
+        out += StoreKindName(KindOf(en.value));
+        out += '\t';
+        out += Escaped(ValueText(en.value));
+        out += '\n';
+    }
+    return out;
+}
 
 std::string DescribeOpenFailure(const StoreError& e) {
     std::string s = "bridgehead: cannot use the save " + e.message + "\n";

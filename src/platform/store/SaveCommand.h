@@ -18,6 +18,11 @@ namespace bh {
 
 Subcommand SaveCommand();
 
+// Every key, kind and value of the store, one entry a line, sorted by key, as `save dump` prints
+// them: tab-separated, control characters escaped, floats in the shortest digits that read back
+// to the same float (so two dumps are equal exactly when the stores are).
+std::string DumpText(const Store& store);
+
 // The message for a save that cannot be opened: the file, the problem, and what the player can
 // do about it ("run `bridgehead save reset`" for a broken or foreign file). Ends with a newline.
 std::string DescribeOpenFailure(const StoreError& error);

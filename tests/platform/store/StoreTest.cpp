@@ -326,6 +326,9 @@ struct BrokenCase {
     const char* says;  // part of the message
 };
 
+// A failing case names itself, not the bytes of its function object.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
 class BrokenSave : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenSave, IsRefusedWithTheFileAndTheProblemAndLeftAsItWas) {
