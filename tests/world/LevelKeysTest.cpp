@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
 
 #include "economy/Ground.h"
 #include "platform/core/Scene.h"
+#include "support/TempDir.h"
 #include "world/Level.h"
 #include "world/LevelKeys.h"
 #include "world/MainGame.h"
@@ -91,6 +93,35 @@ TEST(LevelKeys, TwoObjectsOnOneKeyAreNamedWithTheKey) {
         if (second == first) second = error.find(c.second, first + 1);
         EXPECT_NE(second, std::string::npos) << error;
     }
+}
+
+// On disk: a level whose island template gives every island a barn animal of one name. Every
+// copy would store its place under the same keys, so the level is refused at load (and by
+// `level check`) before any save is opened.
+TEST(LevelKeys, ALevelFileWhoseAnimalsShareANameIsRefused) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const fs::path level = dir / "cows";
+    fs::create_directories(level);
+    for (const auto& entry : fs::directory_iterator(DefaultLevelDir()))
+        fs::copy_file(entry.path(), level / entry.path().filename());
+    std::string text = testing::ReadFile((level / "level.json").string());
+    const std::string root = "\"template\": \"Island Root\"";
+    ASSERT_EQ(text.find(root), text.rfind(root)) << "the generator names its island template once";
+    text.replace(text.find(root), root.size(), "\"template\": \"Island Root With Cow\"");
+    text.insert(text.find('{') + 1, R"(
+ "templates": [ { "name": "Island Root With Cow", "template": "Island Root",
+                  "components": [ { "type": "Island", "ListAnimals": [ { "ref": "Cow" } ] } ],
+                  "children": [ { "name": "Cow" } ] } ],)");
+    testing::WriteFile((level / "level.json").string(), text);
+
+    Scene scene;
+    LevelLoad load = LoadLevel(scene, DefaultContentDir(), level);
+    EXPECT_FALSE(load.ok());
+    EXPECT_NE(load.error.find("level.json"), std::string::npos) << load.error;
+    EXPECT_NE(load.error.find("save key \"CowX\""), std::string::npos) << load.error;
+    EXPECT_NE(load.error.find("barn animal Cow (island 0)"), std::string::npos) << load.error;
+    EXPECT_NE(load.error.find("barn animal Cow (island 1)"), std::string::npos) << load.error;
 }
 
 }  // namespace
