@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "economy/Character.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Colliders.h"
+#include "platform/ui/Widgets.h"
+#include "support/DefaultLevel.h"
+#include "world/MainGame.h"
+
+namespace bh {
+namespace {
+
+// The player's commander on the default level, walking into things by their tag. The events are
+// handed to him directly: what is tested is what he does, not how the physics finds the contact.
+struct WalkingInto : ::testing::Test {
+    testing::DefaultLevel level;
+    Character* player = nullptr;
+
+    void SetUp() override {
+        level.Start(2);
+        player = level.game().PrincipalCharacter.Get();
+        ASSERT_NE(player, nullptr);
+    }
+    Collider& Thing(const std::string& tag) {
+        GameObject& o = level.scene().CreateObject(tag + " thing");
+        o.SetTag(tag);
+        return o.AddComponent<BoxCollider>();
+    }
+    bool StackShown() const { return player->BrickHolder->activeSelf(); }
+    std::string FloatingText() {
+        GameObject* fx = level.game().DefaultFX_Text.Get();
+        Text* label = fx ? fx->GetComponentInChildren<Text>(true) : nullptr;
+        return label ? label->Value : "";
+    }
+};
+
+TEST_F(WalkingInto, ShelterHidesTheStackUntilHeLeavesAndOtherTagsLeaveItAlone) {
+    for (const char* shelter : {"Bunker", "Barn"}) {
+        SCOPED_TRACE(shelter);
+        Collider& c = Thing(shelter);
+        player->OnTriggerEnter(c);
+        EXPECT_FALSE(StackShown());
+        player->OnTriggerExit(c);
+        EXPECT_TRUE(StackShown());
+    }
+    for (const char* other : {"Bridge", "Stone", "Untagged", "TableBrick", "Prison"}) {
+        SCOPED_TRACE(other);
+        Collider& c = Thing(other);
+        player->OnTriggerEnter(c);
+        player->OnTriggerExit(c);
+        EXPECT_TRUE(StackShown());
+        EXPECT_EQ(FloatingText(), "");
+    }
+}
+
+TEST_F(WalkingInto, ABuildingSiteEmptyHandedSaysSoAndWithBricksSaysNothing) {
+    player->LengthBricks = 3;
+    player->OnTriggerEnter(Thing("Building"));
+    EXPECT_EQ(FloatingText(), "");
+    player->LengthBricks = 0;
+    player->OnTriggerEnter(Thing("Building"));
+    EXPECT_EQ(FloatingText(), "NOT ENOUGH BRICK !");
+}
+
+TEST_F(WalkingInto, OnHisWayToEscapeOnlyTheBunkerCounts) {
+    player->GoToEscape = true;
+    player->OnTriggerEnter(Thing("Building"));
+    player->OnTriggerEnter(Thing("Barn"));
+    EXPECT_EQ(FloatingText(), "");
+    EXPECT_TRUE(StackShown());
+    Collider& bunker = Thing("Bunker");
+    bunker.transform().SetPosition({3, 0, -2});
+    player->OnTriggerEnter(bunker);
+    EXPECT_FALSE(StackShown());
+    Vec3 at = player->transform().position();
+    EXPECT_FLOAT_EQ(at.x, 3);
+    EXPECT_FLOAT_EQ(at.z, -2);
+    player->OnTriggerExit(bunker);
+    EXPECT_FALSE(StackShown()) << "he stays inside";
+}
+
+}  // namespace
+}  // namespace bh
