@@ -508,7 +508,7 @@ def level_file():
         {"name": "MainGame", "active": False, "components": [{
             "type": "MainGame",
             "LevelGenerators": [level_record()],
-            "Miniclout": [{"template": "Commander Player"}, {"template": "Commander Rival 1"},
+            "CommanderTemplates": [{"template": "Commander Player"}, {"template": "Commander Rival 1"},
                           {"template": "Commander Rival 2"}, {"template": "Commander Rival 1"},
                           {"template": "Commander Rival 4"}],
             "Boss": {"template": "Commander Boss"},
