@@ -134,8 +134,8 @@ LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& le
         if (!island->Point_Competitors) return {where + name + " has no spawn point"};
         auto type = record.TypeCharacters[i];
         if (type != LevelGenerator::TypeCharacter::Boss &&
-            (i >= game->Miniclout.size() || !game->Miniclout[i]))
-            return {where + "MainGame: field \"Miniclout\": no commander template for " + name};
+            (i >= game->CommanderTemplates.size() || !game->CommanderTemplates[i]))
+            return {where + "MainGame: field \"CommanderTemplates\": no commander template for " + name};
         if (type == LevelGenerator::TypeCharacter::Boss && !game->Boss)
             return {where + "MainGame: field \"Boss\": no boss template for " + name};
         if (i >= game->CompetitorsMaterials.size() || !game->CompetitorsMaterials[i])

@@ -36,7 +36,7 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
 public:
     // ---- editor-set ----
     std::vector<LevelGenerator> LevelGenerators;   // the first record is the level's
-    std::vector<Handle<GameObject>> Miniclout;      // commander templates by island index
+    std::vector<Handle<GameObject>> CommanderTemplates;  // commander templates by island index
     Handle<GameObject> Boss;                        // the boss template
     std::vector<Handle<Material>> CompetitorsMaterials;  // owner colour of each island's commander
     Handle<GameObject> IMG_HatPlayer;               // HUD image tinted with the player's colour
@@ -48,7 +48,7 @@ public:
 
     static constexpr auto SetupFields() {
         return std::tuple{Field{"LevelGenerators", &MainGame::LevelGenerators},
-                          Field{"Miniclout", &MainGame::Miniclout},
+                          Field{"CommanderTemplates", &MainGame::CommanderTemplates},
                           Field{"Boss", &MainGame::Boss},
                           Field{"CompetitorsMaterials", &MainGame::CompetitorsMaterials},
                           Field{"IMG_HatPlayer", &MainGame::IMG_HatPlayer},

@@ -108,8 +108,8 @@ void MainGame::ManageCharacters() {
                 break;
             }
             case LevelGenerator::TypeCharacter::Competitor: {
-                if (store.GetString(SaveKeys::CommanderState(name)) == SaveFlags::Death || i >= Miniclout.size() || !Miniclout[i]) break;
-                GameObject* o = Spawn(*Miniclout[i], i);
+                if (store.GetString(SaveKeys::CommanderState(name)) == SaveFlags::Death || i >= CommanderTemplates.size() || !CommanderTemplates[i]) break;
+                GameObject* o = Spawn(*CommanderTemplates[i], i);
                 auto* c = o->GetComponent<Competitors>();
                 if (!c) break;
                 Material* skin = ManageColors(i, c->SMR);
@@ -122,8 +122,8 @@ void MainGame::ManageCharacters() {
                 break;
             }
             case LevelGenerator::TypeCharacter::Principal: {
-                if (i >= Miniclout.size() || !Miniclout[i]) break;
-                GameObject* o = Spawn(*Miniclout[i], i);
+                if (i >= CommanderTemplates.size() || !CommanderTemplates[i]) break;
+                GameObject* o = Spawn(*CommanderTemplates[i], i);
                 auto* p = o->GetComponent<Character>();
                 if (!p) break;
                 Material* skin = ManageColors(i, p->SMR);

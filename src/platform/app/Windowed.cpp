@@ -238,7 +238,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             speaker = backend.get();
             audio.SetBackend(std::move(backend));
         } else {
-            log::Once("sound-device", log::Level::Info,
+            log::Once("sound-device", log::Level::Warning,
                       "no sound device (" + audioWhy + "); the game plays silent");
         }
 

@@ -30,6 +30,8 @@ void Write(Level level, std::string_view message) {
         sink(level, message);
         return;
     }
+    // stderr carries warnings and errors only: a normal run prints nothing nobody asked for.
+    if (level == Level::Info) return;
     std::fprintf(stderr, "bridgehead: %s: %.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
 }
 

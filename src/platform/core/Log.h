@@ -19,7 +19,8 @@ inline void Error(std::string_view m) { Write(Level::Error, m); }
 // Returns true when it wrote.
 bool Once(std::string_view key, Level level, std::string_view message);
 
-// Replaces where log lines go (stderr by default). Pass an empty function to restore stderr.
+// Replaces where log lines go. By default warnings and errors go to stderr and info lines
+// nowhere; a sink receives every level. Pass an empty function to restore the default.
 using Sink = std::function<void(Level, std::string_view)>;
 void SetSink(Sink sink);
 // Forgets which keys were reported once (tests use it between cases).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -96,6 +97,22 @@ TEST(CommandLine, BinaryExitsCleanlyHeadless) {
     rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+// A normal run of the default level writes nothing on stderr: no informational chatter from the
+// game or the services it starts (advertising, analytics, sound).
+TEST(CommandLine, NormalHeadlessRunIsSilentOnStderr) {
+    testing::TempDir dir;
+    std::string err = dir.File("stderr.txt");
+    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 5 --save " + dir.File("save.db") +
+                      " >/dev/null 2>" + err;
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "");
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+"""Buildings: the plots that carry an island's market, bunker, prison, reward model and brick
+table, and the bridge tile between two islands."""
+from .common import OFFSET, box, ref, shape
+from .plots import plot_template
+
+
+def market():
+    return {"name": "Market", "tag": "Untagged", "components": [
+        {"type": "Market", "Selling_Point": ref("Selling_Point"), "Order_Point": ref("Path/Order_Point"),
+         "Coins_Point": ref("Coins_Point"), "Cartridge": ref("Cartridge"),
+         "ListOrder_Point": [ref("Path/P0"), ref("Path/P1"), ref("Path/Order_Point")],
+         "Meshes": [ref("Roof")], "Logo": ref("Logo")},
+        {"type": "BoxCollider", "Size": [7.0, 3.0, 7.0], "Center": [0, 1.5, 0], "IsTrigger": True}],
+        "children": [
+            box("Stall", (5, 2.5, 3), "Market", (0, 1.25, 1.5)),
+            box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1.5)),
+            box("Cartridge", (2, 0.5, 1.5), "Wood", (0, 0.25, -2)),
+            shape("Logo", 1, (1.0, 0.2, 1.0), "Gold", (0, 3.3, 1.5), rotation=[90, 0, 0]),
+            {"name": "Selling_Point", "position": [0, 0, -1]},
+            {"name": "Coins_Point", "position": [0, 2.0, 1.0]},
+            {"name": "Path", "children": [
+                {"name": "P0", "position": [0, 2.5, -0.5]},
+                {"name": "P1", "position": [0, 2.8, 0.5]},
+                {"name": "Order_Point", "position": [0, 1.8, 1.2]}]},
+        ]}
+
+
+def bridge_tile():
+    return {"name": "Bridge Tile", "components": [
+        {"type": "Bridge", "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked"),
+         "Building": ref("Unlocked/Building"), "Point_Competitors": ref("Point_Competitors")}],
+        "children": [
+            {"name": "Locked", "children": [
+                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0)),
+                box("Barrier", (0.4, 1.5, 3.0), "Border", (-OFFSET / 2 + 0.3, 0.75, 0), tag="Bridge"),
+            ]},
+            {"name": "Unlocked", "active": False, "children": [
+                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0),
+                    components=[{"type": "MeshRenderer", "Shape": 0, "Size": [OFFSET + 0.4, 0.3, 3.0], "Material": "Wood"},
+                                {"type": "NavSurface", "Size": [OFFSET + 0.4, 0.3, 3.0]}]),
+                box("Building", (1.5, 0.4, 3.0), "Tower Site", (-OFFSET / 2 + 1.0, 0.2, 0), tag="Building"),
+            ]},
+            {"name": "Point_Competitors", "position": [0, 0, 0]},
+        ]}
+
+
+def templates():
+    return [
+        plot_template("Plot Market", 3, True, "Grass Free", [market()], {"Market": ref("Unlocked/Market")}),
+        plot_template("Plot Bunker", 4, True, "Grass Free",
+                      [box("Bunker", (4, 2, 4), "Bunker", (0, 1, 0), tag="Bunker",
+                           components=[{"type": "MeshRenderer", "Shape": 0, "Size": [4, 2, 4], "Material": "Bunker"},
+                                       {"type": "BoxCollider", "Size": [4.6, 2, 4.6], "IsTrigger": True}])],
+                      {"Bunker": ref("Unlocked/Bunker")}),
+        plot_template("Plot Prison", 6, True, "Grass Free",
+                      [{"name": "Prison", "tag": "Prison", "components": [{"type": "Prison"}],
+                        "children": [box("Cell", (5, 3, 5), "Prison", (0, 1.5, 0))]}],
+                      {"Prison": ref("Unlocked/Prison")}),
+        plot_template("Plot RewardModel", 7, True, "Grass Free",
+                      [{"name": "RewardModel", "tag": "RewardModel", "components": [{"type": "RewardModel"}],
+                        "children": [box("Sculpture", (3, 3, 3), "Reward", (0, 1.5, 0))]}],
+                      {"RewardModel": ref("Unlocked/RewardModel")}),
+        plot_template("Plot TableBrick", 8, True, "Grass Free",
+                      [box("TableBrick", (4, 1, 2), "Table", (0, 0.5, 0), tag="TableBrick")],
+                      {"TableBrick": ref("Unlocked/TableBrick")}),
+        bridge_tile(),
+    ]

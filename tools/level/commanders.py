@@ -1,0 +1,81 @@
+"""Commanders: the player's, the rivals' and the boss, one per island, with their skins and the
+owner colours they paint at level start."""
+import os
+
+from .common import box, ref, shape, write_png
+
+# Skin pictures: pixel (0, 0) is the owner colour. One skin per island, in island order.
+SKINS = [("Skin Player", (40, 110, 230)), ("Skin Rival 1", (220, 50, 50)), ("Skin Rival 2", (240, 140, 30)),
+         ("Skin Boss", (130, 50, 170)), ("Skin Rival 4", (40, 170, 90))]
+# Who holds each island (LevelGenerator.TypeCharacters).
+TYPES = ["Principal", "Competitor", "Competitor", "Boss", "Competitor"]
+# Owner colours start white; each commander's skin paints its own at level start.
+OWNERS = ["Owner %d" % i for i in range(len(SKINS))]
+# The template MainGame spawns on each island; the boss island's commander comes from "Boss".
+SPAWNED = ["Commander Player", "Commander Rival 1", "Commander Rival 2", "Commander Rival 1",
+           "Commander Rival 4"]
+BRICK_SLOTS = 21
+
+
+def skin_file(name):
+    return "skins/%s.png" % name.lower().replace(" ", "_")
+
+
+def materials():
+    out = [{"name": n, "Color": "#ffffff"} for n in OWNERS]
+    out += [{"name": name, "Color": "#ffffff", "MainTexture": skin_file(name)} for name, _ in SKINS]
+    return out
+
+
+def pictures(folder):
+    os.makedirs(os.path.join(folder, "skins"), exist_ok=True)
+    for name, rgb in SKINS:
+        # 2 x 2: the owner colour at (0, 0), a lighter shade elsewhere.
+        light = tuple(min(255, c + 60) for c in rgb)
+        pixels = [[rgb + (255,), light + (255,)], [light + (255,), light + (255,)]]
+        write_png(os.path.join(folder, skin_file(name)), pixels)
+
+
+def commander(kind, skin, name):
+    """A capsule body in its skin with a hat; the player's also carries the brick stack slots on
+    its back."""
+    comp = {"Principal": "Character", "Competitor": "Competitors", "Boss": "Boss"}[kind]
+    fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
+    if kind != "Boss":
+        fields["LengthBricksAppear"] = 20
+    extra = []
+    if kind == "Principal":
+        fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]
+        fields["BrickHolder"] = ref("Back/BrickHolder")
+        fields["BrickFollowBody"] = ref("Back")
+        fields["BrickUnfollowBody"] = ref("Stand")
+        extra = [{"type": "PlayerController", "Speed": 7},
+                 {"type": "AudioSource"},
+                 {"type": "Rigidbody", "UseGravity": False, "Constraints": 116, "CanSleep": False},
+                 {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
+    layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
+    scale = 1.8 if kind == "Boss" else 1.0
+    children = [shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
+                shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0))]
+    if kind == "Principal":
+        slots = [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
+                 for i in range(BRICK_SLOTS)]
+        children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": slots}]},
+                     {"name": "Stand"}]
+    return {"name": name, "tag": "Player", "layer": layer, "scale": [scale, scale, scale],
+            "components": [fields] + extra, "children": children}
+
+
+def templates():
+    out = []
+    for i, (skin, _) in enumerate(SKINS):
+        kind = TYPES[i]
+        name = {"Principal": "Commander Player", "Boss": "Commander Boss"}.get(kind, "Commander Rival %d" % i)
+        out.append(commander(kind, skin, name))
+    return out
+
+
+def game_fields():
+    return {"CommanderTemplates": [{"template": t} for t in SPAWNED],
+            "Boss": {"template": "Commander Boss"},
+            "CompetitorsMaterials": OWNERS}

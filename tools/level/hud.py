@@ -1,0 +1,126 @@
+"""The HUD: the canvas of counters and bars, the floating texts and flying coins, and the
+MainGame fields that point at them."""
+from .common import ref, shape
+
+# Layouts are made for the reference screen of 1080 x 1920 (y up, centre at 0, 0).
+REF_W, REF_H = 1080, 1920
+WHITE, BLACK = "#ffffff", "#000000"
+CLIPS = ["Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing", "Clip_FootSteps",
+         "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond", "Clip_MissileToAir", "Clip_GunToAir",
+         "Clip_Win", "Clip_Lose", "Clip_NewLand", "Clip_SpaceshipMove"]
+
+
+def hud_rect(name, parent, anchor, offset, size, pivot=(0.5, 0.5), components=(), children=(), active=True):
+    """A HUD rectangle whose pivot sits `offset` away from the `anchor` point of its parent.
+
+    parent is (size, pivot) of the parent rectangle; the local position follows from it, so the
+    JSON holds plain positions that read back as the anchored offsets."""
+    (pw, ph), (ppx, ppy) = parent
+    local = [(anchor[0] - ppx) * pw + offset[0], (anchor[1] - ppy) * ph + offset[1], 0]
+    node = {"name": name, "position": local,
+            "components": [{"type": "RectTransform", "Anchor": list(anchor), "Pivot": list(pivot),
+                            "Size": list(size)}] + list(components)}
+    if children:
+        node["children"] = list(children)
+    if not active:
+        node["active"] = False
+    return node
+
+
+def picture(sprite="", tint=WHITE, **extra):
+    image = {"type": "Image", "Sprite": sprite, "Tint": tint, "RaycastTarget": False}
+    image.update(extra)
+    return image
+
+
+def label(value, size=56, tint=WHITE):
+    return {"type": "Text", "Value": value, "FontSize": size, "Tint": tint}
+
+
+def counter(parent, icon_name, sprite, text_name, value, x, tint=WHITE):
+    """An icon with its number to the right, centred on x of the parent's middle line."""
+    return [hud_rect(icon_name, parent, (0.5, 0.5), (x - 75, 0), (90, 90), components=[picture(sprite, tint)]),
+            hud_rect(text_name, parent, (0.5, 0.5), (x + 45, 0), (150, 90), components=[label(value)])]
+
+
+def canvas():
+    frame = ((REF_W, REF_H), (0.5, 0.5))
+    top = ((1040, 130), (0.5, 1))
+    counters = (counter(top, "Rect_Coins", "Coin", "Text_Money", "0", -390)
+                + counter(top, "Icon_Bricks", "Brick", "Text_Bricks", "0", -130)
+                + counter(top, "Icon_Soldiers", "Soldier", "Text_Soldiers", "0", 130)
+                + counter(top, "Rect_Diamond", "Diamond", "Text_Diamonds", "0 $", 390))
+    small = ((420, 100), (0.5, 0.5))
+    enemy = ((320, 100), (1, 1))
+    progress = ((600, 60), (0.5, 1))
+    children = [
+        hud_rect("TopBar", frame, (0.5, 1), (0, -24), (1040, 130), pivot=(0.5, 1),
+                 components=[picture(tint="#141f338c")], children=counters),
+        # The bars other parts of the game show and hide: bricks still missing on a tower or a
+        # bridge, the enemy's soldiers in a war, the reward model's progress.
+        hud_rect("Bar_Tower", frame, (0.5, 0), (0, 420), (420, 100), components=[picture(tint="#141f338c")],
+                 children=counter(small, "Icon_TowerBrick", "Brick", "Text_TowerBrick", "0", 0), active=False),
+        hud_rect("Bar_Bridge", frame, (0.5, 0), (0, 420), (420, 100), components=[picture(tint="#141f338c")],
+                 children=counter(small, "Icon_BridgeBrick", "Brick", "Text_BridgeBrick", "0", 0), active=False),
+        hud_rect("Bar_EnemySoldiers", frame, (1, 1), (-20, -170), (320, 100), pivot=(1, 1),
+                 components=[picture(tint="#5a14148c")],
+                 children=counter(enemy, "Icon_EnemySoldiers", "Soldier", "Text_EnemySoldiers", "0", 0,
+                                  tint="#ff5050"), active=False),
+        hud_rect("BarProgressRewardModel", frame, (0.5, 1), (0, -180), (600, 60), pivot=(0.5, 1),
+                 components=[picture(tint="#00000059")], active=False, children=[
+                     hud_rect("Progress_RewardModel", progress, (0, 0.5), (0, 0), (600, 60), pivot=(0, 0.5),
+                              components=[picture(tint="#59d959", Fill=1, FillAmount=0)]),
+                     hud_rect("Text_RewardModel", progress, (0.5, 0.5), (0, 0), (200, 60),
+                              components=[label("0%", 44)])]),
+        # Floating texts rise from here, a little above the commander.
+        hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
+    ]
+    # A reference-sized frame in the middle of the canvas: the layout keeps its shape on any screen.
+    return {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas"}], "children": [
+        hud_rect("HUD", ((REF_W, REF_H), (0.5, 0.5)), (0.5, 0.5), (0, 0), (REF_W, REF_H), children=children)]}
+
+
+def templates():
+    return [
+        # A floating text: a box with a label inside; it rises and fades, MainGame ends it after 1 s.
+        {"name": "FX_Text", "layer": 5, "components": [
+            {"type": "RectTransform", "Size": [600, 90]},
+            {"type": "FloatingText", "Lifetime": 1, "RiseSpeed": 150, "FadeStart": 0.5, "DestroyAtEnd": False}],
+         "children": [{"name": "Text", "layer": 5, "components": [
+             {"type": "RectTransform", "Size": [600, 90]}, label("", 60, BLACK)]}]},
+        # A reward coin: bursts out of its anchor (scale 0.4 to 1), then flies to the money icon.
+        {"name": "FX_IMGMoney", "layer": 5, "scale": [0.4, 0.4, 1], "components": [
+            {"type": "RectTransform", "Size": [90, 90]}, picture("Coin"), {"type": "Collect"}]},
+        # A coin or diamond flying from the world to its HUD icon.
+        {"name": "CollectFX", "components": [
+            {"type": "Collect", "World": ref("World"), "Coins": ref("World/Coins"),
+             "Diamond": ref("World/Diamond")}],
+         "children": [{"name": "World", "active": False, "children": [
+             shape("Coins", 1, (0.6, 0.12, 0.6), "Gold", rotation=[90, 0, 0], active=False),
+             shape("Diamond", 4, (0.5, 0.7, 0.5), "Border", rotation=[180, 0, 0], active=False)]}]},
+    ]
+
+
+def game_fields():
+    """MainGame's labels, anchors, templates, sound source and clips."""
+    top = "/Canvas/HUD/TopBar/"
+    fields = {
+        "Text_Money": ref(top + "Text_Money"), "Text_Bricks": ref(top + "Text_Bricks"),
+        "Text_Soldiers": ref(top + "Text_Soldiers"), "Text_Diamonds": ref(top + "Text_Diamonds"),
+        "Text_EnemySoldiers": ref("/Canvas/HUD/Bar_EnemySoldiers/Text_EnemySoldiers"),
+        "Text_TowerBrick": ref("/Canvas/HUD/Bar_Tower/Text_TowerBrick"),
+        "Text_BridgeBrick": ref("/Canvas/HUD/Bar_Bridge/Text_BridgeBrick"),
+        "Text_RewardModel": ref("/Canvas/HUD/BarProgressRewardModel/Text_RewardModel"),
+        "Progress_RewardModel": ref("/Canvas/HUD/BarProgressRewardModel/Progress_RewardModel"),
+        "Rect_Coins": ref(top + "Rect_Coins"), "Rect_Diamond": ref(top + "Rect_Diamond"),
+        "RectFXText": ref("/Canvas/HUD/RectFXText"),
+        "FX_Text": {"template": "FX_Text"}, "FX_IMGMoney": {"template": "FX_IMGMoney"},
+        "CollectFX": {"template": "CollectFX"},
+        "AS": ref("."),
+    }
+    fields.update({clip: clip for clip in CLIPS})
+    return fields
+
+
+def level_objects():
+    return [canvas()]

@@ -1,0 +1,70 @@
+"""The default level file: the map generator and its pictures, the water, the camera, the ad
+manager, the game controller with the level design record, and what the families add."""
+from .common import OFFSET, box, ref
+from .commanders import TYPES
+from .plans import COLOURS, COLS, PLANS, ROWS, TILES
+
+WORLD = "World01"
+
+
+def level_record():
+    n = len(PLANS)
+    return {
+        "NameWorld": WORLD,
+        "TypeCharacters": [["Principal", "Competitor", "Boss"].index(k) for k in TYPES],
+        "SoldierPrice": [100] * n,
+        "LimiteGround": [0, 4, 5, 0, 6],
+        "LimiteBuilding": [0, 1, 2, 0, 2],
+        "CapacityTowers": [0, 5, 6, 0, 8],
+        "UnlockTowers": [1, 1, 2, 2],
+        "UnlockGrounds": [3, 4, 5, 6],
+        "UnlockSoldiers": [2, 4, 6, 8],
+        "NumberPrisoners": [0, 0, 4, 0, 0],
+        "NumberModels": [0, 0, 0, 0, 1],
+        "MinPriceNormalGround": [20, 40, 60, 80, 100],
+        "MaxPriceNormalGround": [60, 100, 140, 180, 220],
+        "MinPriceStoneGround": [30, 50, 70, 90, 110],
+        "MaxPriceStoneGround": [60, 90, 120, 150, 180],
+        "MinPriceTowerGround": [40, 60, 80, 100, 120],
+        "MaxPriceTowerGround": [80, 120, 160, 200, 240],
+        "Bosses_Health": [0, 0, 0, 30, 0],
+        "Water": ref("/Water"),
+    }
+
+
+def generator():
+    kinds = list(COLOURS.keys())
+    return {"name": "Generator", "components": [{
+        "type": "MapGenerator",
+        "Point_Island": "Point_Island.png", "Point_Competitors": "Point_Competitors.png",
+        "Map_Texture": "Map_Texture.png", "Arrange_Islands": "Arrange_Islands.png",
+        "Arrange_Bridges": "Arrange_Bridges.png",
+        "MapColors": ["#%02x%02x%02x" % COLOURS[k] for k in kinds],
+        "Map": [{"template": TILES[k]} for k in kinds],
+        "Parent_Water": {"template": "Water Root"}, "Parent_Bridge": {"template": "Bridge Root"},
+        "Parent_World": {"template": "World Root"}, "Parent_Island": {"template": "Island Root"},
+        "Parent_Competitors": {"template": "Spawn Point"},
+        "World": WORLD, "OffSet": OFFSET, "OriginalPosition": [0, 0, 0], "Position": [0, 0, 0]}]}
+
+
+def level(families):
+    """The level document; MainGame takes the fields every family sets, in family order."""
+    width = COLS * OFFSET
+    game = {"type": "MainGame", "LevelGenerators": [level_record()]}
+    objects = []
+    for family in families:
+        for name, value in getattr(family, "game_fields", dict)().items():
+            assert name not in game, "MainGame field %s set by two families" % name
+            game[name] = value
+        objects += getattr(family, "level_objects", list)()
+    return {"objects": [
+        generator(),
+        box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
+            (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4),
+        {"name": "Main Camera", "tag": "MainCamera", "position": [16, 40, -20], "rotation": [55, 0, 0],
+         "components": [{"type": "Camera", "FieldOfView": 50}, {"type": "FollowCamera", "Offset": [0, 38, -28]}]},
+        {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
+                                              "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],
+                                              "AndroidRewardvideoID": ["rewarded-0"]}]},
+        {"name": "MainGame", "active": False, "components": [game, {"type": "AudioSource"}]},
+    ] + objects}

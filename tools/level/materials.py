@@ -1,0 +1,13 @@
+"""The shared palette: plain colours that tiles, buildings and effects draw with."""
+
+PALETTE = [
+    ("Grass", "#7cc85a"), ("Grass Free", "#64b04a"), ("Rock Field", "#a8a29a"), ("Stone", "#8d8d93"),
+    ("Gold", "#ffcc33"), ("Tower Site", "#d9a066"), ("Market", "#f2c14e"), ("Bunker", "#4a5a8a"),
+    ("Prison", "#8a3b3b"), ("Reward", "#c45ec4"), ("Table", "#8c5a2b"), ("Wood", "#b07a45"),
+    ("Border", "#ffffff"), ("For Sale", "#f4f1de"), ("Water", "#2f8fd8"), ("Antenna", "#dddddd"),
+    ("Brick", "#c0603a"), ("Hat", "#333333"),
+]
+
+
+def materials():
+    return [{"name": n, "Color": c} for n, c in PALETTE]

@@ -1,0 +1,116 @@
+"""The island plans and the marker pictures the map generator reads.
+
+The map generator reads five pictures on one grid (column 0, row 0 at the bottom left):
+  Point_Island.png       island roots: alpha = (number + 0.5) / 10
+  Point_Competitors.png  commander spawn points, same alpha rule
+  Map_Texture.png        one pixel per tile; the colour picks the tile template
+  Arrange_Islands.png    for ground tiles: the island they belong to (alpha rule)
+  Arrange_Bridges.png    for bridge tiles: the island they start from (alpha rule)
+"""
+import os
+
+from .common import write_png
+
+# One plan per island, top row first. Legend:
+#   n normal plot for sale    N free normal plot
+#   s stone plot for sale     S free stone plot
+#   t tower plot for sale     M market   B bunker
+#   P prison   R reward model   K brick table   @ free normal plot with the spawn point
+PLANS = [
+    # 0: home
+    ["n s n t n",
+     "s n M n n",
+     "N S @ N t",
+     "n n B s n",
+     "t n n n n"],
+    # 1: rival
+    ["n t n s n",
+     "s n M n t",
+     "N n @ S n",
+     "n B n s n",
+     "t n n n s"],
+    # 2: rival with a prison
+    ["n s n t n",
+     "t n M n P",
+     "N S @ n s",
+     "n B n s n",
+     "n n t n n"],
+    # 3: boss
+    ["n n t n n",
+     "s n M n s",
+     "N S @ N t",
+     "n n B s n",
+     "t n n n n"],
+    # 4: rival with a reward model and a brick table
+    ["n s n t n",
+     "R n M n s",
+     "N S @ N K",
+     "n B n s n",
+     "t n n n t"],
+]
+
+# Tile colours, in the order of the generator's colour table; "=" is a bridge tile.
+COLOURS = {
+    "n": (120, 200, 80),
+    "N": (90, 170, 60),
+    "s": (150, 150, 150),
+    "S": (110, 110, 110),
+    "t": (200, 120, 60),
+    "M": (240, 200, 40),
+    "B": (60, 60, 160),
+    "P": (160, 40, 40),
+    "R": (200, 60, 200),
+    "K": (140, 90, 40),
+    "=": (230, 230, 230),
+}
+# The template each tile colour places (templates of the plots and buildings families).
+TILES = {"n": "Plot Normal", "N": "Plot Normal Free", "s": "Plot Stone", "S": "Plot Stone Free",
+         "t": "Plot Tower", "M": "Plot Market", "B": "Plot Bunker", "P": "Plot Prison",
+         "R": "Plot RewardModel", "K": "Plot TableBrick", "=": "Bridge Tile"}
+# The spawn cell is a free normal plot.
+TILE_OF = {"@": "N"}
+
+SIZE = 5  # plots per side of an island
+GAP = 1   # columns between two islands (the bridge column)
+ROWS = SIZE
+COLS = len(PLANS) * SIZE + (len(PLANS) - 1) * GAP
+BRIDGE_ROW = SIZE // 2
+
+
+def alpha_of(number):
+    # Lands inside the number's tenth: 13 is island 0, 39 island 1, ...
+    return 13 + 26 * number
+
+
+def blank():
+    return [[(0, 0, 0, 0) for _ in range(COLS)] for _ in range(ROWS)]
+
+
+def write_markers(out):
+    """Draws the five marker pictures into the level folder `out`."""
+    islands, spawns, tiles, arrange, bridges = blank(), blank(), blank(), blank(), blank()
+    for number, plan in enumerate(PLANS):
+        assert len(plan) == SIZE
+        c0 = number * (SIZE + GAP)
+        for top_row, line in enumerate(plan):
+            cells = line.split()
+            assert len(cells) == SIZE, (number, line)
+            row = SIZE - 1 - top_row
+            for i, cell in enumerate(cells):
+                col = c0 + i
+                kind = TILE_OF.get(cell, cell)
+                r, g, b = COLOURS[kind]
+                tiles[row][col] = (r, g, b, 255)
+                arrange[row][col] = (0, 0, 0, alpha_of(number))
+                if cell == "@":
+                    spawns[row][col] = (0, 0, 0, alpha_of(number))
+        centre = c0 + SIZE // 2
+        islands[SIZE // 2][centre] = (0, 0, 0, alpha_of(number))
+        if number + 1 < len(PLANS):
+            col = c0 + SIZE
+            r, g, b = COLOURS["="]
+            tiles[BRIDGE_ROW][col] = (r, g, b, 255)
+            bridges[BRIDGE_ROW][col] = (0, 0, 0, alpha_of(number))
+    for name, pixels in [("Point_Island", islands), ("Point_Competitors", spawns), ("Map_Texture", tiles),
+                         ("Arrange_Islands", arrange), ("Arrange_Bridges", bridges)]:
+        write_png(os.path.join(out, name + ".png"), pixels)
