@@ -1,7 +1,6 @@
 #pragma once
 // Owner colouring: what a commander owns is painted with its Original_Material. The owner is
-// found among every object tagged "Player", told apart by its layer (26 a boss, 9 a rival, 8 the
-// player), by the owner name it carries.
+// the commander (world/common/Commanders.h) that carries the owner name.
 
 #include <string_view>
 
