@@ -115,7 +115,7 @@ public:
         return std::nullopt;
     }
     void Tap(float, float) override {}
-    GotoState SteerToward(const std::string& name, float) override {
+    GotoState SteerToward(const std::string& name, int, float) override {
         if (name == "Nowhere") return GotoState::NotFound;
         if (name == "Far") return GotoState::Moving;
         return frames >= 10 ? GotoState::Arrived : GotoState::Moving;
@@ -127,7 +127,9 @@ public:
         if (!r) return {false, found, "the value is not an int"};
         return {*r, found, std::nullopt};
     }
-    std::optional<std::string> Restart(bool crash) override {
+    Reading Read(const ScenarioExpr&) override { return {"int", std::to_string(static_cast<int>(money + 1e-9)), {}}; }
+    std::optional<int> SoundPlays(const std::string&) override { return 0; }
+    std::optional<std::string> Restart(bool crash, const std::string&) override {
         (crash ? crashes : restarts)++;
         return std::nullopt;
     }
