@@ -69,6 +69,7 @@ TEST(ScenarioParse, ErrorsNameTheLine) {
         EXPECT_EQ(p.errorLine, c.line);
         EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
         EXPECT_TRUE(p.commands.empty());
+        EXPECT_TRUE(p.seeds.empty());
     }
 }
 
@@ -132,54 +133,6 @@ TEST(ScenarioParse, SetLinesSeedTheSaveOnlyAtTheTop) {
     EXPECT_EQ(p.seeds[2].value, StoreValue(std::string("Big Boss")));
     EXPECT_EQ(p.seeds[2].line, 5);
     ASSERT_EQ(p.commands.size(), 1u) << "set lines are not commands";
-}
-
-TEST(ScenarioParse, NewErrorsNameTheLine) {
-    struct Case {
-        const char* text;
-        int line;
-        const char* says;
-    };
-    const Case cases[] = {
-        {"set Money int 5\nwait 1\nset Money int 6", 3, "'set' lines come before every other command"},
-        {"set Money int 5.5", 1, "not a whole number"},
-        {"set Money int 3000000000", 1, "not a whole number"},
-        {"set Speed float fast", 1, "not a finite number"},
-        {"set Money bool 1", 1, "set KEY int|float|text VALUE"},
-        {"set Money int", 1, "set KEY int|float|text VALUE"},
-        {"goto Market#0", 1, "count from 1"},
-        {"goto \"Plot Tower\"#0", 1, "count from 1"},
-        {"expect key Money#2 == 3", 1, "only follows an object's name"},
-        {"press \"Button Sell\"#2", 1, "only follows an object's name"},
-        {"expect key Money == $m0", 1, "'m0' is not remembered on an earlier line"},
-        {"expect key Money == $m0\nremember key Money as m0", 1, "not remembered"},
-        {"remember key Money as m0\nexpect key Money == $m0*2", 2, "$VAR, $VAR+N or $VAR-N"},
-        {"expect key Money unchanged since m0", 1, "not remembered"},
-        {"remember key Money as m0\nexpect key Money unchanged after m0", 2, "changed|unchanged since VAR"},
-        {"remember Money as m0", 1, "remember key|label NAME as VAR"},
-        {"remember key Money as 0m", 1, "remember key|label NAME as VAR"},
-        {"expect key Money there", 1, "key NAME present|absent"},
-        {"expect label A present", 1, "label NAME absent"},
-        {"expect object A gone", 1, "active|inactive|absent"},
-        {"expect visible", 1, "visible NAME"},
-        {"expect colour A == pink", 1, "colour NAME ==|!= COLOUR"},
-        {"expect colour A < red", 1, "colour NAME ==|!= COLOUR"},
-        {"expect colour A == red within 2", 1, "colour NAME ==|!= COLOUR"},
-        {"expect near (3, 4 2", 1, "near (X, Z) DISTANCE"},
-        {"expect near (3, x) 2", 1, "near (X, Z) DISTANCE"},
-        {"expect sound Clip_Coins heard", 1, "sound CLIP played"},
-        {"expect camera looks Player", 1, "camera follows NAME"},
-        {"restart level", 1, "takes nothing"},
-        {"crash level other", 1, "takes nothing"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        auto p = ParseScenario(c.text);
-        EXPECT_EQ(p.errorLine, c.line);
-        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
-        EXPECT_TRUE(p.commands.empty());
-        EXPECT_TRUE(p.seeds.empty());
-    }
 }
 
 TEST(ScenarioColour, HexAndNamedColours) {
