@@ -130,12 +130,18 @@ std::optional<CompareOp> ToOp(const std::string& s) {
 
 const char* OpText(CompareOp op) {
     switch (op) {
-        case CompareOp::Eq: return "==";
-        case CompareOp::Ne: return "!=";
-        case CompareOp::Lt: return "<";
-        case CompareOp::Le: return "<=";
-        case CompareOp::Gt: return ">";
-        case CompareOp::Ge: return ">=";
+        case CompareOp::Eq:
+            return "==";
+        case CompareOp::Ne:
+            return "!=";
+        case CompareOp::Lt:
+            return "<";
+        case CompareOp::Le:
+            return "<=";
+        case CompareOp::Gt:
+            return ">";
+        case CompareOp::Ge:
+            return ">=";
     }
     return "?";
 }
@@ -143,12 +149,18 @@ const char* OpText(CompareOp op) {
 template <class T>
 bool Compare(T a, CompareOp op, T b) {
     switch (op) {
-        case CompareOp::Eq: return a == b;
-        case CompareOp::Ne: return a != b;
-        case CompareOp::Lt: return a < b;
-        case CompareOp::Le: return a <= b;
-        case CompareOp::Gt: return a > b;
-        case CompareOp::Ge: return a >= b;
+        case CompareOp::Eq:
+            return a == b;
+        case CompareOp::Ne:
+            return a != b;
+        case CompareOp::Lt:
+            return a < b;
+        case CompareOp::Le:
+            return a <= b;
+        case CompareOp::Gt:
+            return a > b;
+        case CompareOp::Ge:
+            return a >= b;
     }
     return false;
 }
@@ -184,8 +196,10 @@ std::optional<std::string> CheckValue(const Word& w, const Variables& vars) {
 
 // `changed since VAR` / `unchanged since VAR` at w[at..at+2].
 std::optional<std::string> ParseSince(const Words& w, size_t at, const Variables& vars, ScenarioExpr& e) {
-    if (w[at + 1].text != "since" || !IsVariableName(w[at + 2].text)) return "want: changed|unchanged since VAR";
-    if (!vars.contains(w[at + 2].text)) return "'" + w[at + 2].text + "' is not remembered on an earlier line";
+    if (w[at + 1].text != "since" || !IsVariableName(w[at + 2].text))
+        return "want: changed|unchanged since VAR";
+    if (!vars.contains(w[at + 2].text))
+        return "'" + w[at + 2].text + "' is not remembered on an earlier line";
     e.op = w[at].text == "unchanged" ? CompareOp::Eq : CompareOp::Ne;
     e.value = "$" + w[at + 2].text;
     e.since = true;
@@ -195,7 +209,9 @@ std::optional<std::string> ParseSince(const Words& w, size_t at, const Variables
 // Parses an expression from words[at..end); returns an error text.
 std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, const Variables& vars,
                                      ScenarioExpr& e) {
-    if (at >= end) return "an expression is missing (key, label, object, visible, hidden, colour, near, sound or camera)";
+    if (at >= end)
+        return "an expression is missing (key, label, object, visible, hidden, colour, near, sound or "
+               "camera)";
     const std::string& kind = w[at].text;
     const size_t n = end - at;
     using K = ScenarioExpr::Kind;
@@ -217,12 +233,15 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         }
         if (n == 5 && changeWord(at + 2)) return ParseSince(w, at + 2, vars, e);
         if (key) {
-            if (n != 4) return "want: key NAME OP VALUE, key NAME present|absent or key NAME changed|unchanged since VAR";
+            if (n != 4)
+                return "want: key NAME OP VALUE, key NAME present|absent or key NAME changed|unchanged since "
+                       "VAR";
             auto op = ToOp(w[at + 2].text);
             if (!op) return "unknown comparison '" + w[at + 2].text + "' (want == != < <= > >=)";
             e.op = *op;
         } else if (n != 4 || w[at + 2].text != "==") {
-            return "want: label NAME == \"TEXT\", label NAME absent or label NAME changed|unchanged since VAR";
+            return "want: label NAME == \"TEXT\", label NAME absent or label NAME changed|unchanged since "
+                   "VAR";
         }
         if (auto err = CheckValue(w[at + 3], vars)) return err;
         e.value = w[at + 3].text;
@@ -232,7 +251,10 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         const std::string state = n == 3 ? w[at + 2].text : "";
         if (state != "active" && state != "inactive" && state != "absent")
             return "want: object NAME active|inactive|absent (drawn or not: visible NAME, hidden NAME)";
-        e = {.kind = K::Object, .name = w[at + 1].text, .nth = w[at + 1].nth, .active = state == "active",
+        e = {.kind = K::Object,
+             .name = w[at + 1].text,
+             .nth = w[at + 1].nth,
+             .active = state == "active",
              .present = state != "absent"};
         return std::nullopt;
     }
@@ -242,12 +264,17 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         return std::nullopt;
     }
     if (kind == "colour") {
-        const char* want = "want: colour NAME ==|!= COLOUR [within T], COLOUR #rrggbb, #rrggbbaa or a colour's name";
+        const char* want =
+            "want: colour NAME ==|!= COLOUR [within T], COLOUR #rrggbb, #rrggbbaa or a colour's name";
         if (n != 4 && n != 6) return want;
         auto op = ToOp(w[at + 2].text);
         auto colour = ParseColour(w[at + 3].text);
         if (!op || (*op != CompareOp::Eq && *op != CompareOp::Ne) || !colour) return want;
-        e = {.kind = K::Colour, .name = w[at + 1].text, .nth = w[at + 1].nth, .op = *op, .colour = *colour,
+        e = {.kind = K::Colour,
+             .name = w[at + 1].text,
+             .nth = w[at + 1].nth,
+             .op = *op,
+             .colour = *colour,
              .tolerance = kDefaultColourTolerance};
         if (n == 6) {
             double t = 0;
@@ -267,7 +294,8 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         if (bracketed || n == 4) {
             if (bracketed) {
                 size_t close = point.find(')');
-                if (close == std::string::npos || point.find_first_not_of(' ', close + 1) != std::string::npos)
+                if (close == std::string::npos ||
+                    point.find_first_not_of(' ', close + 1) != std::string::npos)
                     return want;
                 point = point.substr(1, close - 1);
             }
@@ -277,15 +305,20 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
             px = std::strtod(point.c_str(), &rest);
             char* after = nullptr;
             pz = std::strtod(rest, &after);
-            if (rest == point.c_str() || after == rest || std::string_view(after).find_first_not_of(' ') != std::string_view::npos ||
+            if (rest == point.c_str() || after == rest ||
+                std::string_view(after).find_first_not_of(' ') != std::string_view::npos ||
                 !std::isfinite(px) || !std::isfinite(pz))
                 return want;
-            e = {.kind = K::Near, .atPoint = true, .x = static_cast<float>(px), .z = static_cast<float>(pz),
+            e = {.kind = K::Near,
+                 .atPoint = true,
+                 .x = static_cast<float>(px),
+                 .z = static_cast<float>(pz),
                  .distance = static_cast<float>(d)};
             return std::nullopt;
         }
         if (n != 3) return want;
-        e = {.kind = K::Near, .name = w[at + 1].text, .nth = w[at + 1].nth, .distance = static_cast<float>(d)};
+        e = {
+            .kind = K::Near, .name = w[at + 1].text, .nth = w[at + 1].nth, .distance = static_cast<float>(d)};
         return std::nullopt;
     }
     if (kind == "sound") {
@@ -300,7 +333,8 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         e = {.kind = K::Camera, .name = w[at + 2].text, .nth = w[at + 2].nth};
         return std::nullopt;
     }
-    return "unknown expression '" + kind + "' (want key, label, object, visible, hidden, colour, near, sound or camera)";
+    return "unknown expression '" + kind +
+           "' (want key, label, object, visible, hidden, colour, near, sound or camera)";
 }
 
 }  // namespace
@@ -311,22 +345,34 @@ std::string ScenarioExpr::Describe() const {
     const std::string sinceText = value.size() > 1 ? value.substr(1) : "";
     switch (kind) {
         case Kind::Key:
-            if (since) return "key " + named + (op == CompareOp::Eq ? " unchanged since " : " changed since ") + sinceText;
+            if (since)
+                return "key " + named + (op == CompareOp::Eq ? " unchanged since " : " changed since ") +
+                       sinceText;
             return "key " + named + " " + OpText(op) + " " + value;
-        case Kind::KeyStored: return "key " + named + (present ? " present" : " absent");
+        case Kind::KeyStored:
+            return "key " + named + (present ? " present" : " absent");
         case Kind::Label:
-            if (since) return "label " + named + (op == CompareOp::Eq ? " unchanged since " : " changed since ") + sinceText;
+            if (since)
+                return "label " + named + (op == CompareOp::Eq ? " unchanged since " : " changed since ") +
+                       sinceText;
             return "label " + named + " == " + (value.starts_with('$') ? value : "\"" + value + "\"");
-        case Kind::LabelShown: return "label " + named + " absent";
-        case Kind::Object: return "object " + object + (!present ? " absent" : active ? " active" : " inactive");
-        case Kind::Visible: return (visible ? "visible " : "hidden ") + object;
+        case Kind::LabelShown:
+            return "label " + named + " absent";
+        case Kind::Object:
+            return "object " + object + (!present ? " absent" : active ? " active" : " inactive");
+        case Kind::Visible:
+            return (visible ? "visible " : "hidden ") + object;
         case Kind::Colour:
-            return "colour " + object + " " + OpText(op) + " " + FormatColour(colour) + " within " + FormatNumber(tolerance);
+            return "colour " + object + " " + OpText(op) + " " + FormatColour(colour) + " within " +
+                   FormatNumber(tolerance);
         case Kind::Near:
-            if (atPoint) return "near (" + FormatNumber(x) + ", " + FormatNumber(z) + ") " + FormatNumber(distance);
+            if (atPoint)
+                return "near (" + FormatNumber(x) + ", " + FormatNumber(z) + ") " + FormatNumber(distance);
             return "near " + object + " " + FormatNumber(distance);
-        case Kind::Sound: return "sound " + named + (played ? " played" : " not played");
-        case Kind::Camera: return "camera follows " + object;
+        case Kind::Sound:
+            return "sound " + named + (played ? " played" : " not played");
+        case Kind::Camera:
+            return "camera follows " + object;
     }
     return "";
 }
@@ -340,7 +386,8 @@ ScenarioParse ParseScenario(std::string_view text) {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNo;
         Words w;
@@ -364,7 +411,9 @@ ScenarioParse ParseScenario(std::string_view text) {
                     return fail("a match number (#N) only follows an object's name");
         if (cmd == "set") {
             if (!out.commands.empty())
-                return fail("'set' lines come before every other command: they seed the save before the level starts");
+                return fail(
+                    "'set' lines come before every other command: they seed the save before the level "
+                    "starts");
             auto kind = w.size() == 4 ? StoreKindFromName(w[2].text) : std::nullopt;
             if (!kind) return fail("want: set KEY int|float|text VALUE");
             ScenarioSeed seed{.line = lineNo, .key = w[1].text};
@@ -390,15 +439,16 @@ ScenarioParse ParseScenario(std::string_view text) {
             c.kind = ScenarioCommand::Kind::Wait;
             c.seconds = s;
         } else if (cmd == "stick") {
-            if (w.size() != 4 || !number(1, a) || !number(2, b) || !number(3, s) || s < 0 || std::fabs(a) > 1 ||
-                std::fabs(b) > 1)
+            if (w.size() != 4 || !number(1, a) || !number(2, b) || !number(3, s) || s < 0 ||
+                std::fabs(a) > 1 || std::fabs(b) > 1)
                 return fail("want: stick X Y SECONDS, with X and Y in -1..1");
             c.kind = ScenarioCommand::Kind::Stick;
             c.x = static_cast<float>(a);
             c.y = static_cast<float>(b);
             c.seconds = s;
         } else if (cmd == "goto") {
-            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2].nth > 0)) return fail("want: goto NAME [DISTANCE]");
+            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2].nth > 0))
+                return fail("want: goto NAME [DISTANCE]");
             c.kind = ScenarioCommand::Kind::Goto;
             c.name = w[1].text;
             c.nth = w[1].nth;
@@ -420,8 +470,8 @@ ScenarioParse ParseScenario(std::string_view text) {
             c.kind = cmd == "until" ? ScenarioCommand::Kind::Until : ScenarioCommand::Kind::Expect;
             size_t end = w.size();
             c.seconds = kDefaultUntilTimeout;
-            if (c.kind == ScenarioCommand::Kind::Until && w.size() >= 3 && w[w.size() - 2].text == "timeout" &&
-                !w[w.size() - 2].quoted) {
+            if (c.kind == ScenarioCommand::Kind::Until && w.size() >= 3 &&
+                w[w.size() - 2].text == "timeout" && !w[w.size() - 2].quoted) {
                 if (!number(w.size() - 1, s) || s < 0) return fail("want: timeout SECONDS");
                 c.seconds = s;
                 end -= 2;
@@ -433,7 +483,8 @@ ScenarioParse ParseScenario(std::string_view text) {
                 return fail("want: remember key|label NAME as VAR (VAR: letters, digits and _)");
             c.kind = ScenarioCommand::Kind::Remember;
             c.name = w[4].text;
-            c.expr = {.kind = w[1].text == "key" ? ScenarioExpr::Kind::Key : ScenarioExpr::Kind::Label, .name = w[2].text};
+            c.expr = {.kind = w[1].text == "key" ? ScenarioExpr::Kind::Key : ScenarioExpr::Kind::Label,
+                      .name = w[2].text};
             vars.insert(c.name);
         } else if (cmd == "restart" || cmd == "crash") {
             c.kind = cmd == "restart" ? ScenarioCommand::Kind::Restart : ScenarioCommand::Kind::Crash;
@@ -454,9 +505,15 @@ ScenarioParse ParseScenario(std::string_view text) {
 void SeedSave(const std::vector<ScenarioSeed>& seeds, Store& store) {
     for (const ScenarioSeed& s : seeds) {
         switch (KindOf(s.value)) {
-            case StoreKind::Int: store.SetInt(s.key, std::get<int32_t>(s.value)); break;
-            case StoreKind::Float: store.SetFloat(s.key, std::get<float>(s.value)); break;
-            case StoreKind::Text: store.SetString(s.key, std::get<std::string>(s.value)); break;
+            case StoreKind::Int:
+                store.SetInt(s.key, std::get<int32_t>(s.value));
+                break;
+            case StoreKind::Float:
+                store.SetFloat(s.key, std::get<float>(s.value));
+                break;
+            case StoreKind::Text:
+                store.SetString(s.key, std::get<std::string>(s.value));
+                break;
         }
     }
 }
@@ -490,9 +547,9 @@ std::optional<Color> ParseColour(std::string_view text) {
         Color colour;
     };
     static constexpr Named kNamed[] = {
-        {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}},   {"red", {1, 0, 0, 1}},     {"green", {0, 1, 0, 1}},
-        {"blue", {0, 0, 1, 1}},  {"yellow", {1, 1, 0, 1}},  {"cyan", {0, 1, 1, 1}},    {"magenta", {1, 0, 1, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}},   {"red", {1, 0, 0, 1}},
+        {"green", {0, 1, 0, 1}}, {"blue", {0, 0, 1, 1}},    {"yellow", {1, 1, 0, 1}},
+        {"cyan", {0, 1, 1, 1}},  {"magenta", {1, 0, 1, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
     };
     for (const Named& n : kNamed)
         if (text == n.name) return n.colour;
@@ -520,7 +577,7 @@ namespace {
 
 // What a script remembers and what it has heard, across restarts.
 class RunState {
-public:
+  public:
     explicit RunState(ScenarioHost& host) : host_(host) {}
 
     // Marks every clip the script listens for as heard up to now: plays before the script count
@@ -550,9 +607,10 @@ public:
         return ev;
     }
 
-private:
+  private:
     // The remembered value plus or minus a number, in its kind.
-    static std::optional<std::string> Offset(const ScenarioHost::Reading& r, std::string_view offset, std::string& out) {
+    static std::optional<std::string> Offset(const ScenarioHost::Reading& r, std::string_view offset,
+                                             std::string& out) {
         out = r.value;
         if (offset.empty()) return std::nullopt;
         if (offset.front() == '+') offset.remove_prefix(1);
@@ -580,9 +638,10 @@ private:
         int& heard = heard_[e.name];
         const int since = *plays - heard;
         heard = *plays;
-        return {e.played ? since > 0 : since == 0,
-                "played " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
-                std::nullopt};
+        return {
+            e.played ? since > 0 : since == 0,
+            "played " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
+            std::nullopt};
     }
 
     ScenarioHost& host_;
@@ -630,7 +689,8 @@ ScenarioResult RunScenario(const std::vector<ScenarioCommand>& commands, Scenari
                 break;
             }
             case ScenarioCommand::Kind::Press:
-                if (auto err = host.Press(c.name)) return {1, where(c) + "press " + WithMatch(c.name, 0) + ": " + *err};
+                if (auto err = host.Press(c.name))
+                    return {1, where(c) + "press " + WithMatch(c.name, 0) + ": " + *err};
                 host.StepFrame();
                 break;
             case ScenarioCommand::Kind::Tap:
@@ -644,8 +704,10 @@ ScenarioResult RunScenario(const std::vector<ScenarioCommand>& commands, Scenari
                     ev = state.Evaluate(c.expr);
                     if (ev.error && !ev.missing)
                         return {1, where(c) + "until " + c.expr.Describe() + ": " + *ev.error};
-                    if (ev.error) ev.found = *ev.error;  // not there yet: keep waiting
-                    else if (ev.holds) break;
+                    if (ev.error)
+                        ev.found = *ev.error;  // not there yet: keep waiting
+                    else if (ev.holds)
+                        break;
                     if (i >= limit) {
                         char secs[32];
                         std::snprintf(secs, sizeof secs, "%g", c.seconds);
@@ -664,7 +726,8 @@ ScenarioResult RunScenario(const std::vector<ScenarioCommand>& commands, Scenari
             }
             case ScenarioCommand::Kind::Remember: {
                 auto r = host.Read(c.expr);
-                const char* what = c.expr.kind == ScenarioExpr::Kind::Key ? "remember key " : "remember label ";
+                const char* what =
+                    c.expr.kind == ScenarioExpr::Kind::Key ? "remember key " : "remember label ";
                 if (r.error) return {1, where(c) + what + WithMatch(c.expr.name, 0) + ": " + *r.error};
                 state.Remember(c.name, std::move(r));
                 break;

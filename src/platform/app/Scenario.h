@@ -40,28 +40,28 @@ enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
 
 struct ScenarioExpr {
     enum class Kind {
-        Key,        // key NAME OP VALUE
-        KeyStored,  // key NAME present|absent
-        Label,      // label NAME == "TEXT"
-        LabelShown, // label NAME absent
-        Object,     // object NAME active|inactive|absent
-        Visible,    // visible NAME, hidden NAME
-        Colour,     // colour NAME ==|!= COLOUR [within T]
-        Near,       // near NAME D, near X Z D
-        Sound,      // sound CLIP played|not played
-        Camera,     // camera follows NAME
+        Key,         // key NAME OP VALUE
+        KeyStored,   // key NAME present|absent
+        Label,       // label NAME == "TEXT"
+        LabelShown,  // label NAME absent
+        Object,      // object NAME active|inactive|absent
+        Visible,     // visible NAME, hidden NAME
+        Colour,      // colour NAME ==|!= COLOUR [within T]
+        Near,        // near NAME D, near X Z D
+        Sound,       // sound CLIP played|not played
+        Camera,      // camera follows NAME
     } kind = Kind::Key;
-    std::string name;    // key, label, object or clip
-    int nth = 0;         // object names: the n-th match (NAME#N, from 1); 0: the first, as without #N
+    std::string name;  // key, label, object or clip
+    int nth = 0;       // object names: the n-th match (NAME#N, from 1); 0: the first, as without #N
     CompareOp op = CompareOp::Eq;
     std::string value;   // key: compared in the stored key's kind; label: the text; `$VAR[+N|-N]`: remembered
     bool since = false;  // key, label: written `changed|unchanged since VAR` (value is then `$VAR`)
     bool active = true;  // object: active or inactive
-    bool present = true; // key: present or absent; label, object: false for `absent`
-    bool visible = true; // visible or hidden
-    bool played = true;  // sound: played or not played
-    Color colour;        // colour
-    float tolerance = 0; // colour: how far each channel (0..1) may be off
+    bool present = true;   // key: present or absent; label, object: false for `absent`
+    bool visible = true;   // visible or hidden
+    bool played = true;    // sound: played or not played
+    Color colour;          // colour
+    float tolerance = 0;   // colour: how far each channel (0..1) may be off
     bool atPoint = false;  // near: a point (x, z) instead of an object
     float x = 0, z = 0;    // near a point
     float distance = 0;    // near
@@ -69,7 +69,18 @@ struct ScenarioExpr {
 };
 
 struct ScenarioCommand {
-    enum class Kind { Wait, Stick, Goto, Press, Tap, Until, Expect, Remember, Restart, Crash } kind = Kind::Wait;
+    enum class Kind {
+        Wait,
+        Stick,
+        Goto,
+        Press,
+        Tap,
+        Until,
+        Expect,
+        Remember,
+        Restart,
+        Crash
+    } kind = Kind::Wait;
     int line = 0;
     double seconds = 0;  // wait, stick; until: timeout
     float x = 0, y = 0;  // stick, tap
@@ -101,7 +112,8 @@ void SeedSave(const std::vector<ScenarioSeed>& seeds, Store& store);
 
 // Compares `found` (in the kind of the stored key: "int", "float" or "text") with `expected` as
 // written in the script. Returns nothing when `expected` cannot be read in that kind.
-std::optional<bool> CompareValues(std::string_view kind, std::string_view found, CompareOp op, std::string_view expected);
+std::optional<bool> CompareValues(std::string_view kind, std::string_view found, CompareOp op,
+                                  std::string_view expected);
 
 // "#rrggbb", "#rrggbbaa" or a colour's name (white, black, red, green, blue, yellow, cyan, magenta,
 // grey); nothing for anything else.
@@ -111,7 +123,7 @@ std::string FormatColour(Color c);
 
 // What the runner needs of the running game.
 class ScenarioHost {
-public:
+  public:
     virtual ~ScenarioHost() = default;
     virtual double FrameStep() const { return 1.0 / 60.0; }
     virtual void StepFrame() = 0;
@@ -125,7 +137,7 @@ public:
     virtual GotoState SteerToward(const std::string& name, int nth, float distance) = 0;
     struct Evaluation {
         bool holds = false;
-        std::string found;  // what was found, for the failure message
+        std::string found;                 // what was found, for the failure message
         std::optional<std::string> error;  // the expression cannot be evaluated (unknown label, ...)
         // With an error: what the expression names is not there (yet). `until` waits for it;
         // `expect` fails at once.

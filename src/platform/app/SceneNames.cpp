@@ -22,7 +22,8 @@ bool IsAtPath(const GameObject& o, std::string_view path) {
     }
 }
 
-bool HasStoredName(const GameObject& o, std::string_view name, const std::vector<const ComponentType*>& types) {
+bool HasStoredName(const GameObject& o, std::string_view name,
+                   const std::vector<const ComponentType*>& types) {
     for (const ComponentType* t : types)
         if (Component* c = t->find(const_cast<GameObject&>(o)))
             if (const std::string* text = t->textField(*c, "Name"); text && *text == name) return true;
@@ -55,10 +56,11 @@ NamedObject FindNamed(const Scene& scene, std::string_view name, int nth, bool a
         return out;
     }
     for (GameObject* o : matches)
-        if (!activeOnly || o->activeInHierarchy()) {
+        if (o->activeInHierarchy()) {
             out.object = o;
-            break;
+            return out;
         }
+    if (!activeOnly && !matches.empty()) out.object = matches.front();
     return out;
 }
 

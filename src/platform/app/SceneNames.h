@@ -9,8 +9,8 @@
 // Matches come in scene order: top-level objects in the order they were made, each followed by
 // everything below it, children in their order (depth first). `nth` picks the nth match (from 1),
 // active or not, so a number names the same object however the game shows and hides things;
-// nth 0 is the first match (the first active one when asked for active objects), as names
-// without a number have always meant.
+// nth 0, as names without a number have always meant, is the first active match, or when none is
+// active (and active objects are not asked for) the first match.
 
 #include <cstddef>
 #include <string>

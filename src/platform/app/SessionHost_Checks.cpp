@@ -61,7 +61,9 @@ ScenarioHost::Evaluation SessionHost::EvaluateMore(const ScenarioExpr& e) {
             if (!found.object) return {false, "", DescribeNotFound(found, e.nth, false), true};
             if (e.kind == K::Visible) {
                 bool drawn = IsDrawn(*found.object);
-                const char* shown = drawn ? "visible" : RendererOf(*found.object) ? "hidden" : "hidden (no renderer)";
+                const char* shown = drawn                       ? "visible"
+                                    : RendererOf(*found.object) ? "hidden"
+                                                                : "hidden (no renderer)";
                 return {drawn == e.visible, shown, std::nullopt};
             }
             MeshRenderer* r = RendererOf(*found.object);
@@ -80,7 +82,8 @@ ScenarioHost::Evaluation SessionHost::EvaluateMore(const ScenarioExpr& e) {
             return {target == found.object, target ? "following " + target->name() : "following nothing",
                     std::nullopt};
         }
-        default: return {false, "", "unknown expression"};
+        default:
+            return {false, "", "unknown expression"};
     }
 }
 
@@ -97,13 +100,15 @@ ScenarioHost::Reading SessionHost::Read(const ScenarioExpr& e) {
     auto kind = store->KindOfKey(e.name);
     if (!kind) return {"", "", "not stored; nothing to remember"};
     switch (*kind) {
-        case StoreKind::Int: return {"int", std::to_string(store->GetInt(e.name)), std::nullopt};
+        case StoreKind::Int:
+            return {"int", std::to_string(store->GetInt(e.name)), std::nullopt};
         case StoreKind::Float: {
             char buf[32];
             auto r = std::to_chars(buf, buf + sizeof buf, store->GetFloat(e.name));
             return {"float", std::string(buf, r.ptr), std::nullopt};
         }
-        case StoreKind::Text: return {"text", store->GetString(e.name), std::nullopt};
+        case StoreKind::Text:
+            return {"text", store->GetString(e.name), std::nullopt};
     }
     return {"", "", "unknown kind"};
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Scenario.h"
 
@@ -113,7 +113,8 @@ TEST(ScenarioParse, NewExpressionsReadBackAsWritten) {
         ASSERT_EQ(p.commands.size(), 2u);
         EXPECT_EQ(p.commands[1].expr.Describe(), c.shown);
     }
-    auto p = ParseScenario("goto \"Island 0/Plot Tower\"#2 0.5\nexpect near 1 2 3\nrestart level content/levels/other");
+    auto p = ParseScenario(
+        "goto \"Island 0/Plot Tower\"#2 0.5\nexpect near 1 2 3\nrestart level content/levels/other");
     ASSERT_EQ(p.errorLine, 0) << p.error;
     EXPECT_EQ(p.commands[0].name, "Island 0/Plot Tower");
     EXPECT_EQ(p.commands[0].nth, 2);
@@ -124,7 +125,8 @@ TEST(ScenarioParse, NewExpressionsReadBackAsWritten) {
 }
 
 TEST(ScenarioParse, SetLinesSeedTheSaveOnlyAtTheTop) {
-    auto p = ParseScenario("# seeds\nset Money int -5\n\nset Speed float 2.5\nset Owner text \"Big Boss\"\nwait 1\n");
+    auto p = ParseScenario(
+        "# seeds\nset Money int -5\n\nset Speed float 2.5\nset Owner text \"Big Boss\"\nwait 1\n");
     ASSERT_EQ(p.errorLine, 0) << p.error;
     ASSERT_EQ(p.seeds.size(), 3u);
     EXPECT_EQ(p.seeds[0].key, "Money");
@@ -174,7 +176,7 @@ TEST(ScenarioCompare, ValuesCompareInTheKeysKind) {
 // A tiny game: money rises by one a second while the stick is held up; the coins ring on
 // every whole coin; a boss shows up after a second.
 class FakeHost : public ScenarioHost {
-public:
+  public:
     int frames = 0;
     float stickY = 0;
     double money = 0;
@@ -211,7 +213,9 @@ public:
         if (!r) return {false, found, "the value is not an int"};
         return {*r, found, std::nullopt};
     }
-    Reading Read(const ScenarioExpr&) override { return {"int", std::to_string(static_cast<int>(money + 1e-9)), {}}; }
+    Reading Read(const ScenarioExpr&) override {
+        return {"int", std::to_string(static_cast<int>(money + 1e-9)), {}};
+    }
     std::optional<int> SoundPlays(const std::string& clip) override {
         if (clip == "Nothing") return std::nullopt;
         return clip == "Clip_Coins" ? coinsRung : 0;
@@ -228,7 +232,8 @@ public:
 TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
     {
         FakeHost host;
-        auto p = ParseScenario("wait 1\nstick 0 1 3\nexpect key Money == 3\nrestart\ncrash\npress \"Button Sell\"");
+        auto p = ParseScenario(
+            "wait 1\nstick 0 1 3\nexpect key Money == 3\nrestart\ncrash\npress \"Button Sell\"");
         auto r = RunScenario(p.commands, host, "buy.txt");
         EXPECT_EQ(r.status, 0) << r.message;
         EXPECT_EQ(host.frames, 60 + 180 + 1 + 1);
@@ -241,7 +246,8 @@ TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
     };
     const Case cases[] = {
         {"wait 1\nexpect key Money == 2", "buy.txt:2: expect key Money == 2: found 0"},
-        {"stick 0 1 1\nuntil key Money >= 5 timeout 2", "buy.txt:2: until key Money >= 5: timed out after 2 s; found 1"},
+        {"stick 0 1 1\nuntil key Money >= 5 timeout 2",
+         "buy.txt:2: until key Money >= 5: timed out after 2 s; found 1"},
         {"goto Nowhere", "buy.txt:1: goto Nowhere: no active object of that name"},
         {"goto Far", "buy.txt:1: goto Far: not reached within 60 s"},
         {"press Other", "buy.txt:1: press Other: no active button of that name"},
@@ -254,7 +260,8 @@ TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
         EXPECT_EQ(r.message, c.message);
     }
     FakeHost host;
-    auto r = RunScenario(ParseScenario("stick 0 1 2\nuntil key Money >= 1 timeout 5\ngoto Market").commands, host, "f");
+    auto r = RunScenario(ParseScenario("stick 0 1 2\nuntil key Money >= 1 timeout 5\ngoto Market").commands,
+                         host, "f");
     EXPECT_EQ(r.status, 0) << r.message;
 }
 
@@ -271,8 +278,10 @@ TEST(ScenarioRun, UntilWaitsForWhatIsNotThereYetExpectDoesNot) {
         {"expect object Boss active", "boss.txt:1: expect object Boss active: no object of that name"},
         {"until object Boss active timeout 0.5",
          "boss.txt:1: until object Boss active: timed out after 0.5 s; found no object of that name"},
-        {"until object Boss inactive timeout 2", "boss.txt:1: until object Boss inactive: timed out after 2 s; found active"},
-        {"until label Boss == \"x\"", "boss.txt:1: until label Boss == \"x\": unsupported"},  // not a missing thing
+        {"until object Boss inactive timeout 2",
+         "boss.txt:1: until object Boss inactive: timed out after 2 s; found active"},
+        {"until label Boss == \"x\"",
+         "boss.txt:1: until label Boss == \"x\": unsupported"},  // not a missing thing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -330,14 +339,22 @@ TEST(ScenarioRun, SoundsCountFromTheScriptsStartOrTheLastCheck) {
     };
     const Case cases[] = {
         {"stick 0 1 1\nexpect sound Clip_Coins played", ""},
-        {"expect sound Clip_Coins not played\nstick 0 1 2\nexpect sound Clip_Coins played\nexpect sound Clip_Coins not played", ""},
+        {"expect sound Clip_Coins not played\nstick 0 1 2\nexpect sound Clip_Coins played\nexpect sound "
+         "Clip_Coins not played",
+         ""},
         {"stick 0 1 1\nexpect sound Clip_Coins played\nexpect sound Clip_Coins played",
          "s.txt:3: expect sound Clip_Coins played: found played 0 times since the last check"},
-        {"stick 0 1 2\nexpect sound Clip_Coins not played", "s.txt:2: expect sound Clip_Coins not played: found played 2 times since the last check"},
+        {"stick 0 1 2\nexpect sound Clip_Coins not played",
+         "s.txt:2: expect sound Clip_Coins not played: found played 2 times since the last check"},
         {"stick 0 1 1\nrestart\nexpect sound Clip_Coins not played", ""},  // the new level has rung nothing
-        {"stick 0 1 1\nuntil sound Clip_Coins played timeout 2\nstick 0 1 1.5\nuntil sound Clip_Coins played timeout 0", ""},
-        {"until sound Clip_Other played timeout 1", "s.txt:1: until sound Clip_Other played: timed out after 1 s; found played 0 times since the last check"},
-        {"expect sound Nothing played", "s.txt:1: expect sound Nothing played: this level has no sound service"},
+        {"stick 0 1 1\nuntil sound Clip_Coins played timeout 2\nstick 0 1 1.5\nuntil sound Clip_Coins played "
+         "timeout 0",
+         ""},
+        {"until sound Clip_Other played timeout 1",
+         "s.txt:1: until sound Clip_Other played: timed out after 1 s; found played 0 times since the last "
+         "check"},
+        {"expect sound Nothing played",
+         "s.txt:1: expect sound Nothing played: this level has no sound service"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -1,8 +1,8 @@
 // The scenario host on a small scene of its own: how scripts name objects, and what the checks
 // read from the scene, the save and the sound service.
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/SceneNames.h"
 #include "platform/app/Session.h"
@@ -14,6 +14,7 @@
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -21,16 +22,18 @@ namespace {
 
 // A component whose `Name` is the key of its stored state, as a plot's is.
 class StoredThing : public Behaviour<StoredThing> {
-public:
+  public:
     std::string Name;
     int Count = 0;
-    static constexpr auto Fields() { return std::tuple{Field{"Name", &StoredThing::Name}, Field{"Count", &StoredThing::Count}}; }
+    static constexpr auto Fields() {
+        return std::tuple{Field{"Name", &StoredThing::Name}, Field{"Count", &StoredThing::Count}};
+    }
 };
 
 // Island 0 holds three tower plots (the second one hidden away), Island 1 one more; each plot
 // has a border drawn in a colour and a stored name. A camera follows the player.
 class SmallLevel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         options_.save = tmp_.File("save.db");
         hooks_.setUpLevel = [this](Scene& scene, const Options&, std::ostream&) {
@@ -97,7 +100,7 @@ TEST_F(SmallLevel, NamesPickMatchesInSceneOrderOrByStoredName) {
         {"Island 0/Plot Tower", 2, false, "ObjectWorld0151", 3},  // inactive, still counted
         {"Island 0/Plot Tower", 3, false, "ObjectWorld0152", 3},
         {"Island 0/Plot Tower", 4, false, "none", 3},
-        {"Island 0/Plot Tower", 2, true, "none", 3},  // the second one is not active
+        {"Island 0/Plot Tower", 2, true, "none", 3},     // the second one is not active
         {"Plot Tower", 4, false, "ObjectWorld0153", 4},  // islands in the order they were made
         {"Island 1/Plot Tower", 1, false, "ObjectWorld0153", 1},
         {"ObjectWorld0151", 0, false, "ObjectWorld0151", 1},
@@ -111,10 +114,14 @@ TEST_F(SmallLevel, NamesPickMatchesInSceneOrderOrByStoredName) {
         EXPECT_EQ(stored(n.object), c.found);
         EXPECT_EQ(n.matches, c.matches);
     }
-    // Without a number: the first match, or the first active one, as before.
+    // Without a number: the first active match, else the first one.
     Plot(1)->SetActive(false);
     EXPECT_EQ(stored(FindNamed(scene(), "Island 0/Plot Tower", 0, true).object), "ObjectWorld0152");
+    EXPECT_EQ(stored(FindNamed(scene(), "Island 0/Plot Tower", 0, false).object), "ObjectWorld0152");
+    Plot(3)->SetActive(false);
+    EXPECT_EQ(stored(FindNamed(scene(), "Island 0/Plot Tower", 0, true).object), "none");
     EXPECT_EQ(stored(FindNamed(scene(), "Island 0/Plot Tower", 0, false).object), "ObjectWorld0150");
+    Plot(3)->SetActive(true);
     // A path beats a stored name.
     GameObject* third = Plot(3);
     third->SetName("ObjectWorld0150");
@@ -174,8 +181,8 @@ TEST_F(SmallLevel, ChecksReadTheSceneTheSaveAndTheSound) {
         EXPECT_EQ(ev.found, c.found);
     }
     // What is not there: `until` waits for it, `expect` fails.
-    for (const char* missing : {"object Nowhere active", "visible \"Island 0/Plot Tower\"#9", "near Nowhere 1",
-                                "camera follows Nowhere"}) {
+    for (const char* missing : {"object Nowhere active", "visible \"Island 0/Plot Tower\"#9",
+                                "near Nowhere 1", "camera follows Nowhere"}) {
         SCOPED_TRACE(missing);
         auto ev = Evaluate(missing);
         EXPECT_TRUE(ev.error && ev.missing);
