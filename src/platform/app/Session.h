@@ -29,9 +29,9 @@ public:
     // Ends the level and starts it again on the same save; a non-empty `level` is another level
     // folder, played from then on. Returns 0 or the exit status.
     int Restart(bool crash, const std::string& level = "");
-    // Runs once, at the next Begin (the first, for a script), after the save is opened and before the level sets itself
-    // up: a scenario's `set` lines seed the save there, so the level starts from that state.
-    void BeforeFirstSetUp(std::function<void(Store&)> seed) { seed_ = std::move(seed); }
+    // Runs once, at the next Begin, after the save is opened and before the level sets itself up:
+    // a scenario's `set` lines seed the save there, so the level starts from that state.
+    void BeforeNextSetUp(std::function<void(Store&)> seed) { seed_ = std::move(seed); }
     // Quit events, save closed.
     void End();
 

@@ -132,7 +132,7 @@ TEST_F(SmallLevel, ChecksReadTheSceneTheSaveAndTheSound) {
     ScenarioParse seeds = ParseScenario("set Money int 40\nset Note text \"two words\"\nwait 0");
     ASSERT_EQ(seeds.errorLine, 0) << seeds.error;
     session_ = std::make_unique<HeadlessSession>(options_, hooks_, err_);
-    session_->BeforeFirstSetUp([&](Store& s) { SeedSave(seeds.seeds, s); });
+    session_->BeforeNextSetUp([&](Store& s) { SeedSave(seeds.seeds, s); });
     ASSERT_EQ(session_->Begin(), 0);
     EXPECT_EQ(seenAtSetUp_, 40) << "the level sets itself up from the seeded save";
     scene().FindService<Store>()->SetInt("Money", 5);
