@@ -41,6 +41,12 @@ TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
         {"wait 0.5\nexpect key Money == 5\n", 1, "s.txt:2: expect key Money == 5: found 0"},
         {"wait 0.1\nuntil label Nothing == \"x\" timeout 1\n", 1, "s.txt:2: until label Nothing"},
         {"wait 1\nwalk 2\n", 2, "s.txt:2: unknown command 'walk'"},
+        {"wait 0.1\nset Money int 5\n", 2, "s.txt:2: 'set' lines come before every other command"},
+        {"until object Nowhere active timeout 0.5\n", 1,
+         "s.txt:1: until object Nowhere active: timed out after 0.5 s; found no object of that name"},
+        {"restart level /nonexistent/level\n", 2, "s.txt:1: restart level /nonexistent/level: the level did not start again"},
+        // Another level folder (here the default one, named by its path) on the same, seeded save.
+        {"set Money int 7\nrestart level " BRIDGEHEAD_CONTENT_DIR "/levels/default\nexpect key Money == 7\n", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

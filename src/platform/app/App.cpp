@@ -142,6 +142,7 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
         }
     }
     HeadlessSession session(o, hooks, err);
+    if (!script.seeds.empty()) session.BeforeNextSetUp([&](Store& store) { SeedSave(script.seeds, store); });
     if (int status = session.Begin(); status != 0) return status;
     int status = 0;
     if (!o.script.empty()) {

@@ -2,17 +2,26 @@
 // Scenario scripts: how QA and level designers drive a headless level.
 //
 //   # a comment
+//   set Money int 500             seeds the save before the level starts (only at the top)
 //   wait 2.5                      run 2.5 s of game time
 //   stick 0 1 1.5                 hold the stick at (0, 1) for 1.5 s, then let go
 //   goto "Island 0/Market" 2      steer along a navmesh path until within 2 (default 1); fails after 60 s
+//   goto "Island 0/Plot Tower"#2  the second match of that path, in scene order
+//   goto ObjectWorld0154          an object by its stored name (a component's `Name` field)
 //   press "Button Sell"           press a UI button by name
 //   tap 0.5 0.2                   pointer down and up at a screen point in 0..1
+//   remember key Money as m0      keep a value for later comparisons ($m0)
 //   until key Money >= 10 timeout 30
+//   expect key Money == $m0+10    a remembered value, optionally plus or minus a number
+//   expect key Money unchanged since m0
 //   expect label TextMoney == "10"
 //   expect object "Island 1/Market" active
 //   expect near Market 3          the player's planar distance to Market is at most 3
+//   expect sound Clip_Coins played
 //   restart                       pause and quit, end the level, start it again on the same save
+//   restart level DIR             the same, on another level folder
 //   crash                         end at once with no quit events, start again on the same save
+// Every expression is listed in the README's table.
 //
 // Exit status: 0 when every line held; 1 when an `until` timed out or an `expect` failed; 2 when
 // the script does not parse. Messages name the file and line.
@@ -22,31 +31,75 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Math.h"
+#include "platform/store/Store.h"
+
 namespace bh {
 
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
 
 struct ScenarioExpr {
-    enum class Kind { Key, Label, Object, Near } kind = Kind::Key;
-    std::string name;
+    enum class Kind {
+        Key,         // key NAME OP VALUE
+        KeyStored,   // key NAME present|absent
+        Label,       // label NAME == "TEXT"
+        LabelShown,  // label NAME absent
+        Object,      // object NAME active|inactive|absent
+        Visible,     // visible NAME, hidden NAME
+        Colour,      // colour NAME ==|!= COLOUR [within T]
+        Near,        // near NAME D, near X Z D
+        Sound,       // sound CLIP played|not played
+        Camera,      // camera follows NAME
+    } kind = Kind::Key;
+    std::string name;  // key, label, object or clip
+    int nth = 0;       // object names: the n-th match (NAME#N, from 1); 0: the first, as without #N
     CompareOp op = CompareOp::Eq;
-    std::string value;   // key: compared in the stored key's kind; label: the text
-    bool active = true;  // object
-    float distance = 0;  // near
+    std::string value;   // key: compared in the stored key's kind; label: the text; `$VAR[+N|-N]`: remembered
+    bool since = false;  // key, label: written `changed|unchanged since VAR` (value is then `$VAR`)
+    bool active = true;  // object: active or inactive
+    bool present = true;   // key: present or absent; label, object: false for `absent`
+    bool visible = true;   // visible or hidden
+    bool played = true;    // sound: played or not played
+    Color colour;          // colour
+    float tolerance = 0;   // colour: how far each channel (0..1) may be off
+    bool atPoint = false;  // near: a point (x, z) instead of an object
+    float x = 0, z = 0;    // near a point
+    float distance = 0;    // near
     std::string Describe() const;
 };
 
 struct ScenarioCommand {
-    enum class Kind { Wait, Stick, Goto, Press, Tap, Until, Expect, Restart, Crash } kind = Kind::Wait;
+    enum class Kind {
+        Wait,
+        Stick,
+        Goto,
+        Press,
+        Tap,
+        Until,
+        Expect,
+        Remember,
+        Restart,
+        Crash
+    } kind = Kind::Wait;
     int line = 0;
     double seconds = 0;  // wait, stick; until: timeout
     float x = 0, y = 0;  // stick, tap
-    std::string name;    // goto, press
+    std::string name;    // goto, press; remember: the variable
+    int nth = 0;         // goto: the n-th match (NAME#N); 0: the first active one
     float distance = 1;  // goto
-    ScenarioExpr expr;   // until, expect
+    std::string level;   // restart: another level folder; empty: the level playing
+    ScenarioExpr expr;   // until, expect; remember: the key or label read
+};
+
+// A `set` line: written to the save before the level sets itself up.
+struct ScenarioSeed {
+    int line = 0;
+    std::string key;
+    StoreValue value;
 };
 
 struct ScenarioParse {
+    std::vector<ScenarioSeed> seeds;
     std::vector<ScenarioCommand> commands;
     int errorLine = 0;  // 0: no error
     std::string error;
@@ -54,13 +107,23 @@ struct ScenarioParse {
 
 ScenarioParse ParseScenario(std::string_view text);
 
+// Writes the script's `set` lines to the save.
+void SeedSave(const std::vector<ScenarioSeed>& seeds, Store& store);
+
 // Compares `found` (in the kind of the stored key: "int", "float" or "text") with `expected` as
 // written in the script. Returns nothing when `expected` cannot be read in that kind.
-std::optional<bool> CompareValues(std::string_view kind, std::string_view found, CompareOp op, std::string_view expected);
+std::optional<bool> CompareValues(std::string_view kind, std::string_view found, CompareOp op,
+                                  std::string_view expected);
+
+// "#rrggbb", "#rrggbbaa" or a colour's name (white, black, red, green, blue, yellow, cyan, magenta,
+// grey); nothing for anything else.
+std::optional<Color> ParseColour(std::string_view text);
+// "#rrggbbaa", as scripts write colours.
+std::string FormatColour(Color c);
 
 // What the runner needs of the running game.
 class ScenarioHost {
-public:
+  public:
     virtual ~ScenarioHost() = default;
     virtual double FrameStep() const { return 1.0 / 60.0; }
     virtual void StepFrame() = 0;
@@ -69,16 +132,33 @@ public:
     virtual std::optional<std::string> Press(const std::string& name) = 0;
     virtual void Tap(float x, float y) = 0;
     enum class GotoState { Moving, Arrived, NotFound, NoPath };
-    // Sets the stick toward the named object along a navmesh path; says whether it has arrived.
-    virtual GotoState SteerToward(const std::string& name, float distance) = 0;
+    // Sets the stick toward the named object (the nth match, 0: the first active one) along a
+    // navmesh path; says whether it has arrived.
+    virtual GotoState SteerToward(const std::string& name, int nth, float distance) = 0;
     struct Evaluation {
         bool holds = false;
-        std::string found;  // what was found, for the failure message
+        std::string found;                 // what was found, for the failure message
         std::optional<std::string> error;  // the expression cannot be evaluated (unknown label, ...)
+        // With an error: what the expression names is not there (yet). `until` waits for it;
+        // `expect` fails at once.
+        bool missing = false;
     };
+    // Sound expressions are the runner's (see SoundPlays); every other kind is the host's.
     virtual Evaluation Evaluate(const ScenarioExpr& expr) = 0;
-    // Returns an error text when the level does not start again.
-    virtual std::optional<std::string> Restart(bool crash) = 0;
+    // What `remember` keeps: the value of a key in its kind ("int", "float", "text") or the text
+    // of a label (kind "text"), or an error text.
+    struct Reading {
+        std::string kind;
+        std::string value;
+        std::optional<std::string> error;
+    };
+    virtual Reading Read(const ScenarioExpr& expr) = 0;
+    // How many times the clip has played since the level (re)started; nothing when the level
+    // has no sound service.
+    virtual std::optional<int> SoundPlays(const std::string& clip) = 0;
+    // Returns an error text when the level does not start again. `level`: another level folder;
+    // empty: the same level.
+    virtual std::optional<std::string> Restart(bool crash, const std::string& level) = 0;
 };
 
 struct ScenarioResult {

@@ -1,6 +1,7 @@
 #include "platform/app/Session.h"
 
 #include <ostream>
+#include <utility>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
@@ -40,7 +41,8 @@ int HeadlessSession::Begin() {
         err_ << DescribeOpenFailure(storeError);
         return 2;
     }
-    scene_->AddService<Store>(std::move(*store));
+    Store& opened = scene_->AddService<Store>(std::move(*store));
+    if (auto seed = std::exchange(seed_, nullptr)) seed(opened);
     if (hooks_.setUpLevel) {
         if (int status = hooks_.setUpLevel(*scene_, options_, err_); status != 0) return status;
     }
@@ -66,8 +68,9 @@ void HeadlessSession::End() {
     if (scene_) TearDown(false);
 }
 
-int HeadlessSession::Restart(bool crash) {
+int HeadlessSession::Restart(bool crash, const std::string& level) {
     TearDown(crash);
+    if (!level.empty()) options_.level = level;
     return Begin();
 }
 

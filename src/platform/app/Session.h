@@ -5,6 +5,7 @@
 //   crash:   the save is dropped at once and the level torn down without any quit event, as if
 //            the process had been killed (only what was already written survives).
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -13,6 +14,7 @@
 namespace bh {
 
 class Scene;
+class Store;
 
 class HeadlessSession {
 public:
@@ -24,8 +26,12 @@ public:
     // An empty scene with no level and no save (the windowed showcase).
     void BeginEmpty();
     void Frame();
-    // Ends the level and starts it again on the same save. Returns 0 or the exit status.
-    int Restart(bool crash);
+    // Ends the level and starts it again on the same save; a non-empty `level` is another level
+    // folder, played from then on. Returns 0 or the exit status.
+    int Restart(bool crash, const std::string& level = "");
+    // Runs once, at the next Begin, after the save is opened and before the level sets itself up:
+    // a scenario's `set` lines seed the save there, so the level starts from that state.
+    void BeforeNextSetUp(std::function<void(Store&)> seed) { seed_ = std::move(seed); }
     // Quit events, save closed.
     void End();
 
@@ -40,6 +46,7 @@ private:
     std::string savePath_;
     std::unique_ptr<Scene> scene_;
     uint64_t runs_ = 0;
+    std::function<void(Store&)> seed_;
 };
 
 }  // namespace bh

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/app/SceneNames.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -51,17 +52,8 @@ void SessionHost::Tap(float x, float y) {
     if (auto* ui = session_.scene().FindService<UiService>()) ui->Tap({x, y});
 }
 
-GameObject* SessionHost::FindAny(const std::string& name) const {
-    if (GameObject* o = session_.scene().Find(name)) return o;
-    GameObject* found = nullptr;
-    size_t slash = name.find('/');
-    std::string first = name.substr(0, slash);
-    std::string rest = slash == std::string::npos ? "" : name.substr(slash + 1);
-    session_.scene().ForEachObject([&](GameObject& o) {
-        if (found || o.name() != first) return;
-        found = rest.empty() ? &o : o.transform().Find(rest);
-    });
-    return found;
+GameObject* SessionHost::FindAny(const std::string& name, int nth) const {
+    return FindNamed(session_.scene(), name, nth, false).object;
 }
 
 GameObject* SessionHost::Player() const {
@@ -70,8 +62,8 @@ GameObject* SessionHost::Player() const {
     return nullptr;
 }
 
-ScenarioHost::GotoState SessionHost::SteerToward(const std::string& name, float distance) {
-    GameObject* target = session_.scene().Find(name);
+ScenarioHost::GotoState SessionHost::SteerToward(const std::string& name, int nth, float distance) {
+    GameObject* target = FindNamed(session_.scene(), name, nth, true).object;
     if (!target) return GotoState::NotFound;
     return SteerTo(target->transform().position(), distance);
 }
@@ -124,30 +116,34 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
             auto* ui = scene.FindService<UiService>();
             if (!ui) return {false, "", "this level has no user interface"};
             auto text = ui->LabelText(e.name);
-            if (!text) return {false, "", "no active label of that name"};
+            if (!text) return {false, "", "no active label of that name", true};
             return {*text == e.value, "\"" + *text + "\"", std::nullopt};
         }
         case ScenarioExpr::Kind::Object: {
-            GameObject* o = FindAny(e.name);
-            if (!o) return {false, "", "no object of that name"};
+            NamedObject found = FindNamed(scene, e.name, e.nth, false);
+            GameObject* o = found.object;
+            if (!e.present) return {!o, !o ? "absent" : o->activeInHierarchy() ? "active" : "inactive", std::nullopt};
+            if (!o) return {false, "", DescribeNotFound(found, e.nth, false), true};
             bool active = o->activeInHierarchy();
             return {active == e.active, active ? "active" : "inactive", std::nullopt};
         }
         case ScenarioExpr::Kind::Near: {
-            GameObject* o = scene.Find(e.name);
+            NamedObject found = e.atPoint ? NamedObject{} : FindNamed(scene, e.name, e.nth, true);
             GameObject* player = Player();
-            if (!o) return {false, "", "no active object of that name"};
+            if (!e.atPoint && !found.object) return {false, "", DescribeNotFound(found, e.nth, true), true};
             if (!player) return {false, "", "no player commander in the level"};
-            float d = PlanarDistance(player->transform().position(), o->transform().position());
+            Vec3 to = e.atPoint ? Vec3{e.x, 0, e.z} : found.object->transform().position();
+            float d = PlanarDistance(player->transform().position(), to);
             return {d <= e.distance, "distance " + FormatFloat(d), std::nullopt};
         }
+        default: return EvaluateMore(e);
     }
-    return {false, "", "unknown expression"};
 }
 
-std::optional<std::string> SessionHost::Restart(bool crash) {
-    if (int status = session_.Restart(crash); status != 0)
-        return std::string(crash ? "crash" : "restart") + ": the level did not start again";
+std::optional<std::string> SessionHost::Restart(bool crash, const std::string& level) {
+    if (int status = session_.Restart(crash, level); status != 0)
+        return std::string(crash ? "crash" : "restart") + (level.empty() ? "" : " level " + level) +
+               ": the level did not start again";
     session_.Frame();  // as at the first start: the level sets itself up in its first frame
     return std::nullopt;
 }

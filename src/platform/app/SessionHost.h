@@ -20,17 +20,21 @@ public:
     void SetStick(float x, float y) override;
     std::optional<std::string> Press(const std::string& name) override;
     void Tap(float x, float y) override;
-    GotoState SteerToward(const std::string& name, float distance) override;
+    GotoState SteerToward(const std::string& name, int nth, float distance) override;
     // The same toward a point of the world.
     GotoState SteerTo(Vec3 target, float distance);
     Evaluation Evaluate(const ScenarioExpr& expr) override;
-    std::optional<std::string> Restart(bool crash) override;
+    Reading Read(const ScenarioExpr& expr) override;
+    std::optional<int> SoundPlays(const std::string& clip) override;
+    std::optional<std::string> Restart(bool crash, const std::string& level) override;
 
-    // The object at that name or path, active or not.
-    GameObject* FindAny(const std::string& name) const;
+    // The object at that name or path (or stored name), active or not; nth as in SceneNames.h.
+    GameObject* FindAny(const std::string& name, int nth = 0) const;
     GameObject* Player() const;
 
 private:
+    // The checks beyond key, label, object and near (SessionHost_Checks.cpp).
+    Evaluation EvaluateMore(const ScenarioExpr& expr);
     HeadlessSession& session_;
 };
 

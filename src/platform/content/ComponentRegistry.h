@@ -29,6 +29,9 @@ struct ComponentType {
     // Throws FieldError when the value does not fit.
     bool (*setField)(Component&, std::string_view field, const ContentValue&, ContentReader&) = nullptr;
     std::vector<std::string> fields;
+    // The text of a std::string field (scripts find a plot by the `Name` its save keys carry);
+    // null when the type has no text field of that name.
+    const std::string* (*textField)(const Component&, std::string_view field) = nullptr;
 };
 
 class ComponentRegistry {
@@ -49,6 +52,12 @@ public:
                 return false;
         };
         t.fields = FieldNames<T>();
+        t.textField = [](const Component& c, std::string_view field) -> const std::string* {
+            if constexpr (detail::HasFields<T>)
+                return FindTextField(static_cast<const T&>(c), field);
+            else
+                return nullptr;
+        };
         Add(std::move(t));
     }
 

@@ -93,6 +93,19 @@ bool ReadNamedField(S& record, std::string_view key, const ContentValue& v, Cont
     return found;
 }
 
+// The field `key` of a record or component when it is a std::string; null otherwise.
+template <class S>
+const std::string* FindTextField(const S& record, std::string_view key) {
+    const std::string* found = nullptr;
+    auto one = [&](auto f) {
+        using M = std::remove_cvref_t<decltype(record.*(f.member))>;
+        if constexpr (std::is_same_v<M, std::string>)
+            if (!found && key == f.name) found = &(record.*(f.member));
+    };
+    std::apply([&](auto... f) { (one(f), ...); }, S::Fields());
+    return found;
+}
+
 template <class S>
 std::vector<std::string> FieldNames() {
     std::vector<std::string> names;

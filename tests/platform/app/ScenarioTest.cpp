@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Scenario.h"
 
@@ -69,7 +69,84 @@ TEST(ScenarioParse, ErrorsNameTheLine) {
         EXPECT_EQ(p.errorLine, c.line);
         EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
         EXPECT_TRUE(p.commands.empty());
+        EXPECT_TRUE(p.seeds.empty());
     }
+}
+
+TEST(ScenarioParse, NewExpressionsReadBackAsWritten) {
+    // Each line as the failure message shows it: names quoted when they hold a space, match
+    // numbers kept, colours in full, points in brackets.
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"expect key Money present", "key Money present"},
+        {"expect key Money absent", "key Money absent"},
+        {"expect key Money == $m0", "key Money == $m0"},
+        {"expect key Money >= $m0+10", "key Money >= $m0+10"},
+        {"expect key Money unchanged since m0", "key Money unchanged since m0"},
+        {"expect key Money changed since m0", "key Money changed since m0"},
+        {"expect label Text_Money == $m0", "label Text_Money == $m0"},
+        {"expect label Text_Money absent", "label Text_Money absent"},
+        {"expect object \"Island 0/Plot Tower\"#2 active", "object \"Island 0/Plot Tower\"#2 active"},
+        {"expect object Market#12 absent", "object Market#12 absent"},
+        {"expect object ObjectWorld0154 inactive", "object ObjectWorld0154 inactive"},
+        {"expect visible \"Island 0/Plot Tower\"#3", "visible \"Island 0/Plot Tower\"#3"},
+        {"expect hidden Market", "hidden Market"},
+        {"expect colour Border#2 == #ff0000", "colour Border#2 == #ff0000ff within 0.02"},
+        {"expect colour Border != blue within 0.1", "colour Border != #0000ffff within 0.1"},
+        {"expect colour Border == \"#10203040\"", "colour Border == #10203040 within 0.02"},
+        {"expect near (3, -4.5) 2", "near (3, -4.5) 2"},
+        {"expect near (3,-4.5) 2", "near (3, -4.5) 2"},
+        {"expect near 3 -4.5 2", "near (3, -4.5) 2"},
+        {"expect near \"Island 0/Market\"#1 2   # a comment", "near \"Island 0/Market\"#1 2"},
+        {"expect sound Clip_Coins played", "sound Clip_Coins played"},
+        {"expect sound Clip_Coins not played", "sound Clip_Coins not played"},
+        {"expect camera follows \"Commander Player\"", "camera follows \"Commander Player\""},
+        {"until object Boss#2 active timeout 5", "object Boss#2 active"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto p = ParseScenario(std::string("remember key Money as m0\n") + c.line);
+        ASSERT_EQ(p.errorLine, 0) << p.error;
+        ASSERT_EQ(p.commands.size(), 2u);
+        EXPECT_EQ(p.commands[1].expr.Describe(), c.shown);
+    }
+    auto p = ParseScenario(
+        "goto \"Island 0/Plot Tower\"#2 0.5\nexpect near 1 2 3\nrestart level content/levels/other");
+    ASSERT_EQ(p.errorLine, 0) << p.error;
+    EXPECT_EQ(p.commands[0].name, "Island 0/Plot Tower");
+    EXPECT_EQ(p.commands[0].nth, 2);
+    EXPECT_FLOAT_EQ(p.commands[0].distance, 0.5f);
+    EXPECT_TRUE(p.commands[1].expr.atPoint);
+    EXPECT_FLOAT_EQ(p.commands[1].expr.z, 2.0f);
+    EXPECT_EQ(p.commands[2].level, "content/levels/other");
+}
+
+TEST(ScenarioParse, SetLinesSeedTheSaveOnlyAtTheTop) {
+    auto p = ParseScenario(
+        "# seeds\nset Money int -5\n\nset Speed float 2.5\nset Owner text \"Big Boss\"\nwait 1\n");
+    ASSERT_EQ(p.errorLine, 0) << p.error;
+    ASSERT_EQ(p.seeds.size(), 3u);
+    EXPECT_EQ(p.seeds[0].key, "Money");
+    EXPECT_EQ(p.seeds[0].value, StoreValue(int32_t{-5}));
+    EXPECT_EQ(p.seeds[1].value, StoreValue(2.5f));
+    EXPECT_EQ(p.seeds[2].value, StoreValue(std::string("Big Boss")));
+    EXPECT_EQ(p.seeds[2].line, 5);
+    ASSERT_EQ(p.commands.size(), 1u) << "set lines are not commands";
+}
+
+TEST(ScenarioColour, HexAndNamedColours) {
+    EXPECT_EQ(ParseColour("#ff8000"), (Color{1, 128 / 255.0f, 0, 1}));
+    EXPECT_EQ(ParseColour("#00000080"), (Color{0, 0, 0, 128 / 255.0f}));
+    EXPECT_EQ(ParseColour("grey"), (Color{0.5f, 0.5f, 0.5f, 1}));
+    for (const char* bad : {"#ff80", "#gg0000", "ff0000", "#ff0000f", "Red", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(ParseColour(bad), std::nullopt);
+    }
+    EXPECT_EQ(FormatColour({1, 0.2f, 0, 1}), "#ff3300ff");
+    EXPECT_EQ(FormatColour(*ParseColour("#12345678")), "#12345678");
 }
 
 TEST(ScenarioCompare, ValuesCompareInTheKeysKind) {
@@ -96,17 +173,22 @@ TEST(ScenarioCompare, ValuesCompareInTheKeysKind) {
     }
 }
 
-// A tiny game: money rises by one a second while the stick is held up.
+// A tiny game: money rises by one a second while the stick is held up; the coins ring on
+// every whole coin; a boss shows up after a second.
 class FakeHost : public ScenarioHost {
-public:
+  public:
     int frames = 0;
     float stickY = 0;
     double money = 0;
     int restarts = 0, crashes = 0;
+    int coinsRung = 0;
+    std::string level;
     std::vector<std::string> pressed;
     void StepFrame() override {
         ++frames;
+        int before = static_cast<int>(money + 1e-9);
         if (stickY > 0.5f) money += 1.0 / 60.0;
+        if (static_cast<int>(money + 1e-9) > before) ++coinsRung;
     }
     void SetStick(float, float y) override { stickY = y; }
     std::optional<std::string> Press(const std::string& name) override {
@@ -115,20 +197,34 @@ public:
         return std::nullopt;
     }
     void Tap(float, float) override {}
-    GotoState SteerToward(const std::string& name, float) override {
+    GotoState SteerToward(const std::string& name, int, float) override {
         if (name == "Nowhere") return GotoState::NotFound;
         if (name == "Far") return GotoState::Moving;
         return frames >= 10 ? GotoState::Arrived : GotoState::Moving;
     }
     Evaluation Evaluate(const ScenarioExpr& e) override {
+        if (e.kind == ScenarioExpr::Kind::Object) {
+            if (e.name != "Boss" || frames < 60) return {false, "", "no object of that name", true};
+            return {e.active, "active", std::nullopt};
+        }
         if (e.kind != ScenarioExpr::Kind::Key) return {false, "", "unsupported"};
         std::string found = std::to_string(static_cast<int>(money + 1e-9));
         auto r = CompareValues("int", found, e.op, e.value);
         if (!r) return {false, found, "the value is not an int"};
         return {*r, found, std::nullopt};
     }
-    std::optional<std::string> Restart(bool crash) override {
+    Reading Read(const ScenarioExpr&) override {
+        return {"int", std::to_string(static_cast<int>(money + 1e-9)), {}};
+    }
+    std::optional<int> SoundPlays(const std::string& clip) override {
+        if (clip == "Nothing") return std::nullopt;
+        return clip == "Clip_Coins" ? coinsRung : 0;
+    }
+    std::optional<std::string> Restart(bool crash, const std::string& dir) override {
+        if (dir == "broken") return "restart level broken: the level did not start again";
         (crash ? crashes : restarts)++;
+        level = dir;
+        coinsRung = 0;
         return std::nullopt;
     }
 };
@@ -136,7 +232,8 @@ public:
 TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
     {
         FakeHost host;
-        auto p = ParseScenario("wait 1\nstick 0 1 3\nexpect key Money == 3\nrestart\ncrash\npress \"Button Sell\"");
+        auto p = ParseScenario(
+            "wait 1\nstick 0 1 3\nexpect key Money == 3\nrestart\ncrash\npress \"Button Sell\"");
         auto r = RunScenario(p.commands, host, "buy.txt");
         EXPECT_EQ(r.status, 0) << r.message;
         EXPECT_EQ(host.frames, 60 + 180 + 1 + 1);
@@ -149,7 +246,8 @@ TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
     };
     const Case cases[] = {
         {"wait 1\nexpect key Money == 2", "buy.txt:2: expect key Money == 2: found 0"},
-        {"stick 0 1 1\nuntil key Money >= 5 timeout 2", "buy.txt:2: until key Money >= 5: timed out after 2 s; found 1"},
+        {"stick 0 1 1\nuntil key Money >= 5 timeout 2",
+         "buy.txt:2: until key Money >= 5: timed out after 2 s; found 1"},
         {"goto Nowhere", "buy.txt:1: goto Nowhere: no active object of that name"},
         {"goto Far", "buy.txt:1: goto Far: not reached within 60 s"},
         {"press Other", "buy.txt:1: press Other: no active button of that name"},
@@ -162,8 +260,110 @@ TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
         EXPECT_EQ(r.message, c.message);
     }
     FakeHost host;
-    auto r = RunScenario(ParseScenario("stick 0 1 2\nuntil key Money >= 1 timeout 5\ngoto Market").commands, host, "f");
+    auto r = RunScenario(ParseScenario("stick 0 1 2\nuntil key Money >= 1 timeout 5\ngoto Market").commands,
+                         host, "f");
     EXPECT_EQ(r.status, 0) << r.message;
+}
+
+TEST(ScenarioRun, UntilWaitsForWhatIsNotThereYetExpectDoesNot) {
+    FakeHost host;
+    auto r = RunScenario(ParseScenario("until object Boss active timeout 3").commands, host, "boss.txt");
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(host.frames, 60);
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect object Boss active", "boss.txt:1: expect object Boss active: no object of that name"},
+        {"until object Boss active timeout 0.5",
+         "boss.txt:1: until object Boss active: timed out after 0.5 s; found no object of that name"},
+        {"until object Boss inactive timeout 2",
+         "boss.txt:1: until object Boss inactive: timed out after 2 s; found active"},
+        {"until label Boss == \"x\"",
+         "boss.txt:1: until label Boss == \"x\": unsupported"},  // not a missing thing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FakeHost fresh;
+        auto failed = RunScenario(ParseScenario(c.script).commands, fresh, "boss.txt");
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.message, c.message);
+    }
+}
+
+TEST(ScenarioRun, RememberedValuesOutliveRestartsAndShowInFailures) {
+    FakeHost host;
+    auto p = ParseScenario(
+        "stick 0 1 2\n"
+        "remember key Money as m0\n"
+        "restart level content/levels/other\n"
+        "expect key Money unchanged since m0\n"
+        "expect key Money == $m0\n"
+        "stick 0 1 3\n"
+        "expect key Money == $m0+3\n"
+        "expect key Money > $m0\n"
+        "expect key Money changed since m0\n"
+        "expect key Money >= $m0-1\n");
+    ASSERT_EQ(p.errorLine, 0) << p.error;
+    auto r = RunScenario(p.commands, host, "m.txt");
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(host.level, "content/levels/other");
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"stick 0 1 2\nremember key Money as m0\nstick 0 1 1\nexpect key Money unchanged since m0", 1,
+         "m.txt:4: expect key Money unchanged since m0: found 3 (m0 is 2)"},
+        {"stick 0 1 2\nremember key Money as m0\nexpect key Money == $m0+2", 1,
+         "m.txt:3: expect key Money == $m0+2: found 2 (m0 is 2)"},
+        {"remember key Money as m0\nexpect key Money == $m0+0.5", 1,
+         "m.txt:2: expect key Money == $m0+0.5: an int is offset by a whole number, not '0.5'"},
+        {"restart level broken", 2, "m.txt:1: restart level broken: the level did not start again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FakeHost fresh;
+        auto failed = RunScenario(ParseScenario(c.script).commands, fresh, "m.txt");
+        EXPECT_EQ(failed.status, c.status);
+        EXPECT_EQ(failed.message, c.message);
+    }
+}
+
+TEST(ScenarioRun, SoundsCountFromTheScriptsStartOrTheLastCheck) {
+    struct Case {
+        const char* script;
+        const char* message;  // empty: the script holds
+    };
+    const Case cases[] = {
+        {"stick 0 1 1\nexpect sound Clip_Coins played", ""},
+        {"expect sound Clip_Coins not played\nstick 0 1 2\nexpect sound Clip_Coins played\nexpect sound "
+         "Clip_Coins not played",
+         ""},
+        {"stick 0 1 1\nexpect sound Clip_Coins played\nexpect sound Clip_Coins played",
+         "s.txt:3: expect sound Clip_Coins played: found played 0 times since the last check"},
+        {"stick 0 1 2\nexpect sound Clip_Coins not played",
+         "s.txt:2: expect sound Clip_Coins not played: found played 2 times since the last check"},
+        {"stick 0 1 1\nrestart\nexpect sound Clip_Coins not played", ""},  // the new level has rung nothing
+        {"stick 0 1 1\nuntil sound Clip_Coins played timeout 2\nstick 0 1 1.5\nuntil sound Clip_Coins played "
+         "timeout 0",
+         ""},
+        {"until sound Clip_Other played timeout 1",
+         "s.txt:1: until sound Clip_Other played: timed out after 1 s; found played 0 times since the last "
+         "check"},
+        {"expect sound Nothing played",
+         "s.txt:1: expect sound Nothing played: this level has no sound service"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FakeHost host;
+        host.coinsRung = 4;  // before the script: never heard
+        auto r = RunScenario(ParseScenario(c.script).commands, host, "s.txt");
+        EXPECT_EQ(r.status, c.message[0] ? 1 : 0) << r.message;
+        EXPECT_EQ(r.message, c.message);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "platform/app/SceneNames.h"
+
+#include <vector>
+
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Scene.h"
+
+namespace bh {
+
+namespace {
+
+// `o` and its parents spell the path, the first part naming any object.
+bool IsAtPath(const GameObject& o, std::string_view path) {
+    const GameObject* at = &o;
+    while (true) {
+        size_t slash = path.rfind('/');
+        std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!at || at->name() != last) return false;
+        if (slash == std::string_view::npos) return true;
+        path = path.substr(0, slash);
+        at = at->transform().parent();
+    }
+}
+
+bool HasStoredName(const GameObject& o, std::string_view name,
+                   const std::vector<const ComponentType*>& types) {
+    for (const ComponentType* t : types)
+        if (Component* c = t->find(const_cast<GameObject&>(o)))
+            if (const std::string* text = t->textField(*c, "Name"); text && *text == name) return true;
+    return false;
+}
+
+}  // namespace
+
+NamedObject FindNamed(const Scene& scene, std::string_view name, int nth, bool activeOnly) {
+    std::vector<GameObject*> matches;
+    scene.ForEachObject([&](GameObject& o) {
+        if (IsAtPath(o, name)) matches.push_back(&o);
+    });
+    if (matches.empty()) {
+        if (auto* content = scene.FindService<ContentService>()) {
+            std::vector<const ComponentType*> named;
+            for (const ComponentType* t : content->registry().Types())
+                for (const std::string& f : t->fields)
+                    if (f == "Name") named.push_back(t);
+            if (!named.empty())
+                scene.ForEachObject([&](GameObject& o) {
+                    if (HasStoredName(o, name, named)) matches.push_back(&o);
+                });
+        }
+    }
+    NamedObject out{.matches = matches.size()};
+    if (nth > 0) {
+        if (static_cast<size_t>(nth) <= matches.size()) out.object = matches[nth - 1];
+        if (out.object && activeOnly && !out.object->activeInHierarchy()) out.object = nullptr;
+        return out;
+    }
+    for (GameObject* o : matches)
+        if (o->activeInHierarchy()) {
+            out.object = o;
+            return out;
+        }
+    if (!activeOnly && !matches.empty()) out.object = matches.front();
+    return out;
+}
+
+std::string DescribeNotFound(const NamedObject& found, int nth, bool activeOnly) {
+    if (found.matches == 0) return activeOnly ? "no active object of that name" : "no object of that name";
+    if (nth > 0 && static_cast<size_t>(nth) > found.matches)
+        return "only " + std::to_string(found.matches) + (found.matches == 1 ? " object" : " objects") +
+               " of that name";
+    return nth > 0 ? "that object is not active" : "no active object of that name";
+}
+
+}  // namespace bh
