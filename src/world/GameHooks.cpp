@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "platform/core/Scene.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 namespace bh {

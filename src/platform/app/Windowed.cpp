@@ -24,7 +24,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Controls.h"
+#include "platform/app/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/input/Sticks.h"
 #include "platform/render/FollowCamera.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/audio/Audio.h"
-#include "platform/content/ContentLibrary.h"
+#include "platform/core/Log.h"
 
 namespace bh {
 

@@ -15,9 +15,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/time/Scheduler.h"
+#include "platform/core/Scheduler.h"
 #include "platform/time/Time.h"
-#include "platform/tween/Tween.h"
+#include "platform/core/Tween.h"
 
 namespace bh {
 
