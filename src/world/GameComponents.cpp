@@ -16,11 +16,13 @@
 #include "world/Collect.h"
 #include "world/Island.h"
 #include "world/MapGenerator.h"
+#include "world/common/GameLayers.h"
 
 namespace bh {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterEngineComponents(registry);
+    GameLayers::Register();
     // world
     registry.Register<Island>("Island");
     registry.Register<MapGenerator>("MapGenerator");

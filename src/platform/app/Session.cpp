@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/app/Frame.h"
+#include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
 #include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
@@ -17,8 +18,7 @@ HeadlessSession::~HeadlessSession() {
 }
 
 int HeadlessSession::Begin() {
-    // A level started again gets the next seed, so a restart does not replay the same draws.
-    scene_ = std::make_unique<Scene>(options_.seed + runs_++);
+    NewScene();
     if (hooks_.loadContent) {
         if (int status = hooks_.loadContent(*scene_, options_, err_); status != 0) return status;
     }
@@ -47,7 +47,13 @@ int HeadlessSession::Begin() {
     return 0;
 }
 
-void HeadlessSession::BeginEmpty() { scene_ = std::make_unique<Scene>(options_.seed + runs_++); }
+void HeadlessSession::BeginEmpty() { NewScene(); }
+
+void HeadlessSession::NewScene() {
+    // A level started again gets the next seed, so a restart does not replay the same draws.
+    scene_ = std::make_unique<Scene>(options_.seed + runs_++);
+    if (hooks_.findPlayer) scene_->AddService<PlayerFinder>(hooks_.findPlayer);
+}
 
 void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }
 

@@ -15,7 +15,6 @@
 #include "platform/app/App.h"
 #include "platform/app/Frame.h"
 #include "platform/app/Session.h"
-#include "platform/app/Showcase.h"
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlAudio.h"
@@ -220,7 +219,6 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             if ((status = session.Begin()) != 0) return status;
         } else {
             session.BeginEmpty();
-            BuildShowcase(session.scene());
         }
         Scene& scene = session.scene();
         Input& input = FindOrAdd<Input>(scene);
