@@ -60,7 +60,7 @@ bool noop = false;
 void BuildStandIn(bh::Scene& scene, const bh::ShowcaseDef& def) {
     bh::BuildShowcase(scene, def);
     scene.AddService<bh::PlayerFinder>(bh::GameHooks().findPlayer);
-    bh::RegisterSoundClips(*scene.FindService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
+    bh::RegisterSoundClips(scene.RequireService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
     bh::GameObject& cam = scene.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<bh::Camera>();
