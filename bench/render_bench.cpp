@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "platform/app/Frame.h"
-#include "platform/app/Showcase.h"
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
@@ -34,7 +34,10 @@
 #include "platform/ui/ImGuiHud.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
+#include "world/GameHooks.h"
 #include "world/Level.h"
+
+#include "Showcase.h"
 
 namespace {
 
@@ -56,7 +59,8 @@ bool noop = false;
 
 void BuildStandIn(bh::Scene& scene, const bh::ShowcaseDef& def) {
     bh::BuildShowcase(scene, def);
-    bh::RegisterSoundClips(*scene.FindService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
+    scene.AddService<bh::PlayerFinder>(bh::GameHooks().findPlayer);
+    bh::RegisterSoundClips(scene.RequireService<bh::AudioService>(), BRIDGEHEAD_CONTENT_DIR "/sounds");
     bh::GameObject& cam = scene.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.AddComponent<bh::Camera>();

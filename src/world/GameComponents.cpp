@@ -10,12 +10,14 @@
 #include "world/Collect.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
+#include "world/common/GameLayers.h"
 #include "world/common/Island.h"
 
 namespace bh {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterEngineComponents(registry);
+    GameLayers::Register();
     // world
     registry.Register<Island>("Island");
     registry.Register<MapGenerator>("MapGenerator");

@@ -2,10 +2,12 @@
 
 #include <ostream>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
+#include "world/common/GameLayers.h"
 
 namespace bh {
 
@@ -34,6 +36,13 @@ AppHooks GameHooks() {
         if (auto* pending = scene.FindService<PendingLevel>(); pending && pending->game)
             StartLevel(scene, *pending->game);
         return 0;
+    };
+    // The commander under the stick: tagged "Player" on the player's layer (rivals carry the
+    // tag too, on theirs).
+    hooks.findPlayer = [](Scene& scene) -> GameObject* {
+        for (GameObject* o : scene.FindGameObjectsWithTag("Player"))
+            if (o->layer() == GameLayers::Character) return o;
+        return nullptr;
     };
     hooks.subcommands.push_back(SaveCommand());
     hooks.subcommands.push_back(LevelCommand());

@@ -14,6 +14,7 @@
 #include "world/GameComponents.h"
 #include "world/common/Island.h"
 #include "world/MapGenerator.h"
+#include "world/common/GameLayers.h"
 
 namespace bh {
 namespace {
@@ -38,6 +39,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 class MapGeneratorTest : public ::testing::Test {
 protected:
     MapGeneratorTest() {
+        GameLayers::Register();  // as the game does with its components: islands' masks are named layers
         GameObject& holder = templates.CreateObject("Templates", nullptr, false);
         auto tpl = [&](const char* name) -> GameObject& { return templates.CreateObject(name, &holder); };
         gen = &scene.CreateObject("Generator").AddComponent<MapGenerator>();

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneHash.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 #include "support/DefaultLevel.h"

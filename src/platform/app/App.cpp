@@ -11,7 +11,7 @@
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 namespace bh {

@@ -13,6 +13,7 @@
 
 namespace bh {
 
+class GameObject;
 class Scene;
 
 struct Options {
@@ -48,6 +49,11 @@ struct AppHooks {
     // service of the scene: scene.FindService<Store>(). Returns 0, or an exit status after
     // printing the reason.
     std::function<int(Scene&, const Options&, std::ostream& err)> setUpLevel;
+    // The player's commander, or null while there is none. Each session's scene gets it as its
+    // PlayerFinder (platform/core/PlayerFinder.h): scenario scripts steer it (`goto`) and measure
+    // from it (`near`), follow cameras follow it. Callers hold the answer as a handle and ask
+    // again only once it is gone, so a scene search is fine here.
+    std::function<GameObject*(Scene&)> findPlayer;
     std::vector<Subcommand> subcommands;
     // Where the game's content lies (sounds/, sprites/, fonts/); the windowed front-end reads
     // its clips and HUD pictures from there.
@@ -65,8 +71,8 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
 int RunHeadless(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
 // Runs the game in a window: real time, mouse, keys, gamepad and sound. Without a level set-up
-// hook it shows the stand-in level (Showcase.h). On a machine with no display it says so in one
-// line and returns 2. Returns the exit status.
+// hook it shows an empty scene. On a machine with no display it says so in one line and returns
+// 2. Returns the exit status.
 int RunWindowed(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
 int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err);

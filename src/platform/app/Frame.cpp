@@ -1,36 +1,49 @@
 #include "platform/app/Frame.h"
 
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/Ads.h"
+#include "platform/ui/UiService.h"
 
 namespace bh {
 
 // The frame, in order:
-//   input -> fixed steps (each: fixed-step callbacks, routines waiting a fixed step, then the
-//   physics step with its trigger and contact events) -> per-frame callbacks -> navigation ->
+//   input (the devices' state latched, the HUD refitted) -> fixed steps (each: fixed-step
+//   callbacks, routines waiting a fixed step, then the physics step with its trigger and contact
+//   events) -> per-frame callbacks -> button taps -> navigation -> advertising deliveries ->
 //   timed routines and delayed calls that are due -> tweens -> late step (camera) ->
 //   end-of-frame destruction.
 // Drawing and the HUD follow in the windowed front-end. Gameplay never runs inside a physics
 // or navigation library callback: those services collect events and deliver them here.
+//
+// Each service is stepped here by name, so the order does not depend on which was added first.
+// A scene may lack any of them (component tests build bare scenes). Services are looked up again
+// where a step may have added one: the first physics component creates the physics world.
 void RunFrame(Scene& scene, double dt) {
     Clock& clock = scene.time();
     clock.BeginFrame(dt);
-    // By index: a step may add a service (the first physics component creates the world).
-    for (size_t i = 0; i < scene.services().size(); ++i) scene.services()[i]->BeginFrame();
+    if (auto* input = scene.FindService<Input>()) input->BeginFrame();
+    if (auto* ui = scene.FindService<UiService>()) ui->BeginFrame();
 
     scene.RunStarts();
     while (clock.TakeFixedStep()) {
         scene.StepFixed();
         scene.scheduler().ResumeFixedStepWaiters();
-        for (size_t i = 0; i < scene.services().size(); ++i) scene.services()[i]->FixedStep(clock.fixedDeltaTime());
+        if (auto* physics = scene.FindService<PhysicsWorld>()) physics->FixedStep(clock.fixedDeltaTime());
         scene.RunStarts();
     }
     clock.EndFixedSteps();
 
     scene.RunStarts();
     scene.StepUpdate();
-    for (size_t i = 0; i < scene.services().size(); ++i) scene.services()[i]->FrameStep(clock.frameDeltaTime());
+    const float frameDt = clock.frameDeltaTime();
+    if (auto* ui = scene.FindService<UiService>()) ui->FrameStep(frameDt);
+    if (auto* nav = scene.FindService<Navigation>()) nav->FrameStep(frameDt);
+    if (auto* ads = scene.FindService<AdService>()) ads->FrameStep(frameDt);
     scene.scheduler().RunDue();
-    scene.tweens().Step(clock.frameDeltaTime());
+    scene.tweens().Step(frameDt);
     scene.StepLate();
     scene.FlushDestroyed();
 }

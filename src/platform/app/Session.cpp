@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "platform/app/Frame.h"
+#include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 namespace bh {
@@ -18,8 +19,7 @@ HeadlessSession::~HeadlessSession() {
 }
 
 int HeadlessSession::Begin() {
-    // A level started again gets the next seed, so a restart does not replay the same draws.
-    scene_ = std::make_unique<Scene>(options_.seed + runs_++);
+    NewScene();
     if (hooks_.loadContent) {
         if (int status = hooks_.loadContent(*scene_, options_, err_); status != 0) return status;
     }
@@ -49,7 +49,13 @@ int HeadlessSession::Begin() {
     return 0;
 }
 
-void HeadlessSession::BeginEmpty() { scene_ = std::make_unique<Scene>(options_.seed + runs_++); }
+void HeadlessSession::BeginEmpty() { NewScene(); }
+
+void HeadlessSession::NewScene() {
+    // A level started again gets the next seed, so a restart does not replay the same draws.
+    scene_ = std::make_unique<Scene>(options_.seed + runs_++);
+    if (hooks_.findPlayer) scene_->AddService<PlayerFinder>(hooks_.findPlayer);
+}
 
 void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }
 

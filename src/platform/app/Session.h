@@ -23,7 +23,7 @@ public:
 
     // Loads the content, opens the save, sets the level up. Returns 0 or the exit status.
     int Begin();
-    // An empty scene with no level and no save (the windowed showcase).
+    // An empty scene with no level and no save.
     void BeginEmpty();
     void Frame();
     // Ends the level and starts it again on the same save; a non-empty `level` is another level
@@ -39,6 +39,7 @@ public:
     double FrameStep() const { return options_.frameStep; }
 
 private:
+    void NewScene();
     void TearDown(bool crash);
     Options options_;
     const AppHooks& hooks_;

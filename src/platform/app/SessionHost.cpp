@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/app/SceneNames.h"
-#include "platform/core/Layers.h"
+#include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
@@ -56,10 +56,11 @@ GameObject* SessionHost::FindAny(const std::string& name, int nth) const {
     return FindNamed(session_.scene(), name, nth, false).object;
 }
 
-GameObject* SessionHost::Player() const {
-    for (GameObject* o : session_.scene().FindGameObjectsWithTag("Player"))
-        if (o->layer() == Layers::Character) return o;
-    return nullptr;
+GameObject* SessionHost::Player() {
+    // A restart makes a new scene: the old commander's handle reads as gone and is asked again.
+    if (!player_)
+        if (auto* finder = session_.scene().FindService<PlayerFinder>()) player_ = finder->Find(session_.scene());
+    return player_.Get();
 }
 
 ScenarioHost::GotoState SessionHost::SteerToward(const std::string& name, int nth, float distance) {

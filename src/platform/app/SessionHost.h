@@ -1,10 +1,11 @@
 #pragma once
 // Drives a headless session from a scenario script: the stick and pointer through the input
 // service, buttons and labels through the UI service, stored keys through the save, goto along
-// navmesh paths. The player's commander is the object tagged "Player" on layer 8.
+// navmesh paths. The game says which object is the player's commander (platform/core/PlayerFinder.h).
 
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
 namespace bh {
@@ -30,12 +31,14 @@ public:
 
     // The object at that name or path (or stored name), active or not; nth as in SceneNames.h.
     GameObject* FindAny(const std::string& name, int nth = 0) const;
-    GameObject* Player() const;
+    // The player's commander, or null. Asks the game only while it holds none alive.
+    GameObject* Player();
 
 private:
     // The checks beyond key, label, object and near (SessionHost_Checks.cpp).
     Evaluation EvaluateMore(const ScenarioExpr& expr);
     HeadlessSession& session_;
+    Handle<GameObject> player_;
 };
 
 }  // namespace bh

@@ -78,7 +78,7 @@ ScenarioHost::Evaluation SessionHost::EvaluateMore(const ScenarioExpr& e) {
             NamedObject found = FindNamed(scene, e.name, e.nth, false);
             if (!found.object) return {false, "", DescribeNotFound(found, e.nth, false), true};
             // A rig without a target yet takes the player's commander when it first moves.
-            GameObject* target = rig->Target ? rig->Target.Get() : FollowCamera::FindPlayer(scene);
+            GameObject* target = rig->Target ? rig->Target.Get() : Player();
             return {target == found.object, target ? "following " + target->name() : "following nothing",
                     std::nullopt};
         }

@@ -15,16 +15,14 @@
 #include "platform/app/App.h"
 #include "platform/app/Frame.h"
 #include "platform/app/Session.h"
-#include "platform/app/Showcase.h"
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlAudio.h"
-#include "platform/audio/Wav.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Controls.h"
+#include "platform/app/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/input/Sticks.h"
 #include "platform/render/FollowCamera.h"
@@ -121,12 +119,6 @@ class SpriteBook {
     std::unordered_map<std::string, std::unique_ptr<Texture>> pictures_;
 };
 
-template <class S, class... Args>
-S& FindOrAdd(Scene& scene, Args&&... args) {
-    if (S* s = scene.FindService<S>()) return *s;
-    return scene.AddService<S>(std::forward<Args>(args)...);
-}
-
 void AddOverlay(const Controls& controls, bool paused, int width, int height, std::vector<HudShape>& out) {
     const float scale = UiScale();
     if (controls.stick().Active()) {
@@ -219,22 +211,23 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         if (hooks.loadContent || hooks.setUpLevel) {
             if ((status = session.Begin()) != 0) return status;
         } else {
+            // No level: a bare scene with what the controls and the HUD read.
             session.BeginEmpty();
-            BuildShowcase(session.scene());
+            session.scene().AddService<Input>();
+            session.scene().AddService<UiService>(session.scene());
+            session.scene().AddService<AudioService>();
         }
+        // The level's set-up added input, the HUD's service and sound with its clips, as for a
+        // headless run; the window only brings the devices.
         Scene& scene = session.scene();
-        Input& input = FindOrAdd<Input>(scene);
-        UiService& ui = FindOrAdd<UiService>(scene, scene);
-        AudioService& audio = FindOrAdd<AudioService>(scene);
+        Input& input = scene.RequireService<Input>();
+        UiService& ui = scene.RequireService<UiService>();
+        AudioService& audio = scene.RequireService<AudioService>();
 
-        // Sound: the same clip lengths whether or not a device plays them.
-        std::vector<std::pair<std::string, WavClip>> clips;
-        for (const std::string& p : RegisterSoundClips(audio, content / "sounds", &clips))
-            log::Once("sound-file:" + p, log::Level::Warning, p);
         SdlAudioBackend* speaker = nullptr;
         std::string audioWhy;
         if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
-            for (const auto& [name, clip] : clips) backend->AddClip(name, clip);
+            for (const auto& [name, clip] : audio.Samples()) backend->AddClip(name, clip);
             speaker = backend.get();
             audio.SetBackend(std::move(backend));
         } else {

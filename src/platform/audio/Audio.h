@@ -4,9 +4,10 @@
 // ones, and game logic that waits for a clip to end ("play footsteps unless the source is
 // playing") behaves the same everywhere.
 //
-// The scene's AudioService holds the clip registry (name -> seconds; the windowed front-end
-// fills it from the WAV files, tests and headless runs register lengths directly) and the
-// backend that makes the noise: none (silent) unless a front-end sets one.
+// The scene's AudioService holds the clip registry (name -> seconds: the level's set-up fills it
+// from the WAV files, tests register lengths directly), the samples of the clips read from files
+// (for a sound device), and the backend that makes the noise: none (silent) unless a front-end
+// sets one.
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/audio/Wav.h"
 
 namespace bh {
 
@@ -55,6 +57,11 @@ class AudioService : public SceneService {
     std::optional<float> ClipLength(std::string_view name) const;
     bool HasClip(std::string_view name) const { return ClipLength(name).has_value(); }
 
+    // The samples of the clips read from files (RegisterSoundClips), by clip name, for the
+    // windowed front-end to hand to its sound device. Keeping a clip again replaces it.
+    void KeepSamples(std::string name, WavClip clip);
+    const std::unordered_map<std::string, WavClip>& Samples() const { return samples_; }
+
     // Null goes back to silence.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
@@ -68,6 +75,7 @@ class AudioService : public SceneService {
 
   private:
     std::unordered_map<std::string, float> clips_;
+    std::unordered_map<std::string, WavClip> samples_;
     std::unique_ptr<AudioBackend> backend_;
     std::deque<SoundPlayed> history_;
     std::unordered_map<std::string, int> counts_;

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/audio/Audio.h"
-#include "platform/content/ContentLibrary.h"
+#include "platform/core/Log.h"
 
 namespace bh {
 
@@ -136,7 +136,8 @@ std::vector<std::string> RegisterSoundClips(AudioService& audio, const std::file
         }
         std::string name = f.stem().string();
         audio.RegisterClip(name, static_cast<float>(clip.Seconds()));
-        if (loaded) loaded->emplace_back(std::move(name), std::move(clip));
+        if (loaded) loaded->emplace_back(name, clip);
+        audio.KeepSamples(std::move(name), std::move(clip));
     }
     return problems;
 }

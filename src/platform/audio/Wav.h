@@ -30,9 +30,9 @@ bool ReadWav(const std::filesystem::path& file, WavClip& clip, std::string* erro
 bool WriteWav(const std::filesystem::path& file, const WavClip& clip, std::string* error);
 
 // Registers every *.wav in `folder` with the audio service under its file name without the
-// extension ("Clip_Coins.wav" -> "Clip_Coins"), with its length. Returns the problems met, one
-// line each naming the file; the other clips are still registered. A missing folder is one
-// problem.
+// extension ("Clip_Coins.wav" -> "Clip_Coins"), with its length, and keeps its samples there
+// (AudioService::Samples). Returns the problems met, one line each naming the file; the other
+// clips are still registered. A missing folder is one problem.
 std::vector<std::string> RegisterSoundClips(AudioService& audio, const std::filesystem::path& folder,
                                             std::vector<std::pair<std::string, WavClip>>* loaded = nullptr);
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/content/Json.h"
+#include "platform/core/Log.h"
 #include "platform/core/Layers.h"
 
 namespace bh {
@@ -86,16 +87,6 @@ std::string ListOf(const char* const (&list)[N]) {
 }
 
 }  // namespace
-
-std::string DisplayPath(const fs::path& file) {
-    std::error_code ec;
-    fs::path cwd = fs::current_path(ec);
-    if (!ec && file.is_absolute()) {
-        fs::path rel = file.lexically_normal().lexically_relative(cwd);
-        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
-    }
-    return file.lexically_normal().generic_string();
-}
 
 // ============================== the library's state ==============================
 

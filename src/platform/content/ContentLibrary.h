@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/core/Log.h"  // DisplayPath, for the messages of content errors
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
@@ -95,7 +96,5 @@ private:
     ContentLibrary library_;
 };
 
-// Shown in errors: relative to the working directory when the file lies below it.
-std::string DisplayPath(const std::filesystem::path& file);
 
 }  // namespace bh

@@ -34,6 +34,7 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/Scheduler.h"
 #include "platform/time/Routine.h"
 
 namespace bh {

@@ -1,10 +1,21 @@
 #pragma once
 // Weak handles. Every scene object and component owns a slot in one process-wide table;
 // destroying it bumps the slot's generation, so old handles read as gone instead of dangling.
+//
+// Equality is by what a handle reads as: two handles are equal when Get() gives the same
+// pointer. So a handle to a gone object equals the null handle (Handle<T>{}), nullptr and any
+// other gone handle, whatever each once pointed at; two handles to the same live object are
+// equal; a handle equals a raw pointer to the object it reads as.
+//
+// Test a handle (`if (h)`, `h.Get()`) before going through it: `->` and `*` on a handle that reads
+// null are programming errors, asserted (Assert.h) in debug and sanitizer builds.
 
 #include <cstdint>
+#include <cstddef>
 #include <type_traits>
 #include <vector>
+
+#include "platform/core/Assert.h"
 
 namespace bh {
 
@@ -57,10 +68,10 @@ public:
         const detail::Slot& s = detail::Slots()[index_];
         return s.generation == generation_ ? static_cast<T*>(s.ptr) : nullptr;
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; }
-    bool operator==(const Handle& o) const { return index_ == o.index_ && generation_ == o.generation_; }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const T* p) const { return Get() == p; }
 
@@ -75,6 +86,11 @@ public:
     }
 
 private:
+    T* Live() const {
+        T* p = Get();
+        BH_ASSERT(p != nullptr, "went through a handle to an object that is gone (or a null handle); test it first");
+        return p;
+    }
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
 };

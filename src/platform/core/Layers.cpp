@@ -5,25 +5,23 @@
 namespace bh {
 
 namespace {
-const std::array<std::string, Layers::Count>& Table() {
-    static const std::array<std::string, Layers::Count> table = [] {
+std::array<std::string, Layers::Count>& Table() {
+    static std::array<std::string, Layers::Count> table = [] {
         std::array<std::string, Layers::Count> t;
-        t[0] = "Default";
-        t[1] = "TransparentFX";
-        t[2] = "Ignore Raycast";
-        t[Layers::Water] = "Water";
-        t[5] = "UI";
-        t[Layers::Character] = "Character";
-        t[Layers::Competitors] = "Competitors";
-        t[Layers::Logger] = "Logger";
-        for (int i = Layers::IslandBase; i < Layers::Count; ++i)
-            t[i] = "Island " + std::to_string(i - Layers::IslandBase);
-        t[Layers::Boss] = "Boss";
+        t[Layers::Default] = "Default";
+        t[Layers::TransparentFX] = "TransparentFX";
+        t[Layers::IgnoreRaycast] = "Ignore Raycast";
+        t[Layers::UI] = "UI";
         return t;
     }();
     return table;
 }
 }  // namespace
+
+void Layers::SetName(int layer, std::string_view name) {
+    if (layer < 0 || layer >= Count || name.empty()) return;
+    Table()[layer] = std::string(name);
+}
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
@@ -36,11 +34,6 @@ int Layers::NameToLayer(std::string_view name) {
 std::string Layers::LayerToName(int layer) {
     if (layer < 0 || layer >= Count) return {};
     return Table()[layer];
-}
-
-int Layers::IslandLayer(int number) {
-    if (number < 0) return -1;
-    return NameToLayer("Island " + std::to_string(number));
 }
 
 }  // namespace bh

@@ -55,3 +55,17 @@ void ResetOnce() {
 }
 
 }  // namespace bh::log
+
+namespace bh {
+
+std::string DisplayPath(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (!ec && file.is_absolute()) {
+        std::filesystem::path rel = file.lexically_normal().lexically_relative(cwd);
+        if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
+    }
+    return file.lexically_normal().generic_string();
+}
+
+}  // namespace bh

@@ -2,6 +2,7 @@
 // Logging. The game itself logs almost nothing; the engine reports bad data here,
 // once per distinct problem, and never stops the frame loop for it.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,3 +28,9 @@ void SetSink(Sink sink);
 void ResetOnce();
 
 }  // namespace bh::log
+
+namespace bh {
+// A file as messages name it: relative to the working directory when it lies below it.
+std::string DisplayPath(const std::filesystem::path& file);
+
+}  // namespace bh

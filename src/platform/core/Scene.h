@@ -15,19 +15,18 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/time/Scheduler.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Tween.h"
 #include "platform/time/Time.h"
-#include "platform/tween/Tween.h"
 
 namespace bh {
 
-// An engine service that lives in a scene and takes part in the frame (see app/Frame.cpp).
+// An engine or game service that lives in a scene, found by its type (FindService). The scene
+// owns it and lets it go before its objects. Services that take part in the frame are stepped by
+// name, in the order written in app/Frame.cpp; being a service does not make one stepped.
 class SceneService {
 public:
     virtual ~SceneService() = default;
-    virtual void BeginFrame() {}             // input is read here
-    virtual void FixedStep(float /*dt*/) {}  // physics steps and delivers its events here
-    virtual void FrameStep(float /*dt*/) {}  // navigation moves its agents here
 };
 
 class Scene {
@@ -120,10 +119,19 @@ public:
             }
         return nullptr;
     }
+    // The service of that type, or null when the scene has none.
     template <class S>
     S* FindService() const {
         auto it = serviceIndex_.find(typeid(S));
         return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    // The service of that type, for code that cannot work without it: a scene without it is a
+    // programming error (asserted, Assert.h), not bad data.
+    template <class S>
+    S& RequireService() const {
+        S* s = FindService<S>();
+        BH_ASSERT(s != nullptr, std::string("the scene has no ") + typeid(S).name() + " service, which this code requires");
+        return *s;
     }
     const std::vector<std::unique_ptr<SceneService>>& services() const { return services_; }
     // True while the scene is being unloaded (its destructor runs); services stop sending events.

@@ -35,7 +35,7 @@ class Input : public SceneService {
     void ReleaseAll();
 
     // ---- reading (the state latched for this frame) ----
-    void BeginFrame() override;
+    void BeginFrame();  // latches what was fed since the last frame (app/Frame.cpp)
 
     // "Horizontal" or "Vertical", each -1..1. Another name is reported once and reads 0.
     float GetAxis(std::string_view axis) const;

@@ -153,7 +153,7 @@ public:
     // ---- the frame ----
     // Re-carves and re-rasterises what changed, then moves the agents and writes their
     // transforms.
-    void FrameStep(float dt) override;
+    void FrameStep(float dt);
     // Re-carves and re-rasterises what changed now, without moving anyone (FrameStep does it).
     void UpdateMesh();
 

@@ -128,7 +128,8 @@ public:
 
     static PhysicsWorld& Of(Scene& scene);
 
-    void FixedStep(float dt) override;
+    // One physics step, then its trigger and contact events (app/Frame.cpp).
+    void FixedStep(float dt);
 
     Vec3 gravity() const;
     void SetGravity(Vec3 g);

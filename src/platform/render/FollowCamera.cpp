@@ -3,16 +3,10 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
+#include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
 
 namespace bh {
-
-GameObject* FollowCamera::FindPlayer(const Scene& scene) {
-    for (GameObject* o : scene.FindGameObjectsWithTag("Player"))
-        if (o->layer() == Layers::Character) return o;
-    return nullptr;
-}
 
 void FollowCamera::Start() { Place(1); }
 
@@ -22,7 +16,11 @@ void FollowCamera::LateUpdate() {
 }
 
 void FollowCamera::Place(float t) {
-    if (!Target) Target = FindPlayer(scene());
+    if (!Target)
+        if (auto* finder = scene().FindService<PlayerFinder>()) {
+            Target = finder->Find(scene());
+            t = 1;  // a new target: jump to it rather than sweep across the level
+        }
     GameObject* target = Target.Get();
     if (!target) return;
     Vec3 focus = target->transform().position();

@@ -3,8 +3,8 @@
 // steers in world directions, so the view never turns). The windowed front-end puts one on its
 // own camera when the level brings none; the game's camera director replaces it.
 //
-// Without a target it looks for the player's commander: an object tagged "Player" on the
-// player's layer (8).
+// Without a target it asks the scene's PlayerFinder (the game's answer to "who is the player")
+// and holds what it gets until that object is gone; a new target is jumped to.
 
 #include <tuple>
 
@@ -26,9 +26,6 @@ class FollowCamera : public Behaviour<FollowCamera> {
 
     void Start() override;
     void LateUpdate() override;
-
-    // The player's commander, or null.
-    static GameObject* FindPlayer(const Scene& scene);
 
   private:
     void Place(float t);

@@ -22,6 +22,7 @@
 #include "platform/render/Effects.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/HudDraw.h"
 
 namespace bh {
 
@@ -46,11 +47,6 @@ struct RenderBatch {
     bool Transparent = false;
     size_t First = 0;  // range in RenderList::Instances
     size_t Count = 0;
-};
-
-struct WorldLabel {
-    const Text* Label = nullptr;
-    Vec3 Position;
 };
 
 struct RenderList {

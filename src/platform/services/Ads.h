@@ -82,7 +82,8 @@ public:
     // the diagnostics overlay.
     const std::vector<std::string>& History() const { return history_; }
 
-    void FrameStep(float dt) override;
+    // Delivers the loads and shows that came due (app/Frame.cpp).
+    void FrameStep(float dt);
 
 private:
     friend class Ad;

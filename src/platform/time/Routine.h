@@ -20,14 +20,15 @@
 
 namespace bh {
 
-class Scheduler;
+class Clock;
 
 namespace detail {
 enum class WaitKind : uint8_t { None, Seconds, Frame, FixedStep, Until, Done };
 
-// One top-level routine as the scheduler sees it; shared by its nested children.
+// One top-level routine as the scheduler sees it; shared by its nested children. Waits are
+// measured on the clock of the scene that runs it.
 struct RoutineState {
-    Scheduler* scheduler = nullptr;
+    const Clock* clock = nullptr;
     std::coroutine_handle<> leaf;  // the innermost frame to resume
     WaitKind wait = WaitKind::None;
     double wakeTime = 0;
@@ -127,28 +128,28 @@ auto Until(std::function<bool()> condition);
 
 }  // namespace bh
 
-#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
 
 namespace bh {
 inline auto Seconds(float seconds) {
     auto fill = [seconds](detail::RoutineState& s) {
         s.wait = detail::WaitKind::Seconds;
-        s.wakeTime = s.scheduler->Now() + seconds;
-        s.wakeFrame = s.scheduler->FrameCount() + 1;
+        s.wakeTime = s.clock->Now() + seconds;
+        s.wakeFrame = s.clock->frameCount() + 1;
     };
     return detail::WaitAwaiter<decltype(fill)>{fill};
 }
 inline auto NextFrame() {
     auto fill = [](detail::RoutineState& s) {
         s.wait = detail::WaitKind::Frame;
-        s.wakeFrame = s.scheduler->FrameCount() + 1;
+        s.wakeFrame = s.clock->frameCount() + 1;
     };
     return detail::WaitAwaiter<decltype(fill)>{fill};
 }
 inline auto NextFixedStep() {
     auto fill = [](detail::RoutineState& s) {
         s.wait = detail::WaitKind::FixedStep;
-        s.wakeFixedStep = s.scheduler->FixedStepCount() + 1;
+        s.wakeFixedStep = s.clock->fixedStepCount() + 1;
     };
     return detail::WaitAwaiter<decltype(fill)>{fill};
 }
@@ -156,7 +157,7 @@ inline auto Until(std::function<bool()> condition) {
     auto fill = [c = std::move(condition)](detail::RoutineState& s) mutable {
         s.wait = detail::WaitKind::Until;
         s.until = std::move(c);
-        s.wakeFrame = s.scheduler->FrameCount() + 1;
+        s.wakeFrame = s.clock->frameCount() + 1;
     };
     return detail::WaitAwaiter<decltype(fill)>{std::move(fill)};
 }

@@ -5,7 +5,6 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/RenderList.h"
 #include "platform/ui/UiService.h"
 
 namespace bh {

@@ -17,7 +17,13 @@ class Scene;
 class UiService;
 class Camera;
 class GameObject;
-struct WorldLabel;
+class Text;
+
+// A world-space text the renderer found in its walk (render/RenderList.h), for the HUD to place.
+struct WorldLabel {
+    const Text* Label = nullptr;
+    Vec3 Position;
+};
 
 struct HudShape {
     enum class Kind { Rect, Text, Circle, Ring };

@@ -3,9 +3,9 @@
 // screen points against the HUD, turns pointer taps into button presses, keeps the canvases
 // fitted to the screen, and collects the frame's immediate-mode labels.
 //
-// Add it after the Input service (scene.AddService<UiService>(scene)); taps are read from Input
-// in the frame step, after the per-frame callbacks: a button's operation runs in the frame in
-// which the pointer is released over the button it went down on.
+// Taps are read from the Input service in the frame step, after the per-frame callbacks
+// (app/Frame.cpp): a button's operation runs in the frame in which the pointer is released over
+// the button it went down on.
 //
 // Names: an object name, or a path of names ("Island 2/Market", "PanelTutorial/Valid_Button")
 // whose first part may be anywhere in the scene. The first active match counts.
@@ -46,8 +46,8 @@ class UiService : public SceneService {
   public:
     explicit UiService(Scene& scene) : scene_(scene) {}
 
-    void BeginFrame() override;         // clears the immediate labels; refits on a new screen size
-    void FrameStep(float dt) override;  // pointer taps on buttons
+    void BeginFrame();                  // clears the immediate labels; refits on a new screen size
+    void FrameStep(float dt);           // pointer taps on buttons
 
     // ---- look-up ----
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive = false) const;

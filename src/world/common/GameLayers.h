@@ -13,6 +13,13 @@ struct GameLayers {
     static constexpr int Logger = 10;
     static constexpr int IslandBase = 12;
     static constexpr int Boss = 26;
+
+    // Names the game's layers in the engine's table (platform/core/Layers.h). Runs with the
+    // registration of the game's components (world/GameComponents.cpp); running it again is
+    // harmless.
+    static void Register();
+    // Layer of the island with that number, or -1 when there is none.
+    static int IslandLayer(int number);
 };
 
 }  // namespace bh

@@ -9,7 +9,6 @@
 #include "platform/app/SessionHost.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentLibrary.h"
-#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
@@ -36,6 +35,8 @@ class SmallLevel : public ::testing::Test {
   protected:
     void SetUp() override {
         options_.save = tmp_.File("save.db");
+        // The game says who the player is; here, the one object tagged so.
+        hooks_.findPlayer = [](Scene& scene) { return scene.FindWithTag("Player"); };
         hooks_.setUpLevel = [this](Scene& scene, const Options&, std::ostream&) {
             seenAtSetUp_ = scene.FindService<Store>()->GetInt("Money");
             scene.AddService<ContentService>().registry().Register<StoredThing>("StoredThing");
@@ -52,7 +53,6 @@ class SmallLevel : public ::testing::Test {
             }
             GameObject& player = scene.CreateObject("Commander Player");
             player.SetTag("Player");
-            player.SetLayer(Layers::Character);
             player.AddComponent<AudioSource>();
             GameObject& plain = scene.CreateObject("Plain");  // nothing drawn
             (void)plain;

@@ -43,6 +43,11 @@ TEST(SoundFiles, WriteReadAndRegisterLengths) {
     EXPECT_FALSE(audio.HasClip("Clip_Broken"));
     EXPECT_FALSE(audio.HasClip("notes"));
     EXPECT_EQ(loaded.size(), 2u);
+    // The samples stay with the service, for a sound device to play without reading the files again.
+    ASSERT_EQ(audio.Samples().size(), 2u);
+    EXPECT_EQ(audio.Samples().at("Clip_Win").Channels, 2);
+    EXPECT_EQ(audio.Samples().at("Clip_Win").Samples[7], -1000);
+    EXPECT_EQ(audio.Samples().count("Clip_Broken"), 0u);
 
     problems = RegisterSoundClips(audio, dir / "missing");
     ASSERT_EQ(problems.size(), 1u);

@@ -584,20 +584,25 @@ TEST_F(ContentTest, BrokenAndOversizedPicturesAreRefused) {
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
-TEST(Layers, IslandLayersSitAtNumberPlusTwelve) {
-    for (int n : {0, 1, 2, 10, 13, 15, 19}) {
-        EXPECT_EQ(Layers::IslandLayer(n), n + 12) << n;
-        EXPECT_EQ(Layers::NameToLayer("Island " + std::to_string(n)), n + 12) << n;
-        EXPECT_EQ(Layers::LayerToName(n + 12), "Island " + std::to_string(n));
+// The engine names only its own layers; the game names the rest (tests/world/GameLayersTest.cpp).
+TEST(Layers, EngineNamesItsOwnAndTakesTheGamesOnce) {
+    EXPECT_EQ(Layers::NameToLayer("Default"), 0);
+    EXPECT_EQ(Layers::NameToLayer("TransparentFX"), 1);
+    EXPECT_EQ(Layers::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(Layers::NameToLayer("UI"), 5);
+    EXPECT_EQ(Layers::LayerToName(7), "");
+
+    Layers::SetName(7, "Probe Layer");
+    Layers::SetName(7, "Probe Layer");  // start-up run twice
+    EXPECT_EQ(Layers::NameToLayer("Probe Layer"), 7);
+    EXPECT_EQ(Layers::LayerToName(7), "Probe Layer");
+    for (int bad : {-1, Layers::Count}) {
+        Layers::SetName(bad, "Nowhere");
+        EXPECT_EQ(Layers::LayerToName(bad), "");
     }
-    // The commanders' layers are fixed; the boss's index is not an island's.
-    EXPECT_EQ(Layers::NameToLayer("Character"), 8);
-    EXPECT_EQ(Layers::NameToLayer("Competitors"), 9);
-    EXPECT_EQ(Layers::NameToLayer("Logger"), 10);
-    EXPECT_EQ(Layers::NameToLayer("Boss"), 26);
-    EXPECT_EQ(Layers::IslandLayer(14), -1);
-    EXPECT_EQ(Layers::IslandLayer(20), -1);
-    EXPECT_EQ(Layers::NameToLayer("Island"), -1);
+    EXPECT_EQ(Layers::NameToLayer("Nowhere"), -1);
+    Layers::SetName(7, "");
+    EXPECT_EQ(Layers::LayerToName(7), "Probe Layer") << "an empty name leaves the layer as it was";
     EXPECT_EQ(Layers::NameToLayer(""), -1);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <tuple>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 
 namespace bh {
@@ -94,6 +95,74 @@ TEST(Handles, ReadAsGoneAfterDestructionAndSlotReuse) {
     EXPECT_FALSE(h);
     EXPECT_EQ(Handle<GameObject>(b).Get(), &b);
 }
+
+// Handles are equal when they read as the same object: every handle that reads null (the null
+// handle, a gone one, whatever it once held) is one class; live ones are equal per object.
+TEST(Handles, EqualWhenTheyReadAsTheSameObject) {
+    Scene scene;
+    GameObject& a = scene.CreateObject("A");
+    GameObject& b = scene.CreateObject("B");
+    Handle<GameObject> goneA = a, goneB = b;
+    scene.DestroyImmediate(&a);
+    scene.DestroyImmediate(&b);
+    GameObject& c = scene.CreateObject("C");  // takes one of the freed slots
+    GameObject& d = scene.CreateObject("D");
+    struct Case {
+        const char* name;
+        Handle<GameObject> handle;
+        const GameObject* reads;
+    };
+    const Case cases[] = {
+        {"null handle", Handle<GameObject>{}, nullptr}, {"from nullptr", nullptr, nullptr},
+        {"gone A", goneA, nullptr},                     {"gone B", goneB, nullptr},
+        {"C", c, &c},                                   {"C again", Handle<GameObject>(&c), &c},
+        {"D", d, &d},
+    };
+    for (const Case& x : cases) {
+        EXPECT_EQ(x.handle == nullptr, x.reads == nullptr) << x.name;
+        EXPECT_EQ(x.handle == &c, x.reads == &c) << x.name;
+        EXPECT_EQ(static_cast<bool>(x.handle), x.reads != nullptr) << x.name;
+        for (const Case& y : cases) {
+            EXPECT_EQ(x.handle == y.handle, x.reads == y.reads) << x.name << " == " << y.name;
+            EXPECT_EQ(x.handle != y.handle, x.reads != y.reads) << x.name << " != " << y.name;
+        }
+    }
+    // A component's handle taken as its base compares the same way.
+    Camera& cam = d.AddComponent<Camera>();
+    Handle<Component> asBase = Handle<Camera>(cam);
+    EXPECT_EQ(asBase, Handle<Component>(&cam));
+    scene.DestroyImmediate(&d);
+    EXPECT_EQ(asBase, Handle<Component>{});
+}
+
+// A scene hands out the services code cannot do without; a missing one is asserted (below).
+TEST(Services, RequireGivesTheServiceFindGives) {
+    struct Probe : SceneService {};
+    Scene scene;
+    EXPECT_EQ(scene.FindService<Probe>(), nullptr);
+    Probe& added = scene.AddService<Probe>();
+    EXPECT_EQ(&scene.RequireService<Probe>(), &added);
+}
+
+#if BH_ASSERTS
+// Going through a handle that reads null is a programming error: the program stops, saying where.
+TEST(HandlesDeathTest, GoingThroughAGoneHandleStops) {
+    Scene scene;
+    GameObject& a = scene.CreateObject("A");
+    Handle<GameObject> gone = a;
+    scene.DestroyImmediate(&a);
+    const char* said = "Handle\\.h:[0-9]+: assertion failed: .*a handle to an object that is gone";
+    EXPECT_DEATH((void)gone->name(), said);
+    EXPECT_DEATH((void)(*gone).name(), said);
+    EXPECT_DEATH((void)Handle<GameObject>{}->name(), said);
+}
+
+TEST(ServicesDeathTest, RequiringAMissingServiceStops) {
+    struct Missing : SceneService {};
+    Scene scene;
+    EXPECT_DEATH((void)scene.RequireService<Missing>(), "Scene\\.h:[0-9]+: assertion failed: .*has no .*Missing");
+}
+#endif
 
 // A soldier-like template whose fields point inside itself and outside.
 class Soldier : public Behaviour<Soldier> {

@@ -3,7 +3,7 @@
 #include "platform/app/Frame.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
+#include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
 #include "platform/render/FollowCamera.h"
 
@@ -12,19 +12,26 @@ namespace {
 
 TEST(FollowCamera, FindsThePlayersCommanderAndKeepsItInView) {
     Scene scene;
-    // A rival is tagged "Player" too; only layer 8 is the player's commander.
     GameObject& rival = scene.CreateObject("Rival");
-    rival.SetTag("Player");
-    rival.SetLayer(Layers::Competitors);
     GameObject& commander = scene.CreateObject("Principal");
-    commander.SetTag("Player");
-    commander.SetLayer(Layers::Character);
     commander.transform().SetPosition({5, 0, 5});
     GameObject& cam = scene.CreateObject("Main Camera");
     cam.AddComponent<Camera>();
     auto& follow = cam.AddComponent<FollowCamera>();
+    // The game says who the player is; the camera asks only while it holds no one.
+    int asked = 0;
+    GameObject* answer = nullptr;
+    scene.AddService<PlayerFinder>([&](Scene&) {
+        ++asked;
+        return answer;
+    });
+    RunFrame(scene, 1.0 / 60);
+    EXPECT_FALSE(follow.Target) << "no player yet";
+    answer = &commander;
     RunFrame(scene, 1.0 / 60);
     EXPECT_EQ(follow.Target.Get(), &commander);
+    int askedOnce = asked;
+    answer = &rival;
     // From above and behind, looking at him: he is in the middle of the screen.
     Vec3 at = cam.transform().position();
     EXPECT_GT(at.y, commander.transform().position().y);
@@ -40,6 +47,12 @@ TEST(FollowCamera, FindsThePlayersCommanderAndKeepsItInView) {
     for (int i = 0; i < 180; ++i) RunFrame(scene, 1.0 / 60);
     EXPECT_LT(PlanarDistance(cam.transform().position(), commander.transform().position() + follow.Offset),
               0.05f);
+    EXPECT_EQ(asked, askedOnce) << "held, not searched for every frame";
+    // Gone: the next answer is taken.
+    scene.Destroy(&commander);
+    RunFrame(scene, 1.0 / 60);
+    RunFrame(scene, 1.0 / 60);
+    EXPECT_EQ(follow.Target.Get(), &rival);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/input/Controls.h"
+#include "platform/app/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiService.h"
 

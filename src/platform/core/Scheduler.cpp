@@ -1,4 +1,4 @@
-#include "platform/time/Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ RoutineId Scheduler::Start(Component& owner, Routine routine) {
     e->owner = &owner;
     e->objectSlot = owner.gameObject().SlotIndex();
     e->state = std::make_unique<detail::RoutineState>();
-    e->state->scheduler = this;
+    e->state->clock = &clock_;
     Routine::Handle h = routine.Release();
     h.promise().state = e->state.get();
     e->top = h;

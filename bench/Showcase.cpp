@@ -1,4 +1,4 @@
-#include "platform/app/Showcase.h"
+#include "Showcase.h"
 
 #include <cmath>
 #include <memory>
@@ -7,7 +7,6 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Effects.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/FloatingText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
+#include "world/common/GameLayers.h"
 
 namespace bh {
 
@@ -155,6 +155,7 @@ void BuildHud(Scene& scene, GameObject& commander) {
 }  // namespace
 
 void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
+    GameLayers::Register();
     if (!scene.FindService<Input>()) scene.AddService<Input>();
     if (!scene.FindService<UiService>()) scene.AddService<UiService>(scene);
     if (!scene.FindService<AudioService>()) scene.AddService<AudioService>();
@@ -173,7 +174,7 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
 
     GameObject& waterObject =
         Solid(scene, nullptr, "Water", PrimitiveShape::Plane, {600, 1, 600}, water, {0, -0.2f, 0});
-    waterObject.SetLayer(Layers::Water);
+    waterObject.SetLayer(GameLayers::Water);
 
     const int r = def.IslandRadius;
     const float spacing = static_cast<float>(2 * r + 7);
@@ -181,7 +182,7 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
     for (int i = 0; i < def.Islands; ++i) {
         GameObject& island = scene.CreateObject("Island " + std::to_string(i));
         island.transform().SetLocalPosition({(i % 2 ? 4.0f : -4.0f), 0, i * spacing});
-        island.SetLayer(Layers::IslandLayer(i) >= 0 ? Layers::IslandLayer(i) : 0);
+        island.SetLayer(GameLayers::IslandLayer(i) >= 0 ? GameLayers::IslandLayer(i) : 0);
         if (!firstIsland) firstIsland = &island;
         Material* owner = owners[i % 4];
         for (int x = -r; x <= r; ++x) {
@@ -238,7 +239,7 @@ void BuildShowcase(Scene& scene, const ShowcaseDef& def) {
 
     GameObject& commander = scene.CreateObject("Principal");
     commander.SetTag("Player");
-    commander.SetLayer(Layers::Character);
+    commander.SetLayer(GameLayers::Character);
     commander.transform().SetPosition(
         {(firstIsland ? firstIsland->transform().position().x : 0), 0.8f, 0.0f});
     // A skin whose pixel (0, 0) is the owner's colour, as the game's skins carry it, with a belt

@@ -1,4 +1,4 @@
-#include "platform/input/Controls.h"
+#include "platform/app/Controls.h"
 
 #include <cctype>
 #include <string>

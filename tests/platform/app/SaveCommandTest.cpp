@@ -7,7 +7,7 @@
 
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 #include "support/TempDir.h"

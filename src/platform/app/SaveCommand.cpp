@@ -1,4 +1,4 @@
-#include "platform/store/SaveCommand.h"
+#include "platform/app/SaveCommand.h"
 
 #include <charconv>
 #include <cmath>

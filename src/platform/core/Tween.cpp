@@ -1,4 +1,4 @@
-#include "platform/tween/Tween.h"
+#include "platform/core/Tween.h"
 
 #include <algorithm>
 
