@@ -1,10 +1,16 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Log.h"
 
 namespace bh {
+
+size_t detail::NewServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 namespace {
 // Pre-order list of o and everything below it.

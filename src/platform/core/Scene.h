@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +20,16 @@
 #include "platform/time/Time.h"
 
 namespace bh {
+
+namespace detail {
+// Each service type gets a slot number the first time it is named, the same in every scene.
+size_t NewServiceSlot();
+template <class S>
+size_t ServiceSlot() {
+    static const size_t slot = NewServiceSlot();
+    return slot;
+}
+}  // namespace detail
 
 // An engine or game service that lives in a scene, found by its type (FindService). The scene
 // owns it and lets it go before its objects. Services that take part in the frame are stepped by
@@ -100,17 +110,19 @@ public:
     S& AddService(Args&&... args) {
         auto s = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *s;
-        serviceIndex_[typeid(S)] = s.get();
+        const size_t slot = detail::ServiceSlot<S>();
+        if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = s.get();
         services_.push_back(std::move(s));
         return ref;
     }
     // Takes a service out of the scene (a crash drops the save before the objects go).
     template <class S>
     std::unique_ptr<S> TakeService() {
-        auto it = serviceIndex_.find(typeid(S));
-        if (it == serviceIndex_.end()) return nullptr;
-        SceneService* raw = it->second;
-        serviceIndex_.erase(it);
+        const size_t slot = detail::ServiceSlot<S>();
+        SceneService* raw = slot < serviceSlots_.size() ? serviceSlots_[slot] : nullptr;
+        if (!raw) return nullptr;
+        serviceSlots_[slot] = nullptr;
         for (auto s = services_.begin(); s != services_.end(); ++s)
             if (s->get() == raw) {
                 std::unique_ptr<S> out(static_cast<S*>(s->release()));
@@ -120,10 +132,12 @@ public:
         return nullptr;
     }
     // The service of that type, or null when the scene has none.
+    // Cheap enough to ask every frame: each service type owns a fixed slot, so this is an index,
+    // not a hash of the type's name.
     template <class S>
     S* FindService() const {
-        auto it = serviceIndex_.find(typeid(S));
-        return it == serviceIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t slot = detail::ServiceSlot<S>();
+        return slot < serviceSlots_.size() ? static_cast<S*>(serviceSlots_[slot]) : nullptr;
     }
     // The service of that type, for code that cannot work without it: a scene without it is a
     // programming error (asserted, Assert.h), not bad data.
@@ -160,7 +174,7 @@ private:
 
     // Destroyed before the objects go, so declared first.
     std::vector<std::unique_ptr<SceneService>> services_;
-    std::unordered_map<std::type_index, SceneService*> serviceIndex_;
+    std::vector<SceneService*> serviceSlots_;  // by detail::ServiceSlot<S>()
 
     Clock clock_;
     Random random_;
