@@ -38,7 +38,12 @@ TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
         const char* says;
     };
     const Case cases[] = {
-        {"wait 0.5\nexpect key Money == 5\n", 1, "s.txt:2: expect key Money == 5: found 0"},
+        {"set Money int 0\nwait 0.5\nexpect key Money == 5\n", 1, "s.txt:3: expect key Money == 5: found 0"},
+        // A key the save does not hold has no value: a misspelt name never passes.
+        {"expect key NoSuchKey == 0\n", 1, "s.txt:1: expect key NoSuchKey == 0: no key of that name in the save"},
+        {"until key NoSuchKey == 0 timeout 0.5\n", 1,
+         "s.txt:1: until key NoSuchKey == 0: timed out after 0.5 s; found no key of that name in the save"},
+        {"expect key NoSuchKey absent\n", 0, ""},
         {"wait 0.1\nuntil label Nothing == \"x\" timeout 1\n", 1, "s.txt:2: until label Nothing"},
         {"wait 1\nwalk 2\n", 2, "s.txt:2: unknown command 'walk'"},
         {"wait 0.1\nset Money int 5\n", 2, "s.txt:2: 'set' lines come before every other command"},

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 #include "platform/app/Frame.h"
@@ -76,8 +74,9 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return 2;
-            if (!ParseDouble(v, s) || s < 0) {
-                err << "bridgehead: --seconds wants a number of seconds of at least 0, not '" << v << "'\n";
+            if (!ParseDouble(v, s) || s < 0 || s > kMaxScenarioSeconds) {
+                err << "bridgehead: --seconds wants a number of seconds of at least 0 and at most "
+                    << static_cast<long>(kMaxScenarioSeconds) << " (24 h), not '" << v << "'\n";
                 return 2;
             }
             o.seconds = s;
@@ -93,6 +92,10 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
             if (!value(o.save)) return 2;
         } else if (a == "--script") {
             if (!value(o.script)) return 2;
+            if (o.script.empty()) {
+                err << "bridgehead: --script wants a file name, not an empty one\n";
+                return 2;
+            }
         } else if (a == "--window") {
             if (!value(v)) return 2;
             uint64_t w = 0, h = 0;
@@ -129,15 +132,15 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
     // A script is read and checked before anything else, so a typo costs nothing.
     ScenarioParse script;
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            err << "bridgehead: " << o.script << ": cannot read the script\n";
+        std::string text;
+        if (auto refused = ReadScenarioFile(o.script, text)) {
+            err << "bridgehead: " << PrintableLine(o.script + ": " + *refused) << "\n";
             return 2;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         script = ParseScenario(text);
         if (script.errorLine != 0) {
-            err << "bridgehead: " << o.script << ":" << script.errorLine << ": " << script.error << "\n";
+            err << "bridgehead: "
+                << PrintableLine(o.script + ":" + std::to_string(script.errorLine) + ": " + script.error) << "\n";
             return 2;
         }
     }
@@ -151,7 +154,7 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
         SessionHost host(session);
         ScenarioResult r = RunScenario(script.commands, host, o.script);
         if (r.status != 0) {
-            err << "bridgehead: " << r.message << "\n";
+            err << "bridgehead: " << PrintableLine(r.message) << "\n";
             status = r.status;
         }
     }

@@ -22,7 +22,7 @@ struct Options {
     uint64_t seed = 0;
     std::string level;   // level directory; empty: the default level
     std::string save;    // save file; empty: the default under $XDG_DATA_HOME
-    std::string script;  // scenario script (headless)
+    std::string script;  // scenario script (headless); empty: none (an empty --script is refused)
     double frameStep = 1.0 / 60.0;
 
     // Windowed runs.

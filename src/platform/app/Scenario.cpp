@@ -1,10 +1,16 @@
 #include "platform/app/Scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -12,7 +18,81 @@
 
 namespace bh {
 
-// Sections: words | expressions | commands | colours and values | the runner
+// Sections: the file | words | expressions | commands | colours and values | the runner
+
+// ============================== the file ==============================
+
+namespace {
+
+// Closes the descriptor it holds.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::string TooLarge() {
+    return "is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MiB, the most a script may hold";
+}
+
+}  // namespace
+
+std::optional<std::string> ReadScenarioFile(const std::string& path, std::string& text) {
+    text.clear();
+    if (path.empty()) return "is an empty file name";
+    // Opened without blocking, so a pipe with no writer is refused below rather than waited on;
+    // the kind is then asked of what was opened, not of the name.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return std::string("cannot read the script (") + std::strerror(errno) + ")";
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::string("cannot read the script (") + std::strerror(errno) + ")";
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    if (static_cast<unsigned long long>(st.st_size) > kMaxScenarioBytes) return TooLarge();
+    // A file that grows while it is read is cut off at the limit and refused all the same.
+    text.resize(kMaxScenarioBytes + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            text.clear();
+            return std::string("cannot read the script (") + std::strerror(errno) + ")";
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    if (got > kMaxScenarioBytes) {
+        text.clear();
+        return TooLarge();
+    }
+    return std::nullopt;
+}
+
+std::string PrintableLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 namespace {
 
@@ -28,10 +108,13 @@ struct Word {
     int nth = 0;  // a match number written after the word (NAME#N); 0: none
 };
 
+constexpr const char* kBadMatchNumber = "match numbers count from 1 (NAME#1 is the first) to 2147483647";
+
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// "#N" at `at`, up to the end of the word: N (from 1), 0 when there is none, -1 when N is 0.
+// "#N" at `at`, up to the end of the word: N (from 1), 0 when there is none, -1 when N is 0 or
+// too large for a match number.
 int MatchNumberAt(std::string_view line, size_t at, size_t& end) {
     if (at >= line.size() || line[at] != '#') return 0;
     size_t i = at + 1;
@@ -74,7 +157,7 @@ std::optional<std::string> Tokenize(std::string_view line, std::vector<Word>& wo
             if (size_t hash = w.text.rfind('#'); hash != std::string::npos && hash > 0) {
                 size_t numberEnd = 0;
                 int n = MatchNumberAt(w.text, hash, numberEnd);
-                if (n < 0) return "match numbers count from 1 (NAME#1 is the first)";
+                if (n < 0) return kBadMatchNumber;
                 if (n > 0) {
                     w.nth = n;
                     w.text.resize(hash);
@@ -84,7 +167,7 @@ std::optional<std::string> Tokenize(std::string_view line, std::vector<Word>& wo
         if (w.quoted) {
             size_t numberEnd = 0;
             int n = MatchNumberAt(line, end, numberEnd);
-            if (n < 0) return "match numbers count from 1 (NAME#1 is the first)";
+            if (n < 0) return kBadMatchNumber;
             if (n > 0) {
                 w.nth = n;
                 end = numberEnd;
@@ -99,6 +182,25 @@ std::optional<std::string> Tokenize(std::string_view line, std::vector<Word>& wo
 bool ToDouble(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+enum class Bounded { Ok, NotANumber, OutOfRange };
+
+// A number written as the whole word, within lo..hi. Too large to hold, infinite and NaN are out
+// of range, not mistaken for something that is not a number.
+Bounded ToBounded(const std::string& s, double lo, double hi, double& out) {
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ptr != s.data() + s.size() || (r.ec != std::errc{} && r.ec != std::errc::result_out_of_range))
+        return Bounded::NotANumber;
+    if (r.ec != std::errc{} || !std::isfinite(v) || v < lo || v > hi) return Bounded::OutOfRange;
+    out = v;
+    return Bounded::Ok;
+}
+
+// What a parse error adds when a duration or distance is a number out of its range.
+std::string RangeNote(const std::string& written, double hi, const char* unit) {
+    return " (" + written + " is out of range: 0 to " + std::to_string(static_cast<long long>(hi)) + unit + ")";
 }
 
 bool IsVariableName(std::string_view s) {
@@ -290,7 +392,7 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         for (size_t i = at + 1; i + 1 < end; ++i) point += w[i].text + " ";
         const bool bracketed = !point.empty() && point.front() == '(' && !w[at + 1].quoted;
         double d = 0, px = 0, pz = 0;
-        if (n < 3 || !ToDouble(w[end - 1].text, d) || d < 0) return want;
+        if (n < 3 || ToBounded(w[end - 1].text, 0, kMaxScenarioDistance, d) != Bounded::Ok) return want;
         if (bracketed || n == 4) {
             if (bracketed) {
                 size_t close = point.find(')');
@@ -307,7 +409,7 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
             pz = std::strtod(rest, &after);
             if (rest == point.c_str() || after == rest ||
                 std::string_view(after).find_first_not_of(' ') != std::string_view::npos ||
-                !std::isfinite(px) || !std::isfinite(pz))
+                !(std::fabs(px) <= kMaxScenarioDistance) || !(std::fabs(pz) <= kMaxScenarioDistance))
                 return want;
             e = {.kind = K::Near,
                  .atPoint = true,
@@ -404,6 +506,16 @@ ScenarioParse ParseScenario(std::string_view text) {
         c.line = lineNo;
         const std::string& cmd = w[0].text;
         auto number = [&](size_t i, double& v) { return i < w.size() && ToDouble(w[i].text, v); };
+        // A duration or distance out of its range says so after the command's usage.
+        std::string note;
+        auto bounded = [&](size_t i, double hi, const char* unit, double& v) {
+            if (i >= w.size()) return false;
+            Bounded r = ToBounded(w[i].text, 0, hi, v);
+            if (r == Bounded::OutOfRange) note = RangeNote("'" + w[i].text + "'", hi, unit);
+            return r == Bounded::Ok;
+        };
+        auto seconds = [&](size_t i, double& v) { return bounded(i, kMaxScenarioSeconds, " s of game time", v); };
+        auto distance = [&](size_t i, double& v) { return bounded(i, kMaxScenarioDistance, "", v); };
         double a = 0, b = 0, s = 0;
         if (cmd != "goto")
             for (const Word& word : w)
@@ -435,13 +547,13 @@ ScenarioParse ParseScenario(std::string_view text) {
             continue;
         }
         if (cmd == "wait") {
-            if (w.size() != 2 || !number(1, s) || s < 0) return fail("want: wait SECONDS");
+            if (w.size() != 2 || !seconds(1, s)) return fail("want: wait SECONDS" + note);
             c.kind = ScenarioCommand::Kind::Wait;
             c.seconds = s;
         } else if (cmd == "stick") {
-            if (w.size() != 4 || !number(1, a) || !number(2, b) || !number(3, s) || s < 0 ||
-                std::fabs(a) > 1 || std::fabs(b) > 1)
-                return fail("want: stick X Y SECONDS, with X and Y in -1..1");
+            if (w.size() != 4 || !number(1, a) || !number(2, b) || std::fabs(a) > 1 || std::fabs(b) > 1 ||
+                !seconds(3, s))
+                return fail("want: stick X Y SECONDS, with X and Y in -1..1" + note);
             c.kind = ScenarioCommand::Kind::Stick;
             c.x = static_cast<float>(a);
             c.y = static_cast<float>(b);
@@ -453,7 +565,7 @@ ScenarioParse ParseScenario(std::string_view text) {
             c.name = w[1].text;
             c.nth = w[1].nth;
             if (w.size() == 3) {
-                if (!number(2, a) || a < 0) return fail("want: goto NAME [DISTANCE]");
+                if (!distance(2, a)) return fail("want: goto NAME [DISTANCE]" + note);
                 c.distance = static_cast<float>(a);
             }
         } else if (cmd == "press") {
@@ -472,7 +584,7 @@ ScenarioParse ParseScenario(std::string_view text) {
             c.seconds = kDefaultUntilTimeout;
             if (c.kind == ScenarioCommand::Kind::Until && w.size() >= 3 &&
                 w[w.size() - 2].text == "timeout" && !w[w.size() - 2].quoted) {
-                if (!number(w.size() - 1, s) || s < 0) return fail("want: timeout SECONDS");
+                if (!seconds(w.size() - 1, s)) return fail("want: timeout SECONDS" + note);
                 c.seconds = s;
                 end -= 2;
             }
@@ -615,16 +727,20 @@ class RunState {
         if (offset.empty()) return std::nullopt;
         if (offset.front() == '+') offset.remove_prefix(1);
         if (r.kind == "int") {
-            long long base = 0, add = 0;
+            long long base = 0, add = 0, sum = 0;
             std::from_chars(r.value.data(), r.value.data() + r.value.size(), base);
             auto rr = std::from_chars(offset.data(), offset.data() + offset.size(), add);
             if (rr.ec != std::errc{} || rr.ptr != offset.data() + offset.size())
                 return "an int is offset by a whole number, not '" + std::string(offset) + "'";
-            out = std::to_string(base + add);
+            if (__builtin_add_overflow(base, add, &sum))
+                return "'" + std::string(offset) + "' takes the value out of range";
+            out = std::to_string(sum);
         } else if (r.kind == "float") {
             float base = 0, add = 0;
             std::from_chars(r.value.data(), r.value.data() + r.value.size(), base);
-            std::from_chars(offset.data(), offset.data() + offset.size(), add);
+            auto rr = std::from_chars(offset.data(), offset.data() + offset.size(), add);
+            if (rr.ec != std::errc{} || rr.ptr != offset.data() + offset.size() || !std::isfinite(base + add))
+                return "'" + std::string(offset) + "' is not an offset a float can take";
             out = FormatNumber(base + add);
         } else {
             return "a remembered text cannot be offset";

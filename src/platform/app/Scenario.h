@@ -24,8 +24,9 @@
 // Every expression is listed in the README's table.
 //
 // Exit status: 0 when every line held; 1 when an `until` timed out or an `expect` failed; 2 when
-// the script does not parse. Messages name the file and line.
+// the script cannot be read or does not parse. Messages name the file and line.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,7 +106,26 @@ struct ScenarioParse {
     std::string error;
 };
 
+// Limits on what a script may ask for, so a typo or a hostile file is refused while parsing
+// instead of running for ever or overflowing a conversion.
+// A script is read whole before the level starts: a hand-written one is a few kilobytes.
+inline constexpr size_t kMaxScenarioBytes = size_t{1} << 20;
+// A duration (`wait`, `stick`, `timeout`): finite, 0 to 24 h of game time.
+inline constexpr double kMaxScenarioSeconds = 24.0 * 3600.0;
+// A distance or a coordinate of the world (`goto`, `near`): far beyond any level.
+inline constexpr double kMaxScenarioDistance = 100000.0;
+
+// Reads the script file at `path` into `text`. Refuses, without blocking, what is not a regular
+// file (a directory, a pipe, a device such as /dev/zero), a file over kMaxScenarioBytes and an
+// empty path. Returns why, worded to follow the file's name ("is a directory").
+std::optional<std::string> ReadScenarioFile(const std::string& path, std::string& text);
+
+// Parses a whole script. A parse error names its line (errorLine, from 1).
 ScenarioParse ParseScenario(std::string_view text);
+
+// `text` with control bytes (NUL, newline, escape, ...) written as \xNN: a message that echoes a
+// script's bytes or a file's name stays one line and is harmless on a terminal.
+std::string PrintableLine(std::string_view text);
 
 // Writes the script's `set` lines to the save.
 void SeedSave(const std::vector<ScenarioSeed>& seeds, Store& store);

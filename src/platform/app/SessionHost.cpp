@@ -21,17 +21,6 @@ std::string FormatFloat(float f) {
     return std::string(buf, r.ptr);
 }
 
-// The kind a script value reads as when the key is not stored yet.
-const char* KindOfLiteral(const std::string& v) {
-    long long i = 0;
-    auto ri = std::from_chars(v.data(), v.data() + v.size(), i);
-    if (ri.ec == std::errc{} && ri.ptr == v.data() + v.size()) return "int";
-    float f = 0;
-    auto rf = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (rf.ec == std::errc{} && rf.ptr == v.data() + v.size()) return "float";
-    return "text";
-}
-
 }  // namespace
 
 void SessionHost::StepFrame() { session_.Frame(); }
@@ -100,7 +89,10 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
             auto* store = scene.FindService<Store>();
             if (!store) return {false, "", "no save is open"};
             auto kind = store->KindOfKey(e.name);
-            std::string kindName = kind ? StoreKindName(*kind) : KindOfLiteral(e.value);
+            // A key not stored has no value to compare: reading it as 0 would let a misspelt key
+            // pass. `key NAME absent` asks for that; `until` waits for the key to be written.
+            if (!kind) return {false, "", "no key of that name in the save", true};
+            std::string kindName = StoreKindName(*kind);
             std::string found;
             if (kindName == std::string("int"))
                 found = std::to_string(store->GetInt(e.name));
@@ -109,9 +101,8 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
             else
                 found = store->GetString(e.name);
             auto holds = CompareValues(kindName, found, e.op, e.value);
-            std::string shown = kind ? found : found + " (not stored)";
-            if (!holds) return {false, shown, "'" + e.value + "' is not a value of the key's kind (" + kindName + ")"};
-            return {*holds, kindName == std::string("text") ? "\"" + shown + "\"" : shown, std::nullopt};
+            if (!holds) return {false, found, "'" + e.value + "' is not a value of the key's kind (" + kindName + ")"};
+            return {*holds, kindName == std::string("text") ? "\"" + found + "\"" : found, std::nullopt};
         }
         case ScenarioExpr::Kind::Label: {
             auto* ui = scene.FindService<UiService>();

@@ -1,8 +1,15 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/app/App.h"
 #include "platform/app/Scenario.h"
+#include "support/TempDir.h"
 
 namespace bh {
 namespace {
@@ -71,6 +78,106 @@ TEST(ScenarioParse, ErrorsNameTheLine) {
         EXPECT_TRUE(p.commands.empty());
         EXPECT_TRUE(p.seeds.empty());
     }
+}
+
+TEST(ScenarioParse, DurationsAndDistancesOutOfRangeAreParseErrors) {
+    struct Case {
+        const char* text;
+        int line;     // 0: parses
+        const char* says;
+    };
+    const Case cases[] = {
+        {"wait 2e17", 1, "wait SECONDS ('2e17' is out of range: 0 to 86400 s of game time)"},
+        {"wait 86400.5", 1, "out of range"},
+        {"wait 1e400", 1, "out of range"},  // beyond a double: not mistaken for a word
+        {"wait inf", 1, "out of range"},
+        {"wait nan", 1, "out of range"},
+        {"wait -0.001", 1, "out of range"},
+        {"# long\nuntil key A == 1 timeout 1e300", 2, "timeout SECONDS ('1e300' is out of range"},
+        {"until key A == 1 timeout -inf", 1, "timeout SECONDS"},
+        {"stick 0 1 1e9", 1, "stick X Y SECONDS"},
+        {"goto A 1e300", 1, "goto NAME [DISTANCE] ('1e300' is out of range: 0 to 100000)"},
+        {"expect near A 1e39", 1, "near NAME DISTANCE"},
+        {"expect near 1e39 0 1", 1, "near NAME DISTANCE"},
+        {"expect near (0, -1e300) 1", 1, "near NAME DISTANCE"},
+        {"expect object Market#99999999999 active", 1, "to 2147483647"},
+        {"wait 86400\nstick 1 -1 0\nuntil key A == 1 timeout 86400\ngoto A 100000\nexpect near -100000 100000 0", 0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto p = ParseScenario(c.text);
+        EXPECT_EQ(p.errorLine, c.line);
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+    }
+}
+
+// Script files made in the test: what is not a small regular file is refused by its kind before
+// anything is read from it, so a directory, a pipe or a device neither throws, hangs nor fills
+// the memory.
+TEST(ScenarioFile, WhatIsNotASmallRegularFileIsRefusedByItsKind) {
+    testing::TempDir tmp;
+    const std::string ok = tmp.Write("ok.txt", "wait 1\n").string();
+    std::filesystem::create_directory(tmp.File("folder"));
+    ASSERT_EQ(::mkfifo(tmp.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(ok, tmp.File("link.txt"));
+    std::filesystem::create_symlink(tmp.File("folder"), tmp.File("link-to-folder"));
+    // At the limit a script is read; one byte more and it is not.
+    std::string full(kMaxScenarioBytes, '#');
+    full.back() = '\n';
+    testing::WriteFile(tmp.File("full.txt"), full);
+    testing::WriteFile(tmp.File("over.txt"), full + "x");
+    struct Case {
+        std::string path;
+        const char* refused;  // nullptr: read
+        size_t bytes = 0;
+    };
+    const Case cases[] = {
+        {ok, nullptr, 7},
+        {tmp.File("link.txt"), nullptr, 7},
+        {tmp.File("full.txt"), nullptr, kMaxScenarioBytes},
+        {tmp.File("folder"), "is a directory"},
+        {tmp.File("link-to-folder"), "is a directory"},
+        {tmp.File("pipe"), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {tmp.File("over.txt"), "is larger than 1 MiB, the most a script may hold"},
+        {tmp.File("nowhere.txt"), "cannot read the script (No such file or directory)"},
+        {"", "is an empty file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string text = "left over";
+        auto refused = ReadScenarioFile(c.path, text);
+        if (!c.refused) {
+            EXPECT_EQ(refused, std::nullopt) << *refused;
+            EXPECT_EQ(text.size(), c.bytes);
+            continue;
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(*refused, c.refused);
+        EXPECT_TRUE(text.empty());
+        // The program says so in one line naming the file, with status 2, before any level.
+        if (c.path.empty()) continue;  // an empty --script is refused with the options, below
+        std::ostringstream out, err;
+        int status = RunMain({"--headless", "--save", tmp.File("save.db"), "--script", c.path}, {}, out, err);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(err.str(), "bridgehead: " + c.path + ": " + c.refused + "\n");
+        EXPECT_FALSE(testing::Exists(tmp.File("save.db"))) << "refused before the save is opened";
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(RunMain({"--headless", "--script", ""}, {}, out, err), 2);
+    EXPECT_EQ(err.str(), "bridgehead: --script wants a file name, not an empty one\n");
+}
+
+TEST(ScenarioFile, MessagesStayOneLineWhateverTheBytes) {
+    EXPECT_EQ(PrintableLine("plain: text, tabs\tand ünïcode"), "plain: text, tabs\\x09and ünïcode");
+    EXPECT_EQ(PrintableLine(std::string("a\0b\nc\x1b[2Jd\x7f", 11)), "a\\x00b\\x0ac\\x1b[2Jd\\x7f");
+    testing::TempDir tmp;
+    testing::WriteFile(tmp.File("nul.txt"), std::string("wait 1\nwa\0it\x1b 1\n", 16));
+    std::ostringstream out, err;
+    EXPECT_EQ(RunMain({"--headless", "--script", tmp.File("nul.txt")}, {}, out, err), 2);
+    EXPECT_EQ(err.str(), "bridgehead: " + tmp.File("nul.txt") + ":2: unknown command 'wa\\x00it\\x1b'\n");
 }
 
 TEST(ScenarioParse, NewExpressionsReadBackAsWritten) {
@@ -322,6 +429,10 @@ TEST(ScenarioRun, RememberedValuesOutliveRestartsAndShowInFailures) {
         {"remember key Money as m0\nexpect key Money == $m0+0.5", 1,
          "m.txt:2: expect key Money == $m0+0.5: an int is offset by a whole number, not '0.5'"},
         {"restart level broken", 2, "m.txt:1: restart level broken: the level did not start again"},
+        // An offset that leaves the int's range is a failure, not a wrapped-around value.
+        {"stick 0 1 2\nremember key Money as m0\nexpect key Money < $m0+9223372036854775807", 1,
+         "m.txt:3: expect key Money < $m0+9223372036854775807: '9223372036854775807' takes the value out of "
+         "range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -154,7 +154,6 @@ TEST_F(SmallLevel, ChecksReadTheSceneTheSaveAndTheSound) {
         {"key Money present", true, "present"},
         {"key Money absent", false, "present"},
         {"key Missing absent", true, "absent"},
-        {"key Missing == 0", true, "0 (not stored)"},  // a missing key still reads as its default
         {"object \"Island 0/Plot Tower\"#4 absent", true, "absent"},
         {"object \"Island 0/Plot Tower\"#2 absent", false, "inactive"},
         {"object \"Island 0/Plot Tower\"#2 inactive", true, "inactive"},
@@ -180,12 +179,18 @@ TEST_F(SmallLevel, ChecksReadTheSceneTheSaveAndTheSound) {
         EXPECT_EQ(ev.holds, c.holds);
         EXPECT_EQ(ev.found, c.found);
     }
-    // What is not there: `until` waits for it, `expect` fails.
+    // What is not there: `until` waits for it, `expect` fails. A key not stored does not read as
+    // its default, whatever the comparison: only `key NAME absent` holds for it.
     for (const char* missing : {"object Nowhere active", "visible \"Island 0/Plot Tower\"#9",
-                                "near Nowhere 1", "camera follows Nowhere"}) {
+                                "near Nowhere 1", "camera follows Nowhere", "key Missing == 0",
+                                "key Missing != 0", "key Missing == \"\"", "key Missing >= -5"}) {
         SCOPED_TRACE(missing);
         auto ev = Evaluate(missing);
         EXPECT_TRUE(ev.error && ev.missing);
+        EXPECT_FALSE(ev.holds);
+        if (std::string(missing).starts_with("key")) {
+            EXPECT_NE(ev.error.value_or("").find("no key"), std::string::npos);
+        }
     }
 
     auto money = host_->Read(ParseScenario("remember key Money as m").commands[0].expr);
