@@ -30,6 +30,23 @@ TEST(ScenarioFiles, EveryScriptHoldsOnTheDefaultLevel) {
     EXPECT_GT(scripts, 0);
 }
 
+// Which stones stand, and where rivals walk, come from the random source: a script must not hold
+// for one seed only.
+TEST(ScenarioFiles, EveryScriptHoldsWhateverTheSeed) {
+    std::filesystem::path dir = std::filesystem::path(BRIDGEHEAD_TEST_DATA).parent_path() / "scenarios";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".txt") continue;
+        for (int seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE(entry.path().filename().string() + " --seed " + std::to_string(seed));
+            testing::TempDir tmp;
+            std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seed " + std::to_string(seed) +
+                              " --script " + entry.path().string() + " --save " + tmp.File("save.db") + " 2>" +
+                              tmp.File("err.txt");
+            EXPECT_EQ(Shell(cmd), 0) << testing::ReadFile(tmp.File("err.txt"));
+        }
+    }
+}
+
 TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
     testing::TempDir tmp;
     struct Case {

@@ -559,13 +559,19 @@ ScenarioParse ParseScenario(std::string_view text) {
             c.y = static_cast<float>(b);
             c.seconds = s;
         } else if (cmd == "goto") {
-            if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2].nth > 0))
-                return fail("want: goto NAME [DISTANCE]");
+            // `goto nearest NAME`; an object called so is written "nearest".
+            const size_t at = w.size() >= 3 && w[1].text == "nearest" && !w[1].quoted && w[1].nth == 0 ? 2 : 1;
+            const char* want = at == 2 ? "want: goto nearest NAME [DISTANCE], NAME without #N"
+                                       : "want: goto [nearest] NAME [DISTANCE]";
+            if (w.size() < at + 1 || w.size() > at + 2 || (w.size() == at + 2 && w[at + 1].nth > 0) ||
+                (at == 2 && w[2].nth > 0))
+                return fail(want);
             c.kind = ScenarioCommand::Kind::Goto;
-            c.name = w[1].text;
-            c.nth = w[1].nth;
-            if (w.size() == 3) {
-                if (!distance(2, a)) return fail("want: goto NAME [DISTANCE]" + note);
+            c.nearest = at == 2;
+            c.name = w[at].text;
+            c.nth = w[at].nth;
+            if (w.size() == at + 2) {
+                if (!distance(at + 1, a)) return fail(want + note);
                 c.distance = static_cast<float>(a);
             }
         } else if (cmd == "press") {
@@ -786,11 +792,14 @@ ScenarioResult RunScenario(const std::vector<ScenarioCommand>& commands, Scenari
                 host.StepFrame();  // the release is seen by the game
                 break;
             case ScenarioCommand::Kind::Goto: {
-                const std::string target = "goto " + WithMatch(c.name, c.nth);
+                const std::string target = (c.nearest ? "goto nearest " : "goto ") + WithMatch(c.name, c.nth);
+                // The nearest match is chosen once: the commander then keeps to it.
+                const int nth = c.nearest ? host.NearestMatch(c.name) : c.nth;
+                if (c.nearest && nth == 0) return {1, where(c) + target + ": no active object of that name"};
                 long limit = framesFor(kGotoTimeout);
                 auto going = ScenarioHost::GotoState::Moving;
                 for (long i = 0; i <= limit; ++i) {
-                    going = host.SteerToward(c.name, c.nth, c.distance);
+                    going = host.SteerToward(c.name, nth, c.distance);
                     if (going != ScenarioHost::GotoState::Moving) break;
                     host.StepFrame();
                 }

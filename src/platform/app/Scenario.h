@@ -8,6 +8,7 @@
 //   goto "Island 0/Market" 2      steer along a navmesh path until within 2 (default 1); fails after 60 s
 //   goto "Island 0/Plot Tower"#2  the second match of that path, in scene order
 //   goto ObjectWorld0154          an object by its stored name (a component's `Name` field)
+//   goto nearest "Stones/*" 0.5   the active match nearest the player (`*`: any one name)
 //   press "Button Sell"           press a UI button by name
 //   tap 0.5 0.2                   pointer down and up at a screen point in 0..1
 //   remember key Money as m0      keep a value for later comparisons ($m0)
@@ -87,6 +88,7 @@ struct ScenarioCommand {
     float x = 0, y = 0;  // stick, tap
     std::string name;    // goto, press; remember: the variable
     int nth = 0;         // goto: the n-th match (NAME#N); 0: the first active one
+    bool nearest = false;  // goto nearest: the active match nearest the player when the goto starts
     float distance = 1;  // goto
     std::string level;   // restart: another level folder; empty: the level playing
     ScenarioExpr expr;   // until, expect; remember: the key or label read
@@ -155,6 +157,9 @@ class ScenarioHost {
     // Sets the stick toward the named object (the nth match, 0: the first active one) along a
     // navmesh path; says whether it has arrived.
     virtual GotoState SteerToward(const std::string& name, int nth, float distance) = 0;
+    // The number (from 1, as NAME#N) of the active match of the name that stands nearest the
+    // player's commander, heights ignored; 0 when none is active or there is no commander.
+    virtual int NearestMatch(const std::string& name) = 0;
     struct Evaluation {
         bool holds = false;
         std::string found;                 // what was found, for the failure message

@@ -9,13 +9,14 @@ namespace bh {
 
 namespace {
 
-// `o` and its parents spell the path, the first part naming any object.
+// `o` and its parents spell the path, the first part naming any object; a part that is just `*`
+// stands for an object of any name.
 bool IsAtPath(const GameObject& o, std::string_view path) {
     const GameObject* at = &o;
     while (true) {
         size_t slash = path.rfind('/');
         std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (!at || at->name() != last) return false;
+        if (!at || (last != "*" && at->name() != last)) return false;
         if (slash == std::string_view::npos) return true;
         path = path.substr(0, slash);
         at = at->transform().parent();
@@ -32,7 +33,7 @@ bool HasStoredName(const GameObject& o, std::string_view name,
 
 }  // namespace
 
-NamedObject FindNamed(const Scene& scene, std::string_view name, int nth, bool activeOnly) {
+std::vector<GameObject*> FindMatches(const Scene& scene, std::string_view name) {
     std::vector<GameObject*> matches;
     scene.ForEachObject([&](GameObject& o) {
         if (IsAtPath(o, name)) matches.push_back(&o);
@@ -49,6 +50,11 @@ NamedObject FindNamed(const Scene& scene, std::string_view name, int nth, bool a
                 });
         }
     }
+    return matches;
+}
+
+NamedObject FindNamed(const Scene& scene, std::string_view name, int nth, bool activeOnly) {
+    std::vector<GameObject*> matches = FindMatches(scene, name);
     NamedObject out{.matches = matches.size()};
     if (nth > 0) {
         if (static_cast<size_t>(nth) <= matches.size()) out.object = matches[nth - 1];

@@ -2,7 +2,9 @@
 // How scenario scripts name scene objects.
 //
 // A name is an object's name or a path of names ("Island 0/Plot Tower": an object called
-// "Island 0" anywhere in the scene, then children by name). When no object answers to it, it is
+// "Island 0" anywhere in the scene, then children by name). A part that is just `*` stands for
+// any one object ("Plot Stone Free/Unlocked/Stones/*": each stone of the field, whatever its
+// name, so the first active one is wherever the level put one). When no object answers to it, it is
 // taken as a stored name: the text of a component field called `Name` (a plot's `Ground.Name`,
 // "ObjectWorld0154", the key of its stored state), read through the component field tables.
 //
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bh {
 
@@ -27,6 +30,9 @@ struct NamedObject {
 };
 
 NamedObject FindNamed(const Scene& scene, std::string_view name, int nth, bool activeOnly);
+
+// Every object the name names, active or not, in scene order (match N is element N-1).
+std::vector<GameObject*> FindMatches(const Scene& scene, std::string_view name);
 
 // Why FindNamed found nothing, for a script's failure message.
 std::string DescribeNotFound(const NamedObject& found, int nth, bool activeOnly);

@@ -58,6 +58,24 @@ ScenarioHost::GotoState SessionHost::SteerToward(const std::string& name, int nt
     return SteerTo(target->transform().position(), distance);
 }
 
+int SessionHost::NearestMatch(const std::string& name) {
+    GameObject* player = Player();
+    if (!player) return 0;
+    const Vec3 from = player->transform().position();
+    std::vector<GameObject*> matches = FindMatches(session_.scene(), name);
+    int best = 0;
+    float bestDistance = 0;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        if (!matches[i]->activeInHierarchy()) continue;
+        float d = PlanarDistance(from, matches[i]->transform().position());
+        if (best == 0 || d < bestDistance) {
+            best = static_cast<int>(i + 1);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 ScenarioHost::GotoState SessionHost::SteerTo(Vec3 to, float distance) {
     GameObject* player = Player();
     if (!player) return GotoState::NotFound;

@@ -22,6 +22,7 @@ public:
     std::optional<std::string> Press(const std::string& name) override;
     void Tap(float x, float y) override;
     GotoState SteerToward(const std::string& name, int nth, float distance) override;
+    int NearestMatch(const std::string& name) override;
     // The same toward a point of the world.
     GotoState SteerTo(Vec3 target, float distance);
     Evaluation Evaluate(const ScenarioExpr& expr) override;

@@ -96,7 +96,7 @@ TEST(ScenarioParse, DurationsAndDistancesOutOfRangeAreParseErrors) {
         {"# long\nuntil key A == 1 timeout 1e300", 2, "timeout SECONDS ('1e300' is out of range"},
         {"until key A == 1 timeout -inf", 1, "timeout SECONDS"},
         {"stick 0 1 1e9", 1, "stick X Y SECONDS"},
-        {"goto A 1e300", 1, "goto NAME [DISTANCE] ('1e300' is out of range: 0 to 100000)"},
+        {"goto A 1e300", 1, "goto [nearest] NAME [DISTANCE] ('1e300' is out of range: 0 to 100000)"},
         {"expect near A 1e39", 1, "near NAME DISTANCE"},
         {"expect near 1e39 0 1", 1, "near NAME DISTANCE"},
         {"expect near (0, -1e300) 1", 1, "near NAME DISTANCE"},
@@ -304,7 +304,11 @@ class FakeHost : public ScenarioHost {
         return std::nullopt;
     }
     void Tap(float, float) override {}
-    GotoState SteerToward(const std::string& name, int, float) override {
+    // Three stones; the third stands nearest.
+    int NearestMatch(const std::string& name) override { return name == "Stone" ? 3 : 0; }
+    int steeredNth = -1;
+    GotoState SteerToward(const std::string& name, int nth, float) override {
+        steeredNth = nth;
         if (name == "Nowhere") return GotoState::NotFound;
         if (name == "Far") return GotoState::Moving;
         return frames >= 10 ? GotoState::Arrived : GotoState::Moving;
@@ -357,6 +361,7 @@ TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
          "buy.txt:2: until key Money >= 5: timed out after 2 s; found 1"},
         {"goto Nowhere", "buy.txt:1: goto Nowhere: no active object of that name"},
         {"goto Far", "buy.txt:1: goto Far: not reached within 60 s"},
+        {"goto nearest Nowhere 2", "buy.txt:1: goto nearest Nowhere: no active object of that name"},
         {"press Other", "buy.txt:1: press Other: no active button of that name"},
     };
     for (const auto& c : cases) {
@@ -370,6 +375,42 @@ TEST(ScenarioRun, DrivesTheHostAndReportsFailuresWithLineAndValue) {
     auto r = RunScenario(ParseScenario("stick 0 1 2\nuntil key Money >= 1 timeout 5\ngoto Market").commands,
                          host, "f");
     EXPECT_EQ(r.status, 0) << r.message;
+    // `goto nearest` keeps to the match the host found nearest.
+    r = RunScenario(ParseScenario("goto nearest Stone 0.5").commands, host, "f");
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(host.steeredNth, 3);
+}
+
+TEST(ScenarioParse, GotoNearestAndNamesCalledNearest) {
+    struct Case {
+        const char* text;
+        bool nearest;
+        const char* name;
+        float distance;
+        const char* error;  // nullptr: parses
+    };
+    const Case cases[] = {
+        {"goto nearest \"Plot Stone Free/Unlocked/Stones/*\" 0.5", true, "Plot Stone Free/Unlocked/Stones/*", 0.5f,
+         nullptr},
+        {"goto nearest Stone", true, "Stone", 1, nullptr},
+        {"goto nearest", false, "nearest", 1, nullptr},  // an object called so
+        {"goto \"nearest\" 2", false, "nearest", 2, nullptr},
+        {"goto nearest Stone#2", false, "", 0, "NAME without #N"},
+        {"goto nearest Stone 1 2", false, "", 0, "goto nearest NAME [DISTANCE]"},
+        {"goto nearest Stone far", false, "", 0, "goto nearest NAME [DISTANCE]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto p = ParseScenario(c.text);
+        if (c.error) {
+            EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+            continue;
+        }
+        ASSERT_EQ(p.errorLine, 0) << p.error;
+        EXPECT_EQ(p.commands[0].nearest, c.nearest);
+        EXPECT_EQ(p.commands[0].name, c.name);
+        EXPECT_FLOAT_EQ(p.commands[0].distance, c.distance);
+    }
 }
 
 TEST(ScenarioRun, UntilWaitsForWhatIsNotThereYetExpectDoesNot) {

@@ -107,6 +107,9 @@ TEST_F(SmallLevel, NamesPickMatchesInSceneOrderOrByStoredName) {
         {"ObjectWorld0151", 0, true, "none", 1},
         {"ObjectWorld0152", 1, true, "ObjectWorld0152", 1},
         {"Island 2/Plot Tower", 0, false, "none", 0},
+        {"Island 0/*", 3, false, "ObjectWorld0152", 3},  // `*`: a part of any name
+        {"*/Plot Tower", 4, false, "ObjectWorld0153", 4},
+        {"Island 0/*", 2, true, "none", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "#" + std::to_string(c.nth) + (c.activeOnly ? " active" : ""));
@@ -126,6 +129,34 @@ TEST_F(SmallLevel, NamesPickMatchesInSceneOrderOrByStoredName) {
     GameObject* third = Plot(3);
     third->SetName("ObjectWorld0150");
     EXPECT_EQ(FindNamed(scene(), "ObjectWorld0150", 0, false).object, third);
+}
+
+TEST_F(SmallLevel, NearestMatchIsTheActiveOneClosestToThePlayer) {
+    Begin();
+    GameObject* player = scene().FindWithTag("Player");
+    Plot(1)->transform().SetPosition({10, 0, 0});
+    Plot(2)->transform().SetPosition({1, 0, 0});  // nearest, but not active
+    Plot(3)->transform().SetPosition({0, 50, 3});  // heights do not count
+    FindNamed(scene(), "Island 1/Plot Tower", 1, false).object->transform().SetPosition({20, 0, 0});
+    struct Case {
+        Vec3 player;
+        const char* name;
+        int nth;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, "Plot Tower", 3},
+        {{0, 0, 0}, "Island 0/*", 3},
+        {{9, 0, 0}, "Plot Tower", 1},
+        {{19, 0, 0}, "Plot Tower", 4},
+        {{19, 0, 0}, "Island 0/Plot Tower", 1},
+        {{0, 0, 0}, "ObjectWorld0151", 0},  // the only match is not active
+        {{0, 0, 0}, "Nowhere", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->transform().SetPosition(c.player);
+        EXPECT_EQ(host_->NearestMatch(c.name), c.nth);
+    }
 }
 
 TEST_F(SmallLevel, ChecksReadTheSceneTheSaveAndTheSound) {
