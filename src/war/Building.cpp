@@ -27,7 +27,7 @@ namespace bh {
 namespace {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr float kSettleStep = 0.175f;  // seconds between two walks over the laid bricks
-constexpr float kDropIn = 0.3f;        // seconds a laid brick takes from the builder's back to its place
+constexpr float kDropIn = 0.35f;       // seconds a laid brick takes from the builder's back to its place
 constexpr float kPopUp = 0.6f;         // seconds the finished building takes to pop up
 
 bool AtRest(const Transform& t) {
@@ -206,17 +206,27 @@ void Building::ShowBrick(size_t i, bool dropIn, GameObject* builder) {
     GameObject* brick = AllBricks[i].Get();
     if (!brick) return;
     brick->SetActive(true);
-    SetBrickAnimator(brick, dropIn);
     GameObject* piece = Piece(brick);
-    if (!piece) return;
+    if (!dropIn || !builder || !piece) {
+        SettleBrick(brick);
+        return;
+    }
+    SetBrickAnimator(brick, true);
     scene().tweens().KillAll(*piece);
-    if (dropIn && builder) {
-        // The brick leaves the builder's back and drops into its place.
-        piece->transform().SetPosition(builder->transform().position() + Vec3{0, 1.6f, 0});
-        piece->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
-        scene().tweens().LocalMove(*piece, {0, 0, 0}, kDropIn, {.ease = Ease::OutQuad});
-        scene().tweens().Scale(*piece, {1, 1, 1}, kDropIn);
-    } else {
+    // The brick leaves the top of the builder's stack and flies in an arc into its place.
+    piece->transform().SetPosition(builder->transform().position() + Vec3{0, 2.0f, 0});
+    piece->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+    Vec3 from = piece->transform().localPosition();
+    Vec3 top = from * 0.5f + Vec3{0, 1.2f, 0};
+    scene().tweens().Path(*piece, {top, {0, 0, 0}}, kDropIn, {.curved = true, .local = true});
+    scene().tweens().Scale(*piece, {1, 1, 1}, kDropIn);
+}
+
+void Building::SettleBrick(GameObject* brick) {
+    // In its place exactly, its drop-in over.
+    SetBrickAnimator(brick, false);
+    if (GameObject* piece = Piece(brick)) {
+        scene().tweens().KillAll(*piece);
         piece->transform().SetLocalPosition({0, 0, 0});
         piece->transform().SetLocalScale({1, 1, 1});
     }
@@ -242,19 +252,10 @@ Routine Building::SettleBricks() {
         for (auto& h : AllBricks) {
             GameObject* brick = h.Get();
             if (!brick) continue;
+            if (!Complete && !brick->activeSelf()) continue;
             GameObject* piece = Piece(brick);
-            if (Complete) {
-                SetBrickAnimator(brick, false);
-                if (piece) {
-                    scene().tweens().KillAll(*piece);
-                    piece->transform().SetLocalPosition({0, 0, 0});
-                    piece->transform().SetLocalScale({1, 1, 1});
-                }
-                continue;
-            }
-            if (!brick->activeSelf()) continue;
-            if (!piece || AtRest(piece->transform())) SetBrickAnimator(brick, false);
-            else moving = true;
+            if (!Complete && piece && !AtRest(piece->transform())) moving = true;
+            else SettleBrick(brick);
         }
         // The walk ends once nothing laid is still moving, finished or not; the next brick laid
         // starts it again.

@@ -143,6 +143,7 @@ private:
     void StartSettling();
     void LayBrick(GameObject* builder);
     void ShowBrick(size_t i, bool dropIn, GameObject* builder);
+    void SettleBrick(GameObject* brick);
     void EnablePurchase(bool Value);
     void ShowPurchasePoint(bool Value);
     void ShowBuildingComplete(bool popUp);

@@ -61,7 +61,7 @@ def finished_tower():
             shape("Pole", 1, (0.12, 3.2, 0.12), "Wood", (0, 1.6, 0)),
             box("Flag", (1.1, 0.7, 0.06), "Border", (0.6, 2.8, 0)),
             {"name": "TM_Capacity", "position": [0.2, 3.5, 0],
-             "components": [{"type": "Text", "Value": "0/10", "FontSize": 56, "Tint": "#ffffff"}]},
+             "components": [{"type": "Text", "Value": "0/10", "FontSize": 72, "Tint": "#ffffff"}]},
         ]},
     ]}
 
