@@ -74,7 +74,6 @@ public:
                           Field{"AllBricks", &Building::AllBricks},
                           Field{"PointSoldiers", &Building::PointSoldiers},
                           Field{"DoorPoint_Soldiers", &Building::DoorPoint_Soldiers},
-                          Field{"LengthSoldiers", &Building::LengthSoldiers},
                           Field{"Timer", &Building::Timer},
                           Field{"Name", &Building::Name},
                           Field{"Already_Built", &Building::Already_Built},
