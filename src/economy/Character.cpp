@@ -316,8 +316,7 @@ void Character::ManageBuild(bool Value) {
     Animator* am = Anim();
     if (!am) return;
     // Standing still he builds at once; walking, he starts when he stops (Move).
-    if (!Value) am->SetBool("Build", false);
-    else if (!am->GetBool("Run")) am->SetBool("Build", true);
+    if (!Value || !am->GetBool("Run")) am->SetBool("Build", Value);
 }
 
 void Character::UpdateCapacityTowers() {

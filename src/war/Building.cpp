@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+
 #include "war/Bridge.h"
 #include "world/common/Commanders.h"
 #include "world/common/HudText.h"
@@ -33,8 +34,8 @@ constexpr float kPopUp = 0.6f;         // seconds the finished building takes to
 bool AtRest(const Transform& t) {
     Vec3 p = t.localPosition();
     Vec3 s = t.localScale();
-    return std::abs(p.x) < 1e-4f && std::abs(p.y) < 1e-4f && std::abs(p.z) < 1e-4f && std::abs(s.x - 1) < 1e-4f &&
-           std::abs(s.y - 1) < 1e-4f && std::abs(s.z - 1) < 1e-4f;
+    return std::abs(p.x) < 1e-4f && std::abs(p.y) < 1e-4f && std::abs(p.z) < 1e-4f &&
+           std::abs(s.x - 1) < 1e-4f && std::abs(s.y - 1) < 1e-4f && std::abs(s.z - 1) < 1e-4f;
 }
 
 // The commander `o` is, or a view with no Object when it is none.
@@ -88,8 +89,10 @@ void Building::GetData() {
     LengthBricks = StoredLengthBricks(*store);
     Complete = store->GetString(status) == SaveFlags::Complete;
     for (size_t i = 0; i < AllBricks.size(); ++i) {
-        if (!Complete && static_cast<int>(i) < LengthBricks) ShowBrick(i, false, nullptr);
-        else SetActive(AllBricks[i], false);
+        if (!Complete && static_cast<int>(i) < LengthBricks)
+            ShowBrick(i, false, nullptr);
+        else
+            SetActive(AllBricks[i], false);
     }
     SetActive(Mud, !Complete);
     if (Complete) {
@@ -101,7 +104,8 @@ void Building::GetData() {
         OpenBridge(Complete);
     } else if (Complete) {
         bool tutorialTower = store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && island &&
-                             island->OriginalOwner == SaveKeys::Principal && store->GetInt(SaveKeys::Tutorial) < 5;
+                             island->OriginalOwner == SaveKeys::Principal &&
+                             store->GetInt(SaveKeys::Tutorial) < 5;
         if (tutorialTower) ShowPurchasePoint(false);
         EnablePurchase(!tutorialTower);
         SetCollider(TriggerTower, false);
@@ -128,8 +132,8 @@ void Building::Detected(bool Value, GameObject* Object) {
             commander.ManageBuild(Value);
         } else if (commander.Kind == CommanderKind::Principal) {
             if (GameServices* game = Game())
-                game->UpdateBuildingBricks(static_cast<float>(LengthBricks), static_cast<float>(AllBricks.size()),
-                                           SiteKind());
+                game->UpdateBuildingBricks(static_cast<float>(LengthBricks),
+                                           static_cast<float>(AllBricks.size()), SiteKind());
             commander.ManageBuild(Value);
         }
     }
@@ -154,43 +158,44 @@ void Building::ManageBuilding() {
     const int carried = commander.LengthBricks ? *commander.LengthBricks : 0;
     const bool room = LengthBricks < static_cast<int>(AllBricks.size()) - 1;
     switch (commander.Kind) {
-    case CommanderKind::Competitor:
-        if (carried <= 0) {
-            SaveData();
-            Detected(false, builder);
-            commander.ManageMissions();
-        } else if (room) {
-            if (commander.StartWar && *commander.StartWar) {
+        case CommanderKind::Competitor:
+            if (carried <= 0) {
+                SaveData();
                 Detected(false, builder);
-                return;
+                commander.ManageMissions();
+            } else if (room) {
+                if (commander.StartWar && *commander.StartWar) {
+                    Detected(false, builder);
+                    return;
+                }
+                LayBrick(builder);
+                commander.DischargeBrick(1);
+            } else {
+                ManageBuildingComplete();
             }
-            LayBrick(builder);
-            commander.DischargeBrick(1);
-        } else {
-            ManageBuildingComplete();
-        }
-        break;
-    case CommanderKind::Principal:
-        if (carried <= 0) {
-            SaveData();
-            Detected(false, builder);
-            if (GameServices* game = Game())
-                game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0}, {0, 0});
-        } else if (room) {
-            LayBrick(builder);
-            commander.DischargeBrick(1);
-            if (GameServices* game = Game()) {
-                game->UpdateBuildingBricks(static_cast<float>(LengthBricks), static_cast<float>(AllBricks.size()),
-                                           SiteKind());
-                if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
-                    game->ManageSound(as, SoundClip::Clip_Building);
+            break;
+        case CommanderKind::Principal:
+            if (carried <= 0) {
+                SaveData();
+                Detected(false, builder);
+                if (GameServices* game = Game())
+                    game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0},
+                                        {0, 0});
+            } else if (room) {
+                LayBrick(builder);
+                commander.DischargeBrick(1);
+                if (GameServices* game = Game()) {
+                    game->UpdateBuildingBricks(static_cast<float>(LengthBricks),
+                                               static_cast<float>(AllBricks.size()), SiteKind());
+                    if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
+                        game->ManageSound(as, SoundClip::Clip_Building);
+                }
+            } else {
+                ManageBuildingComplete();
             }
-        } else {
-            ManageBuildingComplete();
-        }
-        break;
-    case CommanderKind::Boss:
-        break;
+            break;
+        case CommanderKind::Boss:
+            break;
     }
 }
 
@@ -254,8 +259,10 @@ Routine Building::SettleBricks() {
             if (!brick) continue;
             if (!Complete && !brick->activeSelf()) continue;
             GameObject* piece = Piece(brick);
-            if (!Complete && piece && !AtRest(piece->transform())) moving = true;
-            else SettleBrick(brick);
+            if (!Complete && piece && !AtRest(piece->transform()))
+                moving = true;
+            else
+                SettleBrick(brick);
         }
         // The walk ends once nothing laid is still moving, finished or not; the next brick laid
         // starts it again.
@@ -287,8 +294,10 @@ void Building::ManageBuildingComplete() {
         }
         if (store) {
             const std::string& rival = *commander.Name;
-            store->SetInt(SaveKeys::LimitedBuilding(rival), store->GetInt(SaveKeys::LimitedBuilding(rival)) + 1);
-            store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
+            store->SetInt(SaveKeys::LimitedBuilding(rival),
+                          store->GetInt(SaveKeys::LimitedBuilding(rival)) + 1);
+            store->SetInt(SaveKeys::LengthMissions(rival),
+                          store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
         }
         commander.ManageBuild(false);
         commander.ManageMissions();
@@ -305,8 +314,10 @@ void Building::ManageBuildingComplete() {
                 EnablePurchase(true);
             } else {
                 // The tutorial's first tower: its purchase spot waits for the soldiers' step.
-                if (store->GetInt(SaveKeys::Tutorial) > 4) EnablePurchase(true);
-                else ShowPurchasePoint(false);
+                if (store->GetInt(SaveKeys::Tutorial) > 4)
+                    EnablePurchase(true);
+                else
+                    ShowPurchasePoint(false);
                 store->SetString(SaveKeys::FirstBuildComplete, SaveFlags::Done);
                 store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
             }

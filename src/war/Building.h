@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "world/common/BuildingSite.h"
 #include "world/common/GameServices.h"
 #include "world/common/PlotContent.h"
@@ -27,31 +28,33 @@ namespace bh {
 class Store;
 
 class Building : public Behaviour<Building>, public PlotContent, public BuildingSite {
-public:
+  public:
     enum class Type : int { Tower = 0, Bridge = 1 };
 
     // ---- editor-set ----
     Type Types = Type::Tower;
-    Handle<GameObject> Island;              // a tower's is set by its plot at level start
-    Handle<GameObject> Building_Complete;   // the finished building; pops up when shown by building
-    Handle<GameObject> Mud;                 // shown while the site is unfinished
-    Handle<GameObject> Purchase_Point;      // a tower's soldier purchase spot
-    Handle<GameObject> CapacityFlag;        // the flag carrying a tower's fill label
+    Handle<GameObject> Island;                   // a tower's is set by its plot at level start
+    Handle<GameObject> Building_Complete;        // the finished building; pops up when shown by building
+    Handle<GameObject> Mud;                      // shown while the site is unfinished
+    Handle<GameObject> Purchase_Point;           // a tower's soldier purchase spot
+    Handle<GameObject> CapacityFlag;             // the flag carrying a tower's fill label
     Handle<GameObject> BridgeOpen, BridgeClose;  // a bridge site's walkway and barrier
-    Handle<GameObject> CellFracture_Building;    // template: the building in pieces (each a child with a collider and a body)
-    Handle<GameObject> FX_Explode;               // template: a tower's explosion effect
+    Handle<GameObject>
+        CellFracture_Building;  // template: the building in pieces (each a child with a collider and a body)
+    Handle<GameObject> FX_Explode;  // template: a tower's explosion effect
     // The brick pieces in laying order. Each one's first child is the piece that drops into
     // place: laid, it flies in from the builder and comes to rest at local (0, 0, 0), scale 1.
     // The last one is never laid on its own: the site is finished on the step after the one
     // before it.
     std::vector<Handle<GameObject>> AllBricks;
-    std::vector<Handle<GameObject>> PointSoldiers;  // standing points around a tower, tagged "Empty" or "Full"
-    Handle<GameObject> DoorPoint_Soldiers;          // the tower's door soldiers come out of
-    int LengthBricks = 0;    // bricks laid so far
-    int LengthSoldiers = 0;  // soldiers stationed in this tower
-    float Timer = 0.2f;      // seconds between two bricks
-    std::string Name;        // the key of the stored state: the plot's or the bridge's Name
-    bool Already_Built = false;  // finished from the first start of a game
+    std::vector<Handle<GameObject>>
+        PointSoldiers;                      // standing points around a tower, tagged "Empty" or "Full"
+    Handle<GameObject> DoorPoint_Soldiers;  // the tower's door soldiers come out of
+    int LengthBricks = 0;                   // bricks laid so far
+    int LengthSoldiers = 0;                 // soldiers stationed in this tower
+    float Timer = 0.2f;                     // seconds between two bricks
+    std::string Name;                       // the key of the stored state: the plot's or the bridge's Name
+    bool Already_Built = false;             // finished from the first start of a game
     bool Complete = false;
     std::vector<Handle<MeshRenderer>> Sprites;  // take the owner's colour
     std::vector<Handle<MeshRenderer>> Meshes;   // take the owner's material
@@ -132,7 +135,7 @@ public:
 
     void DisableAnimatorBuilding();
 
-private:
+  private:
     void ManageBuilding();
     void ManageBuildingComplete();
     void ManageColors();

@@ -2,8 +2,9 @@
 //
 // Sections: bars | the purchase panel | the level
 
-#include "economy/Character.h"
 #include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
 #include "world/MainGame.h"
 #include "world/common/BuildingSite.h"
 #include "world/common/HudText.h"
@@ -14,7 +15,7 @@
 namespace bh {
 
 namespace {
-constexpr int kSoldierPrice = 100;  // the player's price, whatever the level record says
+constexpr int kSoldierPrice = 100;   // the player's price, whatever the level record says
 constexpr int kTowerLabelMost = 10;  // the panel's bar and the towers' labels count to 10
 
 void Show(const Handle<GameObject>& o, bool Value) {
@@ -81,7 +82,8 @@ void MainGame::ExitPanelPurchaseSoldiers() { ManagePanelPurchaseSoldiers(nullptr
 void MainGame::UpdateBridge() {
     for (const Handle<GameObject>& o : Islands()) {
         auto* island = o ? o->GetComponent<Island>() : nullptr;
-        if (island && island->OriginalOwner == SaveKeys::Principal && island->Bridge) UpdateIslandProgress(o.Get());
+        if (island && island->OriginalOwner == SaveKeys::Principal && island->Bridge)
+            UpdateIslandProgress(o.Get());
     }
 }
 

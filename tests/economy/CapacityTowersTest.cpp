@@ -1,13 +1,14 @@
 // After a war the player's soldiers are spread over his finished towers, each up to its
 // capacity, island by island and plot by plot in the level's order.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "platform/store/Store.h"
+
 #include "economy/Character.h"
 #include "economy/Ground.h"
-#include "platform/store/Store.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
 #include "world/common/BuildingSite.h"
@@ -44,7 +45,8 @@ TEST(CapacityTowers, SoldiersFillFinishedTowersInOrderAndWhatFindsNoRoomStaysWit
         ASSERT_EQ(towers.size(), c.finished.size());
         for (size_t i = 0; i < towers.size(); ++i) {
             store.SetString(SaveKeys::GroundState(towers[i]->Name), SaveFlags::Unlocked);
-            if (c.finished[i]) store.SetString(SaveKeys::StatusBuilding(towers[i]->Name), SaveFlags::Complete);
+            if (c.finished[i])
+                store.SetString(SaveKeys::StatusBuilding(towers[i]->Name), SaveFlags::Complete);
             // What a tower held before the war is replaced, not added to.
             BuildingSiteOf(towers[i]->Building.Get())->UpdateCapacity(3);
         }

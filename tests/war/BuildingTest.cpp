@@ -1,17 +1,18 @@
 // Tower sites on the default level: building, finishing, restoring, exploding, the pre-built
 // rule and the soldier purchase panel. The commander's visits are handed to the site directly
 // (Detected), as his trigger handling does; scenario scripts walk him there for real.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
 #include "support/DefaultLevel.h"
 #include "war/Building.h"
 #include "world/MainGame.h"

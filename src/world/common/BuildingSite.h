@@ -4,12 +4,13 @@
 // its class. The site's trigger volumes sit on it or below it.
 
 #include "platform/core/GameObject.h"
+
 #include "world/common/GameServices.h"
 
 namespace bh {
 
 class BuildingSite {
-public:
+  public:
     virtual ~BuildingSite() = default;
     // Which counter and bar the site feeds: a tower's or a bridge's.
     virtual BuildingCounter SiteKind() const = 0;
@@ -26,7 +27,9 @@ public:
 };
 
 // The site that `o` (a site, or one of its trigger volumes) belongs to; null for anything else.
-inline BuildingSite* BuildingSiteOf(GameObject* o) { return o ? o->GetComponentInParent<BuildingSite>() : nullptr; }
+inline BuildingSite* BuildingSiteOf(GameObject* o) {
+    return o ? o->GetComponentInParent<BuildingSite>() : nullptr;
+}
 // The object that carries that site.
 inline GameObject* BuildingSiteObject(GameObject* o) {
     for (; o; o = o->transform().parent())
