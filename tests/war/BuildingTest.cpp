@@ -237,6 +237,26 @@ TEST_F(TowerSite, APreBuiltTowerIsFinishedOnTheFirstStartOnlyAndCountsForItsIsla
     EXPECT_EQ(level.store().GetInt(SaveKeys::LimitedBuilding(rival)), 0);
 }
 
+TEST_F(TowerSite, TheTutorialsFirstTowerHidesItsPurchaseSpotUntilTheSoldiersStepAcrossAReload) {
+    StartWith([](Store& s) {
+        s.SetString(SaveKeys::ActiveTutorial, SaveFlags::True);
+        s.SetString(SaveKeys::FirstGroundPurchased, SaveFlags::Done);
+        s.SetInt(SaveKeys::Tutorial, 3);
+    });
+    Carry(40);
+    site->Detected(true, &player->gameObject());
+    level.Frames(12 * Last() + 30);
+    ASSERT_TRUE(site->IsComplete());
+    EXPECT_EQ(level.store().GetString(SaveKeys::FirstBuildComplete), SaveFlags::Done);
+    EXPECT_EQ(level.store().GetInt(SaveKeys::Tutorial), 4);
+    EXPECT_FALSE(site->Purchase_Point->activeSelf());
+    EXPECT_FALSE(site->CapacityFlag->activeSelf());
+    EXPECT_FALSE(site->TriggerPurchaseSoldier->enabled());
+    site->GetData();  // the next start, still before the soldiers' step
+    EXPECT_FALSE(site->Purchase_Point->activeSelf());
+    EXPECT_FALSE(site->TriggerPurchaseSoldier->enabled());
+}
+
 // ---------------------------------------------------------------- the purchase panel
 
 TEST_F(TowerSite, ThePanelReadsFullAtOrAboveCapacityItsBarStopsAtFullAndAFullTowerRefuses) {
