@@ -20,6 +20,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
+#include "world/common/BuildingSite.h"
+#include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -294,6 +296,52 @@ void Character::PurchaseGround(int Value) {
     SaveDataMoney();
 }
 
+void Character::PurchaseSoldiers(int Value) {
+    Money -= Value;
+    if (Store* store = StoreOf(*this)) {
+        const std::string key = SaveKeys::LengthSoldiers(Name);
+        store->SetInt(key, store->GetInt(key) + 1);
+        LengthSoldiers = store->GetInt(key);
+    } else {
+        ++LengthSoldiers;
+    }
+    if (GameServices* game = Game()) game->UpdateSoldiers(static_cast<float>(LengthSoldiers));
+    SaveDataMoney();
+}
+
+// ============================== building and soldiers ==============================
+
+void Character::ManageBuild(bool Value) {
+    IsBuild = Value;
+    Animator* am = Anim();
+    if (!am) return;
+    // Standing still he builds at once; walking, he starts when he stops (Move).
+    if (!Value || !am->GetBool("Run")) am->SetBool("Build", Value);
+}
+
+void Character::UpdateCapacityTowers() {
+    GameServices* game = Game();
+    Store* store = StoreOf(*this);
+    if (!game || !store) return;
+    int r = LengthSoldiers;
+    for (const Handle<GameObject>& islandObject : game->Islands()) {
+        auto* island = islandObject ? islandObject->GetComponent<bh::Island>() : nullptr;
+        if (!island || island->OriginalOwner != SaveKeys::Principal) continue;
+        for (const Handle<Ground>& g : island->ListGrounds) {
+            Ground* ground = g.Get();
+            if (!ground || ground->Types != Ground::Type::Tower) continue;
+            if (store->GetString(SaveKeys::GroundState(ground->Name)) != SaveFlags::Unlocked) continue;
+            BuildingSite* site = BuildingSiteOf(ground->Building.Get());
+            if (!site || !site->IsComplete()) continue;
+            site->ResetCapacity();
+            if (r <= 0) continue;
+            int placed = std::min(r, std::max(0, CapacityTowers));
+            site->UpdateCapacity(placed);
+            r -= placed;
+        }
+    }
+}
+
 // ============================== what it walks into ==============================
 
 namespace {
@@ -305,7 +353,7 @@ struct TagReaction {
     void (Character::*Exit)(GameObject&);
 };
 constexpr TagReaction kTagReactions[] = {
-    {"Building", &Character::EnterBuilding, nullptr},
+    {"Building", &Character::EnterBuilding, &Character::ExitBuilding},
     {"Bunker", &Character::HideStack, &Character::ShowStack},
     {"Barn", &Character::HideStack, &Character::ShowStack},
     {"TableBrick", nullptr, &Character::LeaveTableBrick},
@@ -339,11 +387,33 @@ void Character::OnTriggerExit(Collider& other) {
     if (const TagReaction* r = ReactionTo(o); r && r->Exit) (this->*r->Exit)(o);
 }
 
-void Character::EnterBuilding(GameObject&) {
-    // Building sites come with the towers; an empty-handed visit still says so.
-    if (LengthBricks <= 0)
-        if (GameServices* game = Game())
-            game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0}, {0, 0});
+void Character::EnterBuilding(GameObject& o) {
+    GameServices* game = Game();
+    BuildingSite* site = BuildingSiteOf(&o);
+    // A finished tower sells soldiers; an unfinished site takes bricks, or says he has none.
+    if (site && site->IsComplete()) {
+        if (game) game->ManagePanelPurchaseSoldiers(&gameObject(), BuildingSiteObject(&o), true);
+        return;
+    }
+    if (LengthBricks <= 0) {
+        if (game) game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0}, {0, 0});
+        if (site) site->Detected(false, &gameObject());
+    } else if (site) {
+        site->Detected(true, &gameObject());
+    }
+    if (site && game) game->ShowBuildingBar(site->SiteKind(), true);
+}
+
+void Character::ExitBuilding(GameObject& o) {
+    BuildingSite* site = BuildingSiteOf(&o);
+    if (!site) return;
+    GameServices* game = Game();
+    if (site->IsComplete()) {
+        if (game) game->ManagePanelPurchaseSoldiers(&gameObject(), BuildingSiteObject(&o), false);
+    } else if (LengthBricks > 0) {
+        site->Detected(false, &gameObject());
+    }
+    if (game) game->ShowBuildingBar(site->SiteKind(), false);
 }
 
 void Character::HideStack(GameObject&) {

@@ -110,6 +110,15 @@ public:
     void CollectMoney(int Length);
     void CollectDiamonds(float Value);
     void PurchaseGround(int Value);
+    // Pays Value for one soldier: the stored soldier count rises by one, money is stored.
+    void PurchaseSoldiers(int Value);
+
+    // ---- building and soldiers ----
+    // Starts (true) or stops (false) the building state: standing still he plays "Build".
+    void ManageBuild(bool Value);
+    // Spreads his soldiers over his finished towers, island by island in the level's order, each
+    // tower up to CapacityTowers; soldiers beyond the room stay in his count, in no tower.
+    void UpdateCapacityTowers();
 
     // ---- what it walks into ----
     void OnTriggerEnter(Collider& other) override;
@@ -117,6 +126,7 @@ public:
     void OnCollisionEnter(const Collision& contact) override;
     // What it does on entering and leaving things by their tag (the rows of its reaction table).
     void EnterBuilding(GameObject& site);
+    void ExitBuilding(GameObject& site);
     void HideStack(GameObject& shelter);
     void ShowStack(GameObject& shelter);
     void LeaveTableBrick(GameObject& table);

@@ -12,6 +12,8 @@
 //
 // The rest of the game reaches it only through world/common/GameServices.h.
 
+#include <array>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -157,12 +159,52 @@ public:
     void CollectMoney(int Length) override;
     // ============================ end of HUD ============================
 
+    // ============================== soldiers ==============================
+    // The building bars and the soldier purchase panel (MainGame_Soldiers.cpp).
+    // ---- editor-set ----
+    Handle<GameObject> Bar_Tower, Bar_Bridge;      // HUD bars of a site's missing bricks
+    Handle<GameObject> PanelPurchaseSoldiers;      // the purchase panel
+    Handle<GameObject> Text_CapacitySoldiers;      // its fill label: "4 / 10" or "FULL"
+    Handle<GameObject> Progress_CapacitySoldiers;  // its fill bar (an Image)
+    Handle<GameObject> Rect_ButtonPurchaseSoldier; // the buy button: refusals float up from it
+    // ---- state: the pair the open panel sells for; empty while it is closed ----
+    Handle<GameObject> DefaultBuyer, DefaultTower;
+
+    static constexpr auto SoldierFields() {
+        return std::tuple{Field{"Bar_Tower", &MainGame::Bar_Tower},
+                          Field{"Bar_Bridge", &MainGame::Bar_Bridge},
+                          Field{"PanelPurchaseSoldiers", &MainGame::PanelPurchaseSoldiers},
+                          Field{"Text_CapacitySoldiers", &MainGame::Text_CapacitySoldiers},
+                          Field{"Progress_CapacitySoldiers", &MainGame::Progress_CapacitySoldiers},
+                          Field{"Rect_ButtonPurchaseSoldier", &MainGame::Rect_ButtonPurchaseSoldier}};
+    }
+    // The panel's buttons call these by name.
+    static constexpr auto Operations() {
+        return std::array{Operation{"PurchaseSoldiers", &MainGame::PurchaseSoldiers},
+                          Operation{"ExitPanelPurchaseSoldiers", &MainGame::ExitPanelPurchaseSoldiers}};
+    }
+
+    void ShowBuildingBar(BuildingCounter Type, bool Value) override;
+    // Value true: remembers the pair, fills the panel ("FULL" once the tower holds the buyer's
+    // CapacityTowers or more, else "4 / 10"; the bar at count / 10, full at most) and shows it.
+    // Value false: forgets the pair and hides the panel.
+    void ManagePanelPurchaseSoldiers(GameObject* ObjectBuyer, GameObject* ObjectTower, bool Value) override;
+    // The buy button: one soldier for 100 money into the open panel's tower, refused with
+    // "CAPACITY FULL" or "NOT ENOUGH MONEY" (shown only while no other floating text is up).
+    // Without an open panel it does nothing.
+    void PurchaseSoldiers();
+    // The close button.
+    void ExitPanelPurchaseSoldiers();
+    void UpdateBridge() override;
+    std::span<const Handle<GameObject>> Islands() const override;
+    // ============================ end of soldiers ============================
+
     LevelGenerator& Level() { return LevelGenerators.front(); }
     Store& SaveStore() const;
 
 
     // Every aspect's editor-set fields. It stands after every aspect's list, which it reads.
-    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields()); }
+    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields(), SoldierFields()); }
 
 private:
     // The owner colour: pixel (0, 0) of the new commander's skin texture, into entry i of

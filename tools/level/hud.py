@@ -43,6 +43,44 @@ def counter(parent, icon_name, sprite, text_name, value, x, tint=WHITE):
             hud_rect(text_name, parent, (0.5, 0.5), (x + 45, 0), (150, 90), components=[label(value)])]
 
 
+def button(name, parent, anchor, offset, size, operation, tint, children=()):
+    """A button that calls `operation` of the game controller when pressed."""
+    return hud_rect(name, parent, anchor, offset, size, children=children, components=[
+        {"type": "Image", "Tint": tint, "RaycastTarget": True},
+        {"type": "Button", "Target": ref("/MainGame"), "Operation": operation}])
+
+
+def purchase_panel(frame):
+    """The soldier purchase panel a finished tower opens: the tower's fill as "4 / 10" (or
+    "FULL") over its bar, a buy button with the price, and a close button."""
+    size = (900, 440)
+    panel = (size, (0.5, 0))
+    bar = ((700, 56), (0.5, 0.5))
+    buy = ((560, 130), (0.5, 0.5))
+    close = ((96, 96), (0.5, 0.5))
+    return hud_rect("PanelPurchaseSoldiers", frame, (0.5, 0), (0, 90), size, pivot=(0.5, 0), active=False,
+                    components=[picture(tint="#141f33d9", RaycastTarget=True)], children=[
+        hud_rect("Icon_CapacitySoldiers", panel, (0.5, 1), (-190, -70), (90, 90), components=[picture("Soldier")]),
+        hud_rect("Title_CapacitySoldiers", panel, (0.5, 1), (30, -70), (320, 90),
+                 components=[label("SOLDIERS", 56, "#ffd966")]),
+        hud_rect("Text_CapacitySoldiers", panel, (0.5, 1), (0, -160), (500, 90), components=[label("0 / 10", 76)]),
+        hud_rect("Bar_CapacitySoldiers", panel, (0.5, 1), (0, -235), (700, 56),
+                 components=[picture(tint="#00000080")], children=[
+                     hud_rect("Progress_CapacitySoldiers", bar, (0, 0.5), (0, 0), (700, 56), pivot=(0, 0.5),
+                              components=[picture(tint="#59d959", Fill=1, FillAmount=0)])]),
+        button("Button_PurchaseSoldier", panel, (0.5, 0), (0, 95), (560, 130), "PurchaseSoldiers", "#2e9e44",
+               children=[
+                   hud_rect("Label_PurchaseSoldier", buy, (0.5, 0.5), (-60, 0), (300, 110),
+                            components=[label("BUY", 64)]),
+                   hud_rect("Icon_PurchaseSoldier", buy, (0.5, 0.5), (90, 0), (80, 80), components=[picture("Coin")]),
+                   hud_rect("Price_PurchaseSoldier", buy, (0.5, 0.5), (190, 0), (140, 110),
+                            components=[label("100", 60)])]),
+        button("Button_ExitPanelPurchaseSoldiers", panel, (1, 1), (-60, -60), (96, 96),
+               "ExitPanelPurchaseSoldiers", "#c0392b",
+               children=[hud_rect("Label_ExitPanel", close, (0.5, 0.5), (0, 0), (96, 96), components=[label("X", 60)])]),
+    ])
+
+
 def canvas():
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
@@ -72,6 +110,7 @@ def canvas():
                               components=[picture(tint="#59d959", Fill=1, FillAmount=0)]),
                      hud_rect("Text_RewardModel", progress, (0.5, 0.5), (0, 0), (200, 60),
                               components=[label("0%", 44)])]),
+        purchase_panel(frame),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
     ]
@@ -114,6 +153,11 @@ def game_fields():
         "Progress_RewardModel": ref("/Canvas/HUD/BarProgressRewardModel/Progress_RewardModel"),
         "Rect_Coins": ref(top + "Rect_Coins"), "Rect_Diamond": ref(top + "Rect_Diamond"),
         "RectFXText": ref("/Canvas/HUD/RectFXText"),
+        "Bar_Tower": ref("/Canvas/HUD/Bar_Tower"), "Bar_Bridge": ref("/Canvas/HUD/Bar_Bridge"),
+        "PanelPurchaseSoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers"),
+        "Text_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Text_CapacitySoldiers"),
+        "Progress_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Bar_CapacitySoldiers/Progress_CapacitySoldiers"),
+        "Rect_ButtonPurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/Button_PurchaseSoldier"),
         "FX_Text": {"template": "FX_Text"}, "FX_IMGMoney": {"template": "FX_IMGMoney"},
         "CollectFX": {"template": "CollectFX"},
         "AS": ref("."),

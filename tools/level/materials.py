@@ -6,6 +6,9 @@ PALETTE = [
     ("Prison", "#8a3b3b"), ("Reward", "#c45ec4"), ("Table", "#8c5a2b"), ("Wood", "#b07a45"),
     ("Border", "#ffffff"), ("For Sale", "#f4f1de"), ("Water", "#2f8fd8"), ("Antenna", "#dddddd"),
     ("Brick", "#c0603a"), ("Hat", "#333333"),
+    # towers
+    ("Brick Dark", "#a14a2c"), ("Mud", "#6b4a2b"), ("Tower", "#e6dcc8"), ("Door", "#3b2a1a"),
+    ("Purchase", "#4fbf5a"), ("Fire", "#ff8c1a"), ("Smoke", "#5a5a5a"),
 ]
 
 

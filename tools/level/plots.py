@@ -1,5 +1,6 @@
 """Ground plots: the tile every island is made of, for sale or free, and what grows on it."""
 from .common import OFFSET, PLOT, box, ref, shape
+from .towers import tower_site
 
 
 def plot_template(name, kind, free, floor_material, extra_children=(), ground_fields=None):
@@ -62,6 +63,6 @@ def templates():
         plot_template("Plot Stone", 1, False, "Rock Field", [stones()], stone_fields),
         plot_template("Plot Stone Free", 1, True, "Rock Field", [stones()], stone_fields),
         plot_template("Plot Tower", 2, False, "Tower Site",
-                      [box("Building", (5, 0.3, 5), "Tower Site", (0, 0.15, 0), tag="Building")],
+                      [tower_site()],
                       {"Building": ref("Unlocked/Building")}),
     ]

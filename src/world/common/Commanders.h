@@ -43,9 +43,25 @@ struct CommanderView {
     void ChargeBrick(int Length) const {
         if (chargeBrick_ && Self) chargeBrick_(*Self, Length);
     }
+    // The commander's own DischargeBrick, ManageBuild and ManageMissions (a building site calls
+    // them); nothing for a commander without them.
+    void DischargeBrick(int Length) const {
+        if (dischargeBrick_ && Self) dischargeBrick_(*Self, Length);
+    }
+    void ManageBuild(bool Value) const {
+        if (manageBuild_ && Self) manageBuild_(*Self, Value);
+    }
+    void ManageMissions() const {
+        if (manageMissions_ && Self) manageMissions_(*Self);
+    }
+    // Its StartWar flag (a rival off to war stops building); null for a commander without one.
+    bool* StartWar = nullptr;
     Material* OwnerMaterial() const { return Original_Material ? Original_Material->Get() : nullptr; }
 
     void (*chargeBrick_)(Component&, int) = nullptr;
+    void (*dischargeBrick_)(Component&, int) = nullptr;
+    void (*manageBuild_)(Component&, bool) = nullptr;
+    void (*manageMissions_)(Component&) = nullptr;
 };
 
 using CommanderViewer = std::optional<CommanderView> (*)(GameObject&);
@@ -73,6 +89,13 @@ std::optional<CommanderView> ViewOf(GameObject& o, CommanderKind kind) {
         v.chargeBrick_ = [](Component& self, int n) { static_cast<C&>(self).ChargeBrick(n); };
     }
     if constexpr (requires { c->LengthSoldiers; }) v.LengthSoldiers = &c->LengthSoldiers;
+    if constexpr (requires { c->DischargeBrick(0); })
+        v.dischargeBrick_ = [](Component& self, int n) { static_cast<C&>(self).DischargeBrick(n); };
+    if constexpr (requires { c->ManageBuild(true); })
+        v.manageBuild_ = [](Component& self, bool b) { static_cast<C&>(self).ManageBuild(b); };
+    if constexpr (requires { c->ManageMissions(); })
+        v.manageMissions_ = [](Component& self) { static_cast<C&>(self).ManageMissions(); };
+    if constexpr (requires { c->StartWar; }) v.StartWar = &c->StartWar;
     return v;
 }
 

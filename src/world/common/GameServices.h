@@ -7,6 +7,7 @@
 // Only the controller implements this; the game's folders call it through this header alone.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,7 +67,18 @@ public:
     // A landed reward coin pays the player (without storing: the store has it already).
     virtual void CollectMoney(int Length) = 0;
 
+    // ---- building sites and soldiers ----
+    // Shows (true) or hides (false) the HUD bar of a tower's or a bridge's missing bricks.
+    virtual void ShowBuildingBar(BuildingCounter Type, bool Value) = 0;
+    // Opens and fills (true) or closes (false) the soldier purchase panel for that buyer (the
+    // player's commander) and tower (an object carrying a BuildingSite).
+    virtual void ManagePanelPurchaseSoldiers(GameObject* ObjectBuyer, GameObject* ObjectTower, bool Value) = 0;
+    // The bridges of the player's islands recount their targets.
+    virtual void UpdateBridge() = 0;
+
     // ---- the level ----
+    // The island roots, in the order of the level record.
+    virtual std::span<const Handle<GameObject>> Islands() const = 0;
     // The player's commander; null before it exists.
     virtual GameObject* Principal() const = 0;
     // Asks every living rival to re-check its island.

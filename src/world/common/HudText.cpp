@@ -48,4 +48,11 @@ std::string PercentText(float fill) {
     return std::to_string(static_cast<long>(std::floor(fill * 100.0f))) + "%";
 }
 
+std::string TowerCapacityText(int soldiers) { return std::to_string(soldiers) + "/10"; }
+
+std::string PurchaseCapacityText(int soldiers, int capacity) {
+    if (soldiers >= capacity) return "FULL";
+    return std::to_string(soldiers) + " / " + std::to_string(capacity);
+}
+
 }  // namespace bh

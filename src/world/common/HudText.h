@@ -22,6 +22,11 @@ std::string DiamondText(float value);
 // A plot's price label: below 1,000 the plain number, then "+1.5k" and so on; nothing from 10M up.
 std::optional<std::string> PriceLabelText(int value);
 
+// A tower's fill label: the soldiers it holds over the fixed 10 every tower label shows, "3/10".
+std::string TowerCapacityText(int soldiers);
+// The purchase panel's fill: "FULL" once the tower holds `capacity` or more, else "4 / 10".
+std::string PurchaseCapacityText(int soldiers, int capacity);
+
 // A fill of 0..1 as a cut percentage: 0.5 -> "50%", 0.4999 -> "49%".
 std::string PercentText(float fill);
 

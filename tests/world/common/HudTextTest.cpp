@@ -47,5 +47,21 @@ TEST(HudText, DiamondsPricesAndPercentages) {
     EXPECT_EQ(PercentText(1.0f), "100%");
 }
 
+TEST(HudText, TowerFillsAreFullAtOrAboveTheCapacity) {
+    struct F {
+        int soldiers, capacity;
+        const char* panel;
+        const char* label;
+    };
+    for (F f : {F{0, 10, "0 / 10", "0/10"}, F{4, 10, "4 / 10", "4/10"}, F{9, 10, "9 / 10", "9/10"},
+                F{10, 10, "FULL", "10/10"}, F{12, 10, "FULL", "12/10"}, F{5, 5, "FULL", "5/10"},
+                F{3, 5, "3 / 5", "3/10"}}) {
+        SCOPED_TRACE(std::to_string(f.soldiers) + " of " + std::to_string(f.capacity));
+        EXPECT_EQ(PurchaseCapacityText(f.soldiers, f.capacity), f.panel);
+        // The tower's own label always counts to 10, whatever one tower holds.
+        EXPECT_EQ(TowerCapacityText(f.soldiers), f.label);
+    }
+}
+
 }  // namespace
 }  // namespace bh
