@@ -114,7 +114,7 @@ std::unique_ptr<ParsedFile> Parse(std::string_view text, std::string display, fs
     try {
         file->doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                                 /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
         std::string why = e.what();
         if (auto p = why.find("] "); p != std::string::npos && why.rfind("[json.", 0) == 0)
             why.erase(0, p + 2);
@@ -630,20 +630,36 @@ void ContentLibrary::Impl::BuildAll(const ParsedFile* onlyFile) {
 
 // ============================== loading entry points ==============================
 
+namespace {
+// The length of the well-formed UTF-8 sequence at text[i] (1 for ASCII); 0 when it is not one.
+size_t Utf8Length(const std::string& text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return 0;
+    return n;
+}
+}  // namespace
+
 std::string OneLineError(std::string text) {
     constexpr size_t kMax = 1000;
     std::string out;
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size();) {
         if (out.size() >= kMax) {
             out += "...";
             break;
         }
-        if (c < 0x20 || c == 0x7f) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = Utf8Length(text, i);
+        if (n == 0 || c < 0x20 || c == 0x7f) {  // a control character, or a byte of no character
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
+            ++i;
         } else {
-            out += static_cast<char>(c);
+            out.append(text, i, n);
+            i += n;
         }
     }
     return out;

@@ -38,7 +38,7 @@ struct LoadResult {
 };
 
 // An error text as one line of bounded length: control characters (a newline in a name read from
-// a file) are written as \xNN, and a text beyond 1000 characters is cut.
+// a file) and bytes that are no UTF-8 are written as \xNN, and a text beyond 1000 characters is cut.
 std::string OneLineError(std::string text);
 
 class ContentLibrary {
