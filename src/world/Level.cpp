@@ -99,11 +99,16 @@ namespace {
 // HUD, what coins fly to, and the effects' templates. The bars that come and go may be left out.
 std::string MissingControllerReference(const MainGame& game) {
     const std::pair<const char*, bool> required[] = {
-        {"Text_Money", bool(game.Text_Money)},   {"Text_Bricks", bool(game.Text_Bricks)},
-        {"Text_Diamonds", bool(game.Text_Diamonds)}, {"Text_Soldiers", bool(game.Text_Soldiers)},
-        {"Rect_Coins", bool(game.Rect_Coins)},   {"Rect_Diamond", bool(game.Rect_Diamond)},
-        {"RectFXText", bool(game.RectFXText)},   {"FX_Text", bool(game.FX_Text)},
-        {"FX_IMGMoney", bool(game.FX_IMGMoney)}, {"CollectFX", bool(game.CollectFX)},
+        {"Text_Money", bool(game.Text_Money)},
+        {"Text_Bricks", bool(game.Text_Bricks)},
+        {"Text_Diamonds", bool(game.Text_Diamonds)},
+        {"Text_Soldiers", bool(game.Text_Soldiers)},
+        {"Rect_Coins", bool(game.Rect_Coins)},
+        {"Rect_Diamond", bool(game.Rect_Diamond)},
+        {"RectFXText", bool(game.RectFXText)},
+        {"FX_Text", bool(game.FX_Text)},
+        {"FX_IMGMoney", bool(game.FX_IMGMoney)},
+        {"CollectFX", bool(game.CollectFX)},
         {"AS", bool(game.AS)},
     };
     for (const auto& [name, set] : required)
@@ -140,7 +145,8 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
         if (problems.empty()) problems = generator->Generate();
         if (!problems.empty()) return {named + problems.front()};
         if (generator->Islands.empty())
-            return {named + "no island: picture " + generator->Point_Island->Name() + " marks no pixel (alpha above 0)"};
+            return {named + "no island: picture " + generator->Point_Island->Name() +
+                    " marks no pixel (alpha above 0)"};
         // Islands by island number; a number met twice or a gap in the numbers is a level fault.
         std::map<int, GameObject*> byNumber;
         for (size_t k = 0; k < generator->Islands.size(); ++k) {
@@ -172,7 +178,8 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
         record.World = generator->WorldRoot();
     }
     if (!record.World) return {where + "MainGame: field \"LevelGenerators[0].World\": expected the world root"};
-    if (record.Islands.empty()) return {where + "MainGame: field \"LevelGenerators[0].Islands\": a level needs at least one island"};
+    if (record.Islands.empty())
+        return {where + "MainGame: field \"LevelGenerators[0].Islands\": a level needs at least one island"};
     if (record.World->activeSelf()) return {where + "the world root must start inactive"};
     for (const std::string& problem : CheckLevelRecord(record))
         return {where + "MainGame: LevelGenerators[0]: " + problem};

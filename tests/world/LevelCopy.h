@@ -9,8 +9,6 @@
 //   LevelLoad load = copy.Load(scene);           // in the process, as `level check` loads
 //   testing::Run run = copy.Check();             // `bridgehead level check DIR`: exit status, stderr
 
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "support/TempDir.h"
 #include "world/Level.h"
@@ -55,7 +54,9 @@ class LevelCopy {
     // A file of the level folder, by name.
     std::filesystem::path File(const std::string& name) const { return level_ / name; }
     std::string Read(const std::string& name) const { return ReadFile(File(name).string()); }
-    void Write(const std::string& name, const std::string& bytes) const { WriteFile(File(name).string(), bytes); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        WriteFile(File(name).string(), bytes);
+    }
     // Replaces the first match of the regular expression `pattern` in `file` (a path, or a file
     // of the level folder by name) with `to`, taken as it is; no match fails the test.
     void Edit(const std::filesystem::path& file, const std::string& pattern, const std::string& to) const {
@@ -73,7 +74,8 @@ class LevelCopy {
     // its own in the copy's folder.
     Run Check() const { return Program("level check " + level_.string()); }
     Run Start() const {
-        return Program("--headless --seconds 1 --level " + level_.string() + " --save " + dir_.File("save.db"));
+        return Program("--headless --seconds 1 --level " + level_.string() + " --save " +
+                       dir_.File("save.db"));
     }
     std::string SaveFile() const { return dir_.File("save.db"); }
 
@@ -111,11 +113,14 @@ inline ::testing::AssertionResult IsOneLineNamingAFile(std::string error) {
     if (error.empty()) return ::testing::AssertionFailure() << "no error text";
     if (!error.empty() && error.back() == '\n') error.pop_back();
     for (unsigned char c : error)
-        if (c < 0x20 || c == 0x7f) return ::testing::AssertionFailure() << "more than one line, or control characters: " << error;
+        if (c < 0x20 || c == 0x7f)
+            return ::testing::AssertionFailure() << "more than one line, or control characters: " << error;
     const size_t colon = error.find(": ");
     const std::string first = error.substr(0, colon);
-    const bool namesFile = colon != std::string::npos && (first.ends_with(".json") || first.ends_with(".png"));
-    if (!namesFile) return ::testing::AssertionFailure() << "does not start with the file it names: " << error;
+    const bool namesFile =
+        colon != std::string::npos && (first.ends_with(".json") || first.ends_with(".png"));
+    if (!namesFile)
+        return ::testing::AssertionFailure() << "does not start with the file it names: " << error;
     return ::testing::AssertionSuccess();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
+
 #include "world/Level.h"
 #include "world/LevelCopy.h"
 #include "world/MainGame.h"
@@ -22,8 +23,8 @@ namespace {
 
 using testing::LevelCopy;
 
-const char* const kPictures[] = {"Point_Island.png", "Point_Competitors.png", "Map_Texture.png", "Arrange_Islands.png",
-                                 "Arrange_Bridges.png"};
+const char* const kPictures[] = {"Point_Island.png", "Point_Competitors.png", "Map_Texture.png",
+                                 "Arrange_Islands.png", "Arrange_Bridges.png"};
 
 // Where the values of a JSON text lie: numbers, strings and the literals, outside comments.
 struct Token {
@@ -42,7 +43,9 @@ std::vector<Token> Tokens(const std::string& text) {
             i = end + 1;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             size_t end = i + 1;
-            while (end < text.size() && std::string_view("0123456789.eE+-").find(text[end]) != std::string::npos) ++end;
+            while (end < text.size() &&
+                   std::string_view("0123456789.eE+-").find(text[end]) != std::string::npos)
+                ++end;
             out.push_back({i, end - i, true});
             i = end;
         } else if (text.compare(i, 4, "true") == 0 || text.compare(i, 4, "null") == 0) {
@@ -73,12 +76,34 @@ class Mutator {
 
     // One value of the text swapped for an extreme number, a value of another kind or a deep nest.
     std::string SwapValue(const std::string& text, const std::vector<Token>& tokens, int how) {
-        static const char* const kExtremes[] = {"-2147483648", "2147483647", "-2147483649", "4294967296",
-                                                "9223372036854775807", "18446744073709551616", "-1", "0", "-0",
-                                                "1e308", "-1e308", "1e999", "1e-320", "0.5", "-0.000001"};
-        static const char* const kKinds[] = {"null", "true", "\"x\"", "\"\"", "[]", "{}", "[1, 2]",
-                                             "{\"ref\": \"..\"}", "{\"template\": \"Nope\"}", "\"../../x.png\"",
-                                             "\"/etc/passwd\"", "[null, null, null]", "\"#zzzzzz\""};
+        static const char* const kExtremes[] = {"-2147483648",
+                                                "2147483647",
+                                                "-2147483649",
+                                                "4294967296",
+                                                "9223372036854775807",
+                                                "18446744073709551616",
+                                                "-1",
+                                                "0",
+                                                "-0",
+                                                "1e308",
+                                                "-1e308",
+                                                "1e999",
+                                                "1e-320",
+                                                "0.5",
+                                                "-0.000001"};
+        static const char* const kKinds[] = {"null",
+                                             "true",
+                                             "\"x\"",
+                                             "\"\"",
+                                             "[]",
+                                             "{}",
+                                             "[1, 2]",
+                                             "{\"ref\": \"..\"}",
+                                             "{\"template\": \"Nope\"}",
+                                             "\"../../x.png\"",
+                                             "\"/etc/passwd\"",
+                                             "[null, null, null]",
+                                             "\"#zzzzzz\""};
         std::vector<const Token*> pick;
         for (const Token& t : tokens)
             if (how != 0 || t.number) pick.push_back(&t);
@@ -129,14 +154,28 @@ std::vector<Mutation> MakeMutations(const LevelCopy& copy, size_t count) {
         const size_t kind = i % 8;
         const size_t picture = m.Below(std::size(kPictures));
         switch (kind) {
-            case 0: out.push_back({"level.json", m.FlipBytes(level), "level.json: bytes flipped"}); break;
-            case 1: out.push_back({"level.json", m.Truncate(level), "level.json: cut short"}); break;
-            case 2: out.push_back({"level.json", m.SwapValue(level, tokens, 0), "level.json: an extreme number"}); break;
-            case 3: out.push_back({"level.json", m.SwapValue(level, tokens, 1), "level.json: a value of another kind"}); break;
-            case 4: out.push_back({"level.json", m.SwapValue(level, tokens, 2), "level.json: a deep nest"}); break;
-            case 5: out.push_back({"level.json", m.ShuffleLines(level), "level.json: a line lost or doubled"}); break;
+            case 0:
+                out.push_back({"level.json", m.FlipBytes(level), "level.json: bytes flipped"});
+                break;
+            case 1:
+                out.push_back({"level.json", m.Truncate(level), "level.json: cut short"});
+                break;
+            case 2:
+                out.push_back({"level.json", m.SwapValue(level, tokens, 0), "level.json: an extreme number"});
+                break;
+            case 3:
+                out.push_back(
+                    {"level.json", m.SwapValue(level, tokens, 1), "level.json: a value of another kind"});
+                break;
+            case 4:
+                out.push_back({"level.json", m.SwapValue(level, tokens, 2), "level.json: a deep nest"});
+                break;
+            case 5:
+                out.push_back({"level.json", m.ShuffleLines(level), "level.json: a line lost or doubled"});
+                break;
             case 6:
-                out.push_back({kPictures[picture], m.Below(2) ? m.FlipBytes(pictures[picture]) : m.Truncate(pictures[picture]),
+                out.push_back({kPictures[picture],
+                               m.Below(2) ? m.FlipBytes(pictures[picture]) : m.Truncate(pictures[picture]),
                                std::string(kPictures[picture]) + ": bytes flipped or cut"});
                 break;
             default: {

@@ -2,18 +2,18 @@
 // file and the problem, in the process (LoadLevel), from `bridgehead level check` and at the
 // game's start (exit status 2, before any save is made).
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
+
 #include "world/GameComponents.h"
 #include "world/Level.h"
 #include "world/LevelCopy.h"
@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 using testing::LevelCopy;
 
 // Rewrites a picture of the level folder pixel by pixel (or at another size).
-void Repaint(const LevelCopy& copy, const std::string& name, int w, int h, Rgba8 (*pixel)(const Texture&, int, int)) {
+void Repaint(const LevelCopy& copy, const std::string& name, int w, int h,
+             Rgba8 (*pixel)(const Texture&, int, int)) {
     std::unique_ptr<Texture> old = LoadPicture(copy.File(name).string());
     ASSERT_NE(old, nullptr);
     Texture t(w ? w : old->Width(), h ? h : old->Height());
@@ -46,7 +47,8 @@ void ReplaceByFifo(const fs::path& file) {
 }
 
 std::string Nested(int depth, const std::string& inner = "") {
-    return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+    return std::string(static_cast<size_t>(depth), '[') + inner +
+           std::string(static_cast<size_t>(depth), ']');
 }
 
 struct Case {
@@ -59,10 +61,14 @@ const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // ---- values: nesting, kinds, ranges ----
         {"a deeply nested value in a field of the wrong kind",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("OffSet":\s*8\.0)", "\"OffSet\": " + Nested(200000)); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("OffSet":\s*8\.0)", "\"OffSet\": " + Nested(200000));
+         },
          {"level.json: line ", "nested deeper than 100 levels"}},
         {"a nested value within the limit is shown as a short excerpt",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("OffSet":\s*8\.0)", "\"OffSet\": " + Nested(90, "1")); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("OffSet":\s*8\.0)", "\"OffSet\": " + Nested(90, "1"));
+         },
          {"field \"OffSet\": expected a number, got [[[[", "..."}},
         {"a number beyond a double",
          [](const LevelCopy& c) { c.Edit("level.json", R"("OffSet":\s*8\.0)", "\"OffSet\": 1e999"); },
@@ -77,24 +83,35 @@ const std::vector<Case>& Cases() {
          [](const LevelCopy& c) { c.Edit("level.json", R"("Size":\s*\[\s*432\.0)", "\"Size\": [-432.0"); },
          {"Water: component MeshRenderer: field \"Size[0]\": expected a number in 0..10000, got -432"}},
         {"a plot kind that does not exist (in a template file)",
-         [](const LevelCopy& c) { c.Edit(c.content() / "templates/plots.json", R"("Types":\s*2)", "\"Types\": 99"); },
+         [](const LevelCopy& c) {
+             c.Edit(c.content() / "templates/plots.json", R"("Types":\s*2)", "\"Types\": 99");
+         },
          {"plots.json: ", "field \"Types\": expected a number in 0..8, got 99"}},
         {"an extreme minimum price",
          [](const LevelCopy& c) {
-             c.Edit("level.json", R"("MinPriceNormalGround":\s*\[\s*20)", "\"MinPriceNormalGround\": [-2147483648");
+             c.Edit("level.json", R"("MinPriceNormalGround":\s*\[\s*20)",
+                    "\"MinPriceNormalGround\": [-2147483648");
          },
          {"field \"MinPriceNormalGround[0]\": expected a number in 0..1000000000, got -2147483648"}},
         {"a negative soldier price",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("SoldierPrice":\s*\[\s*100)", "\"SoldierPrice\": [-100"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("SoldierPrice":\s*\[\s*100)", "\"SoldierPrice\": [-100");
+         },
          {"field \"SoldierPrice[0]\"", "got -100"}},
         {"a negative plot limit",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("LimiteGround":\s*\[\s*0,\s*4)", "\"LimiteGround\": [0, -4"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("LimiteGround":\s*\[\s*0,\s*4)", "\"LimiteGround\": [0, -4");
+         },
          {"field \"LimiteGround[1]\"", "got -4"}},
         {"a minimum price above the maximum",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("MinPriceStoneGround":\s*\[\s*30)", "\"MinPriceStoneGround\": [99"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("MinPriceStoneGround":\s*\[\s*30)", "\"MinPriceStoneGround\": [99");
+         },
          {"field \"MinPriceStoneGround[0]\": the minimum price 99 is above the maximum 60"}},
         {"an owner kind that does not exist",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("TypeCharacters":\s*\[\s*0,\s*1)", "\"TypeCharacters\": [0, 7"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("TypeCharacters":\s*\[\s*0,\s*1)", "\"TypeCharacters\": [0, 7");
+         },
          {"field \"TypeCharacters[1]\": expected a number in 0..2, got 7"}},
         {"a newline in a name stays on one line",
          [](const LevelCopy& c) {
@@ -105,7 +122,8 @@ const std::vector<Case>& Cases() {
         // ---- pictures ----
         {"a marker picture of 1 x 1",
          [](const LevelCopy& c) { Repaint(c, "Point_Island.png", 1, 1, Keep); },
-         {"field \"Point_Island\": picture ", "Point_Island.png is 1 x 1 pixels", "the size of Map_Texture (29 x 5)"}},
+         {"field \"Point_Island\": picture ", "Point_Island.png is 1 x 1 pixels",
+          "the size of Map_Texture (29 x 5)"}},
         {"a spawn picture of another size than the map",
          [](const LevelCopy& c) { Repaint(c, "Point_Competitors.png", 29, 6, Keep); },
          {"field \"Point_Competitors\"", "is 29 x 6 pixels"}},
@@ -123,7 +141,8 @@ const std::vector<Case>& Cases() {
              png[data + 3] = static_cast<char>(png[data + 3] ^ 0x10);
              c.Write("Map_Texture.png", png);
          },
-         {"field \"Map_Texture\": picture \"Map_Texture.png\": damaged: the IDAT chunk", "fails its checksum (CRC)"}},
+         {"field \"Map_Texture\": picture \"Map_Texture.png\": damaged: the IDAT chunk",
+          "fails its checksum (CRC)"}},
         {"a picture cut short",
          [](const LevelCopy& c) {
              std::string png = c.Read("Point_Island.png");
@@ -133,10 +152,14 @@ const std::vector<Case>& Cases() {
 
         // ---- references that must be set ----
         {"a marker picture set to null",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("Point_Island":\s*"Point_Island.png")", "\"Point_Island\": null"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("Point_Island":\s*"Point_Island.png")", "\"Point_Island\": null");
+         },
          {"field \"Point_Island\": a marker picture is required, got null"}},
         {"the island template set to null",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("Parent_Island":\s*\{[^}]*\})", "\"Parent_Island\": null"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("Parent_Island":\s*\{[^}]*\})", "\"Parent_Island\": null");
+         },
          {"field \"Parent_Island\": a template is required, got null"}},
         {"a tile template set to null",
          [](const LevelCopy& c) { c.Edit("level.json", R"("Map":\s*\[\s*\{[^}]*\})", "\"Map\": [null"); },
@@ -145,7 +168,9 @@ const std::vector<Case>& Cases() {
          [](const LevelCopy& c) { c.Edit("level.json", R"("FX_Text":\s*\{[^}]*\})", "\"FX_Text\": null"); },
          {"MainGame: field \"FX_Text\": a reference is required, got null"}},
         {"a HUD counter set to null",
-         [](const LevelCopy& c) { c.Edit("level.json", R"("Text_Money":\s*\{[^}]*\})", "\"Text_Money\": null"); },
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("Text_Money":\s*\{[^}]*\})", "\"Text_Money\": null");
+         },
          {"MainGame: field \"Text_Money\": a reference is required, got null"}},
 
         // ---- files of the wrong kind, paths out of the folder ----
@@ -159,7 +184,9 @@ const std::vector<Case>& Cases() {
          [](const LevelCopy& c) { ReplaceByFifo(c.File("level.json")); },
          {"level.json: is not a regular file (a FIFO)"}},
         {"a template file is a FIFO",
-         [](const LevelCopy& c) { ASSERT_EQ(mkfifo((c.content() / "templates/extra.json").c_str(), 0600), 0); },
+         [](const LevelCopy& c) {
+             ASSERT_EQ(mkfifo((c.content() / "templates/extra.json").c_str(), 0600), 0);
+         },
          {"extra.json: is not a regular file (a FIFO)"}},
         {"a picture is a directory",
          [](const LevelCopy& c) {
@@ -178,9 +205,11 @@ const std::vector<Case>& Cases() {
          {"picture \"Arrange_Islands.png\": is not a regular file (a device)"}},
         {"a picture path climbing out of the level folder",
          [](const LevelCopy& c) {
-             c.Edit("level.json", R"("Map_Texture":\s*"Map_Texture.png")", R"("Map_Texture": "../default/Map_Texture.png")");
+             c.Edit("level.json", R"("Map_Texture":\s*"Map_Texture.png")",
+                    R"("Map_Texture": "../default/Map_Texture.png")");
          },
-         {"field \"Map_Texture\": picture \"../default/Map_Texture.png\": a picture is named by a path below"}},
+         {"field \"Map_Texture\": picture \"../default/Map_Texture.png\": a picture is named by a path "
+          "below"}},
         {"an absolute picture path",
          [](const LevelCopy& c) {
              c.Edit("level.json", R"("Map_Texture":\s*"Map_Texture.png")",
@@ -189,7 +218,8 @@ const std::vector<Case>& Cases() {
          {"field \"Map_Texture\": picture \"/", "not absolute"}},
         {"a mesh path out of the content folder",
          [](const LevelCopy& c) {
-             c.Edit("level.json", R"("Material":\s*"Water")", R"("Material": "Water", "Mesh": "../../etc/passwd")");
+             c.Edit("level.json", R"("Material":\s*"Water")",
+                    R"("Material": "Water", "Mesh": "../../etc/passwd")");
          },
          {"component MeshRenderer: field \"Mesh\": expected a path below the content folder"}},
     };
@@ -207,7 +237,8 @@ TEST(LevelRefusal, EachFaultIsRefusedInOneLineNamingTheFileAndTheProblem) {
         ASSERT_FALSE(load.ok());
         EXPECT_TRUE(testing::IsOneLineNamingAFile(load.error));
         EXPECT_LT(load.error.size(), 600u) << load.error;
-        for (const std::string& part : c.says) EXPECT_NE(load.error.find(part), std::string::npos) << load.error;
+        for (const std::string& part : c.says)
+            EXPECT_NE(load.error.find(part), std::string::npos) << load.error;
     }
 }
 

@@ -1,20 +1,19 @@
 #include "platform/content/ComponentRegistry.h"
 
-#include "platform/audio/Audio.h"
-#include "platform/nav/NavAgent.h"
-#include "platform/physics/Colliders.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/nav/NavObstacle.h"
-#include "platform/nav/NavSurface.h"
-#include "platform/ui/FloatingText.h"
-#include "platform/ui/Widgets.h"
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Camera.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/FloatingText.h"
+#include "platform/ui/Widgets.h"
 
 namespace bh {
 
@@ -31,7 +30,8 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
 
 void ComponentRegistry::SetRange(std::string_view type, std::string_view field, double lo, double hi) {
     auto it = types_.find(type);
-    if (it == types_.end()) throw std::logic_error("component type \"" + std::string(type) + "\" is not registered");
+    if (it == types_.end())
+        throw std::logic_error("component type \"" + std::string(type) + "\" is not registered");
     const auto& numeric = it->second.numericFields;
     if (std::find(numeric.begin(), numeric.end(), field) == numeric.end())
         throw std::logic_error(std::string(type) + "." + std::string(field) + " is not a numeric field");
@@ -41,7 +41,8 @@ void ComponentRegistry::SetRange(std::string_view type, std::string_view field, 
 
 void ComponentRegistry::SetContentPath(std::string_view type, std::string_view field) {
     auto it = types_.find(type);
-    if (it == types_.end()) throw std::logic_error("component type \"" + std::string(type) + "\" is not registered");
+    if (it == types_.end())
+        throw std::logic_error("component type \"" + std::string(type) + "\" is not registered");
     const auto& text = it->second.textFields;
     if (std::find(text.begin(), text.end(), field) == text.end())
         throw std::logic_error(std::string(type) + "." + std::string(field) + " is not a text field");

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "platform/content/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Log.h"
 
 namespace bh {
 
@@ -56,8 +56,10 @@ size_t TooDeepAt(std::string_view text) {
             ++line;
         } else if (c == '"') {
             for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\') ++i;
-                else if (text[i] == '\n') ++line;
+                if (text[i] == '\\')
+                    ++i;
+                else if (text[i] == '\n')
+                    ++line;
             }
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             while (i < text.size() && text[i] != '\n') ++i;
@@ -80,21 +82,29 @@ std::string FileKindProblem(const fs::path& path) {
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     switch (st.type()) {
-        case fs::file_type::regular: return {};
+        case fs::file_type::regular:
+            return {};
         case fs::file_type::not_found:
-        case fs::file_type::none: return "no such file";
-        case fs::file_type::directory: return "is a directory, not a file";
-        case fs::file_type::fifo: return "is not a regular file (a FIFO)";
+        case fs::file_type::none:
+            return "no such file";
+        case fs::file_type::directory:
+            return "is a directory, not a file";
+        case fs::file_type::fifo:
+            return "is not a regular file (a FIFO)";
         case fs::file_type::block:
-        case fs::file_type::character: return "is not a regular file (a device)";
-        case fs::file_type::socket: return "is not a regular file (a socket)";
-        default: return ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file";
+        case fs::file_type::character:
+            return "is not a regular file (a device)";
+        case fs::file_type::socket:
+            return "is not a regular file (a socket)";
+        default:
+            return ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file";
     }
 }
 
 // A path written in a content file that must stay below the folder it is relative to.
 bool StaysInside(const fs::path& relative) {
-    if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name() ||
+        relative.has_root_directory())
         return false;
     for (const fs::path& part : relative)
         if (part == "..") return false;
@@ -232,9 +242,10 @@ Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const C
     if (v.IsNull()) return nullptr;
     if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
     if (!StaysInside(v.AsString()))
-        throw FieldError("picture " + Quoted(v.AsString()) +
-                         ": a picture is named by a path below the folder of the file that names it (no \"..\", "
-                         "not absolute)");
+        throw FieldError(
+            "picture " + Quoted(v.AsString()) +
+            ": a picture is named by a path below the folder of the file that names it (no \"..\", "
+            "not absolute)");
     fs::path path = file.dir / v.AsString();
     std::string why;
     Texture* t = lib.Picture(path, &why);
@@ -424,9 +435,11 @@ void Builder::ApplyFields() {
                     content::CheckRange(value, range->second);
                 const auto& paths = p.type->contentPaths;
                 if (known && value.IsString() && !value.AsString().empty() &&
-                    std::find(paths.begin(), paths.end(), key) != paths.end() && !StaysInside(value.AsString()))
-                    throw FieldError("expected a path below the content folder (no \"..\", not absolute), got " +
-                                     value.Describe());
+                    std::find(paths.begin(), paths.end(), key) != paths.end() &&
+                    !StaysInside(value.AsString()))
+                    throw FieldError(
+                        "expected a path below the content folder (no \"..\", not absolute), got " +
+                        value.Describe());
             } catch (const FieldError& e) {
                 Fail(PathOf(*p.object),
                      "component " + p.type->name + ": field " + Quoted(key + e.path) + ": " + e.what());
@@ -722,14 +735,16 @@ LoadResult ContentLibrary::LoadFile(const fs::path& file) {
 LoadResult ContentLibrary::LoadLevel(const fs::path& level, Scene& scene, GameObject* parent) {
     std::error_code ec;
     const fs::file_type kind = fs::status(level, ec).type();
-    fs::path file = kind == fs::file_type::directory || level.extension() != ".json" ? level / "level.json" : level;
+    fs::path file =
+        kind == fs::file_type::directory || level.extension() != ".json" ? level / "level.json" : level;
     std::string text;
     std::string display = DisplayPath(file);
     LoadResult read = Guard([&](LoadResult&) {
         if (kind != fs::file_type::directory && kind != fs::file_type::not_found && file != level)
             throw ContentError(DisplayPath(level) + ": " +
-                               (kind == fs::file_type::regular ? std::string("is not a level folder or a .json level file")
-                                                              : FileKindProblem(level)));
+                               (kind == fs::file_type::regular
+                                    ? std::string("is not a level folder or a .json level file")
+                                    : FileKindProblem(level)));
         text = ReadWholeFile(file, display);
     });
     if (!read) return read;

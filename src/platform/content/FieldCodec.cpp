@@ -151,8 +151,8 @@ void CheckRange(const ContentValue& v, NumberRange range) {
     if (!v.IsNumber()) return;  // the field's reader has judged its kind already
     const double d = v.AsNumber();
     if (!(d >= range.lo && d <= range.hi))
-        throw FieldError("expected a number in " + NumberText(range.lo) + ".." + NumberText(range.hi) + ", got " +
-                         v.Describe());
+        throw FieldError("expected a number in " + NumberText(range.lo) + ".." + NumberText(range.hi) +
+                         ", got " + v.Describe());
 }
 
 void Expected(std::string_view what, const ContentValue& got) {

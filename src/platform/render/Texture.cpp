@@ -78,7 +78,8 @@ uint32_t BigEndian32(const uint8_t* p) {
 // decode into wrong pixels without a word. Empty when the file is sound.
 std::string CheckPngChunks(const std::vector<uint8_t>& bytes) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return "not a readable PNG picture (no PNG signature)";
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+        return "not a readable PNG picture (no PNG signature)";
     size_t at = 8;
     bool first = true;
     while (true) {
@@ -94,7 +95,8 @@ std::string CheckPngChunks(const std::vector<uint8_t>& bytes) {
         first = false;
         const uint32_t stored = BigEndian32(&bytes[at + 8 + length]);
         if (Crc32(&bytes[at + 4], length + 4) != stored)
-            return "damaged: the " + type + " chunk at byte " + std::to_string(at) + " fails its checksum (CRC)";
+            return "damaged: the " + type + " chunk at byte " + std::to_string(at) +
+                   " fails its checksum (CRC)";
         at += 12 + length;
         if (type == "IEND") return {};
     }
@@ -122,7 +124,8 @@ std::unique_ptr<Texture> LoadPicture(const std::string& path, std::string* error
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     {
         std::ifstream in(path, std::ios::binary);
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        if (!in ||
+            !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
             return fail("cannot be read");
     }
     const int length = static_cast<int>(bytes.size());

@@ -39,8 +39,9 @@ std::vector<std::string> CheckLevelRecord(const LevelGenerator& l) {
         for (size_t i = 0; i < list.size(); ++i) {
             const long long v = static_cast<long long>(list[i]);
             if (v < lo || v > hi) {
-                problems.push_back(std::string("field \"") + name + "[" + std::to_string(i) + "]\": expected a number in " +
-                                   std::to_string(lo) + ".." + std::to_string(hi) + ", got " + std::to_string(v));
+                problems.push_back(std::string("field \"") + name + "[" + std::to_string(i) +
+                                   "]\": expected a number in " + std::to_string(lo) + ".." +
+                                   std::to_string(hi) + ", got " + std::to_string(v));
                 return;
             }
         }
@@ -58,14 +59,15 @@ std::vector<std::string> CheckLevelRecord(const LevelGenerator& l) {
     within("UnlockGrounds", l.UnlockGrounds, 0, kTarget);
     within("UnlockSoldiers", l.UnlockSoldiers, 0, kTarget);
     auto prices = [&](const char* kind, const std::vector<int>& min, const std::vector<int>& max) {
-        const std::string minName = std::string("MinPrice") + kind + "Ground", maxName = std::string("MaxPrice") + kind + "Ground";
+        const std::string minName = std::string("MinPrice") + kind + "Ground",
+                          maxName = std::string("MaxPrice") + kind + "Ground";
         within(minName.c_str(), min, 0, kPrice);
         within(maxName.c_str(), max, 0, kPrice);
         for (size_t i = 0; i < min.size() && i < max.size(); ++i)
             if (min[i] > max[i]) {
-                problems.push_back("field \"" + minName + "[" + std::to_string(i) + "]\": the minimum price " +
-                                   std::to_string(min[i]) + " is above the maximum " + std::to_string(max[i]) +
-                                   " of " + maxName);
+                problems.push_back("field \"" + minName + "[" + std::to_string(i) +
+                                   "]\": the minimum price " + std::to_string(min[i]) +
+                                   " is above the maximum " + std::to_string(max[i]) + " of " + maxName);
                 return;
             }
     };

@@ -13,7 +13,7 @@ namespace bh {
 namespace {
 
 class Gauge : public Behaviour<Gauge> {
-public:
+  public:
     int Count = 0;
     float Level = 0;
     Vec3 Extent;
@@ -21,16 +21,19 @@ public:
     std::string Label;
     std::string File;
     static constexpr auto Fields() {
-        return std::tuple{Field{"Count", &Gauge::Count}, Field{"Level", &Gauge::Level},
+        return std::tuple{Field{"Count", &Gauge::Count},   Field{"Level", &Gauge::Level},
                           Field{"Extent", &Gauge::Extent}, Field{"Steps", &Gauge::Steps},
-                          Field{"Label", &Gauge::Label}, Field{"File", &Gauge::File}};
+                          Field{"Label", &Gauge::Label},   Field{"File", &Gauge::File}};
     }
 };
 
 ComponentRegistry GaugeRegistry() {
     ComponentRegistry r;
     r.Register<Gauge>("Gauge");
-    r.SetRanges({{"Gauge", "Count", 0, 10}, {"Gauge", "Level", -1, 1}, {"Gauge", "Extent", 0, 100}, {"Gauge", "Steps", 1, 5}});
+    r.SetRanges({{"Gauge", "Count", 0, 10},
+                 {"Gauge", "Level", -1, 1},
+                 {"Gauge", "Extent", 0, 100},
+                 {"Gauge", "Steps", 1, 5}});
     r.SetContentPath("Gauge", "File");
     return r;
 }
@@ -39,8 +42,9 @@ LoadResult LoadGauge(const std::string& fields) {
     ComponentRegistry registry = GaugeRegistry();
     ContentLibrary library(registry);
     Scene scene;
-    return library.LoadText(R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", )" + fields + " } ] } ] }",
-                            "gauge.json", &scene);
+    return library.LoadText(
+        R"({ "objects": [ { "name": "G", "components": [ { "type": "Gauge", )" + fields + " } ] } ] }",
+        "gauge.json", &scene);
 }
 
 TEST(ContentRefusal, NumbersOutsideTheirRangeAreRefusedNamingTheRange) {
@@ -49,7 +53,8 @@ TEST(ContentRefusal, NumbersOutsideTheirRangeAreRefusedNamingTheRange) {
         const char* fields;
         const char* says;  // empty: loads
     } cases[] = {
-        {R"("Count": 10, "Level": -1, "Extent": [0, 50.5, 100], "Steps": [1, 5], "File": "meshes/a.obj")", ""},
+        {R"("Count": 10, "Level": -1, "Extent": [0, 50.5, 100], "Steps": [1, 5], "File": "meshes/a.obj")",
+         ""},
         {R"("Count": 11)", "field \"Count\": expected a number in 0..10, got 11"},
         {R"("Count": -1)", "field \"Count\": expected a number in 0..10, got -1"},
         {R"("Level": 1.5)", "field \"Level\": expected a number in -1..1, got 1.5"},
@@ -83,7 +88,8 @@ TEST(ContentRefusal, NestingIsBoundedAndOnlyBracketsOfValuesCount) {
     LoadResult atLimit = LoadGauge("\"Steps\": " + std::string(95, '[') + std::string(95, ']'));
     EXPECT_EQ(atLimit.error.find("nested deeper"), std::string::npos) << atLimit.error;
     LoadResult tooDeep = LoadGauge("\"Steps\": " + deep + close);
-    EXPECT_NE(tooDeep.error.find("gauge.json: line 1: values nested deeper than 100 levels"), std::string::npos)
+    EXPECT_NE(tooDeep.error.find("gauge.json: line 1: values nested deeper than 100 levels"),
+              std::string::npos)
         << tooDeep.error;
     // A wrong value shows as a short excerpt, however large it is.
     std::string wide = "[";
@@ -103,7 +109,8 @@ TEST(ContentRefusal, AnErrorIsOneLineOfBoundedLength) {
     ComponentRegistry registry = GaugeRegistry();
     ContentLibrary library(registry);
     Scene scene;
-    LoadResult r = library.LoadText(R"({ "objects": [ { "name": ")" + longName + R"(", "bogus": 1 } ] })", "long.json", &scene);
+    LoadResult r = library.LoadText(R"({ "objects": [ { "name": ")" + longName + R"(", "bogus": 1 } ] })",
+                                    "long.json", &scene);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error.rfind("long.json: ", 0), 0u) << r.error.substr(0, 80);
     EXPECT_LE(r.error.size(), 1003u);
