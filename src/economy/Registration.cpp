@@ -18,6 +18,13 @@ void RegisterEconomyComponents(ComponentRegistry& registry) {
     registry.Register<Stone>("Stone");
     registry.Register<Rock>("Rock");
     registry.Register<Market>("Market");
+    registry.SetRanges({
+        {"Ground", "Types", 0, 8},
+        {"Character", "LengthBricksAppear", 0, 1000},
+        {"Character", "CapacityTowers", 0, 100'000},
+        {"Character", "Timer", 0, 60},
+        {"PlayerController", "Speed", 0, 1000},
+    });
     RegisterCommander<Character, CommanderKind::Principal>(GameLayers::Character);
 }
 

@@ -9,6 +9,7 @@ namespace bh {
 
 void RegisterRivalComponents(ComponentRegistry& registry) {
     registry.Register<Competitors>("Competitors");
+    registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000}});
     RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
 }
 

@@ -7,6 +7,7 @@ namespace bh {
 
 void RegisterShellComponents(ComponentRegistry& registry) {
     registry.Register<AdManager>("AdManager");
+    registry.SetRanges({{"AdManager", "InterstitialTimer", 0, 86'400}});
 }
 
 }  // namespace bh

@@ -15,6 +15,13 @@ void RegisterWarComponents(ComponentRegistry& registry) {
     registry.Register<Building>("Building");
     registry.Register<Boss>("Boss");
     registry.Register<Prison>("Prison");
+    registry.SetRanges({
+        {"Bridge", "UnlockTower", 0, 100'000},
+        {"Bridge", "UnlockGround", 0, 100'000},
+        {"Bridge", "UnlockSoldier", 0, 100'000},
+        {"Building", "Types", 0, 1},
+        {"Building", "Timer", 0, 60},
+    });
     RegisterCommander<Boss, CommanderKind::Boss>(GameLayers::Boss);
 }
 

@@ -23,6 +23,13 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<MapGenerator>("MapGenerator");
     registry.Register<MainGame>("MainGame");
     registry.Register<Collect>("Collect");
+    // Every number a content file may write has a range (content/README.md lists them).
+    registry.SetRanges({
+        {"Island", "Mask", -1, 31},
+        {"MapGenerator", "OffSet", 0.01, 1000},
+        {"MapGenerator", "OriginalPosition", -100'000, 100'000},
+        {"MapGenerator", "Position", -100'000, 100'000},
+    });
     // each folder registers its own
     RegisterEconomyComponents(registry);
     RegisterRivalComponents(registry);

@@ -74,7 +74,31 @@ void AddEngineServices(Scene& scene) {
     if (!scene.FindService<Analytics>()) scene.AddService<Analytics>().Initialize();
 }
 
-LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
+
+namespace {
+
+// The references of the game controller a level must set: the counters along the top of the
+// HUD, what coins fly to, and the effects' templates. The bars that come and go may be left out.
+std::string MissingControllerReference(const MainGame& game) {
+    const std::pair<const char*, bool> required[] = {
+        {"Text_Money", bool(game.Text_Money)},
+        {"Text_Bricks", bool(game.Text_Bricks)},
+        {"Text_Diamonds", bool(game.Text_Diamonds)},
+        {"Text_Soldiers", bool(game.Text_Soldiers)},
+        {"Rect_Coins", bool(game.Rect_Coins)},
+        {"Rect_Diamond", bool(game.Rect_Diamond)},
+        {"RectFXText", bool(game.RectFXText)},
+        {"FX_Text", bool(game.FX_Text)},
+        {"FX_IMGMoney", bool(game.FX_IMGMoney)},
+        {"CollectFX", bool(game.CollectFX)},
+        {"AS", bool(game.AS)},
+    };
+    for (const auto& [name, set] : required)
+        if (!set) return std::string("MainGame: field \"") + name + "\": a reference is required, got null";
+    return {};
+}
+
+LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
     AddEngineServices(scene);
     auto& content = scene.FindService<ContentService>() ? *scene.FindService<ContentService>()
                                                          : scene.AddService<ContentService>();
@@ -97,8 +121,13 @@ LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& le
     LevelGenerator& record = game->LevelGenerators.front();
 
     if (generator) {
-        std::vector<std::string> problems = generator->Generate();
-        if (!problems.empty()) return {where + "map generator " + generator->gameObject().name() + ": " + problems.front()};
+        const std::string named = where + "map generator " + generator->gameObject().name() + ": ";
+        std::vector<std::string> problems = generator->CheckInput();
+        if (problems.empty()) problems = generator->Generate();
+        if (!problems.empty()) return {named + problems.front()};
+        if (generator->Islands.empty())
+            return {named + "no island: picture " + generator->Point_Island->Name() +
+                    " marks no pixel (alpha above 0)"};
         // Islands by island number; a number met twice or a gap in the numbers is a level fault.
         std::map<int, GameObject*> byNumber;
         for (size_t k = 0; k < generator->Islands.size(); ++k) {
@@ -117,11 +146,21 @@ LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& le
             if (auto* island = root->GetComponent<Island>()) LinkIsland(*island, *root, generator->Tiles());
         }
         record.Bridge.clear();
-        for (const auto& t : generator->Tiles())
-            if (GameObject* tile = t.Get(); tile && tile->GetComponent<Bridge>()) record.Bridge.push_back(tile);
+        for (const auto& t : generator->Tiles()) {
+            GameObject* tile = t.Get();
+            Bridge* bridge = tile ? tile->GetComponent<Bridge>() : nullptr;
+            if (!bridge) continue;
+            if (!bridge->Island)
+                return {named + "bridge " + std::to_string(record.Bridge.size()) + " (" + bridge->Name +
+                        ") belongs to no island: its cell of " + generator->Arrange_Bridges->Name() +
+                        " marks no island's number"};
+            record.Bridge.push_back(tile);
+        }
         record.World = generator->WorldRoot();
     }
     if (!record.World) return {where + "MainGame: field \"LevelGenerators[0].World\": expected the world root"};
+    if (record.Islands.empty())
+        return {where + "MainGame: field \"LevelGenerators[0].Islands\": a level needs at least one island"};
     if (record.World->activeSelf()) return {where + "the world root must start inactive"};
     for (const std::string& problem : CheckLevelRecord(record))
         return {where + "MainGame: LevelGenerators[0]: " + problem};
@@ -141,8 +180,18 @@ LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& le
         if (i >= game->CompetitorsMaterials.size() || !game->CompetitorsMaterials[i])
             return {where + "MainGame: field \"CompetitorsMaterials\": no owner material for " + name};
     }
+    if (std::string missing = MissingControllerReference(*game); !missing.empty()) return {where + missing};
     if (std::string clash = FindKeyCollision(*game); !clash.empty()) return {where + clash};
     return {"", game};
+}
+
+}  // namespace
+
+LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
+    LevelLoad load = LoadAndCheckLevel(scene, contentDir, levelDir);
+    // Names in the level's own checks come from the file too: the refusal stays one line.
+    if (!load.ok()) load.error = OneLineError(std::move(load.error));
+    return load;
 }
 
 void StartLevel(Scene&, MainGame& game) { game.gameObject().SetActive(true); }

@@ -34,6 +34,44 @@ void MapGenerator::Start() {
                   "map generator " + gameObject().name() + ": " + problem);
 }
 
+std::vector<std::string> MapGenerator::CheckInput() const {
+    std::vector<std::string> problems;
+    auto size = [](const Texture& t) {
+        return std::to_string(t.Width()) + " x " + std::to_string(t.Height());
+    };
+    const Texture* map = Map_Texture.Get();
+    for (auto [picture, name] :
+         {std::pair{Point_Island.Get(), "Point_Island"},
+          std::pair{Point_Competitors.Get(), "Point_Competitors"},
+          std::pair{Map_Texture.Get(), "Map_Texture"}, std::pair{Arrange_Islands.Get(), "Arrange_Islands"},
+          std::pair{Arrange_Bridges.Get(), "Arrange_Bridges"}}) {
+        if (!picture)
+            problems.push_back(std::string("field \"") + name + "\": a marker picture is required, got null");
+        else if (map && (picture->Width() != map->Width() || picture->Height() != map->Height()))
+            problems.push_back(
+                std::string("field \"") + name + "\": " +
+                (picture->Name().empty() ? std::string("the picture") : "picture " + picture->Name()) +
+                " is " + size(*picture) + " pixels; the marker pictures must be the size of Map_Texture (" +
+                size(*map) + ")");
+    }
+    for (auto [tpl, name] :
+         {std::pair{&Parent_Water, "Parent_Water"}, std::pair{&Parent_Bridge, "Parent_Bridge"},
+          std::pair{&Parent_World, "Parent_World"}, std::pair{&Parent_Island, "Parent_Island"},
+          std::pair{&Parent_Competitors, "Parent_Competitors"}})
+        if (!*tpl)
+            problems.push_back(std::string("field \"") + name + "\": a template is required, got null");
+    if (Parent_Island && !Parent_Island->GetComponent<Island>())
+        problems.push_back("field \"Parent_Island\": the island template carries no Island component");
+    for (size_t i = 0; i < MapColors.size(); ++i)
+        if (i >= Map.size() || !Map[i]) {
+            problems.push_back("field \"Map[" + std::to_string(i) +
+                               "]\": a tile template is required for MapColors[" + std::to_string(i) +
+                               "], got " + (i >= Map.size() ? "none" : "null"));
+            break;
+        }
+    return problems;
+}
+
 std::vector<std::string> MapGenerator::Generate() {
     std::vector<std::string> problems;
     if (generated_) return problems;

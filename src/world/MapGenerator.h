@@ -66,6 +66,11 @@ public:
     // template or picture, a colour with no template, pictures of different sizes); what they
     // touch is skipped and the rest is built. Start logs them.
     std::vector<std::string> Generate();
+    // What a level needs of its generator before it builds: the five pictures set and each the
+    // size of Map_Texture, every Parent_* template set, a template for each entry of MapColors.
+    // Returns the problems met, each naming the field (and the picture's file). Generate does not
+    // ask this (a generator made in code may build from part of its input); the level loader does.
+    std::vector<std::string> CheckInput() const;
     bool generated() const { return generated_; }
 
     // What the last Generate made, for the level-building step.

@@ -283,6 +283,36 @@ TEST_F(MapGeneratorTest, RunsOnceAndReportsWhatItCouldNotBuild) {
     EXPECT_TRUE(gen->generated());
 }
 
+// What the level loader asks of a generator before it builds: every picture, of the map's size,
+// every root template, a tile template for each colour. Generate itself builds from less.
+TEST_F(MapGeneratorTest, CheckInputNamesEachFieldALevelMustSet) {
+    gen->Point_Island = Picture({{Mark(0.1f)}});  // 1 x 1, the map is 3 x 1
+    gen->Point_Competitors = Picture({{kNone, kNone, kNone}});
+    gen->Map_Texture = Picture({{kPlot, kSea, kSea}});
+    gen->Arrange_Islands = Picture({{kNone, kNone, kNone}, {kNone, kNone, kNone}});  // 3 x 2
+    gen->Parent_World = nullptr;
+    gen->Map[1] = nullptr;
+    std::vector<std::string> problems = gen->CheckInput();
+    const std::vector<std::string> expected = {
+        "field \"Point_Island\": the picture is 1 x 1 pixels; the marker pictures must be the size of "
+        "Map_Texture (3 x 1)",
+        "field \"Arrange_Islands\": the picture is 3 x 2 pixels; the marker pictures must be the size of "
+        "Map_Texture (3 x 1)",
+        "field \"Arrange_Bridges\": a marker picture is required, got null",
+        "field \"Parent_World\": a template is required, got null",
+        "field \"Map[1]\": a tile template is required for MapColors[1], got null",
+    };
+    EXPECT_EQ(problems, expected);
+    EXPECT_FALSE(gen->generated()) << "checking builds nothing";
+
+    gen->Arrange_Islands = Picture({{kNone, kNone, kNone}});
+    gen->Arrange_Bridges = Picture({{kNone, kNone, kNone}});
+    gen->Point_Island = Picture({{Mark(0.1f), kNone, kNone}});
+    gen->Parent_World = gen->Parent_Water;
+    gen->Map[1] = gen->Map[0];
+    EXPECT_EQ(gen->CheckInput(), std::vector<std::string>{});
+}
+
 class Woken : public Behaviour<Woken> {
 public:
     bool awake = false;

@@ -4,14 +4,15 @@
 //           materials | loading entry points
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/content/Json.h"
-#include "platform/core/Log.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Log.h"
 
 namespace bh {
 
@@ -37,7 +38,78 @@ struct ParsedFile {
     Json doc;
 };
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Names, keys and paths as errors show them: quoted, shortened, on one line.
+std::string Quoted(std::string_view s) { return content::Excerpt(s); }
+
+// Deeper nesting than any content needs is refused before the JSON library sees the text: the
+// library's own walks over a value (comparing, printing) recurse once per level.
+constexpr int kMaxDepth = 100;
+
+// The line of the first bracket that opens a level deeper than kMaxDepth; 0 when none does.
+// Strings and comments are skipped as the parser skips them; broken syntax is left to it.
+size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    size_t line = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\')
+                    ++i;
+                else if (text[i] == '\n')
+                    ++line;
+            }
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            --i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+                if (text[i] == '\n') ++line;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
+
+// What keeps a path from being read as a file: empty when it is a regular file (links followed).
+std::string FileKindProblem(const fs::path& path) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    switch (st.type()) {
+        case fs::file_type::regular:
+            return {};
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+            return "no such file";
+        case fs::file_type::directory:
+            return "is a directory, not a file";
+        case fs::file_type::fifo:
+            return "is not a regular file (a FIFO)";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "is not a regular file (a device)";
+        case fs::file_type::socket:
+            return "is not a regular file (a socket)";
+        default:
+            return ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file";
+    }
+}
+
+// A path written in a content file that must stay below the folder it is relative to.
+bool StaysInside(const fs::path& relative) {
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name() ||
+        relative.has_root_directory())
+        return false;
+    for (const fs::path& part : relative)
+        if (part == "..") return false;
+    return true;
+}
 
 std::string Describe(const Json& j) { return ContentValue(&j).Describe(); }
 
@@ -46,10 +118,13 @@ std::unique_ptr<ParsedFile> Parse(std::string_view text, std::string display, fs
     auto file = std::make_unique<ParsedFile>();
     file->display = std::move(display);
     file->dir = std::move(dir);
+    if (size_t line = TooDeepAt(text))
+        throw ContentError(file->display + ": line " + std::to_string(line) + ": values nested deeper than " +
+                           std::to_string(kMaxDepth) + " levels; not a content file");
     try {
         file->doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
                                 /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double
         std::string why = e.what();
         if (auto p = why.find("] "); p != std::string::npos && why.rfind("[json.", 0) == 0)
             why.erase(0, p + 2);
@@ -60,7 +135,7 @@ std::unique_ptr<ParsedFile> Parse(std::string_view text, std::string display, fs
 
 std::string ReadWholeFile(const fs::path& path, const std::string& display) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) throw ContentError(display + ": no such file");
+    if (std::string why = FileKindProblem(path); !why.empty()) throw ContentError(display + ": " + why);
     uintmax_t size = fs::file_size(path, ec);
     if (ec) throw ContentError(display + ": cannot be read (" + ec.message() + ")");
     if (size > kMaxFileBytes) throw ContentError(display + ": larger than 64 MB; not a content file");
@@ -144,8 +219,8 @@ Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error)
     fs::path abs = fs::absolute(path, ec).lexically_normal();
     std::string key = abs.generic_string();
     if (auto it = pictures.find(key); it != pictures.end()) return it->second.get();
-    if (!fs::is_regular_file(abs, ec)) {
-        if (error) *error = "no such file";
+    if (std::string kind = FileKindProblem(abs); !kind.empty()) {
+        if (error) *error = kind;
         return nullptr;
     }
     std::string why;
@@ -166,6 +241,11 @@ namespace {
 Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const ContentValue& v) {
     if (v.IsNull()) return nullptr;
     if (!v.IsString() || v.AsString().empty()) content::Expected("a picture file name or null", v);
+    if (!StaysInside(v.AsString()))
+        throw FieldError(
+            "picture " + Quoted(v.AsString()) +
+            ": a picture is named by a path below the folder of the file that names it (no \"..\", "
+            "not absolute)");
     fs::path path = file.dir / v.AsString();
     std::string why;
     Texture* t = lib.Picture(path, &why);
@@ -349,7 +429,17 @@ void Builder::ApplyFields() {
             if (key == "type" || key == "enabled") continue;
             bool known = false;
             try {
-                known = p.type->setField(*p.component, key, ContentValue(&*it), *this);
+                const ContentValue value(&*it);
+                known = p.type->setField(*p.component, key, value, *this);
+                if (auto range = p.type->ranges.find(key); known && range != p.type->ranges.end())
+                    content::CheckRange(value, range->second);
+                const auto& paths = p.type->contentPaths;
+                if (known && value.IsString() && !value.AsString().empty() &&
+                    std::find(paths.begin(), paths.end(), key) != paths.end() &&
+                    !StaysInside(value.AsString()))
+                    throw FieldError(
+                        "expected a path below the content folder (no \"..\", not absolute), got " +
+                        value.Describe());
             } catch (const FieldError& e) {
                 Fail(PathOf(*p.object),
                      "component " + p.type->name + ": field " + Quoted(key + e.path) + ": " + e.what());
@@ -554,16 +644,51 @@ void ContentLibrary::Impl::BuildAll(const ParsedFile* onlyFile) {
 // ============================== loading entry points ==============================
 
 namespace {
+// The length of the well-formed UTF-8 sequence at text[i] (1 for ASCII); 0 when it is not one.
+size_t Utf8Length(const std::string& text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return 0;
+    return n;
+}
+}  // namespace
+
+std::string OneLineError(std::string text) {
+    constexpr size_t kMax = 1000;
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (out.size() >= kMax) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = Utf8Length(text, i);
+        if (n == 0 || c < 0x20 || c == 0x7f) {  // a control character, or a byte of no character
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+namespace {
 template <class F>
 LoadResult Guard(F&& body) {
     LoadResult r;
     try {
         body(r);
     } catch (const ContentError& e) {
-        r.error = e.what();
+        r.error = OneLineError(e.what());
         r.objects.clear();
     } catch (const std::exception& e) {
-        r.error = std::string("content loading failed: ") + e.what();
+        r.error = OneLineError(std::string("content loading failed: ") + e.what());
         r.objects.clear();
     }
     return r;
@@ -584,7 +709,8 @@ LoadResult ContentLibrary::LoadDirectory(const fs::path& root) {
                 it.disable_recursion_pending();
                 continue;
             }
-            if (it->is_regular_file() && it->path().extension() == ".json") found.push_back(it->path());
+            // Every *.json is read, so one that is not a file is refused rather than passed over.
+            if (it->path().extension() == ".json") found.push_back(it->path());
         }
         if (ec) throw ContentError(DisplayPath(root) + ": cannot be listed (" + ec.message() + ")");
         std::sort(found.begin(), found.end());
@@ -608,11 +734,19 @@ LoadResult ContentLibrary::LoadFile(const fs::path& file) {
 
 LoadResult ContentLibrary::LoadLevel(const fs::path& level, Scene& scene, GameObject* parent) {
     std::error_code ec;
+    const fs::file_type kind = fs::status(level, ec).type();
     fs::path file =
-        fs::is_directory(level, ec) || level.extension() != ".json" ? level / "level.json" : level;
+        kind == fs::file_type::directory || level.extension() != ".json" ? level / "level.json" : level;
     std::string text;
     std::string display = DisplayPath(file);
-    LoadResult read = Guard([&](LoadResult&) { text = ReadWholeFile(file, display); });
+    LoadResult read = Guard([&](LoadResult&) {
+        if (kind != fs::file_type::directory && kind != fs::file_type::not_found && file != level)
+            throw ContentError(DisplayPath(level) + ": " +
+                               (kind == fs::file_type::regular
+                                    ? std::string("is not a level folder or a .json level file")
+                                    : FileKindProblem(level)));
+        text = ReadWholeFile(file, display);
+    });
     if (!read) return read;
     return LoadText(text, display, &scene, parent);
 }

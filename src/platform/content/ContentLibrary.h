@@ -37,6 +37,10 @@ struct LoadResult {
     explicit operator bool() const { return ok(); }
 };
 
+// An error text as one line of bounded length: control characters (a newline in a name read from
+// a file) and bytes that are no UTF-8 are written as \xNN, and a text beyond 1000 characters is cut.
+std::string OneLineError(std::string text);
+
 class ContentLibrary {
 public:
     // The registry must outlive the library.

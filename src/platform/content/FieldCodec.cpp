@@ -1,6 +1,8 @@
 #include "platform/content/FieldCodec.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "platform/content/Json.h"
 
@@ -54,11 +56,57 @@ std::vector<std::string> ContentValue::Keys() const {
     return keys;
 }
 
-std::string ContentValue::Describe() const {
-    std::string text = Node(node_).dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
-    constexpr size_t kMax = 60;
-    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
+namespace {
+constexpr size_t kExcerptMax = 60;
+
+// Writes `j` as JSON until `out` holds more than kExcerptMax characters. Only what is shown is
+// visited, so a huge or deeply nested value costs no more than a short one.
+void WriteExcerpt(const Json& j, std::string& out, int depth) {
+    if (out.size() > kExcerptMax) return;
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        Json shortText = s.size() > kExcerptMax ? s.substr(0, kExcerptMax) : s;
+        out += shortText.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+        return;
+    }
+    if (!j.is_array() && !j.is_object()) {
+        out += j.dump();
+        return;
+    }
+    if (depth > 8) {
+        out += j.is_array() ? "[...]" : "{...}";
+        return;
+    }
+    out += j.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() <= kExcerptMax; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (j.is_object()) {
+            WriteExcerpt(Json(it.key()), out, depth + 1);
+            out += ':';
+        }
+        WriteExcerpt(*it, out, depth + 1);
+    }
+    out += j.is_array() ? ']' : '}';
+}
+
+std::string Shorten(std::string text) {
+    if (text.size() > kExcerptMax) text = text.substr(0, kExcerptMax - 3) + "...";
     return text;
+}
+
+std::string NumberText(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    return buf;
+}
+}  // namespace
+
+std::string ContentValue::Describe() const {
+    std::string text;
+    WriteExcerpt(Node(node_), text, 0);
+    return Shorten(std::move(text));
 }
 
 // ---- readers ----
@@ -80,6 +128,31 @@ std::string ShortTypeName(const std::string& name) {
         if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
     }
     return name.substr(start);
+}
+
+std::string Excerpt(std::string_view text) {
+    std::string out;
+    WriteExcerpt(Json(std::string(text.substr(0, kExcerptMax + 1))), out, 0);
+    return Shorten(std::move(out));
+}
+
+void CheckRange(const ContentValue& v, NumberRange range) {
+    if (v.IsArray()) {
+        for (size_t i = 0; i < v.Size(); ++i) {
+            try {
+                CheckRange(v.At(i), range);
+            } catch (FieldError& e) {
+                e.path = "[" + std::to_string(i) + "]" + e.path;
+                throw;
+            }
+        }
+        return;
+    }
+    if (!v.IsNumber()) return;  // the field's reader has judged its kind already
+    const double d = v.AsNumber();
+    if (!(d >= range.lo && d <= range.hi))
+        throw FieldError("expected a number in " + NumberText(range.lo) + ".." + NumberText(range.hi) +
+                         ", got " + v.Describe());
 }
 
 void Expected(std::string_view what, const ContentValue& got) {
@@ -116,6 +189,7 @@ long long ReadInteger(const ContentValue& v, long long lo, long long hi) {
 
 double ReadNumber(const ContentValue& v) {
     if (!v.IsNumber()) Expected("a number", v);
+    if (!std::isfinite(v.AsNumber())) Expected("a finite number", v);
     return v.AsNumber();
 }
 
@@ -130,7 +204,9 @@ bool NumberArray(const ContentValue& v, size_t minSize, size_t maxSize, float* o
     for (size_t i = 0; i < v.Size(); ++i) {
         ContentValue e = v.At(i);
         if (!e.IsNumber()) return false;
-        out[i] = static_cast<float>(e.AsNumber());
+        const double d = e.AsNumber();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }

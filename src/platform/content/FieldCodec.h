@@ -49,7 +49,19 @@ public:
     virtual Material* ResolveMaterial(const ContentValue& v) = 0;
 };
 
+// The closed range of values a numeric field takes (each number of a Vec3 or a list).
+struct NumberRange {
+    double lo = 0;
+    double hi = 0;
+};
+
 namespace content {
+
+// Every number in `v` (itself, or the elements of an array, at any depth) lies in `range`; else
+// FieldError naming the range, with the element's place in `path`.
+void CheckRange(const ContentValue& v, NumberRange range);
+// A text as a quoted JSON string, shortened when long, on one line (for error texts).
+std::string Excerpt(std::string_view text);
 
 [[noreturn]] void Expected(std::string_view what, const ContentValue& got);
 bool ReadBool(const ContentValue& v);
@@ -145,7 +157,11 @@ void ReadField(const ContentValue& v, M& out, ContentReader& reader) {
                       "unsigned 64-bit fields are not read");
         out = static_cast<M>(ReadInteger(v, std::numeric_limits<M>::min(), std::numeric_limits<M>::max()));
     } else if constexpr (std::is_floating_point_v<M>) {
-        out = static_cast<M>(ReadNumber(v));
+        const double d = ReadNumber(v);
+        if (d > static_cast<double>(std::numeric_limits<M>::max()) ||
+            d < -static_cast<double>(std::numeric_limits<M>::max()))
+            Expected("a number within the range of a float", v);
+        out = static_cast<M>(d);
     } else if constexpr (std::is_same_v<M, std::string>) {
         out = ReadString(v);
     } else if constexpr (std::is_same_v<M, Vec2>) {

@@ -11,9 +11,12 @@ std::vector<std::optional<int>> DrawUpPrices(const std::vector<PricedPlot>& plot
     std::array<int, 3> count{};
     for (const auto& p : plots)
         if (!p.free && p.type >= 0 && p.type < 3) ++count[static_cast<size_t>(p.type)];
-    std::array<int, 3> step{}, running{};
+    // In 64 bits: a range from INT_MIN to INT_MAX, or a running price near the top, would
+    // overflow an int (the level check refuses such ranges; the rule still holds without it).
+    std::array<long long, 3> step{}, running{};
     for (size_t t = 0; t < 3; ++t) {
-        if (count[t] > 0) step[t] = std::max(1, (range[t].max - range[t].min) / count[t]);
+        const long long span = static_cast<long long>(range[t].max) - range[t].min;
+        if (count[t] > 0) step[t] = std::max(1LL, span / count[t]);
         running[t] = range[t].min;
     }
     std::vector<std::optional<int>> prices(plots.size());
@@ -21,8 +24,8 @@ std::vector<std::optional<int>> DrawUpPrices(const std::vector<PricedPlot>& plot
         const auto& p = plots[i];
         if (p.free || p.type < 0 || p.type >= 3) continue;
         auto t = static_cast<size_t>(p.type);
-        prices[i] = running[t];
-        running[t] = std::min(running[t] + step[t], range[t].max);
+        prices[i] = static_cast<int>(running[t]);
+        running[t] = std::min(running[t] + step[t], static_cast<long long>(range[t].max));
     }
     return prices;
 }

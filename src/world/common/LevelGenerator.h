@@ -65,8 +65,13 @@ struct LevelGenerator {
 // Name of island i (from 1 on): "Island" + (i + 1) + NameWorld.
 std::string IslandNameOf(const LevelGenerator& level, size_t island);
 
+// The highest price, soldier price included, a level may set.
+constexpr int kMaxLevelPrice = 1'000'000'000;
+
 // Checks that every array indexed by island is at least as long as Islands and every array
-// indexed by bridge at least as long as Bridge. Returns one problem per short array.
+// indexed by bridge at least as long as Bridge, that every entry lies in its range (prices
+// 0..kMaxLevelPrice, counts 0..10000, targets and health 0..100000, TypeCharacters 0..2) and
+// that no minimum price is above its maximum. Returns one problem per faulty array.
 std::vector<std::string> CheckLevelRecord(const LevelGenerator& level);
 
 }  // namespace bh
