@@ -3,10 +3,12 @@
 #include "economy/Character.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "world/common/Commanders.h"
+#include "world/common/GameLayers.h"
 #include "world/common/GameServices.h"
 #include "world/common/SaveKeys.h"
 
@@ -76,7 +78,29 @@ void Stone::ShowRock() {
     transform().SetLocalScale({0, 0, 0});
 }
 
+bool Stone::Occupied() {
+    auto* box = gameObject().GetComponent<BoxCollider>();
+    if (!box) return false;
+    // The stone's own box at its full size, wherever its scale stands now, and a little more:
+    // a commander just touching it would meet it as it turns solid (solids meet within 0.01). One
+    // who bumped into it stands clear by more (Character::StepOutOf).
+    constexpr float margin = 0.02f;
+    const Quat rot = transform().rotation();
+    const Vec3 centre = transform().position() + rot * Scale(box->center(), OriginalScale);
+    const Vec3 half = Scale(box->size(), OriginalScale) * 0.5f + Vec3{margin, margin, margin};
+    constexpr int commanders = 1 << GameLayers::Character | 1 << GameLayers::Competitors |
+                               1 << GameLayers::Logger | 1 << GameLayers::Boss;
+    PhysicsWorld& world = PhysicsWorld::Of(scene());
+    return !world.OverlapBox(centre, half, rot, commanders, QueryTriggers::Ignore).empty();
+}
+
 void Stone::ResetStone() {
+    // A stone grows back on a free spot only: grown around a commander who stands there, it would
+    // be smashed by nobody's aim.
+    if (Occupied()) {
+        Invoke("ResetStone", 0.5f);
+        return;
+    }
     GameObject* target = Target.Get();
     if (IsCommander(target, CommanderKind::Principal)) {
         auto* r = gameObject().GetComponent<MeshRenderer>();
