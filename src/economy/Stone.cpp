@@ -8,7 +8,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "world/common/Commanders.h"
-#include "world/common/GameLayers.h"
 #include "world/common/GameServices.h"
 #include "world/common/SaveKeys.h"
 
@@ -88,10 +87,12 @@ bool Stone::Occupied() {
     const Quat rot = transform().rotation();
     const Vec3 centre = transform().position() + rot * Scale(box->center(), OriginalScale);
     const Vec3 half = Scale(box->size(), OriginalScale) * 0.5f + Vec3{margin, margin, margin};
-    constexpr int commanders = 1 << GameLayers::Character | 1 << GameLayers::Competitors |
-                               1 << GameLayers::Logger | 1 << GameLayers::Boss;
+    // Whoever walks about has a body (the player's commander, and those to come); the ground and
+    // the other stones have none.
     PhysicsWorld& world = PhysicsWorld::Of(scene());
-    return !world.OverlapBox(centre, half, rot, commanders, QueryTriggers::Ignore).empty();
+    for (Collider* c : world.OverlapBox(centre, half, rot, kAllLayers, QueryTriggers::Ignore))
+        if (c->attachedRigidbody()) return true;
+    return false;
 }
 
 void Stone::ResetStone() {

@@ -43,11 +43,11 @@ public:
     // The stone is smashed by Object (a commander or a worker).
     void SmashingStones(GameObject& Object);
     void ShowRock();
-    // Starts the regrowth, or puts it off while a commander stands where the stone would be.
+    // Starts the regrowth, or puts it off while someone stands where the stone would be.
     void ResetStone();
 
 private:
-    // Whether a commander stands inside the stone's place at its full size.
+    // Whether someone (a solid body) stands inside the stone's place at its full size.
     bool Occupied();
     void SetLook(Material* m);
     void SetSolid(bool solid);
