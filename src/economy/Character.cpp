@@ -29,6 +29,26 @@ namespace bh {
 namespace {
 Store* StoreOf(const Component& c) { return c.scene().FindService<Store>(); }
 constexpr Color kRed{1, 0, 0, 1};
+
+// The commander walks on land and bridges only: a move from `from` toward `to` that would leave
+// the walkable area ends at its edge instead, and one with no walkable area near stays at `from`.
+// Heights are kept.
+Vec3 OnLand(Scene& scene, Vec3 from, Vec3 to) {
+    if (auto* nav = scene.FindService<Navigation>(); nav && nav->IsBaked()) {
+        if (auto onMesh = nav->NearestPoint(to, 2.0f)) {
+            Vec3 p = *onMesh;
+            if (PlanarDistance(p, to) > 0.05f) to = {p.x, from.y, p.z};
+        } else {
+            to = from;
+        }
+    }
+    to.y = from.y;
+    return to;
+}
+
+// How far from a stone the commander stands once he has bumped into it: beyond the distance at
+// which two solids start touching, so that the stone growing back does not meet him again.
+constexpr float kStoneGap = 0.05f;
 }  // namespace
 
 // ============================== restore and record ==============================
@@ -166,18 +186,7 @@ void PlayerController::MovementStep(Vec2 stick) {
     Transform& t = transform();
     Vec3 from = t.position();
     Vec3 to = from + t.forward() * (Speed * stick.Length() * Time().smoothDeltaTime());
-    // The commander walks on land and bridges only: a step that would leave the walkable area
-    // ends at its edge instead.
-    if (auto* nav = scene().FindService<Navigation>(); nav && nav->IsBaked()) {
-        if (auto onMesh = nav->NearestPoint(to, 2.0f)) {
-            Vec3 p = *onMesh;
-            if (PlanarDistance(p, to) > 0.05f) to = {p.x, from.y, p.z};
-        } else {
-            to = from;
-        }
-    }
-    to.y = from.y;
-    t.SetPosition(to);
+    t.SetPosition(OnLand(scene(), from, to));
     Vec3 facing{stick.x, 0, stick.y};
     if (facing.SqrLength() > 1e-8f) t.SetRotation(Quat::LookRotation(facing));
 }
@@ -430,7 +439,24 @@ void Character::LeaveTableBrick(GameObject&) {
 
 void Character::OnCollisionEnter(const Collision& contact) {
     GameObject& o = contact.gameObject();
-    if (o.CompareTag("Stone")) StoneDetected(o);
+    if (!o.CompareTag("Stone")) return;
+    StepOutOf(contact);
+    StoneDetected(o);
+}
+
+void Character::StepOutOf(const Collision& contact) {
+    // His walk places him a step at a time, so the step that met the stone may have gone into it.
+    // Physics does not push him out (nothing physics does moves him), so he steps back himself,
+    // along the ground, to just clear of it.
+    if (contact.contactCount() == 0) return;
+    const ContactPoint* deepest = &contact.GetContact(0);
+    for (int i = 1; i < contact.contactCount(); ++i)
+        if (contact.GetContact(i).separation < deepest->separation) deepest = &contact.GetContact(i);
+    Vec3 away{deepest->normal.x, 0, deepest->normal.z};
+    if (away.SqrLength() < 1e-6f || deepest->separation >= kStoneGap) return;
+    Vec3 from = transform().position();
+    Vec3 to = from + away * ((kStoneGap - deepest->separation) / away.Length());
+    transform().SetPosition(OnLand(scene(), from, to));
 }
 
 }  // namespace bh

@@ -123,7 +123,9 @@ public:
     // ---- what it walks into ----
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+    // A stone he walks into stops him (StoneDetected), and he steps back to just clear of it.
     void OnCollisionEnter(const Collision& contact) override;
+    void StepOutOf(const Collision& contact);
     // What it does on entering and leaving things by their tag (the rows of its reaction table).
     void EnterBuilding(GameObject& site);
     void ExitBuilding(GameObject& site);

@@ -43,9 +43,12 @@ public:
     // The stone is smashed by Object (a commander or a worker).
     void SmashingStones(GameObject& Object);
     void ShowRock();
+    // Starts the regrowth, or puts it off while someone stands where the stone would be.
     void ResetStone();
 
 private:
+    // Whether someone (a solid body) stands inside the stone's place at its full size.
+    bool Occupied();
     void SetLook(Material* m);
     void SetSolid(bool solid);
     GameServicesRef game_;

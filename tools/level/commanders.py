@@ -49,9 +49,13 @@ def commander(kind, skin, name):
         fields["BrickHolder"] = ref("Back/BrickHolder")
         fields["BrickFollowBody"] = ref("Back")
         fields["BrickUnfollowBody"] = ref("Stand")
+        # His walk places him; the body is there to meet stones (contacts) and volumes (triggers).
+        # Every axis is frozen (126: all positions and rotations) so that nothing physics does
+        # moves him: a stone pushing him out as he steps into it, or a piece of rock, would
+        # otherwise leave a velocity that nothing takes away, and he would slide off on his own.
         extra = [{"type": "PlayerController", "Speed": 7},
                  {"type": "AudioSource"},
-                 {"type": "Rigidbody", "UseGravity": False, "Constraints": 116, "CanSleep": False},
+                 {"type": "Rigidbody", "UseGravity": False, "Constraints": 126, "CanSleep": False},
                  {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
     layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0

@@ -6,7 +6,9 @@ def rock_group():
     pieces = []
     for i, (x, z) in enumerate([(-0.4, -0.4), (0.4, -0.4), (-0.4, 0.4), (0.4, 0.4), (0, 0), (0, 0.6)]):
         piece = box("Piece %d" % i, (0.35, 0.3, 0.35), "Stone", (x, 0.3 + 0.2 * (i % 2), z))
-        piece["components"] += [{"type": "BoxCollider", "Size": [0.35, 0.3, 0.35]},
+        # The pieces fall for a moment and then fly to the commander's back: scenery that touches
+        # nothing, so a burst next to a commander can never shove him.
+        piece["components"] += [{"type": "BoxCollider", "Size": [0.35, 0.3, 0.35], "IsTrigger": True},
                                 {"type": "Rigidbody", "Mass": 0.2}]
         pieces.append(piece)
     return {"name": "Rock Group", "components": [

@@ -1,18 +1,28 @@
 // The windowed game, run for real under a virtual X display (Xvfb) with Mesa's software OpenGL.
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "economy/Character.h"
+#include "platform/app/App.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Texture.h"
+#include "platform/store/Store.h"
 
 #include "support/TempDir.h"
+#include "world/GameHooks.h"
 
 namespace bh {
 namespace {
@@ -134,6 +144,147 @@ TEST(WindowedGame, ClearErrorsWithoutADisplayOrAWritableScreenshot) {
     if (bad.status == 2) GTEST_SKIP() << "no way to open a window here: " << bad.err;
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
+}
+
+// ---- the commander under the window's own input ----
+
+// Plays the player from inside the windowed game: each frame it puts SDL keyboard and mouse events
+// on SDL's queue, which the front-end's event loop reads at the start of the next frame as it
+// reads the real ones, and it watches the commander.
+struct StandStillWatch {
+    int bricks = 0;
+    bool smashed = false;        // the stone was smashed and the craft is over
+    int stillFrames = 0;         // frames watched with no input, after the smash and after the drag
+    float driftAfterSmash = -1;  // farthest from where he stood, with no input after the smash
+    float driftAfterDrag = -1;   // the same after the drag
+    float dragWalk = 0;          // how far the drag took him
+    float fastest = 0;           // largest speed his body read while nobody steered him
+    float offLand = 0;           // farthest from the walkable area, over the whole run
+    bool done = false;
+};
+
+class InputPlayer : public Behaviour<InputPlayer> {
+public:
+    explicit InputPlayer(StandStillWatch* watch) : watch_(watch) {}
+
+    void Start() override { player_ = scene().FindObjectOfType<Character>(); }
+
+    void Update() override {
+        Character* c = player_.Get();
+        auto* nav = scene().FindService<Navigation>();
+        if (!c || !nav || watch_->done) return;
+        const Vec3 p = c->transform().position();
+        auto onMesh = nav->NearestPoint(p, 2.0f);
+        watch_->offLand = std::max(watch_->offLand, onMesh ? PlanarDistance(*onMesh, p) : 1e9f);
+        ++frame_;
+        // The keys: a step down, then left into the stones of the next plot, held until the craft.
+        if (frame_ == 1) Key(SDLK_DOWN, true);
+        if (frame_ == 13) Key(SDLK_DOWN, false), Key(SDLK_LEFT, true);
+        if (frame_ == 13 + 96) Key(SDLK_LEFT, false);
+        if (frame_ <= 13 + 96) return;
+        watch_->bricks = c->LengthBricks;
+        if (!watch_->smashed) {
+            if (c->LengthBricks < 10 || c->IsCraft || c->StopMove) return;
+            watch_->smashed = true;
+            stoodAt_ = p;
+            phaseStart_ = frame_;
+        }
+        const int t = frame_ - phaseStart_;
+        auto still = [&](float& drift) {
+            drift = std::max(drift, PlanarDistance(p, stoodAt_));
+            watch_->fastest = std::max(watch_->fastest, c->Body()->velocity().Length());
+            ++watch_->stillFrames;
+        };
+        // Three seconds untouched after the smash; then a drag of the pointer up the screen, let go;
+        // then two seconds untouched again.
+        if (t < 180) return still(watch_->driftAfterSmash);
+        if (t == 180) {
+            dragFrom_ = p;
+            Mouse(SDL_MOUSEBUTTONDOWN, 270, 640);
+        } else if (t == 181) {
+            Mouse(SDL_MOUSEMOTION, 270, 520);
+        } else if (t == 200) {
+            Mouse(SDL_MOUSEBUTTONUP, 270, 520);
+        } else if (t == 210) {
+            watch_->dragWalk = PlanarDistance(p, dragFrom_);
+            stoodAt_ = p;
+        } else if (t > 210 && t < 330) {
+            still(watch_->driftAfterDrag);
+        } else if (t >= 330) {
+            watch_->done = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+
+private:
+    static void Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
+    static void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    StandStillWatch* watch_;
+    Handle<Character> player_;
+    int frame_ = 0, phaseStart_ = 0;
+    Vec3 stoodAt_, dragFrom_;
+};
+
+// Runs inside the virtual display that CommanderStandsStillUnderTheWindowsKeysAndPointer starts;
+// disabled so that a plain run (which has no display) never picks it up.
+TEST(WindowedGame, DISABLED_CommanderUnderTheWindowsInput) {
+    testing::TempDir dir;
+    Options o;
+    o.save = dir.File("save.db");
+    // At the fixed frame step: the window's run, paced as a script is, and deaf to focus changes.
+    o.frames = 60 * 20;
+    StandStillWatch watch;
+    AppHooks hooks = GameHooks();
+    auto setUp = hooks.setUpLevel;
+    hooks.setUpLevel = [&](Scene& scene, const Options& opt, std::ostream& err) {
+        int status = setUp(scene, opt, err);
+        if (status == 0) scene.CreateObject("Input player").AddComponent<InputPlayer>(&watch);
+        return status;
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(RunWindowed(o, hooks, out, err), 0) << err.str();
+    ASSERT_TRUE(watch.done) << "the run ended before the watch did";
+    EXPECT_GE(watch.bricks, 10) << "the keys walked him into a stone and he smashed it";
+    EXPECT_LT(watch.driftAfterSmash, 1e-3f) << "he moved with nobody steering, after the smash";
+    EXPECT_GT(watch.dragWalk, 0.5f) << "the drag walked him";
+    EXPECT_LT(watch.driftAfterDrag, 1e-3f) << "he moved with nobody steering, after the drag";
+    EXPECT_EQ(watch.fastest, 0.0f);
+    EXPECT_LT(watch.offLand, 0.05f) << "he left the walkable area";
+}
+
+TEST(WindowedGame, CommanderStandsStillUnderTheWindowsKeysAndPointer) {
+    if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
+    testing::TempDir dir;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string log = (dir / "child.txt").string();
+    std::string cmd = std::string(kXvfb) + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + self +
+                      " --gtest_also_run_disabled_tests" +
+                      " --gtest_filter=WindowedGame.DISABLED_CommanderUnderTheWindowsInput >" + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    const std::string child = testing::ReadFile(log);
+    const bool passed = child.find("[  PASSED  ] 1 test") != std::string::npos;
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0 && passed) << child;
 }
 
 }  // namespace
