@@ -393,6 +393,13 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         const bool bracketed = !point.empty() && point.front() == '(' && !w[at + 1].quoted;
         double d = 0, px = 0, pz = 0;
         if (n < 3 || ToBounded(w[end - 1].text, 0, kMaxScenarioDistance, d) != Bounded::Ok) return want;
+        if (n == 3 && !w[at + 1].quoted && w[at + 1].text.starts_with('$')) {
+            // A position remembered on an earlier line (`remember position as VAR`).
+            const std::string var = w[at + 1].text.substr(1);
+            if (!vars.contains(var)) return "'" + var + "' is not remembered on an earlier line";
+            e = {.kind = K::Near, .value = w[at + 1].text, .atPoint = true, .distance = static_cast<float>(d)};
+            return std::nullopt;
+        }
         if (bracketed || n == 4) {
             if (bracketed) {
                 size_t close = point.find(')');
@@ -467,7 +474,10 @@ std::string ScenarioExpr::Describe() const {
         case Kind::Colour:
             return "colour " + object + " " + OpText(op) + " " + FormatColour(colour) + " within " +
                    FormatNumber(tolerance);
+        case Kind::Position:
+            return "position";
         case Kind::Near:
+            if (atPoint && value.starts_with('$')) return "near " + value + " " + FormatNumber(distance);
             if (atPoint)
                 return "near (" + FormatNumber(x) + ", " + FormatNumber(z) + ") " + FormatNumber(distance);
             return "near " + object + " " + FormatNumber(distance);
@@ -596,13 +606,18 @@ ScenarioParse ParseScenario(std::string_view text) {
             }
             if (auto err = ParseExpr(w, 1, end, vars, c.expr)) return fail(*err);
         } else if (cmd == "remember") {
-            if (w.size() != 5 || (w[1].text != "key" && w[1].text != "label") || w[3].text != "as" ||
-                !IsVariableName(w[4].text))
-                return fail("want: remember key|label NAME as VAR (VAR: letters, digits and _)");
+            const bool position = w.size() == 4 && w[1].text == "position" && w[2].text == "as" &&
+                                  IsVariableName(w[3].text);
+            if (!position && (w.size() != 5 || (w[1].text != "key" && w[1].text != "label") ||
+                              w[3].text != "as" || !IsVariableName(w[4].text)))
+                return fail(
+                    "want: remember key|label NAME as VAR or remember position as VAR (VAR: letters, digits and _)");
             c.kind = ScenarioCommand::Kind::Remember;
-            c.name = w[4].text;
-            c.expr = {.kind = w[1].text == "key" ? ScenarioExpr::Kind::Key : ScenarioExpr::Kind::Label,
-                      .name = w[2].text};
+            c.name = position ? w[3].text : w[4].text;
+            c.expr = {.kind = position         ? ScenarioExpr::Kind::Position
+                              : w[1].text == "key" ? ScenarioExpr::Kind::Key
+                                                   : ScenarioExpr::Kind::Label,
+                      .name = position ? "" : w[2].text};
             vars.insert(c.name);
         } else if (cmd == "restart" || cmd == "crash") {
             c.kind = cmd == "restart" ? ScenarioCommand::Kind::Restart : ScenarioCommand::Kind::Crash;
@@ -713,6 +728,7 @@ class RunState {
 
     ScenarioHost::Evaluation Evaluate(const ScenarioExpr& e) {
         if (e.kind == ScenarioExpr::Kind::Sound) return Sound(e);
+        if (e.kind == ScenarioExpr::Kind::Near && e.atPoint && e.value.starts_with('$')) return NearRemembered(e);
         std::string_view var, offset;
         if (!SplitReference(e.value, var, offset)) return host_.Evaluate(e);
         // The parser saw the variable remembered on an earlier line; that line ran.
@@ -752,6 +768,22 @@ class RunState {
             return "a remembered text cannot be offset";
         }
         return std::nullopt;
+    }
+
+    // `near $VAR D`: the point a `remember position` line kept.
+    ScenarioHost::Evaluation NearRemembered(const ScenarioExpr& e) {
+        const std::string var = e.value.substr(1);
+        const ScenarioHost::Reading& r = vars_.at(var);
+        float x = 0, z = 0;
+        if (r.kind != "position" || std::sscanf(r.value.c_str(), "%f %f", &x, &z) != 2)
+            return {false, "", "'" + var + "' holds no position (remember position as " + var + ")"};
+        ScenarioExpr resolved = e;
+        resolved.value.clear();
+        resolved.x = x;
+        resolved.z = z;
+        ScenarioHost::Evaluation ev = host_.Evaluate(resolved);
+        ev.found += " (" + var + " is (" + FormatNumber(x) + ", " + FormatNumber(z) + "))";
+        return ev;
     }
 
     ScenarioHost::Evaluation Sound(const ScenarioExpr& e) {
@@ -851,8 +883,9 @@ ScenarioResult RunScenario(const std::vector<ScenarioCommand>& commands, Scenari
             }
             case ScenarioCommand::Kind::Remember: {
                 auto r = host.Read(c.expr);
-                const char* what =
-                    c.expr.kind == ScenarioExpr::Kind::Key ? "remember key " : "remember label ";
+                const char* what = c.expr.kind == ScenarioExpr::Kind::Key        ? "remember key "
+                                   : c.expr.kind == ScenarioExpr::Kind::Position ? "remember position"
+                                                                                 : "remember label ";
                 if (r.error) return {1, where(c) + what + WithMatch(c.expr.name, 0) + ": " + *r.error};
                 state.Remember(c.name, std::move(r));
                 break;

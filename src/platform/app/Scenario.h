@@ -52,6 +52,7 @@ struct ScenarioExpr {
         Near,        // near NAME D, near X Z D
         Sound,       // sound CLIP played|not played
         Camera,      // camera follows NAME
+        Position,    // the player's commander's position, as `remember position as VAR` reads it
     } kind = Kind::Key;
     std::string name;  // key, label, object or clip
     int nth = 0;       // object names: the n-th match (NAME#N, from 1); 0: the first, as without #N
@@ -64,7 +65,7 @@ struct ScenarioExpr {
     bool played = true;    // sound: played or not played
     Color colour;          // colour
     float tolerance = 0;   // colour: how far each channel (0..1) may be off
-    bool atPoint = false;  // near: a point (x, z) instead of an object
+    bool atPoint = false;  // near: a point (x, z), or a remembered position (value `$VAR`), instead of an object
     float x = 0, z = 0;    // near a point
     float distance = 0;    // near
     std::string Describe() const;

@@ -89,6 +89,16 @@ ScenarioHost::Evaluation SessionHost::EvaluateMore(const ScenarioExpr& e) {
 
 ScenarioHost::Reading SessionHost::Read(const ScenarioExpr& e) {
     Scene& scene = session_.scene();
+    if (e.kind == ScenarioExpr::Kind::Position) {
+        GameObject* player = Player();
+        if (!player) return {"", "", "no player commander in the level"};
+        Vec3 p = player->transform().position();
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, p.x);
+        *r.ptr++ = ' ';
+        r = std::to_chars(r.ptr, buf + sizeof buf, p.z);
+        return {"position", std::string(buf, r.ptr), std::nullopt};
+    }
     if (e.kind == ScenarioExpr::Kind::Label) {
         auto* ui = scene.FindService<UiService>();
         auto text = ui ? ui->LabelText(e.name) : std::nullopt;

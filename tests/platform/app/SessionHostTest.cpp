@@ -239,3 +239,54 @@ TEST_F(SmallLevel, ChecksReadTheSceneTheSaveAndTheSound) {
 
 }  // namespace
 }  // namespace bh
+
+namespace bh {
+namespace {
+
+// Walks its object along x at one unit a second.
+class Walker : public Behaviour<Walker> {
+public:
+    void Update() override {
+        Vec3 p = transform().position();
+        transform().SetPosition({p.x + Time().deltaTime(), p.y, p.z});
+    }
+};
+
+// A remembered position is where the player's commander stood when the line ran; `near $VAR D`
+// measures from it however he moves afterwards, and a variable holding no position says so.
+TEST_F(SmallLevel, NearARememberedPositionMeasuresFromWhereHeStood) {
+    Begin();
+    GameObject* player = host_->Player();
+    ASSERT_NE(player, nullptr);
+    scene().FindService<Store>()->SetInt("Money", 5);
+    player->transform().SetPosition({3, 0, -4});
+    player->AddComponent<Walker>();
+    struct Case {
+        const char* script;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"remember position as here\nexpect near $here 0.001", 0, ""},
+        {"remember position as here\nwait 0.5\nexpect near $here 0.55\nexpect near (3, -4) 100", 0, ""},
+        {"remember position as here\nwait 0.5\nexpect near $here 0.45", 1,
+         "p.txt:3: expect near $here 0.45: found distance 0."},  // 0.5, as floats add up
+        {"remember key Money as cash\nexpect near $cash 1", 1,
+         "p.txt:2: expect near $cash 1: 'cash' holds no position (remember position as cash)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto p = ParseScenario(c.script);
+        ASSERT_EQ(p.errorLine, 0) << p.error;
+        auto r = RunScenario(p.commands, *host_, "p.txt");
+        EXPECT_EQ(r.status, c.status) << r.message;
+        EXPECT_EQ(r.message.substr(0, std::string(c.message).size()), c.message);
+    }
+    for (const char* bad : {"expect near $nowhere 1", "remember position as", "remember position here"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(ParseScenario(bad).errorLine, 0);
+    }
+}
+
+}  // namespace
+}  // namespace bh
