@@ -336,6 +336,12 @@ class Applier {
                             [](const Node* n) -> const store::Change& { return n->change; }, why);
     }
 
+    void FinishFlush(uint64_t ticket) {
+        std::lock_guard lock(doneMutex_);
+        flushDone_.store(ticket);
+        doneCv_.notify_all();
+    }
+
     void Run() {
         // The copying must not take processor time from the game's thread.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
@@ -359,6 +365,8 @@ class Applier {
                                   kChangesSuffix + " and are tried again");
                     retry_ = std::move(batch);
                     if (stopping) break;  // the next Open replays the change log
+                    // A Checkpoint waiting for this must not wait for a disk that stays full.
+                    if (ticket != flushDone_.load()) FinishFlush(ticket);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     continue;
                 }
@@ -387,11 +395,7 @@ class Applier {
                 if (changeLog_.Sync()) synced_ = appended;
                 lastSync = now;
             }
-            if (ticket != flushDone_.load()) {
-                std::lock_guard lock(doneMutex_);
-                flushDone_.store(ticket);
-                doneCv_.notify_all();
-            }
+            if (ticket != flushDone_.load()) FinishFlush(ticket);
             if (stopping && !pending_.load() && retry_.empty()) {
                 clean_ = durable_.load() == appended_.load() && synced_ == appended_.load();
                 break;

@@ -18,23 +18,20 @@
 #include "platform/store/ChangeLog.h"
 #include "platform/store/Store.h"
 
+#include "platform/store/StoreFiles.h"
 #include "support/TempDir.h"
 
 namespace bh {
 namespace {
 
 using testing::Exists;
+using testing::FileSize;
+using testing::OpenOrDie;
+using testing::RawSql;
 using testing::LogCapture;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-Store OpenOrDie(const std::string& path, const StoreOptions& options = {}) {
-    StoreError e;
-    auto s = Store::Open(path, e, options);
-    if (!s) ADD_FAILURE() << "open failed: " << e.message;
-    return std::move(*s);
-}
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
@@ -224,11 +221,6 @@ TEST(Store, IsASceneServiceAndKeepsWorkingAfterAMove) {
 
 // ============================== the log and its copy ==============================
 
-off_t FileSize(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-}
-
 int64_t RowsInDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     int64_t n = -1;
@@ -303,21 +295,6 @@ TEST(Store, ManyWritesWithBackgroundCopiesLoseNothing) {
 void MakeSave(const std::string& path, int n) {
     Store s = OpenOrDie(path);
     for (int i = 0; i < n; ++i) s.SetString("Ground" + std::to_string(i), "Unlocked" + std::to_string(i));
-}
-
-struct sqlite3_closer {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-
-// Runs SQL on a file directly, as another program would.
-void RawSql(const std::string& path, const char* sql, bool keepLog = false) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    char* msg = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-    sqlite3_free(msg);
-    sqlite3_close(db);
 }
 
 struct BrokenCase {
@@ -502,13 +479,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"a change number at the top of its range",
                    [](const std::string& p) {
                        MakeSave(p, 3);
-                       RawSql(p, SetMeta("applied", std::numeric_limits<int64_t>::max()).c_str());
+                       RawSql(p, SetMeta("applied", std::numeric_limits<int64_t>::max()));
                    },
                    StoreErrorKind::Damaged, "out of range: change number 9223372036854775807"},
         BrokenCase{"a negative log id",
                    [](const std::string& p) {
                        MakeSave(p, 3);
-                       RawSql(p, SetMeta("log id", -5).c_str());
+                       RawSql(p, SetMeta("log id", -5));
                    },
                    StoreErrorKind::Damaged, "out of range: log id -5"},
         BrokenCase{"checksums in one table only",
