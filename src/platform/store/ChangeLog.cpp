@@ -249,15 +249,17 @@ ChangeRun DecodeChanges(std::span<const std::string_view> files, uint64_t logId,
     return run;
 }
 
-int OpenCompanion(const std::string& path, bool create, std::string& error) {
+int OpenCompanion(const std::string& path, Companion how, std::string& error) {
     error.clear();
-    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create)
+    int fd = how == Companion::New ? -1 : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (how == Companion::New || (fd < 0 && errno == ENOENT && how == Companion::ExistingOrNew))
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == ELOOP)
             error = "is a symbolic link; the game does not follow links beside its save";
-        else if (errno != ENOENT || create)
+        else if (errno == EEXIST)
+            error = "appeared while the game ran; it is left alone";
+        else if (errno != ENOENT || how != Companion::Existing)
             error = std::strerror(errno);
         return -1;
     }
@@ -282,7 +284,7 @@ void ChangeLogFile::Adopt(int fd, uint64_t fdEnd, bool atEnd, std::string second
     lastSeq_ = lastSeqs;
     secondPath_ = std::move(secondPath);
     std::string error;
-    int second = OpenCompanion(secondPath_, false, error);
+    int second = OpenCompanion(secondPath_, Companion::Existing, error);
     if (second >= 0) {
         fd_[1] = second;
         retiredSeq_[1].store(lastSeqs);
@@ -344,7 +346,7 @@ bool ChangeLogFile::PrepareSpare(uint64_t durable, std::string& error) {
             }
             state_[i].store(Ready, std::memory_order_release);
         } else if (s == Absent && Written() >= kChangeLogTurnBytes / 2) {
-            int fd = OpenCompanion(secondPath_, true, error);
+            int fd = OpenCompanion(secondPath_, Companion::New, error);
             if (fd < 0) return false;
             fd_[i] = fd;
             state_[i].store(Ready, std::memory_order_release);

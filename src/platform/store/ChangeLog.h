@@ -73,10 +73,12 @@ constexpr uint64_t kChangeLogTurnBytes = 256u << 10;
 constexpr const char* kChangesSuffix = "-changes";
 constexpr const char* kChangesSuffix2 = "-changes2";
 
-// Opens a companion file of the save without following a symbolic link, creating it (exclusively:
-// never through something that appeared meanwhile) when it is not there and `create` is set.
-// Returns the descriptor, or -1 with `error` filled; -1 with `error` empty when it is absent.
-int OpenCompanion(const std::string& path, bool create, std::string& error);
+// Opens a companion file of the save without following a symbolic link, and only when it is a
+// plain file. Creating is exclusive: never through something that appeared meanwhile.
+enum class Companion { Existing, ExistingOrNew, New };
+// Returns the descriptor, or -1 with `error` filled; -1 with `error` empty when an Existing one
+// is absent.
+int OpenCompanion(const std::string& path, Companion how, std::string& error);
 
 // The change log as the store writes it: two files, one written at a time.
 class ChangeLogFile {

@@ -21,6 +21,10 @@
 //   "WAL-reset bug" (3.7.0 to 3.51.2: a checkpoint racing a log restart on another connection).
 // - About once a second while the game writes, the background thread flushes the change log and
 //   copies the log into the database file, so a power cut loses about the last second or two.
+// - The change log is bounded (ChangeLog.h): of a batch the thread applies only each key's last
+//   change (the batch is one transaction, so a group stays whole), and while the log fills it
+//   copies at once instead of once a second, so the file not being written is soon all on the disk
+//   and can take the writes.
 // - Every Open validates the whole file before anything is written to it, and the connection is
 //   told not to checkpoint on close until the file was accepted, so a refused file stays as it was.
 
@@ -42,6 +46,7 @@
 #include <random>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -159,11 +164,12 @@ std::string FailureOf(sqlite3* db, int rc) {
     return store::SqliteFailure(rc, sqlite3_system_errno(db), sqlite3_errmsg(db));
 }
 
-// Writes the changes of `items` and the last one's number in one transaction. On failure, `why`
-// says why, taken before the rollback (whose own message would hide the cause).
+// Writes the changes of `items` and `last` (the number of the last change they stand for) in one
+// transaction. On failure, `why` says why, taken before the rollback (whose own message would
+// hide the cause).
 template <class Items, class ChangeOf>
 bool ApplyChanges(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* setApplied, const Items& items,
-                  ChangeOf changeOf, std::string& why) {
+                  ChangeOf changeOf, uint64_t lastSeq, std::string& why) {
     if (items.empty()) return true;
     auto fail = [&](int rc, sqlite3_stmt* used = nullptr) {
         why = FailureOf(db, rc);
@@ -179,7 +185,7 @@ bool ApplyChanges(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* setApplied, c
         if (rc != SQLITE_DONE) return fail(rc, upsert);
         sqlite3_reset(upsert);
     }
-    auto last = static_cast<int64_t>(changeOf(items.back()).seq);
+    auto last = static_cast<int64_t>(lastSeq);
     sqlite3_bind_int64(setApplied, 1, last);
     sqlite3_bind_int64(setApplied, 2, store::MetaChecksum("applied", last));
     rc = sqlite3_step(setApplied);
@@ -332,8 +338,16 @@ class Applier {
     }
 
     bool Apply(const std::vector<Node*>& batch, std::string& why) {
-        return ApplyChanges(db_, upsert_.get(), setApplied_.get(), batch,
-                            [](const Node* n) -> const store::Change& { return n->change; }, why);
+        // Only the last change of each key matters to the database: under steady writes to the same
+        // keys (the game's way) this keeps the copy ahead of any rate of writes. The batch is one
+        // transaction either way, so a group is still taken whole.
+        latest_.clear();
+        seen_.clear();
+        for (auto n = batch.rbegin(); n != batch.rend(); ++n)
+            if (seen_.insert((*n)->change.key).second) latest_.push_back(*n);
+        return ApplyChanges(db_, upsert_.get(), setApplied_.get(), latest_,
+                            [](const Node* n) -> const store::Change& { return n->change; }, batch.back()->change.seq,
+                            why);
     }
 
     void FinishFlush(uint64_t ticket) {
@@ -377,7 +391,8 @@ class Applier {
             // A change log past half its turning size is copied at once, so that the file not
             // being written is soon all on the disk and can take the writes (ChangeLog.h).
             bool logFilling = changeLog_.Written() >= store::kChangeLogTurnBytes / 2;
-            if (applied > durable_.load() && (flushing || logFilling || now >= lastCopy + kHousekeeping)) {
+            // A flush also empties SQLite's log when an earlier copy already took everything.
+            if (flushing || (applied > durable_.load() && (logFilling || now >= lastCopy + kHousekeeping))) {
                 int logFrames = -1, copied = -1;
                 int mode = flushing ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE;
                 int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &logFrames, &copied);
@@ -423,6 +438,8 @@ class Applier {
     std::atomic<Node*> spare_{nullptr};
     Node* localSpare_ = nullptr;  // the game's thread only
     std::vector<Node*> retry_;    // the applier's thread only
+    std::vector<Node*> latest_;   // the applier's thread only: the batch's last change of each key
+    std::unordered_set<std::string_view> seen_;
 
     std::atomic<uint32_t> wake_{0};
     std::atomic<bool> sleeping_{false};
@@ -680,8 +697,8 @@ std::optional<std::string> UpgradeToChecksums(sqlite3* db, const std::string& pa
     }
     std::vector<std::string> made;
     for (const char* sfx : {"", "-wal", kChangesSuffix}) {
-        struct stat st {};
-        if (::lstat((path + sfx).c_str(), &st) != 0) continue;
+        // Companions that hold nothing are not worth a copy.
+        if (*sfx && !NonEmptyFile(path + sfx)) continue;
         if (!CopyNewFile(path + sfx, target + sfx, why)) {
             for (const auto& m : made) ::unlink(m.c_str());
             return std::nullopt;
@@ -966,7 +983,7 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     struct stat changesStat {};
     bool hadChanges = ::lstat(changesPath.c_str(), &changesStat) == 0;
     std::string why;
-    int changesFd = store::OpenCompanion(changesPath, true, why);
+    int changesFd = store::OpenCompanion(changesPath, store::Companion::ExistingOrNew, why);
     if (changesFd < 0) return fail(StoreErrorKind::Io, "cannot open " + changesPath + " (" + why + ")");
     createdChanges = !hadChanges;
     off_t changesEnd = ::lseek(changesFd, 0, SEEK_END);
@@ -1013,7 +1030,8 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         Stmt upsert = Prepare(db, kUpsert), setApplied = Prepare(db, kSetApplied);
         if (!upsert || !setApplied) return failWrite(FailureOf(db, sqlite3_errcode(db)));
         if (!ApplyChanges(db, upsert.get(), setApplied.get(), replay,
-                          [](const store::Change& c) -> const store::Change& { return c; }, why))
+                          [](const store::Change& c) -> const store::Change& { return c; }, replay.back().seq,
+                          why))
             return failWrite(why);
         applied = replay.back().seq;
     }

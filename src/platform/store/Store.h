@@ -18,7 +18,15 @@
 // - One running game per file: a second Open of a file in use fails at once with a clear error.
 // - NaN is not stored: SetFloat(NaN) keeps the earlier value and is reported once.
 // - When a write cannot reach the disk (disk full, I/O error), the value is still kept in memory
-//   for the rest of the run, the failure is logged once, and WritesFailing() turns true.
+//   for the rest of the run, the failure is logged once with its cause ("the disk is full"), and
+//   WritesFailing() turns true.
+// - Every row of the file keeps a checksum of its key, kind and value, checked by every Open: a
+//   save whose rows do not match is refused (Damaged), naming the first bad key, and left as it
+//   was. So is bookkeeping out of its range. A save of this format from before the checksums is
+//   copied to "<save>.before-checksums" and upgraded once, by the first Open that may write.
+// - The save and its companions are used where they are: a path or companion that is a symbolic
+//   link is refused. An Open that may write checks first that it can write the save's folder and
+//   its change log, so a refused Open has written nothing.
 //
 // Single-threaded like the rest of the game: call it from the main thread only.
 

@@ -236,11 +236,14 @@ TEST_P(SymbolicLink, IsRefusedAndNothingIsWrittenThroughIt) {
         EXPECT_EQ(e.message.rfind(path + ": ", 0), 0u) << e.message;
         EXPECT_NE(e.message.find(c.says), std::string::npos) << e.message;
     }
-    if (c.targetExists)
+    if (c.targetExists) {
         EXPECT_EQ(ReadFile(target), "the player's own file\n");
-    else
+    } else {
         EXPECT_FALSE(Exists(target)) << "a file was made at the link's target";
-    if (c.saveExists) EXPECT_EQ(ReadFile(path), saveBefore);
+    }
+    if (c.saveExists) {
+        EXPECT_EQ(ReadFile(path), saveBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
