@@ -1,6 +1,6 @@
 // Saved-state store against bare SQLite, in one run on the same kind of file.
 //
-//   bench_store [--writes N] [--keys K] [--dir DIR]
+//   bench_store [--writes N] [--keys K] [--log-writes M] [--dir DIR]
 //
 // Writes: N upserts of distinct int values over K keys, each timed alone, first as a bare
 // prepared upsert (WAL, synchronous=NORMAL, autocommit, SQLite's automatic checkpoint), then
@@ -9,7 +9,9 @@
 // SELECT of the same keys. A paced run then writes in bursts with pauses, as the game does, so
 // that the store's log is copied and started afresh under it. A last pass repeats the writes with
 // the thread's context switches counted around each one, to tell a write the store made slow from
-// one the machine's scheduler interrupted (this machine is shared).
+// one the machine's scheduler interrupted (this machine is shared). Last, M writes (a million by
+// default) back to back through bh::Store, sampling the size of its change log ("-changes" and
+// "-changes2") and of SQLite's log every thousand writes, outside the timed writes.
 
 #include <algorithm>
 #include <chrono>
@@ -66,8 +68,10 @@ long FileSize(const std::string& path) {
 }
 
 void RemoveSave(const std::string& path) {
-    for (const char* sfx : {"", "-wal", "-shm"}) std::filesystem::remove(path + sfx);
+    for (const char* sfx : {"", "-wal", "-shm", "-changes", "-changes2"}) std::filesystem::remove(path + sfx);
 }
+
+long ChangeLogSize(const std::string& path) { return FileSize(path + "-changes") + FileSize(path + "-changes2"); }
 
 // The same schema and upsert as the store's, written the plain way: the yardstick.
 struct Bare {
@@ -168,6 +172,7 @@ std::vector<double> TimeWrites(const std::vector<std::string>& keys, int writes,
 int main(int argc, char** argv) {
     int writes = 100'000;
     int keyCount = 2'000;
+    int logWrites = 1'000'000;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -175,10 +180,12 @@ int main(int argc, char** argv) {
             writes = std::atoi(argv[++i]);
         else if (a == "--keys" && i + 1 < argc)
             keyCount = std::atoi(argv[++i]);
+        else if (a == "--log-writes" && i + 1 < argc)
+            logWrites = std::atoi(argv[++i]);
         else if (a == "--dir" && i + 1 < argc)
             dir = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_store [--writes N] [--keys K] [--dir DIR]\n");
+            std::fprintf(stderr, "usage: bench_store [--writes N] [--keys K] [--log-writes M] [--dir DIR]\n");
             return 2;
         }
     }
@@ -315,6 +322,36 @@ int main(int argc, char** argv) {
     PrintAttributed("bh::Store in bursts", attrStoreBursts);
     std::printf("\n");
 
+    // ---- the logs' size under a long run of writes ----
+    long logMax = 0, walMax = 0, logEnd = 0, walEnd = 0;
+    Figures longRun;
+    {
+        std::string path = dir + "/long.db";
+        RemoveSave(path);
+        bh::StoreError e;
+        auto s = bh::Store::Open(path, e);
+        if (!s) return 1;
+        std::vector<double> us;
+        us.reserve(static_cast<size_t>(logWrites));
+        for (int i = 0; i < logWrites; ++i) {
+            const std::string& key = keys[static_cast<size_t>(i) % keys.size()];
+            auto t0 = Clock::now();
+            s->SetInt(key, i);
+            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            if (i % 1000 == 999) {
+                logMax = std::max(logMax, ChangeLogSize(path));
+                walMax = std::max(walMax, FileSize(path + "-wal"));
+            }
+        }
+        logEnd = ChangeLogSize(path);
+        walEnd = FileSize(path + "-wal");
+        longRun = Summarise(std::move(us));
+    }
+    std::printf("%d writes back to back:\n", logWrites);
+    Print("bh::Store", longRun);
+    std::printf("  change log: largest %.2f MB, at the end %.2f MB\n", logMax / 1e6, logEnd / 1e6);
+    std::printf("  database log (-wal): largest %.2f MB, at the end %.2f MB\n\n", walMax / 1e6, walEnd / 1e6);
+
     double ratio = best(store, &Figures::mean) / best(bare, &Figures::mean);
     double storeMax = std::max(store[0].max, store[1].max);
     std::printf("Targets:\n");
@@ -326,6 +363,8 @@ int main(int argc, char** argv) {
     double own = std::max({attrStore.cleanMax, attrStoreBursts.cleanMax, attrStore.blockedMax, attrStoreBursts.blockedMax});
     std::printf("  slowest write not preempted by another process: %.0f us  %s\n", own, own < 1000 ? "met" : "NOT MET");
     std::printf("  read under 0.1 us: %.1f ns  %s\n", storeReadNs, storeReadNs < 100 ? "met" : "NOT MET");
+    std::printf("  change log under 2 MB after %d writes: %.2f MB largest  %s\n", logWrites, logMax / 1e6,
+                logMax < 2'000'000 ? "met" : "NOT MET");
 
     if (ownDir) std::filesystem::remove_all(dir);
     return 0;

@@ -248,7 +248,7 @@ void Character::ResetAfterCraft() {
 }
 
 void Character::ChargeBrick(int Length) {
-    int total = LengthBricks + Length;
+    int total = SaturatingAdd(LengthBricks, Length);
     if (LengthBricks < LengthBricksAppear && total > 0) {
         for (int i = 0; i < total && i < LengthBricksAppear && i < static_cast<int>(ListBrick.size()); ++i)
             if (GameObject* slot = ListBrick[static_cast<size_t>(i)].Get(); slot && !slot->activeSelf())
@@ -267,7 +267,7 @@ void Character::DischargeBrick(int Length) {
                 if (GameObject* slot = ListBrick[static_cast<size_t>(i)].Get(); slot && slot->activeSelf())
                     slot->SetActive(false);
     }
-    LengthBricks -= Length;
+    LengthBricks = SaturatingSub(LengthBricks, Length);
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthBrick(Name), LengthBricks);
     if (GameServices* game = Game()) game->UpdateBricks(static_cast<float>(LengthBricks));
 }
@@ -277,18 +277,18 @@ void Character::DischargeBrick(int Length) {
 void Character::SaveDataMoney() {
     // Coins still in the air were stored when they were given; storing the money in play alone
     // would drop them until they land, and a crash then would lose them.
-    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::Money, Money + CoinsInFlight);
+    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::Money, SaturatingAdd(Money, CoinsInFlight));
     if (GameServices* game = Game()) game->UpdateMoney(static_cast<float>(Money));
 }
 
 void Character::SellBrick(int Length) {
     if (LengthBricks < 1) return;
-    Money += Length;
+    Money = SaturatingAdd(Money, Length);
     SaveDataMoney();
 }
 
 void Character::CollectMoney(int Length) {
-    Money += Length;
+    Money = SaturatingAdd(Money, Length);
     CoinsInFlight = std::max(0, CoinsInFlight - Length);
     if (GameServices* game = Game()) game->UpdateMoney(static_cast<float>(Money));
 }
@@ -301,7 +301,7 @@ void Character::CollectDiamonds(float Value) {
 
 void Character::PurchaseGround(int Value) {
     if (Money <= 0) return;
-    Money -= Value;
+    Money = SaturatingSub(Money, Value);
     SaveDataMoney();
 }
 

@@ -149,15 +149,18 @@ void Ground::Update() {
                 // Whole units, rounded in the buyer's disfavour.
                 int now = static_cast<int>(MoveTowardsF(static_cast<float>(r), 0.0f, step));
                 int remaining;
-                if (player->Money < r - now) {
-                    int all = player->Money;
-                    player->PurchaseGround(all);
-                    remaining = r - all;
-                } else {
-                    player->PurchaseGround(r - now);
-                    remaining = now;
-                }
-                store->SetInt(SaveKeys::GroundPrice(Name), remaining);
+                // The money paid and the price left are one change of the save.
+                store->Group([&] {
+                    if (player->Money < r - now) {
+                        int all = player->Money;
+                        player->PurchaseGround(all);
+                        remaining = r - all;
+                    } else {
+                        player->PurchaseGround(r - now);
+                        remaining = now;
+                    }
+                    store->SetInt(SaveKeys::GroundPrice(Name), remaining);
+                });
                 ShowPrice(remaining);
             } else if (!PlayerEnter) {
                 PlayerEnter = true;
@@ -168,9 +171,11 @@ void Ground::Update() {
         } else if (commander->Kind == CommanderKind::Competitor) {
             CommanderView* rival = &*commander;
             if (!rival->Money || *rival->Money <= 0) return;
-            *rival->Money -= r;
-            store->SetInt(SaveKeys::RivalMoney(*rival->Name), *rival->Money);
-            store->SetInt(SaveKeys::GroundPrice(Name), 0);
+            *rival->Money = SaturatingSub(*rival->Money, r);
+            store->Group([&] {
+                store->SetInt(SaveKeys::RivalMoney(*rival->Name), *rival->Money);
+                store->SetInt(SaveKeys::GroundPrice(Name), 0);
+            });
             ShowPrice(0);
             if (!CompetitorsEnter) {
                 Vec3 at = transform().position();

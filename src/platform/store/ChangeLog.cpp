@@ -3,9 +3,11 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bh::store {
@@ -22,12 +24,6 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
     return t;
 }
 constexpr auto kCrcTable = MakeCrcTable();
-
-uint32_t Crc32(std::string_view bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -58,85 +54,88 @@ struct Reader {
 
 constexpr size_t kHeader = 8;
 constexpr uint32_t kMaxBody = 64u << 20;  // far beyond any key and text the game stores
+constexpr unsigned kGroup = 3;
 
-// One record's body; false when it does not hold together.
-bool ParseBody(std::string_view body, uint64_t& logId, Change& c) {
-    Reader r{body};
-    if (!r.Has(8 + 8 + 1 + 4)) return false;
-    logId = r.Get64();
-    c.seq = r.Get64();
-    unsigned kind = static_cast<unsigned char>(body[r.at++]);
-    uint32_t keyLength = r.Get32();
-    if (!r.Has(keyLength)) return false;
-    c.key.assign(body.substr(r.at, keyLength));
-    r.at += keyLength;
-    switch (kind) {
-        case static_cast<unsigned>(StoreKind::Int):
-            if (!r.Has(4)) return false;
-            c.value = static_cast<int32_t>(r.Get32());
-            break;
-        case static_cast<unsigned>(StoreKind::Float):
-            if (!r.Has(4)) return false;
-            c.value = std::bit_cast<float>(r.Get32());
-            break;
-        case static_cast<unsigned>(StoreKind::Text): {
-            if (!r.Has(4)) return false;
-            uint32_t n = r.Get32();
-            if (!r.Has(n)) return false;
-            c.value = std::string(body.substr(r.at, n));
-            r.at += n;
-            break;
-        }
-        default:
-            return false;
-    }
-    return r.at == body.size();
-}
-
-// Sound records of `logId` numbered upwards from after `last`, at the start of `bytes`.
-size_t CountLater(std::string_view bytes, uint64_t logId, uint64_t last) {
-    size_t n = 0;
-    Reader r{bytes};
-    while (r.Has(kHeader)) {
-        uint32_t length = r.Get32(), crc = r.Get32();
-        if (length > kMaxBody || !r.Has(length)) break;
-        std::string_view body = bytes.substr(r.at, length);
-        r.at += length;
-        uint64_t id = 0;
-        Change c;
-        if (Crc32(body) != crc || !ParseBody(body, id, c)) break;
-        if (id != logId) continue;
-        if (c.seq <= last) break;
-        last = c.seq;
-        ++n;
-    }
-    return n;
-}
-
-}  // namespace
-
-void EncodeChange(uint64_t logId, const Change& c, std::string& out) {
-    size_t start = out.size();
-    out.append(kHeader, '\0');
-    Put64(out, logId);
-    Put64(out, c.seq);
-    out += static_cast<char>(c.value.index());
-    Put32(out, static_cast<uint32_t>(c.key.size()));
-    out += c.key;
-    switch (KindOf(c.value)) {
+void PutValue(std::string& out, const StoreValue& value) {
+    switch (KindOf(value)) {
         case StoreKind::Int:
-            Put32(out, static_cast<uint32_t>(std::get<int32_t>(c.value)));
+            Put32(out, static_cast<uint32_t>(std::get<int32_t>(value)));
             break;
         case StoreKind::Float:
-            Put32(out, std::bit_cast<uint32_t>(std::get<float>(c.value)));
+            Put32(out, std::bit_cast<uint32_t>(std::get<float>(value)));
             break;
         case StoreKind::Text: {
-            const std::string& t = std::get<std::string>(c.value);
+            const std::string& t = std::get<std::string>(value);
             Put32(out, static_cast<uint32_t>(t.size()));
             out += t;
             break;
         }
     }
+}
+
+// One change's key and value (after its kind byte); false when they do not hold together.
+bool ParseKeyValue(Reader& r, unsigned kind, Change& c) {
+    if (!r.Has(4)) return false;
+    uint32_t keyLength = r.Get32();
+    if (!r.Has(keyLength)) return false;
+    c.key.assign(r.s.substr(r.at, keyLength));
+    r.at += keyLength;
+    switch (kind) {
+        case static_cast<unsigned>(StoreKind::Int):
+            if (!r.Has(4)) return false;
+            c.value = static_cast<int32_t>(r.Get32());
+            return true;
+        case static_cast<unsigned>(StoreKind::Float):
+            if (!r.Has(4)) return false;
+            c.value = std::bit_cast<float>(r.Get32());
+            return true;
+        case static_cast<unsigned>(StoreKind::Text): {
+            if (!r.Has(4)) return false;
+            uint32_t n = r.Get32();
+            if (!r.Has(n)) return false;
+            c.value = std::string(r.s.substr(r.at, n));
+            r.at += n;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// One record's body: its log id and its changes (appended to `out`); false when it does not hold
+// together, and then `out` is as it was.
+bool ParseBody(std::string_view body, uint64_t& logId, std::vector<Change>& out) {
+    Reader r{body};
+    if (!r.Has(8 + 8 + 1)) return false;
+    logId = r.Get64();
+    uint64_t seq = r.Get64();
+    unsigned kind = static_cast<unsigned char>(body[r.at++]);
+    size_t first = out.size();
+    auto undo = [&] {
+        out.resize(first);
+        return false;
+    };
+    if (kind != kGroup) {
+        Change& c = out.emplace_back();
+        c.seq = seq;
+        if (!ParseKeyValue(r, kind, c)) return undo();
+    } else {
+        if (!r.Has(4)) return false;
+        uint32_t count = r.Get32();
+        if (count == 0 || count > body.size()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!r.Has(1)) return undo();
+            unsigned memberKind = static_cast<unsigned char>(body[r.at++]);
+            Change& c = out.emplace_back();
+            c.seq = seq + i;
+            if (memberKind == kGroup || !ParseKeyValue(r, memberKind, c)) return undo();
+        }
+    }
+    if (r.at != body.size()) return undo();
+    return true;
+}
+
+void FinishRecord(std::string& out, size_t start) {
     std::string_view body(out.data() + start + kHeader, out.size() - start - kHeader);
     uint32_t crc = Crc32(body);
     uint32_t length = static_cast<uint32_t>(body.size());
@@ -146,11 +145,13 @@ void EncodeChange(uint64_t logId, const Change& c, std::string& out) {
     }
 }
 
-ChangeRun DecodeChanges(std::string_view bytes, uint64_t logId, uint64_t applied) {
-    ChangeRun run;
+// The changes of `logId` in one file, in the order they were written in its last pass: from its
+// start up to a torn record or to a lower number (left from an earlier pass over the file).
+void ReadPass(std::string_view bytes, uint64_t logId, std::vector<Change>& out) {
     Reader r{bytes};
-    uint64_t next = applied + 1;
-    bool started = false;
+    std::vector<Change> record;
+    uint64_t last = 0;
+    bool any = false;
     while (r.Has(kHeader)) {
         uint32_t length = r.Get32();
         uint32_t crc = r.Get32();
@@ -159,56 +160,204 @@ ChangeRun DecodeChanges(std::string_view bytes, uint64_t logId, uint64_t applied
         r.at += length;
         if (Crc32(body) != crc) break;
         uint64_t id = 0;
-        Change c;
-        if (!ParseBody(body, id, c)) break;
-        if (id != logId) continue;                   // an earlier game's record: applied when that game ended
-        if (!started && c.seq <= applied) continue;  // applied before the log was reused
-        if (c.seq != next) {
-            // A later number than expected: what came between is missing. A lower one: a record
-            // left from an earlier pass over the file, after the end of this one.
-            if (c.seq > next) run.stranded = 1 + CountLater(bytes.substr(r.at), logId, c.seq);
+        record.clear();
+        if (!ParseBody(body, id, record)) break;
+        if (id != logId) continue;  // an earlier game's record: applied when that game ended
+        if (any && record.front().seq <= last) break;
+        any = true;
+        last = record.back().seq;
+        for (auto& c : record) out.push_back(std::move(c));
+    }
+}
+
+}  // namespace
+
+uint32_t Crc32(std::string_view bytes, uint32_t crc) {
+    uint32_t c = crc ^ 0xFFFFFFFFu;
+    for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+uint32_t RowChecksum(std::string_view key, const StoreValue& value) {
+    std::string bytes;
+    bytes.reserve(key.size() + 16);
+    Put32(bytes, static_cast<uint32_t>(key.size()));
+    bytes += key;
+    bytes += static_cast<char>(value.index());
+    if (const auto* t = std::get_if<std::string>(&value)) return Crc32(*t, Crc32(bytes));
+    PutValue(bytes, value);
+    return Crc32(bytes);
+}
+
+uint32_t MetaChecksum(std::string_view name, int64_t value) {
+    std::string bytes;
+    Put32(bytes, static_cast<uint32_t>(name.size()));
+    bytes += name;
+    Put64(bytes, static_cast<uint64_t>(value));
+    return Crc32(bytes);
+}
+
+void EncodeChange(uint64_t logId, const Change& c, std::string& out) {
+    size_t start = out.size();
+    out.append(kHeader, '\0');
+    Put64(out, logId);
+    Put64(out, c.seq);
+    out += static_cast<char>(c.value.index());
+    Put32(out, static_cast<uint32_t>(c.key.size()));
+    out += c.key;
+    PutValue(out, c.value);
+    FinishRecord(out, start);
+}
+
+void EncodeGroup(uint64_t logId, std::span<const Change* const> changes, std::string& out) {
+    if (changes.empty()) return;
+    if (changes.size() == 1) return EncodeChange(logId, *changes[0], out);
+    size_t start = out.size();
+    out.append(kHeader, '\0');
+    Put64(out, logId);
+    Put64(out, changes[0]->seq);
+    out += static_cast<char>(kGroup);
+    Put32(out, static_cast<uint32_t>(changes.size()));
+    for (const Change* c : changes) {
+        out += static_cast<char>(c->value.index());
+        Put32(out, static_cast<uint32_t>(c->key.size()));
+        out += c->key;
+        PutValue(out, c->value);
+    }
+    FinishRecord(out, start);
+}
+
+ChangeRun DecodeChanges(std::span<const std::string_view> files, uint64_t logId, uint64_t applied) {
+    // Each file holds numbers upwards in its own pass; the two files' numbers never overlap, so
+    // the run is found by number, whichever file holds it.
+    std::vector<Change> all;
+    for (std::string_view bytes : files) ReadPass(bytes, logId, all);
+    std::stable_sort(all.begin(), all.end(), [](const Change& a, const Change& b) { return a.seq < b.seq; });
+    ChangeRun run;
+    uint64_t next = applied + 1;
+    for (auto& c : all) {
+        if (c.seq < next) continue;  // applied before the log was reused
+        if (c.seq > next) {
+            // What came between is missing: these cannot be applied in order.
+            for (const auto& later : all)
+                if (later.seq > next) ++run.stranded;
             break;
         }
-        started = true;
         ++next;
         run.changes.push_back(std::move(c));
     }
     return run;
 }
 
-ChangeLogFile::~ChangeLogFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool ChangeLogFile::Open(const std::string& path, bool atEnd, std::string& error) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    off_t end = fd_ >= 0 && atEnd ? ::lseek(fd_, 0, SEEK_END) : 0;
-    if (fd_ < 0 || end < 0) {
-        error = std::strerror(errno);
-        return false;
+int OpenCompanion(const std::string& path, Companion how, std::string& error) {
+    error.clear();
+    int fd = how == Companion::New ? -1 : ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (how == Companion::New || (fd < 0 && errno == ENOENT && how == Companion::ExistingOrNew))
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            error = "is a symbolic link; the game does not follow links beside its save";
+        else if (errno == EEXIST)
+            error = "appeared while the game ran; it is left alone";
+        else if (errno != ENOENT || how != Companion::Existing)
+            error = std::strerror(errno);
+        return -1;
     }
-    offset_ = static_cast<uint64_t>(end);
-    return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "is not a file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool ChangeLogFile::Append(std::string_view record) {
+ChangeLogFile::~ChangeLogFile() {
+    for (int fd : fd_)
+        if (fd >= 0) ::close(fd);
+}
+
+void ChangeLogFile::Adopt(int fd, uint64_t fdEnd, bool atEnd, std::string secondPath, uint64_t lastSeqs) {
+    fd_[0] = fd;
+    offset_ = atEnd ? fdEnd : 0;
+    written_.store(offset_);
+    lastSeq_ = lastSeqs;
+    secondPath_ = std::move(secondPath);
+    std::string error;
+    int second = OpenCompanion(secondPath_, Companion::Existing, error);
+    if (second >= 0) {
+        fd_[1] = second;
+        retiredSeq_[1].store(lastSeqs);
+        state_[1].store(Retired, std::memory_order_release);
+    }
+}
+
+bool ChangeLogFile::Append(std::string_view record, uint64_t seq, uint64_t durable) {
+    if (offset_ > 0 && durable >= lastSeq_) {
+        offset_ = 0;  // everything in both files is in the database, on the disk
+    } else if (offset_ >= kChangeLogTurnBytes && state_[1 - current_].load(std::memory_order_acquire) == Ready) {
+        retiredSeq_[current_].store(lastSeq_, std::memory_order_relaxed);
+        state_[current_].store(Retired, std::memory_order_release);
+        current_ = 1 - current_;
+        state_[current_].store(Writing, std::memory_order_relaxed);
+        offset_ = 0;
+    }
     size_t done = 0;
+    int fd = fd_[current_];
     while (done < record.size()) {
-        ssize_t n =
-            ::pwrite(fd_, record.data() + done, record.size() - done, static_cast<off_t>(offset_ + done));
+        ssize_t n = ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(offset_ + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         done += static_cast<size_t>(n);
     }
     offset_ += done;
+    lastSeq_ = seq;
+    written_.store(offset_, std::memory_order_relaxed);
     return true;
 }
 
-bool ChangeLogFile::Sync() { return fd_ >= 0 && ::fdatasync(fd_) == 0; }
+void ChangeLogFile::Truncate() {
+    if (fd_[current_] >= 0 && ::ftruncate(fd_[current_], 0) == 0) {
+        offset_ = 0;
+        written_.store(0, std::memory_order_relaxed);
+    }
+}
+
+bool ChangeLogFile::Sync() {
+    bool ok = true;
+    for (int i = 0; i < 2; ++i) {
+        int s = state_[i].load(std::memory_order_acquire);
+        if (s == Absent || fd_[i] < 0) continue;
+        ok = ::fdatasync(fd_[i]) == 0 && ok;
+    }
+    return ok;
+}
+
+bool ChangeLogFile::PrepareSpare(uint64_t durable, std::string& error) {
+    for (int i = 0; i < 2; ++i) {
+        int s = state_[i].load(std::memory_order_acquire);
+        if (s == Retired && durable >= retiredSeq_[i].load(std::memory_order_relaxed)) {
+            if (::ftruncate(fd_[i], 0) != 0) {
+                error = std::strerror(errno);
+                return false;
+            }
+            state_[i].store(Ready, std::memory_order_release);
+        } else if (s == Absent && Written() >= kChangeLogTurnBytes / 2) {
+            int fd = OpenCompanion(secondPath_, Companion::New, error);
+            if (fd < 0) return false;
+            fd_[i] = fd;
+            state_[i].store(Ready, std::memory_order_release);
+        }
+    }
+    return true;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
     char buf[1 << 16];
     for (;;) {

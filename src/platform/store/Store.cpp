@@ -21,6 +21,10 @@
 //   "WAL-reset bug" (3.7.0 to 3.51.2: a checkpoint racing a log restart on another connection).
 // - About once a second while the game writes, the background thread flushes the change log and
 //   copies the log into the database file, so a power cut loses about the last second or two.
+// - The change log is bounded (ChangeLog.h): of a batch the thread applies only each key's last
+//   change (the batch is one transaction, so a group stays whole), and while the log fills it
+//   copies at once instead of once a second, so the file not being written is soon all on the disk
+//   and can take the writes.
 // - Every Open validates the whole file before anything is written to it, and the connection is
 //   told not to checkpoint on close until the file was accepted, so a refused file stays as it was.
 
@@ -33,6 +37,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -41,6 +46,7 @@
 #include <random>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -54,6 +60,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/ChangeLog.h"
+#include "platform/store/Failure.h"
 #include "platform/store/TextForms.h"
 
 namespace bh {
@@ -64,15 +71,25 @@ namespace {
 
 constexpr int32_t kApplicationId = 0x42484431;  // "BHD1": marks the file as a Bridgehead save
 constexpr int kSchemaVersion = 1;
-constexpr const char* kChangesSuffix = "-changes";
+using store::kChangesSuffix;
+using store::kChangesSuffix2;
+// Every row keeps a CRC-32 of its key, kind and value (store::RowChecksum; bookkeeping rows of
+// their name and value), checked on every open: SQLite checks its pages' structure, not what a
+// row says. Saves of this format from before the checksums are upgraded once (UpgradeToChecksums).
 constexpr const char* kCreateSchema =
-    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT "
-    "ROWID;"
-    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL, crc INTEGER NOT "
+    "NULL) WITHOUT ROWID;"
+    "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, crc INTEGER NOT NULL) WITHOUT "
+    "ROWID;";
 constexpr const char* kUpsert =
-    "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
-    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-constexpr const char* kSetApplied = "UPDATE meta SET value = ?1 WHERE name = 'applied'";
+    "INSERT INTO entries(key, kind, value, crc) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value, crc = excluded.crc";
+constexpr const char* kSetApplied = "UPDATE meta SET value = ?1, crc = ?2 WHERE name = 'applied'";
+// The highest change number a save may record: far beyond any game's writes, and far enough below
+// the top of SQLite's integers that counting on from it can never wrap.
+constexpr int64_t kMaxApplied = int64_t{1} << 62;
+// Where a save from before the checksums is kept as it was when it is upgraded.
+constexpr const char* kBeforeChecksumsSuffix = ".before-checksums";
 
 // How often, while the game writes, the change log is flushed and the log copied into the file.
 constexpr auto kHousekeeping = std::chrono::seconds(1);
@@ -139,30 +156,43 @@ void Bind(sqlite3_stmt* s, const store::Change& c) {
             break;
         }
     }
+    sqlite3_bind_int64(s, 4, store::RowChecksum(c.key, c.value));
 }
 
-// Writes the changes of `items` and the last one's number in one transaction.
+// The cause of the failure of the last statement on `db`, worded for the player.
+std::string FailureOf(sqlite3* db, int rc) {
+    return store::SqliteFailure(rc, sqlite3_system_errno(db), sqlite3_errmsg(db));
+}
+
+// Writes the changes of `items` and `last` (the number of the last change they stand for) in one
+// transaction. On failure, `why` says why, taken before the rollback (whose own message would
+// hide the cause).
 template <class Items, class ChangeOf>
 bool ApplyChanges(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* setApplied, const Items& items,
-                  ChangeOf changeOf) {
+                  ChangeOf changeOf, uint64_t lastSeq, std::string& why) {
     if (items.empty()) return true;
-    if (!Exec(db, "BEGIN IMMEDIATE")) return false;
+    auto fail = [&](int rc, sqlite3_stmt* used = nullptr) {
+        why = FailureOf(db, rc);
+        if (used) sqlite3_reset(used);
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        return false;
+    };
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
     for (const auto& item : items) {
         Bind(upsert, changeOf(item));
-        int rc = sqlite3_step(upsert);
+        rc = sqlite3_step(upsert);
+        if (rc != SQLITE_DONE) return fail(rc, upsert);
         sqlite3_reset(upsert);
-        if (rc != SQLITE_DONE) {
-            Exec(db, "ROLLBACK");
-            return false;
-        }
     }
-    sqlite3_bind_int64(setApplied, 1, static_cast<int64_t>(changeOf(items.back()).seq));
-    int rc = sqlite3_step(setApplied);
+    auto last = static_cast<int64_t>(lastSeq);
+    sqlite3_bind_int64(setApplied, 1, last);
+    sqlite3_bind_int64(setApplied, 2, store::MetaChecksum("applied", last));
+    rc = sqlite3_step(setApplied);
+    if (rc != SQLITE_DONE) return fail(rc, setApplied);
     sqlite3_reset(setApplied);
-    if (rc != SQLITE_DONE || !Exec(db, "COMMIT")) {
-        Exec(db, "ROLLBACK");
-        return false;
-    }
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
     return true;
 }
 
@@ -213,11 +243,16 @@ class Applier {
         return n;
     }
 
-    // Hands over a change that is already in the change log.
-    void Push(Node* n) {
-        appended_.store(n->change.seq, std::memory_order_release);
-        n->next = pending_.load(std::memory_order_relaxed);
-        while (!pending_.compare_exchange_weak(n->next, n, std::memory_order_seq_cst)) {
+    // Hands over changes that are already in the change log, oldest first, all at once: the
+    // database takes a group in one transaction, never half of it.
+    void Push(Node* const* nodes, size_t count) {
+        if (count == 0) return;
+        for (size_t i = 1; i < count; ++i) nodes[i]->next = nodes[i - 1];
+        Node* oldest = nodes[0];
+        Node* newest = nodes[count - 1];
+        appended_.store(newest->change.seq, std::memory_order_release);
+        oldest->next = pending_.load(std::memory_order_relaxed);
+        while (!pending_.compare_exchange_weak(oldest->next, newest, std::memory_order_seq_cst)) {
         }
         if (background_ && sleeping_.load(std::memory_order_seq_cst)) Wake();
     }
@@ -302,9 +337,23 @@ class Applier {
         }
     }
 
-    bool Apply(const std::vector<Node*>& batch) {
-        return ApplyChanges(db_, upsert_.get(), setApplied_.get(), batch,
-                            [](const Node* n) -> const store::Change& { return n->change; });
+    bool Apply(const std::vector<Node*>& batch, std::string& why) {
+        // Only the last change of each key matters to the database: under steady writes to the same
+        // keys (the game's way) this keeps the copy ahead of any rate of writes. The batch is one
+        // transaction either way, so a group is still taken whole.
+        latest_.clear();
+        seen_.clear();
+        for (auto n = batch.rbegin(); n != batch.rend(); ++n)
+            if (seen_.insert((*n)->change.key).second) latest_.push_back(*n);
+        return ApplyChanges(db_, upsert_.get(), setApplied_.get(), latest_,
+                            [](const Node* n) -> const store::Change& { return n->change; }, batch.back()->change.seq,
+                            why);
+    }
+
+    void FinishFlush(uint64_t ticket) {
+        std::lock_guard lock(doneMutex_);
+        flushDone_.store(ticket);
+        doneCv_.notify_all();
     }
 
     void Run() {
@@ -319,16 +368,19 @@ class Applier {
             std::vector<Node*> batch;
             if (background_ || flushing) batch = TakeAll();
             if (!batch.empty()) {
-                if (Apply(batch)) {
+                std::string why;
+                if (Apply(batch, why)) {
                     applied_.store(batch.back()->change.seq, std::memory_order_release);
                     Recycle(batch);
                 } else {
                     failing_.store(true, std::memory_order_release);
                     log::Once("store.apply:" + path_, log::Level::Error,
-                              "cannot write the save " + path_ + " (" + sqlite3_errmsg(db_) +
-                                  "); changes wait in " + path_ + kChangesSuffix + " and are tried again");
+                              "cannot write the save " + path_ + " (" + why + "); changes wait in " + path_ +
+                                  kChangesSuffix + " and are tried again");
                     retry_ = std::move(batch);
                     if (stopping) break;  // the next Open replays the change log
+                    // A Checkpoint waiting for this must not wait for a disk that stays full.
+                    if (ticket != flushDone_.load()) FinishFlush(ticket);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     continue;
                 }
@@ -336,7 +388,11 @@ class Applier {
 
             auto now = Clock::now();
             uint64_t applied = applied_.load();
-            if (applied > durable_.load() && (flushing || now >= lastCopy + kHousekeeping)) {
+            // A change log past half its turning size is copied at once, so that the file not
+            // being written is soon all on the disk and can take the writes (ChangeLog.h).
+            bool logFilling = changeLog_.Written() >= store::kChangeLogTurnBytes / 2;
+            // A flush also empties SQLite's log when an earlier copy already took everything.
+            if (flushing || (applied > durable_.load() && (logFilling || now >= lastCopy + kHousekeeping))) {
                 int logFrames = -1, copied = -1;
                 int mode = flushing ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE;
                 int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &logFrames, &copied);
@@ -344,16 +400,17 @@ class Applier {
                     durable_.store(applied, std::memory_order_release);
                 lastCopy = now;
             }
+            std::string spareError;
+            if (!changeLog_.PrepareSpare(durable_.load(), spareError))
+                log::Once("store.spare:" + path_, log::Level::Error,
+                          "cannot empty or create " + path_ + kChangesSuffix2 + " (" + spareError + "); " + path_ +
+                              kChangesSuffix + " goes on growing");
             uint64_t appended = appended_.load(std::memory_order_acquire);
             if (appended > synced_ && (flushing || now >= lastSync + kHousekeeping)) {
                 if (changeLog_.Sync()) synced_ = appended;
                 lastSync = now;
             }
-            if (ticket != flushDone_.load()) {
-                std::lock_guard lock(doneMutex_);
-                flushDone_.store(ticket);
-                doneCv_.notify_all();
-            }
+            if (ticket != flushDone_.load()) FinishFlush(ticket);
             if (stopping && !pending_.load() && retry_.empty()) {
                 clean_ = durable_.load() == appended_.load() && synced_ == appended_.load();
                 break;
@@ -381,6 +438,8 @@ class Applier {
     std::atomic<Node*> spare_{nullptr};
     Node* localSpare_ = nullptr;  // the game's thread only
     std::vector<Node*> retry_;    // the applier's thread only
+    std::vector<Node*> latest_;   // the applier's thread only: the batch's last change of each key
+    std::unordered_set<std::string_view> seen_;
 
     std::atomic<uint32_t> wake_{0};
     std::atomic<bool> sleeping_{false};
@@ -432,6 +491,9 @@ struct Store::Impl {
     std::unique_ptr<Applier> applier;
     std::string record;  // reused for every change
     bool failing = false;
+    int groupDepth = 0;
+    std::vector<Applier::Node*> group;             // the open group's changes, oldest first
+    std::vector<const store::Change*> groupChanges;  // the same, for encoding
 
     ~Impl() {
         bool clean = false;
@@ -442,7 +504,10 @@ struct Store::Impl {
         }
         if (db) sqlite3_close_v2(db);
         // Everything is in the database: the change log has nothing left to give.
-        if (clean && accepted && !options.readOnly) ::unlink((path + kChangesSuffix).c_str());
+        if (clean && accepted && !options.readOnly) {
+            ::unlink((path + kChangesSuffix).c_str());
+            ::unlink((path + kChangesSuffix2).c_str());
+        }
         // Only now: closing any descriptor of the save drops SQLite's own locks on it.
         if (lockFd >= 0) close(lockFd);
     }
@@ -469,7 +534,7 @@ struct Opener {
             return Fail(StoreErrorKind::InUse, "is locked by another program");
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
             return Fail(StoreErrorKind::Damaged, std::string("is damaged (") + sqlite3_errmsg(db) + ")");
-        return Fail(StoreErrorKind::Io, std::string("cannot be read (") + sqlite3_errmsg(db) + ")");
+        return Fail(StoreErrorKind::Io, "cannot be read (" + FailureOf(db, rc) + ")");
     }
 };
 
@@ -478,12 +543,20 @@ constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', '
 
 bool NonEmptyFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+    return ::lstat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
-// Reads the rows into `values`; false (with `problem`) when a row does not hold together.
-bool LoadRows(sqlite3* db, ValueMap& values, int& rc, std::string& problem) {
-    Stmt rows = Prepare(db, "SELECT key, kind, value FROM entries");
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Reads the rows into `values`; false (with `problem`) when a row does not hold together or,
+// with `checksums`, does not match its checksum. Rows come in key order, so the key named is the
+// first bad one.
+bool LoadRows(sqlite3* db, bool checksums, ValueMap& values, int& rc, std::string& problem) {
+    Stmt rows = Prepare(db, checksums ? "SELECT key, kind, value, crc FROM entries ORDER BY key"
+                                      : "SELECT key, kind, value FROM entries ORDER BY key");
     if (!rows) {
         problem = std::string("is damaged (") + sqlite3_errmsg(db) + ")";
         rc = SQLITE_OK;
@@ -492,37 +565,182 @@ bool LoadRows(sqlite3* db, ValueMap& values, int& rc, std::string& problem) {
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* r = rows.get();
         // Types first: reading a column converts it.
-        bool typed = sqlite3_column_type(r, 0) == SQLITE_TEXT && sqlite3_column_type(r, 1) == SQLITE_INTEGER;
+        bool typed = sqlite3_column_type(r, 0) == SQLITE_TEXT && sqlite3_column_type(r, 1) == SQLITE_INTEGER &&
+                     (!checksums || sqlite3_column_type(r, 3) == SQLITE_INTEGER);
         int type = sqlite3_column_type(r, 2);
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
         std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(r, 0)));
         int64_t kind = sqlite3_column_int64(r, 1);
         StoreValue value;
         bool ok = false;
+        std::string bad = "holds a bad value";
         if (!typed) {
             ok = false;
         } else if (kind == static_cast<int>(StoreKind::Int) && type == SQLITE_INTEGER) {
             int64_t v = sqlite3_column_int64(r, 2);
             ok = v >= INT32_MIN && v <= INT32_MAX;
+            if (!ok) bad = "holds " + std::to_string(v) + ", out of the range of an int";
             value = static_cast<int32_t>(v);
         } else if (kind == static_cast<int>(StoreKind::Float) &&
                    (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
             double d = sqlite3_column_double(r, 2);
             ok = !(std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38);
+            if (!ok) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.9g", d);
+                bad = std::string("holds ") + text + ", out of the range of a float";
+            }
             value = static_cast<float>(d);
         } else if (kind == static_cast<int>(StoreKind::Text) && type == SQLITE_TEXT) {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(r, 2));
             value = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(r, 2)));
             ok = true;
         }
+        if (ok && checksums && sqlite3_column_int64(r, 3) != store::RowChecksum(key, value)) {
+            ok = false;
+            bad = "does not match its checksum: the file was damaged or changed by another program";
+        }
         if (!ok) {
-            problem = "is damaged (key " + Quoted(key) + " holds a bad value)";
+            problem = "is damaged (key " + Quoted(key) + " " + bad + ")";
             rc = SQLITE_OK;
             return false;
         }
         values.emplace(std::move(key), std::move(value));
     }
     return rc == SQLITE_DONE;
+}
+
+// Whether the save's tables keep checksums: 1 both, 0 neither (a save from before them), -1 one
+// of them only (damaged).
+int ChecksumColumns(sqlite3* db) {
+    auto has = [&](const char* table) {
+        std::string sql = std::string("SELECT count(*) FROM pragma_table_info('") + table + "') WHERE name = 'crc'";
+        return QueryInt(db, sql.c_str()).value_or(0) > 0;
+    };
+    bool entries = has("entries"), meta = has("meta");
+    return entries && meta ? 1 : !entries && !meta ? 0 : -1;
+}
+
+// The checksums as SQL functions, for the upgrade of a save from before them.
+void RowChecksumSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::string key(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                    static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    StoreValue value;
+    switch (sqlite3_value_int(argv[1])) {
+        case static_cast<int>(StoreKind::Int):
+            value = static_cast<int32_t>(sqlite3_value_int64(argv[2]));
+            break;
+        case static_cast<int>(StoreKind::Float):
+            value = static_cast<float>(sqlite3_value_double(argv[2]));
+            break;
+        default:
+            value = std::string(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
+                                static_cast<size_t>(sqlite3_value_bytes(argv[2])));
+            break;
+    }
+    sqlite3_result_int64(ctx, store::RowChecksum(key, value));
+}
+void MetaChecksumSql(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                     static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    sqlite3_result_int64(ctx, store::MetaChecksum(name, sqlite3_value_int64(argv[1])));
+}
+
+// Copies `from` to a new file `to` (never over an existing one) and flushes it; a missing `from`
+// is no error. False with `why` filled otherwise.
+bool CopyNewFile(const std::string& from, const std::string& to, std::string& why) {
+    std::string bytes;
+    if (!store::ReadWholeFile(from, bytes)) {
+        why = "cannot read " + from + " (" + store::SystemFailure(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return true;
+    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot create " + to + " (" + store::SystemFailure(errno) + ")";
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    int e = errno;
+    bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    if (!ok) e = errno;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(to.c_str());
+        why = "cannot write " + to + " (" + store::SystemFailure(e) + ")";
+    }
+    return ok;
+}
+
+// A save of this format from before the checksums: its files are first copied as they are to
+// "<save>.before-checksums" (and "-wal", "-changes"; "-2", "-3" when taken) and flushed, then the
+// tables are rebuilt with checksums in one transaction, so a kill at any point leaves either the
+// save as it was or the upgraded one, and the copy. Returns the copy's name, or nothing with `why`.
+std::optional<std::string> UpgradeToChecksums(sqlite3* db, const std::string& path, std::string& why) {
+    std::string target;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        target = path + kBeforeChecksumsSuffix + (n > 1 ? "-" + std::to_string(n) : "");
+        bool taken = false;
+        for (const char* sfx : {"", "-wal", kChangesSuffix}) {
+            struct stat st {};
+            taken = taken || ::lstat((target + sfx).c_str(), &st) == 0;
+        }
+        if (!taken) break;
+    }
+    std::vector<std::string> made;
+    for (const char* sfx : {"", "-wal", kChangesSuffix}) {
+        // Companions that hold nothing are not worth a copy.
+        if (*sfx && !NonEmptyFile(path + sfx)) continue;
+        if (!CopyNewFile(path + sfx, target + sfx, why)) {
+            for (const auto& m : made) ::unlink(m.c_str());
+            return std::nullopt;
+        }
+        made.push_back(target + sfx);
+    }
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+
+    sqlite3_create_function(db, "bh_row_crc", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RowChecksumSql,
+                            nullptr, nullptr);
+    sqlite3_create_function(db, "bh_meta_crc", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, MetaChecksumSql,
+                            nullptr, nullptr);
+    std::string sql = std::string("BEGIN IMMEDIATE;") +
+                      "ALTER TABLE entries RENAME TO old_entries; ALTER TABLE meta RENAME TO old_meta;" +
+                      kCreateSchema +
+                      "INSERT INTO entries SELECT key, kind, value, bh_row_crc(key, kind, value) FROM old_entries;"
+                      "INSERT INTO meta SELECT name, value, bh_meta_crc(name, value) FROM old_meta;"
+                      "DROP TABLE old_entries; DROP TABLE old_meta; COMMIT;";
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        why = FailureOf(db, rc);
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        return std::nullopt;
+    }
+    return target;
+}
+
+// Whether this process may make and remove files in the save's folder: the change log and
+// SQLite's log are made there. Checked before anything is written, so that a start refused for
+// want of it has changed nothing.
+bool FolderWritable(const std::string& path, std::string& why) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    // A folder that is not there is reported by the attempt to make the save in it.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 || errno == ENOENT) return true;
+    why = "its folder " + folder + " cannot be written (" + store::SystemFailure(errno) + ")";
+    return false;
 }
 
 }  // namespace
@@ -534,20 +752,41 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     impl->path = path;
     impl->options = options;
     const std::string changesPath = path + kChangesSuffix;
+    const std::string changesPath2 = path + kChangesSuffix2;
 
+    // The save and its companions are used where they are: a symbolic link would have the game
+    // write (or create) a file elsewhere, through a name nobody asked for.
     struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
+    bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        op.Fail(StoreErrorKind::Io,
+                "is a symbolic link; the game does not follow links for its save (give the file itself)");
+        return std::nullopt;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         op.Fail(StoreErrorKind::Io, "is not a file");
         return std::nullopt;
     }
     if (!exists && errno != ENOENT) {
-        op.Fail(StoreErrorKind::Io, std::string("cannot be read (") + std::strerror(errno) + ")");
+        op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
+        return std::nullopt;
+    }
+    for (const std::string& companion : {path + "-wal", path + "-shm", changesPath, changesPath2}) {
+        if (!IsLink(companion)) continue;
+        op.Fail(StoreErrorKind::Io, companion + " is a symbolic link; the game does not follow links beside its "
+                                                "save (remove it, or move the save and its files together)");
         return std::nullopt;
     }
     if (!exists && options.readOnly) {
         op.Fail(StoreErrorKind::Missing, "no such save file");
         return std::nullopt;
+    }
+    if (!options.readOnly) {
+        std::string why;
+        if (!FolderWritable(path, why)) {
+            op.Fail(StoreErrorKind::Io, why);
+            return std::nullopt;
+        }
     }
 
     // One running game per save: an advisory lock on the file itself, taken without waiting.
@@ -556,10 +795,12 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         if (created) ::unlink(path.c_str());
     };
     if (!options.readOnly) {
-        impl->lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
+        impl->lockFd = ::open(path.c_str(), flags, 0644);
         if (impl->lockFd < 0) {
             op.Fail(StoreErrorKind::Io, std::string(exists ? "cannot be opened (" : "cannot be created (") +
-                                            std::strerror(errno) + ")");
+                                            (errno == ELOOP ? "it became a symbolic link" : store::SystemFailure(errno)) +
+                                            ")");
             return std::nullopt;
         }
         created = !exists;
@@ -569,33 +810,45 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
             if (e == EWOULDBLOCK)
                 op.Fail(StoreErrorKind::InUse, "is in use by another running game (quit it first)");
             else
-                op.Fail(StoreErrorKind::Io, std::string("cannot be locked (") + std::strerror(e) + ")");
+                op.Fail(StoreErrorKind::Io, "cannot be locked (" + store::SystemFailure(e) + ")");
             return std::nullopt;
         }
     }
 
     // Refuse what is not a database before SQLite sees it: its first write would be to the header.
     {
-        char head[16] = {};
-        int fd = impl->lockFd >= 0 ? impl->lockFd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        unsigned char head[100] = {};
+        int fd = impl->lockFd >= 0 ? impl->lockFd : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            op.Fail(StoreErrorKind::Io, std::string("cannot be read (") + std::strerror(errno) + ")");
+            op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
             return std::nullopt;
         }
         ssize_t got = ::pread(fd, head, sizeof head, 0);
         int readErrno = errno;
+        struct stat now {};
+        bool sized = ::fstat(fd, &now) == 0;
         if (fd != impl->lockFd) ::close(fd);
-        if (got < 0) {
-            op.Fail(StoreErrorKind::Io, std::string("cannot be read (") + std::strerror(readErrno) + ")");
+        if (got < 0 || !sized) {
+            op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(readErrno) + ")");
             return std::nullopt;
         }
         if (got > 0 && (got < 16 || std::memcmp(head, kMagic, 16) != 0)) {
             op.Fail(StoreErrorKind::NotASave, "is not a Bridgehead save (not an SQLite database)");
             return std::nullopt;
         }
+        // A database is whole pages; one cut short has lost the end of its last page, which SQLite
+        // would read as zeros without a complaint.
+        if (got >= 100) {
+            uint32_t pageSize = static_cast<uint32_t>(head[16]) << 8 | head[17];
+            if (pageSize == 1) pageSize = 65536;
+            if (pageSize >= 512 && now.st_size % pageSize != 0) {
+                op.Fail(StoreErrorKind::Damaged, "is damaged (cut short: its last page is not whole)");
+                return std::nullopt;
+            }
+        }
         // Logs without their database would be replayed into the new one: refuse them.
         if (got == 0) {
-            for (const std::string& leftover : {path + "-wal", changesPath}) {
+            for (const std::string& leftover : {path + "-wal", changesPath, changesPath2}) {
                 if (!NonEmptyFile(leftover)) continue;
                 removeCreated();
                 op.Fail(StoreErrorKind::Damaged, "is empty but " + leftover + " holds a leftover log");
@@ -604,7 +857,8 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         }
     }
 
-    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
     sqlite3* db = impl->db;
     if (rc != SQLITE_OK) {
@@ -619,16 +873,19 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
+    bool createdChanges = false;
     auto fail = [&](StoreErrorKind kind, const std::string& problem) {
         op.Fail(kind, problem);
         impl.reset();  // closes without touching the file
         removeCreated();
+        if (createdChanges) ::unlink(changesPath.c_str());
         return std::nullopt;
     };
     auto failSqlite = [&](int code) {
         op.FailSqlite(db, code);
         impl.reset();
         removeCreated();
+        if (createdChanges) ::unlink(changesPath.c_str());
         return std::nullopt;
     };
 
@@ -642,6 +899,7 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     int64_t userVersion = QueryInt(db, "PRAGMA user_version").value_or(0);
     bool fresh = schemaObjects == 0 && applicationId == 0 && userVersion == 0;
     uint64_t applied = 0;
+    bool checksums = true;
     if (!fresh) {
         if (applicationId != kApplicationId)
             return fail(StoreErrorKind::NotASave,
@@ -659,15 +917,37 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         if (verdict != "ok") return fail(StoreErrorKind::Damaged, "is damaged (" + verdict + ")");
         check.reset();
 
-        auto id = QueryInt(db, "SELECT value FROM meta WHERE name = 'log id'");
-        auto last = QueryInt(db, "SELECT value FROM meta WHERE name = 'applied'");
+        int columns = ChecksumColumns(db);
+        if (columns < 0) return fail(StoreErrorKind::Damaged, "is damaged (only some of its tables keep checksums)");
+        checksums = columns == 1;
+        std::optional<int64_t> id, last;
+        Stmt meta = Prepare(db, checksums ? "SELECT name, value, crc FROM meta" : "SELECT name, value FROM meta");
+        if (!meta) return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
+        while ((rc = sqlite3_step(meta.get())) == SQLITE_ROW) {
+            const char* nameText = reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), 0));
+            std::string name(nameText ? nameText : "", static_cast<size_t>(sqlite3_column_bytes(meta.get(), 0)));
+            int64_t value = sqlite3_column_int64(meta.get(), 1);
+            if (checksums && sqlite3_column_int64(meta.get(), 2) != store::MetaChecksum(name, value))
+                return fail(StoreErrorKind::Damaged,
+                            "is damaged (its bookkeeping " + Quoted(name) + " does not match its checksum)");
+            if (name == "log id") id = value;
+            if (name == "applied") last = value;
+        }
+        if (rc != SQLITE_DONE) return failSqlite(rc);
+        meta.reset();
         if (!id || !last || *last < 0)
             return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
+        // Counting on from the top of the range would wrap to numbers the next start refuses.
+        if (*last > kMaxApplied || *id < 0)
+            return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is out of range: " +
+                                                     (*id < 0 ? "log id " + std::to_string(*id)
+                                                              : "change number " + std::to_string(*last)) +
+                                                     ")");
         impl->logId = static_cast<uint64_t>(*id);
         applied = static_cast<uint64_t>(*last);
 
         std::string problem;
-        if (!LoadRows(db, impl->values, rc, problem)) {
+        if (!LoadRows(db, checksums, impl->values, rc, problem)) {
             if (!problem.empty()) return fail(StoreErrorKind::Damaged, problem);
             return failSqlite(rc);
         }
@@ -676,10 +956,14 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     // Changes the game wrote that the database did not take in before the game stopped.
     std::vector<store::Change> replay;
     if (!fresh) {
-        std::string bytes;
-        if (!store::ReadWholeFile(changesPath, bytes))
-            return fail(StoreErrorKind::Io, "cannot read " + changesPath + " (" + std::strerror(errno) + ")");
-        store::ChangeRun run = store::DecodeChanges(bytes, impl->logId, applied);
+        std::string bytes[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string& file = i == 0 ? changesPath : changesPath2;
+            if (!store::ReadWholeFile(file, bytes[i]))
+                return fail(StoreErrorKind::Io, "cannot read " + file + " (" + store::SystemFailure(errno) + ")");
+        }
+        std::string_view views[2] = {bytes[0], bytes[1]};
+        store::ChangeRun run = store::DecodeChanges(views, impl->logId, applied);
         if (run.stranded > 0)
             log::Warning(
                 "save " + path + ": " + std::to_string(run.stranded) + " changes in " + changesPath +
@@ -694,52 +978,85 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         return Store(std::move(impl));
     }
 
-    // Accepted: from here on we write.
+    // Accepted. The change log is opened (made, if need be) before anything is written, so that a
+    // start refused for want of it has changed nothing.
+    struct stat changesStat {};
+    bool hadChanges = ::lstat(changesPath.c_str(), &changesStat) == 0;
+    std::string why;
+    int changesFd = store::OpenCompanion(changesPath, store::Companion::ExistingOrNew, why);
+    if (changesFd < 0) return fail(StoreErrorKind::Io, "cannot open " + changesPath + " (" + why + ")");
+    createdChanges = !hadChanges;
+    off_t changesEnd = ::lseek(changesFd, 0, SEEK_END);
+
+    // From here on we write.
     Stmt mode = Prepare(db, "PRAGMA journal_mode=WAL");
     rc = mode ? sqlite3_step(mode.get()) : sqlite3_errcode(db);
-    if (rc != SQLITE_ROW) return failSqlite(rc);
-    if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))) != "wal")
+    if (rc != SQLITE_ROW) {
+        ::close(changesFd);
+        return failSqlite(rc);
+    }
+    if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))) != "wal") {
+        ::close(changesFd);
         return fail(StoreErrorKind::Io, "cannot keep a write-ahead log next to it");
+    }
     mode.reset();
     Exec(db, "PRAGMA synchronous=NORMAL");
+    // SQLite's log is emptied at each restart after a complete copy instead of keeping its
+    // largest size.
+    Exec(db, "PRAGMA journal_size_limit=0");
     sqlite3_wal_autocheckpoint(db, std::max(1, options.checkpointFrames));
+    auto failWrite = [&](const std::string& what) {
+        ::close(changesFd);
+        return fail(StoreErrorKind::Io, "cannot be written (" + what + ")");
+    };
     if (fresh) {
         std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                           "INSERT INTO meta VALUES('log id', 0), ('applied', 0); PRAGMA application_id=" +
-                           std::to_string(kApplicationId) +
+                           "INSERT INTO meta VALUES('log id', 0, " + std::to_string(store::MetaChecksum("log id", 0)) +
+                           "), ('applied', 0, " + std::to_string(store::MetaChecksum("applied", 0)) +
+                           "); PRAGMA application_id=" + std::to_string(kApplicationId) +
                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
-        if (!Exec(db, init.c_str())) {
-            std::string why = sqlite3_errmsg(db);
-            Exec(db, "ROLLBACK");
-            return fail(StoreErrorKind::Io, "cannot be written (" + why + ")");
+        rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string cause = FailureOf(db, rc);
+            if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+            return failWrite(cause);
         }
+    } else if (!checksums) {
+        auto kept = UpgradeToChecksums(db, path, why);
+        if (!kept) return failWrite("while adding checksums: " + why);
+        log::Warning("save " + path + " now keeps a checksum of every value; the save as it was is kept as " + *kept);
     }
     if (!replay.empty()) {
         Stmt upsert = Prepare(db, kUpsert), setApplied = Prepare(db, kSetApplied);
-        if (!upsert || !setApplied ||
-            !ApplyChanges(db, upsert.get(), setApplied.get(), replay,
-                          [](const store::Change& c) -> const store::Change& { return c; }))
-            return fail(StoreErrorKind::Io, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
+        if (!upsert || !setApplied) return failWrite(FailureOf(db, sqlite3_errcode(db)));
+        if (!ApplyChanges(db, upsert.get(), setApplied.get(), replay,
+                          [](const store::Change& c) -> const store::Change& { return c; }, replay.back().seq,
+                          why))
+            return failWrite(why);
         applied = replay.back().seq;
     }
     // This game's own log id (see ChangeLog.h), on the disk with the rest before its first record.
     std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr)));
     uint64_t logId = random() >> 1;  // a positive SQLite integer
     if (logId == impl->logId) logId ^= 1;
-    std::string setLogId = "UPDATE meta SET value = " + std::to_string(logId) + " WHERE name = 'log id'";
-    if (!Exec(db, setLogId.c_str()))
-        return fail(StoreErrorKind::Io, std::string("cannot be written (") + sqlite3_errmsg(db) + ")");
+    auto signedId = static_cast<int64_t>(logId);
+    std::string setLogId = "UPDATE meta SET value = " + std::to_string(signedId) +
+                           ", crc = " + std::to_string(store::MetaChecksum("log id", signedId)) +
+                           " WHERE name = 'log id'";
+    rc = sqlite3_exec(db, setLogId.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failWrite(FailureOf(db, rc));
     impl->logId = logId;
     // Everything the database holds goes to the disk before the change log is written over; if a
     // reader keeps that from finishing, the change log is only added to.
     int logFrames = -1, copied = -1;
     int rc2 = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
     bool onDisk = rc2 == SQLITE_OK && logFrames == copied;
-    std::string why;
-    if (!impl->changeLog.Open(changesPath, !onDisk, why))
-        return fail(StoreErrorKind::Io, "cannot create " + changesPath + " (" + why + ")");
+    impl->changeLog.Adopt(changesFd, changesEnd < 0 ? 0 : static_cast<uint64_t>(changesEnd), !onDisk,
+                          changesPath2, applied);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     impl->accepted = true;
+    impl->group.reserve(16);
+    impl->groupChanges.reserve(16);
     impl->applier = std::make_unique<Applier>(db, impl->changeLog, applied, onDisk ? applied : 0,
                                               options.applyInBackground, path);
     return Store(std::move(impl));
@@ -825,22 +1142,37 @@ void Store::Write(std::string_view key, StoreValue value) {
     change.seq = s.lastSeq + 1;
     change.key.assign(key);
     change.value = value;
-    // Everything before this change is on the disk in the database: the change log starts over.
-    if (s.changeLog.Offset() > 0 && s.applier->Durable() == s.lastSeq) s.changeLog.Rewind();
-    s.record.clear();
-    store::EncodeChange(s.logId, change, s.record);
-    if (!s.changeLog.Append(s.record)) {
-        s.failing = true;
-        log::Once("store.append:" + s.path, log::Level::Error,
-                  "cannot write " + s.path + kChangesSuffix + " (" + std::strerror(errno) +
-                      "); progress from now on may be lost if the game is stopped");
-    }
     s.lastSeq = change.seq;
     if (it != s.values.end())
         it->second = std::move(value);
     else
         s.values.emplace(std::string(key), std::move(value));
-    s.applier->Push(node);
+    s.group.push_back(node);
+    if (s.groupDepth == 0) AppendGroup();
+}
+
+void Store::BeginGroup() { ++impl_->groupDepth; }
+
+void Store::EndGroup() {
+    if (--impl_->groupDepth == 0) AppendGroup();
+}
+
+// The changes made since the last record, as one record and one hand-over.
+void Store::AppendGroup() {
+    Impl& s = *impl_;
+    if (s.group.empty()) return;
+    s.groupChanges.clear();
+    for (const Applier::Node* n : s.group) s.groupChanges.push_back(&n->change);
+    s.record.clear();
+    store::EncodeGroup(s.logId, s.groupChanges, s.record);
+    if (!s.changeLog.Append(s.record, s.lastSeq, s.applier->Durable())) {
+        s.failing = true;
+        log::Once("store.append:" + s.path, log::Level::Error,
+                  "cannot write " + s.path + kChangesSuffix + " (" + store::SystemFailure(errno) +
+                      "); progress from now on may be lost if the game is stopped");
+    }
+    s.applier->Push(s.group.data(), s.group.size());
+    s.group.clear();
 }
 
 std::vector<StoreEntry> Store::Entries() const {
@@ -854,7 +1186,12 @@ std::vector<StoreEntry> Store::Entries() const {
 size_t Store::Size() const { return impl_->values.size(); }
 
 void Store::Checkpoint() {
-    if (impl_->applier) impl_->applier->Flush();
+    Impl& s = *impl_;
+    if (!s.applier) return;
+    s.applier->Flush();
+    // Nothing is left that the database does not hold on the disk: the change log gives back its
+    // room (the file not being written is emptied by the background thread).
+    if (s.applier->Durable() == s.lastSeq) s.changeLog.Truncate();
 }
 
 const std::string& Store::Path() const { return impl_->path; }
@@ -896,7 +1233,7 @@ std::optional<std::string> MoveSaveAside(const std::string& path, StoreError& er
     error = {};
     std::error_code ec;
     // The logs go first (see below); the database last.
-    const std::string suffixes[] = {kChangesSuffix, "-wal", "-shm"};
+    const std::string suffixes[] = {kChangesSuffix, kChangesSuffix2, "-wal", "-shm"};
     bool hasDb = fs::exists(path, ec);
     bool hasAny = hasDb;
     for (const auto& sfx : suffixes) hasAny = hasAny || fs::exists(path + sfx, ec);

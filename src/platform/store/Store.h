@@ -18,7 +18,15 @@
 // - One running game per file: a second Open of a file in use fails at once with a clear error.
 // - NaN is not stored: SetFloat(NaN) keeps the earlier value and is reported once.
 // - When a write cannot reach the disk (disk full, I/O error), the value is still kept in memory
-//   for the rest of the run, the failure is logged once, and WritesFailing() turns true.
+//   for the rest of the run, the failure is logged once with its cause ("the disk is full"), and
+//   WritesFailing() turns true.
+// - Every row of the file keeps a checksum of its key, kind and value, checked by every Open: a
+//   save whose rows do not match is refused (Damaged), naming the first bad key, and left as it
+//   was. So is bookkeeping out of its range. A save of this format from before the checksums is
+//   copied to "<save>.before-checksums" and upgraded once, by the first Open that may write.
+// - The save and its companions are used where they are: a path or companion that is a symbolic
+//   link is refused. An Open that may write checks first that it can write the save's folder and
+//   its change log, so a refused Open has written nothing.
 //
 // Single-threaded like the rest of the game: call it from the main thread only.
 
@@ -96,6 +104,16 @@ class Store : public SceneService {
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
+    // Writes made while `writes` runs reach the change log as one record when it returns: after a
+    // kill, or a power cut, the save holds all of them or none (say, a plot's price and the money
+    // paid for it). Reads inside see the new values at once. A group inside a group joins it.
+    template <class Writes>
+    void Group(Writes&& writes) {
+        BeginGroup();
+        writes();
+        EndGroup();
+    }
+
     // Every entry, sorted by key (byte order).
     std::vector<StoreEntry> Entries() const;
     size_t Size() const;
@@ -112,6 +130,9 @@ class Store : public SceneService {
   private:
     explicit Store(std::unique_ptr<Impl> impl);
     void Write(std::string_view key, StoreValue value);
+    void BeginGroup();
+    void EndGroup();
+    void AppendGroup();
     std::unique_ptr<Impl> impl_;
 };
 
@@ -119,6 +140,19 @@ class Store : public SceneService {
 // "-2", "-3" when that name is taken) and returns the new name; nothing is deleted. Refuses, with
 // `error` filled, while a running game holds the save; error.kind is Missing when there is none.
 std::optional<std::string> MoveSaveAside(const std::string& path, StoreError& error);
+
+// Counters the game keeps in the save are 32-bit ints: play that would carry one past the end of
+// its range stops at that end instead of wrapping to the other.
+constexpr int32_t SaturatingAdd(int32_t a, int32_t b) {
+    int64_t sum = int64_t{a} + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+constexpr int32_t SaturatingSub(int32_t a, int32_t b) {
+    int64_t difference = int64_t{a} - b;
+    return difference > INT32_MAX   ? INT32_MAX
+           : difference < INT32_MIN ? INT32_MIN
+                                    : static_cast<int32_t>(difference);
+}
 
 // $XDG_DATA_HOME/bridgehead/save.db, or ~/.local/share/bridgehead/save.db when XDG_DATA_HOME is
 // unset or not an absolute path. With `create`, makes the folder. Returns nothing, with `error`

@@ -105,6 +105,66 @@ TEST(ChangeLog, OnlyTheRunThatFollowsTheDatabaseIsTaken) {
     }
 }
 
+std::string Group(uint64_t saveId, std::initializer_list<Change> changes) {
+    std::vector<const Change*> members;
+    for (const auto& c : changes) members.push_back(&c);
+    std::string out;
+    EncodeGroup(saveId, members, out);
+    return out;
+}
+
+// A group is one record: cut anywhere, none of it is taken; whole, all of it, numbered on.
+TEST(ChangeLog, AGroupIsTakenWholeOrNotAtAll) {
+    const Change c1{1, "A", 1}, c2{2, "Money", 400}, c3{3, "GroundPrice", 0}, c4{4, "State", std::string("Unlocked")},
+        c5{5, "E", 5.5f};
+    const std::string before = Records(kSave, {c1});
+    const std::string group = Group(kSave, {c2, c3, c4});
+    for (size_t cut = 0; cut < group.size(); ++cut) {
+        ChangeRun run = DecodeChanges(before + group.substr(0, cut), kSave, 0);
+        ASSERT_EQ(Seqs(run), std::vector<uint64_t>{1}) << "cut at " << cut;
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        uint64_t applied;
+        std::vector<uint64_t> taken;
+        size_t stranded;
+    };
+    const std::vector<Case> cases = {
+        {"whole, between plain records", {before + group + Records(kSave, {c5})}, 0, {1, 2, 3, 4, 5}, 0},
+        {"the database took part of it (its transaction ended inside it)", {before + group}, 2, {3, 4}, 0},
+        {"a group after a gap", {group}, 0, {}, 3},
+        {"in the second file, the first holding the start", {before, group}, 0, {1, 2, 3, 4}, 0},
+        {"in the first file, the second holding the start", {group, before}, 0, {1, 2, 3, 4}, 0},
+        {"the second file left from an earlier turn", {Records(kSave, {c5}), before + group}, 4, {5}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> views(c.files.begin(), c.files.end());
+        ChangeRun run = DecodeChanges(views, kSave, c.applied);
+        EXPECT_EQ(Seqs(run), c.taken) << c.what;
+        EXPECT_EQ(run.stranded, c.stranded) << c.what;
+    }
+    ChangeRun run = DecodeChanges(before + group, kSave, 0);
+    ASSERT_EQ(run.changes.size(), 4u);
+    EXPECT_EQ(run.changes[1].key, "Money");
+    EXPECT_EQ(std::get<int32_t>(run.changes[1].value), 400);
+    EXPECT_EQ(std::get<std::string>(run.changes[3].value), "Unlocked");
+}
+
+// The checksum of a row covers its key, its kind and its value.
+TEST(ChangeLog, ARowsChecksumChangesWithItsKeyKindAndValue) {
+    const uint32_t base = RowChecksum("Money", int32_t{250});
+    EXPECT_EQ(RowChecksum("Money", int32_t{250}), base);
+    EXPECT_NE(RowChecksum("Monex", int32_t{250}), base);
+    EXPECT_NE(RowChecksum("Money", int32_t{251}), base);
+    EXPECT_NE(RowChecksum("Money", 250.0f), base);
+    EXPECT_NE(RowChecksum("Money", std::string("\xfa\0\0\0", 4)), base);
+    // The key's length is part of it: a byte cannot move from the key to the value.
+    EXPECT_NE(RowChecksum("ab", std::string("c")), RowChecksum("a", std::string("bc")));
+    EXPECT_NE(MetaChecksum("applied", 7), MetaChecksum("applied", 8));
+    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the standard check value
+}
+
 // Noise, cuts and flipped bits anywhere in a log never crash the reader, and whatever it takes
 // is a run of this save's changes numbered on from the database's.
 TEST(ChangeLog, DamagedLogsYieldARunOrNothing) {

@@ -27,7 +27,9 @@ namespace {
 constexpr int32_t kOpenFailed = -1;
 
 // What the child writes at step i: keys overwritten again and again in three kinds (with texts
-// of varying length), a growing set of keys written once, and one counter.
+// of varying length), a growing set of keys written once, one counter, and a payment: the money
+// and a plot's price written as one group, whose sum never changes.
+constexpr int32_t kPurse = 1'000'000'000;
 constexpr int32_t kIntSlots = 509, kFloatSlots = 251, kTextSlots = 127, kOnceEvery = 16;
 std::string IntSlot(int32_t i) { return "Slot" + std::to_string(i % kIntSlots); }
 std::string FloatSlot(int32_t i) { return "Float" + std::to_string(i % kFloatSlots); }
@@ -46,6 +48,10 @@ void WriteStep(Store& store, int32_t i) {
     if (i % 3 == 0) store.SetFloat(FloatSlot(i), FloatFor(i));
     if (i % 5 == 0) store.SetString(TextSlot(i), TextFor(i));
     if (i % kOnceEvery == 0) store.SetInt(OnceKey(i), i);
+    store.Group([&] {
+        store.SetInt("Money", kPurse - i);
+        store.SetInt("GroundPrice", i);
+    });
     store.SetInt("Counter", i);
 }
 
@@ -81,6 +87,10 @@ void ExpectSteps(const Store& store, int32_t lastAck) {
     }
     for (int32_t i = 0; i <= lastAck; i += kOnceEvery)
         ASSERT_EQ(store.GetInt(OnceKey(i)), i) << "lost step " << i;
+    // Never the money without the price, nor the price without the money.
+    int32_t price = store.GetInt("GroundPrice");
+    EXPECT_EQ(store.GetInt("Money") + price, kPurse) << "a payment torn by the kill";
+    EXPECT_TRUE(price == lastAck || price == flight) << price << " after step " << lastAck;
     int32_t counter = store.GetInt("Counter");
     EXPECT_TRUE(counter == lastAck || counter == flight) << counter << " after step " << lastAck;
     EXPECT_FALSE(store.HasKey(OnceKey((flight / kOnceEvery + 1) * kOnceEvery)))

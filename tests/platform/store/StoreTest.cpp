@@ -15,25 +15,23 @@
 #include <unistd.h>
 
 #include "platform/core/Scene.h"
+#include "platform/store/ChangeLog.h"
 #include "platform/store/Store.h"
 
+#include "platform/store/StoreFiles.h"
 #include "support/TempDir.h"
 
 namespace bh {
 namespace {
 
 using testing::Exists;
+using testing::FileSize;
+using testing::OpenOrDie;
+using testing::RawSql;
 using testing::LogCapture;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-Store OpenOrDie(const std::string& path, const StoreOptions& options = {}) {
-    StoreError e;
-    auto s = Store::Open(path, e, options);
-    if (!s) ADD_FAILURE() << "open failed: " << e.message;
-    return std::move(*s);
-}
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
@@ -223,11 +221,6 @@ TEST(Store, IsASceneServiceAndKeepsWorkingAfterAMove) {
 
 // ============================== the log and its copy ==============================
 
-off_t FileSize(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-}
-
 int64_t RowsInDatabase(const std::string& path) {
     sqlite3* db = nullptr;
     int64_t n = -1;
@@ -304,21 +297,6 @@ void MakeSave(const std::string& path, int n) {
     for (int i = 0; i < n; ++i) s.SetString("Ground" + std::to_string(i), "Unlocked" + std::to_string(i));
 }
 
-struct sqlite3_closer {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-
-// Runs SQL on a file directly, as another program would.
-void RawSql(const std::string& path, const char* sql, bool keepLog = false) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    char* msg = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-    sqlite3_free(msg);
-    sqlite3_close(db);
-}
-
 struct BrokenCase {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -357,6 +335,32 @@ TEST_P(BrokenSave, IsRefusedWithTheFileAndTheProblemAndLeftAsItWas) {
     EXPECT_EQ(ReadFile(path + "-wal"), logBefore);
     EXPECT_EQ(st0.st_mtim.tv_sec, st1.st_mtim.tv_sec);
     EXPECT_EQ(st0.st_mtim.tv_nsec, st1.st_mtim.tv_nsec);
+}
+
+// A small save whose keys and texts each appear once in the file.
+void MakeSmallSave(const std::string& path) {
+    Store s = OpenOrDie(path);
+    s.SetString("Alpha", "Unlocked");
+    s.SetString("Delta", "Locked");
+    s.SetInt("GroundPrice", 1500);
+    s.SetString("Kilo", "Was Colonized");
+}
+
+// Changes the only place `from` sits in the file to `to` (of the same length), as flipped bits
+// on the disk would: the pages stay well formed and in order.
+void Flip(const std::string& path, std::string_view from, std::string_view to) {
+    std::string bytes = ReadFile(path);
+    size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from << " is there twice";
+    bytes.replace(at, from.size(), to);
+    WriteFile(path, bytes);
+}
+
+// Sets a bookkeeping row with a checksum that matches, as the game itself would have written it.
+std::string SetMeta(const char* name, int64_t value) {
+    return "UPDATE meta SET value = " + std::to_string(value) +
+           ", crc = " + std::to_string(store::MetaChecksum(name, value)) + " WHERE name = '" + name + "';";
 }
 
 void Corrupt(const std::string& path, size_t offset, size_t length) {
@@ -399,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::string& p) {
                 MakeSave(p, 3);
                 RawSql(p,
-                       "PRAGMA journal_mode=WAL; PRAGMA user_version=2; INSERT INTO entries VALUES('x',0,1);",
+                       "PRAGMA journal_mode=WAL; PRAGMA user_version=2; INSERT INTO entries VALUES('x',0,1,0);",
                        true);
                 ASSERT_GT(testing::ReadFile(p + "-wal").size(), 0u);
             },
@@ -420,19 +424,80 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"a value of the wrong kind",
                    [](const std::string& p) {
                        MakeSave(p, 3);
-                       RawSql(p, "INSERT INTO entries VALUES('Money', 0, 'lots');");
+                       RawSql(p, "INSERT INTO entries VALUES('Money', 0, 'lots', 0);");
                    },
                    StoreErrorKind::Damaged, "key 'Money' holds a bad value"},
         BrokenCase{"an int out of range",
                    [](const std::string& p) {
                        MakeSave(p, 3);
-                       RawSql(p, "INSERT INTO entries VALUES('Money', 0, 5000000000);");
+                       RawSql(p, "INSERT INTO entries VALUES('Money', 0, 5000000000, 0);");
                    },
                    StoreErrorKind::Damaged, "'Money'"},
+        BrokenCase{"a float out of range",
+                   [](const std::string& p) {
+                       MakeSave(p, 3);
+                       RawSql(p, "INSERT INTO entries VALUES('DiamondsValue', 1, 1e39, 0);");
+                   },
+                   StoreErrorKind::Damaged, "'DiamondsValue' holds 1e+39, out of the range of a float"},
+        BrokenCase{"a flipped byte in a key",
+                   [](const std::string& p) {
+                       MakeSmallSave(p);
+                       Flip(p, "Delta", "Della");
+                   },
+                   StoreErrorKind::Damaged, "key 'Della' does not match its checksum"},
+        BrokenCase{"a flipped byte in a text",
+                   [](const std::string& p) {
+                       MakeSmallSave(p);
+                       Flip(p, "Was Colonized", "Was Colonised");
+                   },
+                   StoreErrorKind::Damaged, "key 'Kilo' does not match its checksum"},
+        BrokenCase{"a price changed by another program",
+                   [](const std::string& p) {
+                       MakeSmallSave(p);
+                       RawSql(p, "UPDATE entries SET value = 1 WHERE key = 'GroundPrice';");
+                   },
+                   StoreErrorKind::Damaged, "key 'GroundPrice' does not match its checksum"},
+        BrokenCase{"the first of several bad rows is named",
+                   [](const std::string& p) {
+                       MakeSmallSave(p);
+                       RawSql(p, "UPDATE entries SET value = 'x' WHERE key IN ('Kilo', 'Alpha');");
+                   },
+                   StoreErrorKind::Damaged, "key 'Alpha' does not match its checksum"},
+        BrokenCase{"cut by its last byte",
+                   [](const std::string& p) {
+                       MakeSave(p, 400);
+                       std::string b = testing::ReadFile(p);
+                       testing::WriteFile(p, b.substr(0, b.size() - 1));
+                   },
+                   StoreErrorKind::Damaged, "is damaged (cut short"},
+        BrokenCase{"bookkeeping changed by another program",
+                   [](const std::string& p) {
+                       MakeSave(p, 3);
+                       RawSql(p, "UPDATE meta SET value = value + 1 WHERE name = 'applied';");
+                   },
+                   StoreErrorKind::Damaged, "bookkeeping 'applied' does not match its checksum"},
+        BrokenCase{"a change number at the top of its range",
+                   [](const std::string& p) {
+                       MakeSave(p, 3);
+                       RawSql(p, SetMeta("applied", std::numeric_limits<int64_t>::max()));
+                   },
+                   StoreErrorKind::Damaged, "out of range: change number 9223372036854775807"},
+        BrokenCase{"a negative log id",
+                   [](const std::string& p) {
+                       MakeSave(p, 3);
+                       RawSql(p, SetMeta("log id", -5));
+                   },
+                   StoreErrorKind::Damaged, "out of range: log id -5"},
+        BrokenCase{"checksums in one table only",
+                   [](const std::string& p) {
+                       MakeSave(p, 3);
+                       RawSql(p, "ALTER TABLE meta DROP COLUMN crc;");
+                   },
+                   StoreErrorKind::Damaged, "only some of its tables keep checksums"},
         BrokenCase{"an unknown kind",
                    [](const std::string& p) {
                        MakeSave(p, 3);
-                       RawSql(p, "INSERT INTO entries VALUES('Money', 7, 1);");
+                       RawSql(p, "INSERT INTO entries VALUES('Money', 7, 1, 0);");
                    },
                    StoreErrorKind::Damaged, "'Money'"},
         BrokenCase{"our mark without the table",
