@@ -192,26 +192,29 @@ void Ground::UnlockGround() {
     Store* store = scene().FindService<Store>();
     GameObject* buyer = Buyer.Get();
     if (!store || !buyer) return;
-    store->SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
-    auto commander = ViewCommander(*buyer);
-    if (commander && commander->Kind == CommanderKind::Competitor) {
-        const std::string& rival = *commander->Name;
-        store->SetInt(SaveKeys::LimitedGround(rival), store->GetInt(SaveKeys::LimitedGround(rival)) + 1);
-        store->SetString(SaveKeys::GroundOwner(Name), rival);
-        OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
-        store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
-        UpdateIslandProgress(commander->Island->Get());
-        CompetitorsEnter = false;
-    } else {
-        if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstGroundPurchased)) {
-            store->SetString(SaveKeys::FirstGroundPurchased, SaveFlags::Done);
-            store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
+    // The plot's state, its owner and the buyer's counters are one purchase: stored all or none.
+    store->Group([&] {
+        store->SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
+        auto commander = ViewCommander(*buyer);
+        if (commander && commander->Kind == CommanderKind::Competitor) {
+            const std::string& rival = *commander->Name;
+            store->SetInt(SaveKeys::LimitedGround(rival), store->GetInt(SaveKeys::LimitedGround(rival)) + 1);
+            store->SetString(SaveKeys::GroundOwner(Name), rival);
+            OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
+            store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
+            UpdateIslandProgress(commander->Island->Get());
+            CompetitorsEnter = false;
+        } else {
+            if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstGroundPurchased)) {
+                store->SetString(SaveKeys::FirstGroundPurchased, SaveFlags::Done);
+                store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
+            }
+            store->SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
+            OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
+            UpdateIslandProgress(Island.Get());
+            if (GameServices* game = game_.Get(scene())) game->ManageSound(game->SoundSource(), SoundClip::Clip_NewLand);
         }
-        store->SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
-        OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
-        UpdateIslandProgress(Island.Get());
-        if (GameServices* game = game_.Get(scene())) game->ManageSound(game->SoundSource(), SoundClip::Clip_NewLand);
-    }
+    });
     if (GameObject* o = ObjectLocked.Get()) o->SetActive(false);
     if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(true);
     ManageColors();

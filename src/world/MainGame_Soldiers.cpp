@@ -5,6 +5,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
+#include "platform/store/Store.h"
 #include "world/MainGame.h"
 #include "world/common/BuildingSite.h"
 #include "world/common/HudText.h"
@@ -66,8 +67,15 @@ void MainGame::PurchaseSoldiers() {
     } else if (buyer->Money < kSoldierPrice) {
         refusal = "NOT ENOUGH MONEY";
     } else {
-        buyer->PurchaseSoldiers(kSoldierPrice);
-        tower->UpdateCapacity(1);
+        // The money, the soldier count and the tower's capacity are one purchase: stored all or none.
+        auto buy = [&] {
+            buyer->PurchaseSoldiers(kSoldierPrice);
+            tower->UpdateCapacity(1);
+        };
+        if (Store* store = scene().FindService<Store>())
+            store->Group(buy);
+        else
+            buy();
         ManagePanelPurchaseSoldiers(buyerObject, towerObject, true);
         UpdateBridge();
     }
