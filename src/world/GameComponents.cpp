@@ -3,6 +3,7 @@
 #include "economy/Ground.h"
 #include "economy/Registration.h"
 #include "platform/content/ComponentRegistry.h"
+#include "presentation/Registration.h"
 #include "rewards/Registration.h"
 #include "rivals/Registration.h"
 #include "shell/Registration.h"
@@ -36,6 +37,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterWarComponents(registry);
     RegisterRewardComponents(registry);
     RegisterShellComponents(registry);
+    RegisterPresentationComponents(registry);
 }
 
 }  // namespace bh

@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
 #include "world/common/LevelGenerator.h"
 #include "world/common/SoundClips.h"
@@ -46,7 +47,7 @@ public:
 
     // ---- set at start-up ----
     Handle<Character> PrincipalCharacter;
-    Handle<GameObject> MainCamera;
+    CameraRequestsRef MainCamera;  // the camera director
 
     static constexpr auto SetupFields() {
         return std::tuple{Field{"LevelGenerators", &MainGame::LevelGenerators},

@@ -33,7 +33,7 @@ void MainGame::Awake() {
         log::Error("MainGame has no level design record; the level is not set up");
         return;
     }
-    if (GameObject* cam = scene().FindWithTag("MainCamera")) MainCamera = cam;
+    MainCamera = FindCameraRequests(scene());
     ProvideGameServices(scene(), *this, *this);
     ManageCharacters();
     ManageIslands();

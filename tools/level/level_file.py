@@ -1,5 +1,7 @@
 """The default level file: the map generator and its pictures, the water, the camera, the ad
 manager, the game controller with the level design record, and what the families add."""
+import math
+
 from .common import OFFSET, box, ref
 from .commanders import TYPES
 from .plans import COLOURS, COLS, PLANS, ROWS, TILES
@@ -47,6 +49,25 @@ def generator():
         "World": WORLD, "OffSet": OFFSET, "OriginalPosition": [0, 0, 0], "Position": [0, 0, 0]}]}
 
 
+# The camera director's rig: it looks down at 42 degrees, and its offset from the commander lies
+# along that angle (47 units away), so that he stands in the middle of the view. The camera sits on
+# its inner point, which the shake moves. Full-screen panels leave only the UI layer drawn.
+CAMERA_DISTANCE = 47.2
+CAMERA_PITCH = 42
+
+
+def camera_rig():
+    pitch = math.radians(CAMERA_PITCH)
+    offset = [0, round(CAMERA_DISTANCE * math.sin(pitch), 2), round(-CAMERA_DISTANCE * math.cos(pitch), 2)]
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [16, 40, -20],
+            "rotation": [CAMERA_PITCH, 0, 0],
+            "components": [{"type": "MainCamera", "LocalTransform": {"ref": "Camera"},
+                            "Camera": {"ref": "Camera"}, "Everthing_Mask": -1, "UI_Mask": 1 << 5,
+                            "OffSet": offset}],
+            "children": [{"name": "Camera", "tag": "MainCamera",
+                          "components": [{"type": "Camera", "FieldOfView": 50}]}]}
+
+
 def level(families):
     """The level document; MainGame takes the fields every family sets, in family order."""
     width = COLS * OFFSET
@@ -61,8 +82,7 @@ def level(families):
         generator(),
         box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
             (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4),
-        {"name": "Main Camera", "tag": "MainCamera", "position": [16, 40, -20], "rotation": [55, 0, 0],
-         "components": [{"type": "Camera", "FieldOfView": 50}, {"type": "FollowCamera", "Offset": [0, 38, -28]}]},
+        camera_rig(),
         {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
                                               "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],
                                               "AndroidRewardvideoID": ["rewarded-0"]}]},

@@ -7,8 +7,8 @@
 #include "platform/app/SceneNames.h"
 #include "platform/app/SessionHost.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/CameraTarget.h"
 #include "platform/core/Scene.h"
-#include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
@@ -73,12 +73,11 @@ ScenarioHost::Evaluation SessionHost::EvaluateMore(const ScenarioExpr& e) {
             return {same == (e.op == CompareOp::Eq), FormatColour(c), std::nullopt};
         }
         case K::Camera: {
-            auto* rig = scene.FindObjectOfType<FollowCamera>();
-            if (!rig) return {false, "", "no active follow camera"};
+            auto* rig = scene.FindObjectOfType<CameraTarget>();
+            if (!rig) return {false, "", "no active camera rig"};
             NamedObject found = FindNamed(scene, e.name, e.nth, false);
             if (!found.object) return {false, "", DescribeNotFound(found, e.nth, false), true};
-            // A rig without a target yet takes the player's commander when it first moves.
-            GameObject* target = rig->Target ? rig->Target.Get() : Player();
+            GameObject* target = rig->CameraFollows();
             return {target == found.object, target ? "following " + target->name() : "following nothing",
                     std::nullopt};
         }

@@ -15,6 +15,12 @@ void FollowCamera::LateUpdate() {
     Place(Smoothing > 0 ? 1.0f - std::exp(-Smoothing * dt) : 1.0f);
 }
 
+GameObject* FollowCamera::CameraFollows() const {
+    if (Target) return Target.Get();
+    auto* finder = scene().FindService<PlayerFinder>();
+    return finder ? finder->Find(scene()) : nullptr;
+}
+
 void FollowCamera::Place(float t) {
     if (!Target)
         if (auto* finder = scene().FindService<PlayerFinder>()) {

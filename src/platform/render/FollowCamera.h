@@ -8,12 +8,13 @@
 
 #include <tuple>
 
+#include "platform/core/CameraTarget.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace bh {
 
-class FollowCamera : public Behaviour<FollowCamera> {
+class FollowCamera : public Behaviour<FollowCamera>, public CameraTarget {
   public:
     Handle<GameObject> Target;
     Vec3 Offset{0, 15, -11};  // from the target to the camera
@@ -26,6 +27,8 @@ class FollowCamera : public Behaviour<FollowCamera> {
 
     void Start() override;
     void LateUpdate() override;
+    // Its target; without one yet, the player it will take when it first moves.
+    GameObject* CameraFollows() const override;
 
   private:
     void Place(float t);

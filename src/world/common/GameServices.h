@@ -81,6 +81,9 @@ public:
     virtual std::span<const Handle<GameObject>> Islands() const = 0;
     // The player's commander; null before it exists.
     virtual GameObject* Principal() const = 0;
+    // The island root the player's commander is at war for (his Occupied_Island); null outside a
+    // war. The camera hands a lost soldier's framing over to that island's holder.
+    virtual GameObject* OccupiedIsland() const { return nullptr; }
     // Asks every living rival to re-check its island.
     virtual void ManageCompetitors() = 0;
 };
