@@ -1,7 +1,10 @@
 // The camera director on the default level: the level's rig carries it, the controller holds it,
 // and it follows the player's own commander although every rival is tagged "Player" as well.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "platform/app/SessionHost.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 
@@ -32,8 +35,22 @@ TEST(MainCameraOnTheDefaultLevel, FollowsThePlayersCommanderAndIsTheControllersC
     EXPECT_EQ(cam->CameraFollows(), principal);
     EXPECT_EQ(Camera::Main(scene), cam->Camera.Get()) << "its camera draws the game";
 
-    // He is in the middle of the view, and stays there as he walks.
-    level.Script("goto \"Island 0/Plot Market/Unlocked/Market\" 3");
+    // He is in the middle of the view, and stays there as he walks; the rig glides after him and
+    // never moves further in a frame than he does, so the view never jumps.
+    Vec3 lastRig = cam->transform().position(), lastHim = principal->transform().position();
+    float rigWidest = 0, hisWidest = 0;
+    level.host().SetStick(0.7f, 0.7f);
+    for (int i = 0; i < 240; ++i) {
+        level.Frames(1);
+        Vec3 rig = cam->transform().position(), him = principal->transform().position();
+        rigWidest = std::max(rigWidest, Distance(lastRig, rig));
+        hisWidest = std::max(hisWidest, Distance(lastHim, him));
+        lastRig = rig;
+        lastHim = him;
+    }
+    EXPECT_GT(rigWidest, 0.01f) << "it moved";
+    EXPECT_LE(rigWidest, hisWidest + 1e-4f) << "a jump";
+    level.host().SetStick(0, 0);
     level.Frames(180);
     Vec3 screen = cam->Camera->WorldToScreenPoint(principal->transform().position());
     EXPECT_NEAR(screen.x / Camera::ScreenWidth(), 0.5f, 0.05f);
