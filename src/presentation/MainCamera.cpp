@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+
 #include "presentation/TutorialPanels.h"
 #include "world/common/Island.h"
 
@@ -64,7 +65,8 @@ Routine MainCamera::ManageTower(float Timer, Handle<GameObject> Object) {
     StartRoutine(ManageCharacter(3, false));
 }
 
-Routine MainCamera::ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value, float Speed) {
+Routine MainCamera::ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value,
+                                      float Speed) {
     Handle<MainCamera> self(this);
     co_await Seconds(Timer);
     if (!self) co_return;
@@ -75,8 +77,9 @@ Routine MainCamera::ManageObjectGuide(float Timer, Handle<GameObject> Object, Ve
     FollowGuide = true;
 }
 
-Routine MainCamera::ManageVehicle(float Timer, Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject,
-                                  bool MainCamera::*Follow, bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
+Routine MainCamera::ManageVehicle(float Timer, Handle<GameObject> Object,
+                                  Handle<GameObject> MainCamera::*Subject, bool MainCamera::*Follow,
+                                  bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
                                   float ValueSpeedFollow, float ValueSpeedLook, bool DropWhileBridge) {
     Handle<MainCamera> self(this);
     co_await Seconds(Timer);
@@ -85,9 +88,9 @@ Routine MainCamera::ManageVehicle(float Timer, Handle<GameObject> Object, Handle
     Frame(Object, Subject, Follow, Look, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook);
 }
 
-void MainCamera::Frame(Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject, bool MainCamera::*Follow,
-                       bool MainCamera::*Look, bool ValueFollow, bool ValueLook, float ValueSpeedFollow,
-                       float ValueSpeedLook) {
+void MainCamera::Frame(Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject,
+                       bool MainCamera::*Follow, bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
+                       float ValueSpeedFollow, float ValueSpeedLook) {
     this->*Subject = Object;
     ResetFollow();
     SpeedFollow = ValueSpeedFollow;
@@ -98,19 +101,21 @@ void MainCamera::Frame(Handle<GameObject> Object, Handle<GameObject> MainCamera:
 
 Routine MainCamera::ManageBridge(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                  float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Bridge, &MainCamera::FollowBridge, &MainCamera::LookToBridge,
-                         ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
+    return ManageVehicle(Timer, Object, &MainCamera::Bridge, &MainCamera::FollowBridge,
+                         &MainCamera::LookToBridge, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
+                         false);
 }
 Routine MainCamera::ManageHelicopter(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                      float ValueSpeedFollow, float ValueSpeedLook) {
     return ManageVehicle(Timer, Object, &MainCamera::Helicopter, &MainCamera::FollowHelicopter,
-                         &MainCamera::LookToHelicopter, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
+                         &MainCamera::LookToHelicopter, ValueFollow, ValueLook, ValueSpeedFollow,
+                         ValueSpeedLook, false);
 }
-Routine MainCamera::ManageMissileLauncher(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                          float ValueSpeedFollow, float ValueSpeedLook) {
+Routine MainCamera::ManageMissileLauncher(float Timer, Handle<GameObject> Object, bool ValueFollow,
+                                          bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) {
     return ManageVehicle(Timer, Object, &MainCamera::MissileLauncher, &MainCamera::FollowMissileLauncher,
-                         &MainCamera::LookToMissileLauncher, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
-                         false);
+                         &MainCamera::LookToMissileLauncher, ValueFollow, ValueLook, ValueSpeedFollow,
+                         ValueSpeedLook, false);
 }
 Routine MainCamera::ManageTank(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                float ValueSpeedFollow, float ValueSpeedLook) {
@@ -124,8 +129,9 @@ Routine MainCamera::ManageJeep(float Timer, Handle<GameObject> Object, bool Valu
 }
 Routine MainCamera::ManageJetski(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                  float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Jetski, &MainCamera::FollowJetski, &MainCamera::LookToJetski,
-                         ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
+    return ManageVehicle(Timer, Object, &MainCamera::Jetski, &MainCamera::FollowJetski,
+                         &MainCamera::LookToJetski, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
+                         false);
 }
 Routine MainCamera::ManageBoat(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                float ValueSpeedFollow, float ValueSpeedLook) {
@@ -134,19 +140,21 @@ Routine MainCamera::ManageBoat(float Timer, Handle<GameObject> Object, bool Valu
 }
 Routine MainCamera::ManageCannon(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                  float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Cannon, &MainCamera::FollowCannon, &MainCamera::LookToCannon,
-                         ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
+    return ManageVehicle(Timer, Object, &MainCamera::Cannon, &MainCamera::FollowCannon,
+                         &MainCamera::LookToCannon, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
+                         false);
 }
-Routine MainCamera::ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                          float ValueSpeedFollow, float ValueSpeedLook) {
+Routine MainCamera::ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow,
+                                          bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) {
     return ManageVehicle(Timer, Object, &MainCamera::FighterAircraft, &MainCamera::FollowFighterAircraft,
-                         &MainCamera::LookToFighterAirCraft, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
-                         true);
+                         &MainCamera::LookToFighterAirCraft, ValueFollow, ValueLook, ValueSpeedFollow,
+                         ValueSpeedLook, true);
 }
 
 Routine MainCamera::ManagePlayerFighterAircraft(float Timer, Handle<GameObject> ObjectFollow,
-                                                Handle<GameObject> ObjectLook, bool ValueFollow, bool ValueLook,
-                                                float ValueSpeedFollow, float ValueSpeedLook) {
+                                                Handle<GameObject> ObjectLook, bool ValueFollow,
+                                                bool ValueLook, float ValueSpeedFollow,
+                                                float ValueSpeedLook) {
     Handle<MainCamera> self(this);
     co_await Seconds(Timer);
     if (!self || FollowBridge || LookToBridge) co_return;
@@ -232,8 +240,10 @@ Routine MainCamera::Shake(float Timer) {
 
 void MainCamera::ManageMask(std::string_view Mask) {
     if (!Camera) return;
-    if (Mask == "Everything") Camera->CullingMask = Everthing_Mask;
-    else if (Mask == "UI") Camera->CullingMask = UI_Mask;
+    if (Mask == "Everything")
+        Camera->CullingMask = Everthing_Mask;
+    else if (Mask == "UI")
+        Camera->CullingMask = UI_Mask;
 }
 
 GameObject* MainCamera::CameraFollows() const {
@@ -331,11 +341,16 @@ void MainCamera::LateUpdate() {
     }
 
     const float frame = Time().frameDeltaTime();
-    if (LookToJetski) LookToward(Jetski.Get(), SpeedLook * frame);
-    else if (LookToBoat) LookToward(Boat.Get(), SpeedLook * frame);
-    else if (LookToTank) LookToward(Tank.Get(), SpeedLook * frame);
-    else if (LookToCannon) LookToward(Cannon.Get(), SpeedLook * frame);
-    else if (LookToJeep) LookToward(Jeep.Get(), SpeedLook * frame);
+    if (LookToJetski)
+        LookToward(Jetski.Get(), SpeedLook * frame);
+    else if (LookToBoat)
+        LookToward(Boat.Get(), SpeedLook * frame);
+    else if (LookToTank)
+        LookToward(Tank.Get(), SpeedLook * frame);
+    else if (LookToCannon)
+        LookToward(Cannon.Get(), SpeedLook * frame);
+    else if (LookToJeep)
+        LookToward(Jeep.Get(), SpeedLook * frame);
 
     if (DevelopmentKeys) DevelopmentKey();
 }
@@ -356,12 +371,13 @@ void MainCamera::FixedUpdate() {
             Vec3 rig = transform().position();
             // The farther behind, the faster it catches up.
             if (SpeedFollow < kMissileTopSpeed)
-                SpeedFollow = std::min(kMissileTopSpeed,
-                                       SpeedFollow + (PlanarDistance(rig, at(Missile)) + SpeedFollow) * fixed);
+                SpeedFollow = std::min(
+                    kMissileTopSpeed, SpeedFollow + (PlanarDistance(rig, at(Missile)) + SpeedFollow) * fixed);
             Vec3 way = at(Missile) + OffSetMissile - rig;
             float length = way.Length();
             float step = SpeedFollow * fixed;
-            transform().SetPosition(length <= step || length < 1e-6f ? rig + way : rig + way * (step / length));
+            transform().SetPosition(length <= step || length < 1e-6f ? rig + way
+                                                                     : rig + way * (step / length));
         }
     } else if (FollowBridge) {
         // Its own pace: a bridge framing asked for at any speed glides the same.
@@ -371,13 +387,17 @@ void MainCamera::FixedUpdate() {
     if (LookToHelicopter) {
         LookToward(Helicopter.Get(), SpeedLook * fixed);
     } else if (LookToFighterAirCraft) {
-        if (FighterAircraft) LookToward(FighterAircraft.Get(), SpeedLook * fixed);
-        else LookToFighterAirCraft = false;
+        if (FighterAircraft)
+            LookToward(FighterAircraft.Get(), SpeedLook * fixed);
+        else
+            LookToFighterAirCraft = false;
     } else if (LookToMissileLauncher) {
         LookToward(MissileLauncher.Get(), SpeedLook * fixed);
     } else if (LookToMissile) {
-        if (Missile) LookToward(Missile.Get(), SpeedLook * fixed);
-        else LookToMissile = false;
+        if (Missile)
+            LookToward(Missile.Get(), SpeedLook * fixed);
+        else
+            LookToMissile = false;
     } else if (LookToBridge) {
         LookToward(Bridge.Get(), SpeedLook * fixed);
     } else if (LookToPlayerFighterAircraft) {

@@ -19,10 +19,11 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/core/CameraTarget.h"
 #include "platform/core/Camera.h"
+#include "platform/core/CameraTarget.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
 
@@ -31,7 +32,7 @@ namespace bh {
 class TutorialPanels;
 
 class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public CameraTarget {
-public:
+  public:
     // ============================== fields ==============================
     // ---- editor-set ----
     Handle<GameObject> LocalTransform;  // the inner point: the rig's child holding the camera; shakes move it
@@ -47,10 +48,11 @@ public:
     bool DevelopmentKeys = false;
 
     // ---- state ----
-    Handle<GameObject> Character;  // the player's commander (the services' Principal)
+    Handle<GameObject> Character;                    // the player's commander (the services' Principal)
     std::vector<Handle<GameObject>> AllCompetitors;  // every commander, for the development key
     int LengthTarget = 0;
-    Handle<GameObject> Competitor, Soldier, Bridge, Tower, Missile, Helicopter, MissileLauncher, FighterAircraft;
+    Handle<GameObject> Competitor, Soldier, Bridge, Tower, Missile, Helicopter, MissileLauncher,
+        FighterAircraft;
     Handle<GameObject> Jetski, Tank, Jeep, Boat, Cannon, ObjectGuide;
     Handle<GameObject> PlayerFighterAircraftFollow, PlayerFighterAircraftLook;
     Vec3 OffSetMissile{0, 2, -10}, OffSetGuide{}, OffSetShake{};
@@ -62,7 +64,8 @@ public:
     bool FollowMissileLauncher = false, FollowMissile = false, FollowCannon = false, FollowJetski = false;
     bool FollowBoat = false, FollowTank = false, FollowJeep = false, FollowFighterAircraft = false;
     bool FollowPlayerFighterAircraft = false;
-    bool LookToTank = false, LookToBridge = false, LookToCannon = false, LookToJeep = false, LookToJetski = false;
+    bool LookToTank = false, LookToBridge = false, LookToCannon = false, LookToJeep = false,
+         LookToJetski = false;
     bool LookToBoat = false, LookToMissile = false, LookToHelicopter = false, LookToMissileLauncher = false;
     bool LookToFighterAirCraft = false, LookToPlayerFighterAircraft = false;
 
@@ -88,7 +91,8 @@ public:
     Routine ManageCompetitor(float Timer, Handle<GameObject> Object) override;
     Routine ManageSoldier(float Timer, Handle<GameObject> Object) override;
     Routine ManageTower(float Timer, Handle<GameObject> Object) override;
-    Routine ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value, float Speed) override;
+    Routine ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value,
+                              float Speed) override;
     Routine ManageBridge(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                          float ValueSpeedFollow, float ValueSpeedLook) override;
     Routine ManageHelicopter(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
@@ -107,9 +111,9 @@ public:
                          float ValueSpeedFollow, float ValueSpeedLook) override;
     Routine ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                   float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManagePlayerFighterAircraft(float Timer, Handle<GameObject> ObjectFollow, Handle<GameObject> ObjectLook,
-                                        bool ValueFollow, bool ValueLook, float ValueSpeedFollow,
-                                        float ValueSpeedLook) override;
+    Routine ManagePlayerFighterAircraft(float Timer, Handle<GameObject> ObjectFollow,
+                                        Handle<GameObject> ObjectLook, bool ValueFollow, bool ValueLook,
+                                        float ValueSpeedFollow, float ValueSpeedLook) override;
     Routine ManageMissile(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                           float ValueSpeedFollow, float ValueSpeedLook, Vec3 ValueOffSetMissile) override;
 
@@ -129,14 +133,15 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;
 
-private:
+  private:
     // A vehicle's request: the subject, its flags and the speeds.
     Routine ManageVehicle(float Timer, Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject,
                           bool MainCamera::*Follow, bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
                           float ValueSpeedFollow, float ValueSpeedLook, bool DropWhileBridge);
     // What a request does after its wait: stores the subject, resets, sets speeds and flags.
     void Frame(Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject, bool MainCamera::*Follow,
-               bool MainCamera::*Look, bool ValueFollow, bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook);
+               bool MainCamera::*Look, bool ValueFollow, bool ValueLook, float ValueSpeedFollow,
+               float ValueSpeedLook);
     Routine Shake(float Timer);
     // Takes the player's commander from the services while none is held; a new one is jumped to.
     void TakeCharacter();

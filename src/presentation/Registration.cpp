@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/content/ComponentRegistry.h"
+
 #include "presentation/MainCamera.h"
 
 namespace bh {

@@ -5,7 +5,7 @@
 namespace bh {
 
 class TutorialPanels {
-public:
+  public:
     virtual ~TutorialPanels() = default;
     virtual void ShowPanels() = 0;
 };

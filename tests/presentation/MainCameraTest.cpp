@@ -27,7 +27,7 @@ constexpr double kFrame = 1.0 / 60;
 
 // The controller's services as far as the camera uses them.
 class FakeServices : public Behaviour<FakeServices>, public GameServices {
-public:
+  public:
     Handle<GameObject> Player, AtWar;
     void UpdateMoney(float) override {}
     void UpdateBricks(float) override {}
@@ -36,7 +36,9 @@ public:
     void UpdateDiamonds(float) override {}
     void UpdateBuildingBricks(float, float, BuildingCounter) override {}
     void UpdateProgressRewardModel(float) override {}
-    GameObject* ManageFX_Text(const std::string&, Color, Handle<GameObject>, Vec3, Vec2) override { return nullptr; }
+    GameObject* ManageFX_Text(const std::string&, Color, Handle<GameObject>, Vec3, Vec2) override {
+        return nullptr;
+    }
     Handle<GameObject> FXTextAnchor() const override { return {}; }
     void ManageSound(AudioSource*, SoundClip) override {}
     AudioSource* SoundSource() const override { return nullptr; }
@@ -53,7 +55,7 @@ public:
 };
 
 class FakeTutorial : public Behaviour<FakeTutorial>, public TutorialPanels {
-public:
+  public:
     int Shown = 0;
     void ShowPanels() override { ++Shown; }
 };
@@ -104,7 +106,8 @@ struct Director : ::testing::Test {
 
 TEST_F(Director, FollowsThePlayersOwnCommanderNotTheFirstObjectTaggedPlayer) {
     EXPECT_EQ(cam->CameraFollows(), &commander);
-    EXPECT_NEAR(Distance(Rig(), commander.transform().position() + cam->OffSet), 0, 1e-3) << "placed over him";
+    EXPECT_NEAR(Distance(Rig(), commander.transform().position() + cam->OffSet), 0, 1e-3)
+        << "placed over him";
     commander.transform().SetPosition({5, 0, 30});
     Frames(1);
     EXPECT_GT(Distance(Rig(), commander.transform().position() + cam->OffSet), 1) << "eases after him";
@@ -174,7 +177,8 @@ TEST_F(Director, AnythingBetweenTheTowerAndItsReturnCancelsTheReturn) {
     GameObject& tank = Place("Tank", {0, 0, 50});
     const Case cases[] = {
         {"ResetFollow", [](Director& d) { d.cam->ResetFollow(); }, nullptr},
-        {"another request", [&](Director& d) { d.Ask(d.cam->ManageTank(0, &tank, true, true, 4, 2)); }, &tank},
+        {"another request", [&](Director& d) { d.Ask(d.cam->ManageTank(0, &tank, true, true, 4, 2)); },
+         &tank},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -235,7 +235,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
                       "no sound device (" + audioWhy + "); the game plays silent");
         }
 
-        // Until the level brings its own camera, one follows the player's commander.
+        // A level that brings no camera of its own gets one that follows the player's commander.
         if (!Camera::Main(scene)) {
             GameObject& cam = scene.CreateObject("Main Camera");
             cam.SetTag("MainCamera");

@@ -8,7 +8,7 @@ namespace bh {
 class GameObject;
 
 class CameraTarget {
-public:
+  public:
     virtual ~CameraTarget() = default;
     // The object the rig frames now; null while it frames nothing. May ask the scene's
     // PlayerFinder (not for the frame: scripts and tools only).

@@ -23,7 +23,7 @@ namespace bh {
 class Scene;
 
 class CameraRequests {
-public:
+  public:
     virtual ~CameraRequests() = default;
 
     // Back to the player's commander: the rig takes its usual angle and the shake offset is
@@ -38,15 +38,16 @@ public:
     virtual Routine ManageTower(float Timer, Handle<GameObject> Object) = 0;
     // A tutorial guide point, approached at Speed; the framing ends within 0.25 of the point
     // and the tutorial shows its panels.
-    virtual Routine ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value, float Speed) = 0;
+    virtual Routine ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value,
+                                      float Speed) = 0;
     // A bridge; it always glides at the same pace, whatever ValueSpeedFollow asks.
     virtual Routine ManageBridge(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                  float ValueSpeedFollow, float ValueSpeedLook) = 0;
     // Vehicles: the subject, whether the rig follows it and turns toward it, and how fast.
     virtual Routine ManageHelicopter(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                      float ValueSpeedFollow, float ValueSpeedLook) = 0;
-    virtual Routine ManageMissileLauncher(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                          float ValueSpeedFollow, float ValueSpeedLook) = 0;
+    virtual Routine ManageMissileLauncher(float Timer, Handle<GameObject> Object, bool ValueFollow,
+                                          bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) = 0;
     virtual Routine ManageTank(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                float ValueSpeedFollow, float ValueSpeedLook) = 0;
     virtual Routine ManageJeep(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
@@ -58,13 +59,14 @@ public:
     virtual Routine ManageCannon(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                  float ValueSpeedFollow, float ValueSpeedLook) = 0;
     // Dropped while a bridge is framed.
-    virtual Routine ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                          float ValueSpeedFollow, float ValueSpeedLook) = 0;
+    virtual Routine ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow,
+                                          bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) = 0;
     // The player's aircraft: the rig rides ObjectFollow (its camera point) and turns toward
     // ObjectLook. Dropped while a bridge is framed.
     virtual Routine ManagePlayerFighterAircraft(float Timer, Handle<GameObject> ObjectFollow,
-                                                Handle<GameObject> ObjectLook, bool ValueFollow, bool ValueLook,
-                                                float ValueSpeedFollow, float ValueSpeedLook) = 0;
+                                                Handle<GameObject> ObjectLook, bool ValueFollow,
+                                                bool ValueLook, float ValueSpeedFollow,
+                                                float ValueSpeedLook) = 0;
     // A missile, from ValueOffSetMissile behind it; the follow speeds up toward 250.
     virtual Routine ManageMissile(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
                                   float ValueSpeedFollow, float ValueSpeedLook, Vec3 ValueOffSetMissile) = 0;
@@ -81,7 +83,7 @@ public:
 
 // The director of a scene, as a weak reference: it reads as gone once the director is.
 class CameraRequestsRef {
-public:
+  public:
     CameraRequestsRef() = default;
     CameraRequestsRef(Handle<Component> owner, CameraRequests* api) : owner_(owner), api_(api) {}
     CameraRequests* Get() const { return owner_ ? api_ : nullptr; }
@@ -90,7 +92,7 @@ public:
     // Get(), taking the director from the scene first if none is held yet.
     CameraRequests* Get(const Scene& scene);
 
-private:
+  private:
     Handle<Component> owner_;
     CameraRequests* api_ = nullptr;
 };
