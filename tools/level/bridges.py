@@ -28,18 +28,18 @@ def barrier(name, **extra):
 
 
 def sign():
-    """The three counts its island still needs, over the barrier, facing the camera: a tower, a
-    plot and a soldier, each with its "0/1" or "Done"."""
-    rows = [("TM_Tower", shape("Icon", 1, (0.35, 0.5, 0.35), "Tower", (-0.9, 0, 0))),
-            ("TM_Ground", box("Icon", (0.5, 0.08, 0.5), "Grass", (-0.9, 0, 0))),
-            ("TM_Soldier", shape("Icon", 3, (0.3, 0.5, 0.3), "Purchase", (-0.9, 0, 0)))]
-    children = [box("Board", (2.6, 2.3, 0.12), "Sign", (0, 0, 0.1))]
+    """The three counts its island still needs, side by side on the closed deck beyond the
+    barrier, where nobody stands: a tower, a plot and a soldier, each over its "0/1" or "Done"."""
+    rows = [("TM_Tower", shape("Icon", 1, (0.45, 0.7, 0.45), "Tower", (0, 0.35, 0.6))),
+            ("TM_Ground", box("Icon", (0.7, 0.1, 0.7), "Grass", (0, 0.05, 0.6))),
+            ("TM_Soldier", shape("Icon", 3, (0.4, 0.7, 0.4), "Purchase", (0, 0.35, 0.6)))]
+    children = [box("Board", (4.8, 0.04, 2.4), "Sign", (1.7, 0.02, 0.1))]
     for k, (name, icon) in enumerate(rows):
-        y = 0.7 - 0.7 * k
-        children.append({"name": "Row %d" % k, "position": [0, y, -0.1], "children": [icon]})
-        children.append({"name": name, "position": [0.3, y, -0.1],
-                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 64, "Tint": "#ffffff"}]})
-    return {"name": "Sign", "position": [BARRIER_X, 2.9, 0], "rotation": [-35, 0, 0], "children": children}
+        x = 1.7 * k
+        children.append({"name": "Row %d" % k, "position": [x, 0, 0], "children": [icon]})
+        children.append({"name": name, "position": [x, 0.1, -0.45],
+                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 80, "Tint": "#ffffff"}]})
+    return {"name": "Sign", "position": [BARRIER_X + 1.1, 0, 0], "children": children}
 
 
 def locked():

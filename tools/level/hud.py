@@ -86,9 +86,10 @@ def bridge_panel(frame):
     towers, the plots and the soldiers, with a fill bar and, while it is missing, a hint."""
     size = (940, 820)
     panel = (size, (0.5, 0))
-    lines = [("Towers", "Tower", "BuildMoreTowers", "BUILD MORE TOWERS"),
-             ("Grounds", "Brick", "BuyMoreGrounds", "BUY MORE LAND"),
-             ("Soldiers", "Soldier", "BuyMoreSoldiers", "BUY MORE SOLDIERS")]
+    # Each line's icon: a tower's wall colour, a plot's grass, the soldier picture.
+    lines = [("Towers", picture(tint="#e6dcc8"), "BuildMoreTowers", "BUILD MORE TOWERS"),
+             ("Grounds", picture(tint="#7cc85a"), "BuyMoreGrounds", "BUY MORE LAND"),
+             ("Soldiers", picture("Soldier"), "BuyMoreSoldiers", "BUY MORE SOLDIERS")]
     children = [
         hud_rect("Title_BridgeInfo", panel, (0.5, 1), (0, -70), (800, 90),
                  components=[label("TO OPEN THE BRIDGE", 60, "#ffd966")]),
@@ -98,8 +99,8 @@ def bridge_panel(frame):
     ]
     line = ((860, 200), (0.5, 0.5))
     bar = ((520, 44), (0, 0.5))
-    for k, (what, sprite, hint, hint_text) in enumerate(lines):
-        icon = ([picture(sprite)] if sprite != "Tower" else [picture(tint="#e6dcc8")])
+    for k, (what, icon_picture, hint, hint_text) in enumerate(lines):
+        icon = [icon_picture]
         children.append(hud_rect("Line_Bridge" + what, panel, (0.5, 1), (0, -240 - 200 * k), (860, 200), children=[
             hud_rect("Icon_Bridge" + what, line, (0, 0.5), (70, 20), (100, 100), components=icon),
             hud_rect("Text_Bridge" + what, line, (0, 0.5), (300, 45), (300, 90), components=[label("0 / 0", 72)]),
