@@ -22,6 +22,7 @@
 #include "platform/store/Store.h"
 #include "world/common/BuildingSite.h"
 #include "world/common/Island.h"
+#include "world/common/PlotContent.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -355,13 +356,14 @@ void Character::UpdateCapacityTowers() {
 
 namespace {
 // What the commander does when it walks into or out of something, by its tag. Things that react
-// to him themselves (the market, a plot's frame, a bridge's panel) need no row.
+// to him themselves (the market, a plot's frame) need no row.
 struct TagReaction {
     std::string_view Tag;
     void (Character::*Enter)(GameObject&);
     void (Character::*Exit)(GameObject&);
 };
 constexpr TagReaction kTagReactions[] = {
+    {"Bridge", &Character::EnterBridge, &Character::ExitBridge},
     {"Building", &Character::EnterBuilding, &Character::ExitBuilding},
     {"Bunker", &Character::HideStack, &Character::ShowStack},
     {"Barn", &Character::HideStack, &Character::ShowStack},
@@ -423,6 +425,14 @@ void Character::ExitBuilding(GameObject& o) {
         site->Detected(false, &gameObject());
     }
     if (game) game->ShowBuildingBar(site->SiteKind(), false);
+}
+
+void Character::EnterBridge(GameObject& o) {
+    if (IslandProgress* bridge = BridgeAbove(&o)) bridge->ShowPanelInfo(true);
+}
+
+void Character::ExitBridge(GameObject& o) {
+    if (IslandProgress* bridge = BridgeAbove(&o)) bridge->ShowPanelInfo(false);
 }
 
 void Character::HideStack(GameObject&) {

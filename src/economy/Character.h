@@ -127,6 +127,9 @@ public:
     void OnCollisionEnter(const Collision& contact) override;
     void StepOutOf(const Collision& contact);
     // What it does on entering and leaving things by their tag (the rows of its reaction table).
+    // A locked bridge's panel opens while he stands on it.
+    void EnterBridge(GameObject& bridge);
+    void ExitBridge(GameObject& bridge);
     void EnterBuilding(GameObject& site);
     void ExitBuilding(GameObject& site);
     void HideStack(GameObject& shelter);

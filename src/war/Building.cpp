@@ -304,9 +304,12 @@ void Building::ManageBuildingComplete() {
     } else if (commander.Object && commander.Kind == CommanderKind::Principal) {
         commander.ManageBuild(false);
         if (Types == Type::Bridge) {
-            // The war that a finished bridge starts, and the guide arrow it removes, come with
-            // the war itself.
-            if (game) game->ShowBuildingBar(BuildingCounter::Bridge, false);
+            // The guide arrow it removes comes with the guide arrows.
+            if (game) {
+                game->ShowBuildingBar(BuildingCounter::Bridge, false);
+                auto* bridge = gameObject().GetComponentInParent<bh::Bridge>();
+                game->StartWar(bridge ? &bridge->gameObject() : nullptr);
+            }
             OpenBridge(true);
         } else {
             bool tutorial = store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True;
@@ -403,8 +406,13 @@ void Building::ResetBridge() {
     SpawnFracture(at, turn, 50, 25);
     Complete = false;
     EmptySite();
-    StartRoutine(ShowMud(3));
     OpenBridge(false);
+    // The mud comes back 3 s after the blast; a site the bridge does not show (a locked bridge
+    // blown up) is muddy when it next shows.
+    if (gameObject().activeInHierarchy()) {
+        SetActive(Mud, false);
+        StartRoutine(ShowMud(3));
+    }
     SetActive(Building_Complete, false);
 }
 

@@ -21,6 +21,12 @@ Ground* GroundUnder(const Handle<GameObject>& h) {
 }
 }  // namespace
 
+std::optional<PlotFacts> Island::PlotAt(size_t i) const {
+    const Ground* ground = i < ListGrounds.size() ? ListGrounds[i].Get() : nullptr;
+    if (!ground) return std::nullopt;
+    return PlotFacts{&ground->Name, ground->Types == Ground::Type::Tower, ground->Free};
+}
+
 void Island::ManageAntenne() {
     std::vector<AntennaPlot> plots;
     for (auto& g : ListGrounds) {

@@ -182,7 +182,8 @@ public:
     // The panel's buttons call these by name.
     static constexpr auto Operations() {
         return std::array{Operation{"PurchaseSoldiers", &MainGame::PurchaseSoldiers},
-                          Operation{"ExitPanelPurchaseSoldiers", &MainGame::ExitPanelPurchaseSoldiers}};
+                          Operation{"ExitPanelPurchaseSoldiers", &MainGame::ExitPanelPurchaseSoldiers},
+                          Operation{"ExitPanelBridge", &MainGame::ExitPanelBridge}};
     }
 
     void ShowBuildingBar(BuildingCounter Type, bool Value) override;
@@ -200,12 +201,46 @@ public:
     std::span<const Handle<GameObject>> Islands() const override;
     // ============================ end of soldiers ============================
 
+    // ============================== bridges ==============================
+    // The bridge info panel a locked bridge opens, and the war its finished site starts
+    // (MainGame_Bridges.cpp).
+    // ---- editor-set ----
+    Handle<GameObject> PanelBridgeInfo;  // the info panel
+    Handle<GameObject> Text_BridgeTowers, Text_BridgeGrounds, Text_BridgeSoldiers;  // its lines (Text)
+    Handle<GameObject> Progress_BridgeTowers, Progress_BridgeGrounds, Progress_BridgeSoldiers;  // fill bars (Image)
+    Handle<GameObject> BuildMoreTowers, BuyMoreGrounds, BuyMoreSoldiers;  // hints, shown for what is missing
+
+    static constexpr auto BridgeFields() {
+        return std::tuple{Field{"PanelBridgeInfo", &MainGame::PanelBridgeInfo},
+                          Field{"Text_BridgeTowers", &MainGame::Text_BridgeTowers},
+                          Field{"Text_BridgeGrounds", &MainGame::Text_BridgeGrounds},
+                          Field{"Text_BridgeSoldiers", &MainGame::Text_BridgeSoldiers},
+                          Field{"Progress_BridgeTowers", &MainGame::Progress_BridgeTowers},
+                          Field{"Progress_BridgeGrounds", &MainGame::Progress_BridgeGrounds},
+                          Field{"Progress_BridgeSoldiers", &MainGame::Progress_BridgeSoldiers},
+                          Field{"BuildMoreTowers", &MainGame::BuildMoreTowers},
+                          Field{"BuyMoreGrounds", &MainGame::BuyMoreGrounds},
+                          Field{"BuyMoreSoldiers", &MainGame::BuyMoreSoldiers}};
+    }
+    // Each line reads "1 / 3" with its hint shown while its count is below its target, else
+    // "Done" with its hint hidden; each bar at count / target, full once the target is met.
+    void ShowPanelBridgeInfo(bool Show, int ValueLengthTowers, int ValueUnlockTowers, int ValueLengthGrounds,
+                             int ValueUnlockGrounds, int ValueLengthSoldiers, int ValueUnlockSoldiers) override;
+    // The panel's close button.
+    void ExitPanelBridge();
+    // Show or hide one of the panel's objects (a hint's details).
+    void MoreBridgeInfo(GameObject* Object);
+    void ExitBridgeInfo(GameObject* Object);
+    // The war across a finished bridge is not part of the game yet: nothing happens.
+    void StartWar(GameObject* Bridge) override;
+    // ============================ end of bridges ============================
+
     LevelGenerator& Level() { return LevelGenerators.front(); }
     Store& SaveStore() const;
 
 
     // Every aspect's editor-set fields. It stands after every aspect's list, which it reads.
-    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields(), SoldierFields()); }
+    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields()); }
 
 private:
     // The owner colour: pixel (0, 0) of the new commander's skin texture, into entry i of

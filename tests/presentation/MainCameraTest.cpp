@@ -48,6 +48,8 @@ class FakeServices : public Behaviour<FakeServices>, public GameServices {
     void ShowBuildingBar(BuildingCounter, bool) override {}
     void ManagePanelPurchaseSoldiers(GameObject*, GameObject*, bool) override {}
     void UpdateBridge() override {}
+    void ShowPanelBridgeInfo(bool, int, int, int, int, int, int) override {}
+    void StartWar(GameObject*) override {}
     std::span<const Handle<GameObject>> Islands() const override { return {}; }
     GameObject* Principal() const override { return Player.Get(); }
     GameObject* OccupiedIsland() const override { return AtWar.Get(); }

@@ -1,6 +1,6 @@
 """Buildings: the plots that carry an island's market, bunker, prison, reward model and brick
-table, and the bridge tile between two islands."""
-from .common import OFFSET, box, ref, shape
+table."""
+from .common import box, ref, shape
 from .plots import plot_template
 
 
@@ -25,25 +25,6 @@ def market():
         ]}
 
 
-def bridge_tile():
-    return {"name": "Bridge Tile", "components": [
-        {"type": "Bridge", "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked"),
-         "Building": ref("Unlocked/Building"), "Point_Competitors": ref("Point_Competitors")}],
-        "children": [
-            {"name": "Locked", "children": [
-                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0)),
-                box("Barrier", (0.4, 1.5, 3.0), "Border", (-OFFSET / 2 + 0.3, 0.75, 0), tag="Bridge"),
-            ]},
-            {"name": "Unlocked", "active": False, "children": [
-                box("Deck", (OFFSET + 0.4, 0.3, 3.0), "Wood", (0, -0.15, 0),
-                    components=[{"type": "MeshRenderer", "Shape": 0, "Size": [OFFSET + 0.4, 0.3, 3.0], "Material": "Wood"},
-                                {"type": "NavSurface", "Size": [OFFSET + 0.4, 0.3, 3.0]}]),
-                box("Building", (1.5, 0.4, 3.0), "Tower Site", (-OFFSET / 2 + 1.0, 0.2, 0), tag="Building"),
-            ]},
-            {"name": "Point_Competitors", "position": [0, 0, 0]},
-        ]}
-
-
 def templates():
     return [
         plot_template("Plot Market", 3, True, "Grass Free", [market()], {"Market": ref("Unlocked/Market")}),
@@ -63,5 +44,4 @@ def templates():
         plot_template("Plot TableBrick", 8, True, "Grass Free",
                       [box("TableBrick", (4, 1, 2), "Table", (0, 0.5, 0), tag="TableBrick")],
                       {"TableBrick": ref("Unlocked/TableBrick")}),
-        bridge_tile(),
     ]

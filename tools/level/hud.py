@@ -81,6 +81,39 @@ def purchase_panel(frame):
     ])
 
 
+def bridge_panel(frame):
+    """The info panel a locked bridge opens: what its island still needs, one line each for the
+    towers, the plots and the soldiers, with a fill bar and, while it is missing, a hint."""
+    size = (940, 820)
+    panel = (size, (0.5, 0))
+    # Each line's icon: a tower's wall colour, a plot's grass, the soldier picture.
+    lines = [("Towers", picture(tint="#e6dcc8"), "BuildMoreTowers", "BUILD MORE TOWERS"),
+             ("Grounds", picture(tint="#7cc85a"), "BuyMoreGrounds", "BUY MORE LAND"),
+             ("Soldiers", picture("Soldier"), "BuyMoreSoldiers", "BUY MORE SOLDIERS")]
+    children = [
+        hud_rect("Title_BridgeInfo", panel, (0.5, 1), (0, -70), (800, 90),
+                 components=[label("TO OPEN THE BRIDGE", 60, "#ffd966")]),
+        button("Button_ExitPanelBridge", panel, (1, 1), (-60, -60), (96, 96), "ExitPanelBridge", "#c0392b",
+               children=[hud_rect("Label_ExitPanelBridge", ((96, 96), (0.5, 0.5)), (0.5, 0.5), (0, 0), (96, 96),
+                                  components=[label("X", 60)])]),
+    ]
+    line = ((860, 200), (0.5, 0.5))
+    bar = ((520, 44), (0, 0.5))
+    for k, (what, icon_picture, hint, hint_text) in enumerate(lines):
+        icon = [icon_picture]
+        children.append(hud_rect("Line_Bridge" + what, panel, (0.5, 1), (0, -240 - 200 * k), (860, 200), children=[
+            hud_rect("Icon_Bridge" + what, line, (0, 0.5), (70, 20), (100, 100), components=icon),
+            hud_rect("Text_Bridge" + what, line, (0, 0.5), (300, 45), (300, 90), components=[label("0 / 0", 72)]),
+            hud_rect("Bar_Bridge" + what, line, (0, 0.5), (150, -20), (520, 44), pivot=(0, 0.5),
+                     components=[picture(tint="#00000080")], children=[
+                         hud_rect("Progress_Bridge" + what, bar, (0, 0.5), (0, 0), (520, 44), pivot=(0, 0.5),
+                                  components=[picture(tint="#59d959", Fill=1, FillAmount=0)])]),
+            hud_rect(hint, line, (0, 0.5), (410, -75), (620, 60), components=[label(hint_text, 44, "#ff9f80")]),
+        ]))
+    return hud_rect("PanelBridgeInfo", frame, (0.5, 0), (0, 90), size, pivot=(0.5, 0), active=False,
+                    components=[picture(tint="#141f33d9", RaycastTarget=True)], children=children)
+
+
 def canvas():
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
@@ -111,6 +144,7 @@ def canvas():
                      hud_rect("Text_RewardModel", progress, (0.5, 0.5), (0, 0), (200, 60),
                               components=[label("0%", 44)])]),
         purchase_panel(frame),
+        bridge_panel(frame),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
     ]
@@ -158,10 +192,16 @@ def game_fields():
         "Text_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Text_CapacitySoldiers"),
         "Progress_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Bar_CapacitySoldiers/Progress_CapacitySoldiers"),
         "Rect_ButtonPurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/Button_PurchaseSoldier"),
+        "PanelBridgeInfo": ref("/Canvas/HUD/PanelBridgeInfo"),
         "FX_Text": {"template": "FX_Text"}, "FX_IMGMoney": {"template": "FX_IMGMoney"},
         "CollectFX": {"template": "CollectFX"},
         "AS": ref("."),
     }
+    for what, hint in (("Towers", "BuildMoreTowers"), ("Grounds", "BuyMoreGrounds"), ("Soldiers", "BuyMoreSoldiers")):
+        line = "/Canvas/HUD/PanelBridgeInfo/Line_Bridge" + what + "/"
+        fields["Text_Bridge" + what] = ref(line + "Text_Bridge" + what)
+        fields["Progress_Bridge" + what] = ref(line + "Bar_Bridge" + what + "/Progress_Bridge" + what)
+        fields[hint] = ref(line + hint)
     fields.update({clip: clip for clip in CLIPS})
     return fields
 

@@ -9,6 +9,9 @@ PALETTE = [
     # towers
     ("Brick Dark", "#a14a2c"), ("Mud", "#6b4a2b"), ("Tower", "#e6dcc8"), ("Door", "#3b2a1a"),
     ("Purchase", "#4fbf5a"), ("Fire", "#ff8c1a"), ("Smoke", "#5a5a5a"),
+    # bridges
+    ("Plank", "#c8924f"), ("Beam", "#7a5230"), ("Barrier", "#d63a2f"), ("Sign", "#2b2f3a"),
+    ("Scaffold", "#9a9a9a"),
 ]
 
 

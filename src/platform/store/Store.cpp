@@ -859,7 +859,32 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
 
     int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                 SQLITE_OPEN_NOFOLLOW;
-    int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr);
+    auto openDatabase = [&](int how) {
+        if (impl->db) sqlite3_close(impl->db);
+        impl->db = nullptr;
+        int opened = sqlite3_open_v2(path.c_str(), &impl->db, how, nullptr);
+        if (opened != SQLITE_OK) return opened;
+        sqlite3_extended_result_codes(impl->db, 1);
+        sqlite3_busy_handler(impl->db, BusyHandler, nullptr);
+        // Until the file is accepted, closing must not copy a log into it.
+        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        return opened;
+    };
+    int rc = openDatabase(flags);
+    if (rc == SQLITE_OK && options.readOnly) {
+        // A game killed in the middle of a write can leave a journal to roll back (a new save's
+        // first transaction) or SQLite's log index to rebuild, which a look-only connection may
+        // not do (SQLITE_READONLY_ROLLBACK, _RECOVERY, _CANTINIT). Either brings back the last
+        // committed state and changes no stored value, and the look writes nothing: it looks
+        // through a connection that may do them.
+        Stmt first = Prepare(impl->db, "SELECT count(*) FROM sqlite_schema");
+        int probed = first ? sqlite3_step(first.get()) : sqlite3_extended_errcode(impl->db);
+        first.reset();
+        if (probed == SQLITE_READONLY_ROLLBACK || probed == SQLITE_READONLY_RECOVERY ||
+            probed == SQLITE_READONLY_CANTINIT)
+            rc = openDatabase((flags & ~SQLITE_OPEN_READONLY) | SQLITE_OPEN_READWRITE);
+    }
     sqlite3* db = impl->db;
     if (rc != SQLITE_OK) {
         op.Fail(StoreErrorKind::Io,
@@ -867,11 +892,6 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         removeCreated();
         return std::nullopt;
     }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_handler(db, BusyHandler, nullptr);
-    // Until the file is accepted, closing must not copy a log into it.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 
     bool createdChanges = false;
     auto fail = [&](StoreErrorKind kind, const std::string& problem) {

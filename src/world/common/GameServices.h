@@ -76,6 +76,15 @@ public:
     // The bridges of the player's islands recount their targets.
     virtual void UpdateBridge() = 0;
 
+    // ---- bridges ----
+    // Fills the bridge info panel with a bridge's three counts and targets, and shows it (Show
+    // true) or hides it.
+    virtual void ShowPanelBridgeInfo(bool Show, int ValueLengthTowers, int ValueUnlockTowers, int ValueLengthGrounds,
+                                     int ValueUnlockGrounds, int ValueLengthSoldiers, int ValueUnlockSoldiers) = 0;
+    // The player finished the site of Bridge (an object carrying a Bridge): the war for the next
+    // island begins.
+    virtual void StartWar(GameObject* Bridge) = 0;
+
     // ---- the level ----
     // The island roots, in the order of the level record.
     virtual std::span<const Handle<GameObject>> Islands() const = 0;

@@ -55,4 +55,19 @@ std::string PurchaseCapacityText(int soldiers, int capacity) {
     return std::to_string(soldiers) + " / " + std::to_string(capacity);
 }
 
+std::string BridgeLabelText(int count, int target) {
+    if (count >= target) return "Done";
+    return std::to_string(count) + "/" + std::to_string(target);
+}
+
+std::string BridgePanelText(int count, int target) {
+    if (count >= target) return "Done";
+    return std::to_string(count) + " / " + std::to_string(target);
+}
+
+float BridgeFill(int count, int target) {
+    if (count >= target) return 1.0f;
+    return count <= 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(target);
+}
+
 }  // namespace bh

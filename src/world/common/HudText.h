@@ -27,6 +27,14 @@ std::string TowerCapacityText(int soldiers);
 // The purchase panel's fill: "FULL" once the tower holds `capacity` or more, else "4 / 10".
 std::string PurchaseCapacityText(int soldiers, int capacity);
 
+// A bridge's count against its target: on the bridge "1/3", in its info panel "1 / 3"; "Done" once
+// the count has reached the target (a target of 0 is met at once).
+std::string BridgeLabelText(int count, int target);
+std::string BridgePanelText(int count, int target);
+// The panel's fill bar: count / target, full once the target is met (also for a target of 0,
+// which the division alone would leave undefined).
+float BridgeFill(int count, int target);
+
 // A fill of 0..1 as a cut percentage: 0.5 -> "50%", 0.4999 -> "49%".
 std::string PercentText(float fill);
 

@@ -3,6 +3,7 @@
 // Every folder reads it; its hand-over and antenna choice touch every kind of thing on the island,
 // so they are the composition root's (world/Island.cpp).
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,13 @@
 namespace bh {
 
 class Ground;
+
+// What the island's bridge counts of one of its plots, without knowing the plot class.
+struct PlotFacts {
+    const std::string* Name = nullptr;  // the key of its stored state (and of its tower site's)
+    bool Tower = false;                 // a tower plot
+    bool Free = false;                  // owned from the start, never bought
+};
 
 class Island : public Behaviour<Island> {
 public:
@@ -33,6 +41,10 @@ public:
     std::string OriginalOwner;        // owner name of the island
     Handle<GameObject> Island_Owner;  // the commander that holds it now
     std::string Island_Name;          // "Island" + (index + 1) + NameWorld; none on the home island
+
+    // Plot i of ListGrounds; none for a plot that is gone.
+    std::optional<PlotFacts> PlotAt(size_t i) const;
+    size_t PlotCount() const { return ListGrounds.size(); }
 
     // Chooses the plots that carry antennas; runs once, when the island becomes active.
     void ManageAntenne();

@@ -19,12 +19,20 @@ public:
     virtual void OnPlotOwnerChange() {}
 };
 
-// What recounts an island's progress toward its bridge (the bridge itself).
+// What recounts an island's progress toward its bridge (the bridge itself), and shows that
+// progress to the player who walks onto it.
 class IslandProgress {
 public:
     virtual ~IslandProgress() = default;
     virtual void UpdateProgress() = 0;
+    // Opens (true) or closes (false) the bridge's info panel; only a locked bridge has one.
+    virtual void ShowPanelInfo(bool /*Value*/) {}
 };
+
+// The bridge that `o` (a bridge, or one of its trigger volumes) belongs to; null for anything else.
+inline IslandProgress* BridgeAbove(GameObject* o) {
+    return o ? o->GetComponentInParent<IslandProgress>() : nullptr;
+}
 
 // The bridge that starts from the island on `islandObject` recounts, if it has one.
 void UpdateIslandProgress(GameObject* islandObject);

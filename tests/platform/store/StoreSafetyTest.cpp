@@ -459,3 +459,49 @@ TEST(StoreCounters, SaturateAtTheEndsOfTheirRange) {
 
 }  // namespace
 }  // namespace bh
+
+namespace bh {
+namespace {
+
+// A game killed inside one of SQLite's transactions leaves a journal to roll back; a look at the
+// save (`save dump`, `save get`, the crash test's look-only opens) rolls it back and reads the last
+// committed state, instead of failing as if the folder could not be written.
+TEST(StoreLook, ASaveKilledInsideATransactionCanBeLookedAt) {
+    testing::TempDir dir;
+    const std::string path = dir.File("save.db");
+    {
+        Store s = OpenOrDie(path);
+        s.SetInt("Money", 7);
+        s.Checkpoint();
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(3);
+        // Small cache: the transaction's pages reach the file, and the journal holds what they were.
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; CREATE TABLE junk(x);"
+                     "INSERT INTO junk WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                     " SELECT randomblob(1000) FROM n;",
+                     nullptr, nullptr, nullptr);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal")) << "the kill left a journal to roll back";
+
+    StoreError e;
+    StoreOptions look;
+    look.readOnly = true;
+    auto seen = Store::Open(path, e, look);
+    ASSERT_TRUE(seen) << e.message;
+    EXPECT_EQ(seen->GetInt("Money"), 7);
+    seen.reset();
+    Store game = OpenOrDie(path);
+    EXPECT_EQ(game.GetInt("Money"), 7);
+}
+
+}  // namespace
+}  // namespace bh

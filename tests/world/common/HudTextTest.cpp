@@ -63,5 +63,22 @@ TEST(HudText, TowerFillsAreFullAtOrAboveTheCapacity) {
     }
 }
 
+TEST(HudText, BridgeCountsReadDoneAndFillFullOnceTheTargetIsMet) {
+    struct B {
+        int count, target;
+        const char* label;
+        const char* panel;
+        float fill;
+    };
+    // A target of 0 is met at once: "Done" and a full bar, never a division by zero.
+    for (B b : {B{0, 3, "0/3", "0 / 3", 0}, B{1, 3, "1/3", "1 / 3", 1.0f / 3}, B{3, 3, "Done", "Done", 1},
+                B{5, 3, "Done", "Done", 1}, B{0, 0, "Done", "Done", 1}, B{2, 0, "Done", "Done", 1}}) {
+        SCOPED_TRACE(std::to_string(b.count) + " of " + std::to_string(b.target));
+        EXPECT_EQ(BridgeLabelText(b.count, b.target), b.label);
+        EXPECT_EQ(BridgePanelText(b.count, b.target), b.panel);
+        EXPECT_FLOAT_EQ(BridgeFill(b.count, b.target), b.fill);
+    }
+}
+
 }  // namespace
 }  // namespace bh

@@ -1,0 +1,158 @@
+"""Bridges: the tile between two islands. Locked, it shows a closed deck with a barrier, the
+three counts its island still needs on a sign, and the trigger that opens the info panel.
+Unlocked, it shows its building site: planks laid one by one over the beams, behind a barrier
+that blocks the way (a collider and a carving obstacle of the navigation mesh) until the site is
+finished; then the open deck with the "Bridge" trigger that soldiers cross.
+
+The tile's local x runs from the island it starts from (-x) to the next one (+x)."""
+from .common import OFFSET, box, ref, shape
+
+LENGTH = OFFSET + 0.4  # the deck overlaps both islands' plots a little
+WIDTH = 3.0
+PLANKS = 16            # planks laid before the bridge stands
+PLANK = LENGTH / PLANKS
+BARRIER_X = -1.0       # the barrier, a few steps onto the bridge
+PANEL_X = (-LENGTH / 2 + BARRIER_X - 0.4) / 2  # the near end, up to the barrier
+PANEL_SIZE = (BARRIER_X - 0.4 + LENGTH / 2 - 0.2, 2.0, WIDTH)
+
+
+def barrier(name, **extra):
+    """A red and white bar across the deck, solid, and carved out of the walkable mesh so that
+    nobody (player, soldier, rival) finds a way across it."""
+    size = [0.5, 1.4, WIDTH + 0.6]
+    node = box(name, size, "Barrier", (BARRIER_X, 0.7, 0), **extra)
+    node["components"] += [{"type": "BoxCollider", "Size": size}, {"type": "NavObstacle", "Size": size}]
+    node["children"] = [shape("Post L", 1, (0.3, 1.8, 0.3), "Border", (0, 0.2, -WIDTH / 2 - 0.2)),
+                        shape("Post R", 1, (0.3, 1.8, 0.3), "Border", (0, 0.2, WIDTH / 2 + 0.2))]
+    return node
+
+
+def sign():
+    """The three counts its island still needs, side by side on the closed deck beyond the
+    barrier, where nobody stands: a tower, a plot and a soldier, each over its "0/1" or "Done"."""
+    rows = [("TM_Tower", shape("Icon", 1, (0.45, 0.7, 0.45), "Tower", (0, 0.35, 0.6))),
+            ("TM_Ground", box("Icon", (0.7, 0.1, 0.7), "Grass", (0, 0.05, 0.6))),
+            ("TM_Soldier", shape("Icon", 3, (0.4, 0.7, 0.4), "Purchase", (0, 0.35, 0.6)))]
+    children = [box("Board", (4.8, 0.04, 2.4), "Sign", (1.7, 0.02, 0.1))]
+    for k, (name, icon) in enumerate(rows):
+        x = 1.7 * k
+        children.append({"name": "Row %d" % k, "position": [x, 0, 0], "children": [icon]})
+        children.append({"name": name, "position": [x, 0.1, -0.45],
+                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 80, "Tint": "#ffffff"}]})
+    return {"name": "Sign", "position": [BARRIER_X + 1.1, 0, 0], "children": children}
+
+
+def locked():
+    return {"name": "Locked", "children": [
+        box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)),
+        barrier("Barrier"),
+        sign(),
+        # Standing on the near end opens the info panel.
+        {"name": "Panel Trigger", "tag": "Bridge", "position": [PANEL_X, 0, 0], "components": [
+            {"type": "BoxCollider", "Size": list(PANEL_SIZE), "Center": [0, 1.0, 0], "IsTrigger": True}]},
+    ]}
+
+
+def tutorial():
+    """Before the tutorial reaches the bridge: scaffolding, closed like the locked bridge."""
+    return {"name": "Tutorial", "active": False, "children": [
+        box("Deck", (LENGTH, 0.3, WIDTH), "Scaffold", (0, -0.15, 0)),
+        barrier("Barrier"),
+    ]}
+
+
+def planks():
+    """The planks in laying order, from the near island to the far one. A plank's first child is
+    what drops into place. The last one is never laid on its own: the finished deck replaces them."""
+    out = []
+    for i in range(PLANKS + 1):
+        x = -LENGTH / 2 + PLANK * (i + 0.5) if i < PLANKS else 0
+        piece = box("Piece", (PLANK - 0.06, 0.12, WIDTH - 0.1), "Plank" if i % 2 else "Wood")
+        if i == PLANKS:
+            piece = box("Piece", (0.2, 0.12, WIDTH - 0.1), "Plank")
+        out.append({"name": "Plank %d" % i, "active": False, "position": [round(x, 4), 0.0, 0],
+                    "children": [piece]})
+    return out
+
+
+def finished_deck():
+    return {"name": "Complete", "active": False, "children": [
+        box("Deck", (LENGTH, 0.3, WIDTH), "Plank", (0, -0.15, 0)),
+        box("Rail L", (LENGTH, 0.15, 0.15), "Wood", (0, 0.9, -WIDTH / 2 + 0.1)),
+        box("Rail R", (LENGTH, 0.15, 0.15), "Wood", (0, 0.9, WIDTH / 2 - 0.1)),
+    ] + [shape("Post %d" % k, 1, (0.15, 0.9, 0.15), "Wood",
+               (round(-LENGTH / 2 + 0.3 + k * (LENGTH - 0.6) / 4, 4), 0.45, side * (WIDTH / 2 - 0.1)))
+         for k in range(5) for side in (-1, 1)]}
+
+
+def site():
+    """The bridge's building site (a Building of kind 1): standing on the near end lays planks."""
+    n = PLANKS + 1
+    return {"name": "Building", "tag": "Building", "components": [
+        {"type": "Building", "Types": 1, "Timer": 0.2,
+         "AllBricks": [ref("Planks/Plank %d" % i) for i in range(n)],
+         "Building_Complete": ref("Complete"), "Mud": ref("Mud"),
+         "BridgeOpen": ref("Open"), "BridgeClose": ref("Close"), "ColliderBridge": ref("Close"),
+         "CellFracture_Building": {"template": "Bridge Pieces"}},
+        {"type": "BoxCollider", "Size": list(PANEL_SIZE), "Center": [PANEL_X, 1.0, 0], "IsTrigger": True}],
+        "children": [
+            box("Mud", (PANEL_SIZE[0], 0.04, WIDTH - 0.4), "Mud", (PANEL_X, 0.02, 0)),
+            {"name": "Planks", "children": planks()},
+            finished_deck(),
+            barrier("Close"),
+            # The open bridge: soldiers who walk onto it have reached the bridge.
+            {"name": "Open", "tag": "Bridge", "active": False, "components": [
+                {"type": "BoxCollider", "Size": [LENGTH, 2.0, WIDTH], "Center": [0, 1.0, 0], "IsTrigger": True}]},
+        ]}
+
+
+def unlocked():
+    """The site over its two beams; the planks lie on the beams."""
+    return {"name": "Unlocked", "active": False, "children": [
+        box("Beam L", (LENGTH, 0.3, 0.3), "Beam", (0, -0.2, -WIDTH / 2 + 0.25)),
+        box("Beam R", (LENGTH, 0.3, 0.3), "Beam", (0, -0.2, WIDTH / 2 - 0.25)),
+        site(),
+    ]}
+
+
+def bridge_tile():
+    return {"name": "Bridge Tile", "components": [
+        {"type": "Bridge", "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked"),
+         "ObjectTutorial": ref("Tutorial"), "Building": ref("Unlocked/Building"),
+         "FX_Explode": {"template": "Bridge Explosion"}, "Point_Competitors": ref("Point_Competitors"),
+         "TM_Tower": ref("Locked/Sign/TM_Tower"), "TM_Ground": ref("Locked/Sign/TM_Ground"),
+         "TM_Soldier": ref("Locked/Sign/TM_Soldier")}],
+        "children": [
+            # Walkable end to end, whatever it shows: the barriers of each look carve it.
+            {"name": "Walkway", "position": [0, -0.15, 0],
+             "components": [{"type": "NavSurface", "Size": [LENGTH, 0.3, WIDTH]}]},
+            shape("Pile L", 1, (0.5, 2.0, 0.5), "Beam", (-LENGTH / 2 + 0.6, -1.2, -WIDTH / 2)),
+            shape("Pile R", 1, (0.5, 2.0, 0.5), "Beam", (-LENGTH / 2 + 0.6, -1.2, WIDTH / 2)),
+            shape("Pile L2", 1, (0.5, 2.0, 0.5), "Beam", (LENGTH / 2 - 0.6, -1.2, -WIDTH / 2)),
+            shape("Pile R2", 1, (0.5, 2.0, 0.5), "Beam", (LENGTH / 2 - 0.6, -1.2, WIDTH / 2)),
+            locked(),
+            tutorial(),
+            unlocked(),
+            {"name": "Point_Competitors", "position": [0, 0, 0]},
+        ]}
+
+
+def explosion():
+    return {"name": "Bridge Explosion", "children": [
+        shape("Fire", 2, (4.0, 3.0, 3.5), "Fire", (0, 1.0, 0)),
+        shape("Smoke", 2, (3.0, 2.4, 3.0), "Smoke", (1.0, 1.8, 0.4))]}
+
+
+def pieces():
+    """The deck in pieces: planks thrown up that fall into the sea."""
+    out = []
+    for k in range(8):
+        plank = box("Piece %d" % k, (0.9, 0.12, WIDTH - 0.4), "Plank", (round(-3.5 + k, 4), 0.1, 0))
+        plank["components"] += [{"type": "BoxCollider", "Size": [0.9, 0.12, WIDTH - 0.4]},
+                                {"type": "Rigidbody", "Mass": 1.0}]
+        out.append(plank)
+    return {"name": "Bridge Pieces", "children": out}
+
+
+def templates():
+    return [explosion(), pieces(), bridge_tile()]
