@@ -43,6 +43,7 @@ bool TutorialBeforeBridge(const Store& store) {
 
 void Bridge::Start() {
     game_ = FindGameServices(scene());
+    camera_ = FindCameraRequests(scene());
     Store* store = SaveStore();
     if (!store) return;
     const std::string state = SaveKeys::BridgeState(Name);
@@ -156,6 +157,11 @@ void Bridge::ExplodBridge() {
     if (GameObject* site = Building.Get())
         if (auto* building = site->GetComponent<bh::Building>()) building->ResetBridge();
     Invoke("UpdateProgress", kRecountAfterExplosion);
+    // The camera shows the wreck, then goes back to the player.
+    if (CameraRequests* camera = camera_.Get(scene())) {
+        StartRoutine(camera->ManageBridge(0, gameObject(), true, true, 4, 2));
+        StartRoutine(camera->ManageCharacter(3, false));
+    }
 }
 
 }  // namespace bh

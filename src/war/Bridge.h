@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
 #include "world/common/PlotContent.h"
 
@@ -89,6 +90,7 @@ private:
     int LengthGround_ = 0;
     int LengthSoldier_ = 0;
     GameServicesRef game_;
+    CameraRequestsRef camera_;
 };
 
 }  // namespace bh

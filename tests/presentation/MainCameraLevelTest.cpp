@@ -8,10 +8,13 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 
+#include "economy/Ground.h"
 #include "presentation/MainCamera.h"
 #include "support/DefaultLevel.h"
+#include "war/Bridge.h"
 #include "world/MainGame.h"
 #include "world/common/GameLayers.h"
+#include "world/common/Island.h"
 
 namespace bh {
 namespace {
@@ -55,6 +58,32 @@ TEST(MainCameraOnTheDefaultLevel, FollowsThePlayersCommanderAndIsTheControllersC
     Vec3 screen = cam->Camera->WorldToScreenPoint(principal->transform().position());
     EXPECT_NEAR(screen.x / Camera::ScreenWidth(), 0.5f, 0.05f);
     EXPECT_NEAR(screen.y / Camera::ScreenHeight(), 0.5f, 0.05f);
+}
+
+}  // namespace
+}  // namespace bh
+
+namespace bh {
+namespace {
+
+TEST(MainCameraOnTheDefaultLevel, ABlownUpBridgeIsFramedForThreeSecondsThenThePlayerAgain) {
+    testing::DefaultLevel level;
+    level.Start(2);
+    auto* cam = level.scene().FindObjectOfType<MainCamera>();
+    ASSERT_NE(cam, nullptr);
+    GameObject* bridge = level.game().Islands()[0]->GetComponent<Island>()->Bridge.Get();
+    ASSERT_NE(bridge, nullptr);
+    bridge->GetComponent<Bridge>()->ExplodBridge();
+    level.Frames(2);
+    EXPECT_EQ(cam->CameraFollows(), bridge);
+    float before = Distance(cam->transform().position(), bridge->transform().position() + cam->OffSet);
+    level.Frames(60);
+    EXPECT_LT(Distance(cam->transform().position(), bridge->transform().position() + cam->OffSet), before)
+        << "on its way to the bridge";
+    level.Frames(60 * 2 - 10);
+    EXPECT_EQ(cam->CameraFollows(), bridge);
+    level.Frames(20);
+    EXPECT_EQ(cam->CameraFollows(), level.game().Principal());
 }
 
 }  // namespace
