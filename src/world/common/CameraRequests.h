@@ -17,6 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "world/common/ServiceRef.h"
 
 namespace bh {
 
@@ -82,23 +83,12 @@ class CameraRequests {
 };
 
 // The director of a scene, as a weak reference: it reads as gone once the director is.
-class CameraRequestsRef {
-  public:
-    CameraRequestsRef() = default;
-    CameraRequestsRef(Handle<Component> owner, CameraRequests* api) : owner_(owner), api_(api) {}
-    CameraRequests* Get() const { return owner_ ? api_ : nullptr; }
-    CameraRequests* operator->() const { return Get(); }
-    explicit operator bool() const { return Get() != nullptr; }
-    // Get(), taking the director from the scene first if none is held yet.
-    CameraRequests* Get(const Scene& scene);
-
-  private:
-    Handle<Component> owner_;
-    CameraRequests* api_ = nullptr;
-};
+using CameraRequestsRef = ServiceRef<CameraRequests>;
 
 // The director offers itself to the scene (once, when it is created).
-void ProvideCameraRequests(Scene& scene, Component& owner, CameraRequests& api);
-CameraRequestsRef FindCameraRequests(const Scene& scene);
+inline void ProvideCameraRequests(Scene& scene, Component& owner, CameraRequests& api) {
+    CameraRequestsRef::Provide(scene, owner, api);
+}
+inline CameraRequestsRef FindCameraRequests(const Scene& scene) { return CameraRequestsRef::Find(scene); }
 
 }  // namespace bh

@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "world/common/ServiceRef.h"
 #include "world/common/SoundClips.h"
 
 namespace bh {
@@ -98,23 +99,12 @@ public:
 };
 
 // The services of a scene, as a weak reference: it reads as gone once the controller is.
-class GameServicesRef {
-public:
-    GameServicesRef() = default;
-    GameServicesRef(Handle<Component> owner, GameServices* api) : owner_(owner), api_(api) {}
-    GameServices* Get() const { return owner_ ? api_ : nullptr; }
-    explicit operator bool() const { return Get() != nullptr; }
-    // Get(), taking the services from the scene first if none are held yet (objects that started
-    // before the controller was created find it on first use).
-    GameServices* Get(const Scene& scene);
-
-private:
-    Handle<Component> owner_;
-    GameServices* api_ = nullptr;
-};
+using GameServicesRef = ServiceRef<GameServices>;
 
 // The controller offers its services to the scene (once, when it is created).
-void ProvideGameServices(Scene& scene, Component& owner, GameServices& api);
-GameServicesRef FindGameServices(const Scene& scene);
+inline void ProvideGameServices(Scene& scene, Component& owner, GameServices& api) {
+    GameServicesRef::Provide(scene, owner, api);
+}
+inline GameServicesRef FindGameServices(const Scene& scene) { return GameServicesRef::Find(scene); }
 
 }  // namespace bh
