@@ -27,6 +27,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
@@ -35,7 +36,12 @@
 #include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
 #include "world/GameHooks.h"
+#include "war/EnemySoldiers.h"
+#include "war/PrincipalSoldiers.h"
 #include "world/Level.h"
+#include "world/MainGame.h"
+#include "world/common/Island.h"
+#include "economy/Character.h"
 
 #include "Showcase.h"
 
@@ -85,6 +91,43 @@ bool BuildDefaultLevel(bh::Scene& scene) {
     }
     scene.AddService<bh::Store>(std::move(*store));
     bh::StartLevel(scene, *load.game);
+    return true;
+}
+
+// The default level with 400 soldiers in view around the commander, half of each side, in their
+// commanders' looks, idling (their figures posed each frame).
+bool BuildDefaultLevelWithSoldiers(bh::Scene& scene) {
+    if (!BuildDefaultLevel(scene)) return false;
+    bh::RunFrame(scene, 1.0 / 60);
+    auto* content = scene.FindService<bh::ContentService>();
+    auto* game = scene.FindObjectOfType<bh::MainGame>();
+    if (!content || !game || !game->PrincipalCharacter) return false;
+    bh::GameObject* player = &game->PrincipalCharacter->gameObject();
+    bh::GameObject* rival = game->Level().Islands[1]->GetComponent<bh::Island>()->Island_Owner.Get();
+    const bh::Vec3 at = player->transform().position();
+    bh::PrincipalSoldiers* last = nullptr;
+    for (int k = 0; k < 400; ++k) {
+        const bool ours = k % 2 == 0;
+        bh::GameObject* tpl = content->library().FindTemplate(ours ? "Soldier Player" : "Soldier Enemy");
+        if (!tpl) return false;
+        const bh::Vec3 place{at.x - 9.5f + static_cast<float>(k % 20), at.y, at.z - 9.5f + static_cast<float>(k / 20)};
+        bh::GameObject& o = scene.Instantiate(*tpl, place, bh::Quat{});
+        if (auto* s = o.GetComponent<bh::PrincipalSoldiers>()) {
+            s->Captain = player;
+            s->HitTimer = 1.5f;  // slow blows: the back rows box for a while
+            last = s;
+        }
+        auto* e = o.GetComponent<bh::EnemySoldiers>();
+        if (!e) continue;
+        e->Captain = rival ? rival : player;
+        e->HitTimer = 1.5f;
+        // The back rows duel (each soldier with the defender beside it), so boxing and hit
+        // poses are in the picture too.
+        if (k >= 300 && last) {
+            last->StartRoutine(last->ManageDirection("Enemy", &o, {}));
+            e->StartRoutine(e->ManageDirection("Enemy", &last->gameObject()));
+        }
+    }
     return true;
 }
 
@@ -150,6 +193,7 @@ int main(int argc, char** argv) {
     bh::ImGuiHud hud("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     std::printf("540x960, %d frames each, medians of one run\n", frames);
     Measure("default level", BuildDefaultLevel, frames, renderer, hud, *window);
+    Measure("default level, 400 soldiers", BuildDefaultLevelWithSoldiers, frames, renderer, hud, *window);
     auto standIn = [](bh::ShowcaseDef def) {
         return [def](bh::Scene& scene) {
             BuildStandIn(scene, def);

@@ -11,6 +11,7 @@
 #include "platform/store/Store.h"
 
 #include "economy/Character.h"
+#include "support/CountingWar.h"
 #include "support/DefaultLevel.h"
 #include "war/Bridge.h"
 #include "war/EnemySoldiers.h"
@@ -25,20 +26,6 @@ namespace {
 
 constexpr const char* kBridge = "ObjectWorld0155";  // from the home island to island 1
 
-class CountingWar : public Behaviour<CountingWar>, public WarServices {
-  public:
-    int Principal = 1, Opponent = 1, Decisions = 0;
-    void LowerLengthSoldiers(WarSide Side) override { --(Side == WarSide::Principal ? Principal : Opponent); }
-    void CalculeResultFight() override { ++Decisions; }
-    void ManageFightWithSoldier(GameObject*, GameObject*) override {}
-    void SearchSoldiers(GameObject*) override {}
-    bool IsFight(const GameObject*) const override { return false; }
-    GameObject* SoldiersEnemy(const GameObject*) const override { return nullptr; }
-    void CalculSoldiers(GameObject*) override {}
-    void UpdateHealth(GameObject*, int) override {}
-    int BossHealth(const GameObject*) const override { return 0; }
-};
-
 TEST(SoldiersOnTheLevel, CrossTheFirstBridgeInTheirColoursAndDuel) {
     testing::DefaultLevel level;
     level.store().SetString(SaveKeys::BridgeState(kBridge), SaveFlags::Unlocked);
@@ -49,7 +36,8 @@ TEST(SoldiersOnTheLevel, CrossTheFirstBridgeInTheirColoursAndDuel) {
     level.Start(2);
     Scene& scene = level.scene();
     GameObject& flow = scene.CreateObject("War");
-    auto& war = flow.AddComponent<CountingWar>();
+    auto& war = flow.AddComponent<testing::CountingWar>();
+    war.Principal = war.Opponent = 1;
     WarServicesRef::Provide(scene, war, war);
 
     auto& islands = level.game().Level().Islands;

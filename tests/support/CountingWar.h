@@ -1,0 +1,25 @@
+#pragma once
+// A stand-in war flow that only counts: the two sides' soldiers and the decisions asked for. The
+// rival and the boss answer nothing (not boxing, no opponent, no health). Offer it with
+// WarServicesRef::Provide(scene, war, war).
+#include "platform/core/Component.h"
+#include "world/common/WarServices.h"
+
+namespace bh::testing {
+
+class CountingWar : public Behaviour<CountingWar>, public WarServices {
+  public:
+    int Principal = 0, Opponent = 0, Decisions = 0;
+
+    void LowerLengthSoldiers(WarSide Side) override { --(Side == WarSide::Principal ? Principal : Opponent); }
+    void CalculeResultFight() override { ++Decisions; }
+    void ManageFightWithSoldier(GameObject*, GameObject*) override {}
+    void SearchSoldiers(GameObject*) override {}
+    bool IsFight(const GameObject*) const override { return false; }
+    GameObject* SoldiersEnemy(const GameObject*) const override { return nullptr; }
+    void CalculSoldiers(GameObject*) override {}
+    void UpdateHealth(GameObject*, int) override {}
+    int BossHealth(const GameObject*) const override { return 0; }
+};
+
+}  // namespace bh::testing
