@@ -243,6 +243,7 @@ public:
     Handle<GameObject> Soldiers;           // template: the player's soldier
     Handle<GameObject> Panel_Fight;        // the versus panel, shown the war's first 3 s
     Handle<GameObject> IMG_HatEnemy;       // versus panel image tinted with the opponent's colour
+    Handle<GameObject> ClothFighter_01, ClothFighter_02;  // its two sides, in the player's and the opponent's colour
     Handle<GameObject> Bar_EnemySoldiers;  // the enemy counter's bar, shown while fighting
     Handle<GameObject> PanelYouWin, PanelYouLose;  // result panels, from 2 s to 4 s after the end
 
@@ -250,6 +251,8 @@ public:
         return std::tuple{Field{"Soldiers", &MainGame::Soldiers},
                           Field{"Panel_Fight", &MainGame::Panel_Fight},
                           Field{"IMG_HatEnemy", &MainGame::IMG_HatEnemy},
+                          Field{"ClothFighter_01", &MainGame::ClothFighter_01},
+                          Field{"ClothFighter_02", &MainGame::ClothFighter_02},
                           Field{"Bar_EnemySoldiers", &MainGame::Bar_EnemySoldiers},
                           Field{"PanelYouWin", &MainGame::PanelYouWin},
                           Field{"PanelYouLose", &MainGame::PanelYouLose}};

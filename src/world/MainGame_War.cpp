@@ -113,9 +113,15 @@ void MainGame::ManageWarArrengement() {
 
 void MainGame::ManageWar(bool Value, std::string_view Result) {
     if (Value) {
-        if (GameObject* hat = IMG_HatEnemy.Get())
-            if (Competitors* rival = RivalOf(Occupied_Island); rival && rival->Original_Material)
-                if (auto* image = hat->GetComponent<Image>()) image->Tint = rival->Original_Material->Color;
+        auto tint = [](const Handle<GameObject>& o, const Handle<Material>& m) {
+            if (GameObject* g = o.Get(); g && m)
+                if (auto* image = g->GetComponent<Image>()) image->Tint = m->Color;
+        };
+        if (Competitors* rival = RivalOf(Occupied_Island)) {
+            tint(IMG_HatEnemy, rival->Original_Material);
+            tint(ClothFighter_02, rival->Original_Material);
+        }
+        if (Character* player = PrincipalCharacter.Get()) tint(ClothFighter_01, player->Original_Material);
         ManageSound(AS.Get(), SoundClip::Clip_StartWar);
         Show(Panel_Fight, true);
         StartRoutine(StartOfWar(3));

@@ -224,6 +224,8 @@ def game_fields():
         "PanelBridgeInfo": ref("/Canvas/HUD/PanelBridgeInfo"),
         "Panel_Fight": ref("/Canvas/HUD/Panel_Fight"),
         "IMG_HatEnemy": ref("/Canvas/HUD/Panel_Fight/IMG_HatEnemy"),
+        "ClothFighter_01": ref("/Canvas/HUD/Panel_Fight/ClothFighter_01"),
+        "ClothFighter_02": ref("/Canvas/HUD/Panel_Fight/ClothFighter_02"),
         "Bar_EnemySoldiers": ref("/Canvas/HUD/Bar_EnemySoldiers"),
         "PanelYouWin": ref("/Canvas/HUD/PanelYouWin"), "PanelYouLose": ref("/Canvas/HUD/PanelYouLose"),
         "FX_Text": {"template": "FX_Text"}, "FX_IMGMoney": {"template": "FX_IMGMoney"},
