@@ -286,6 +286,11 @@ public:
     // The start-up check of a war cut short ("StartWar" 1): replays it, or finishes a win half
     // stored by an older game, or drops it when its bridge is locked again.
     Routine CheckDataWar();
+    // An island stored "Was Colonized" whose rival is not stored "Death" or whose launch bridge
+    // is not unlocked for good holds a win cut short between its writes (a save of a game that
+    // did not write a win as one group): the rest of the win is written, so the war is not fought
+    // again against the next island from a bridge that would lock. Runs at every start.
+    void FinishHalfStoredWin();
     // ============================ end of war ============================
 
     LevelGenerator& Level() { return LevelGenerators.front(); }

@@ -330,6 +330,25 @@ Routine MainGame::StandInRevenge() {
 
 // ============================== replay ==============================
 
+void MainGame::FinishHalfStoredWin() {
+    Store& store = SaveStore();
+    const auto& islands = Level().Islands;
+    for (size_t j = 1; j < islands.size(); ++j) {
+        Island* island = IslandOf(islands[j]);
+        if (!island || store.GetString(SaveKeys::IslandState(island->Island_Name)) != SaveFlags::WasColonized) continue;
+        const std::string rival = SaveKeys::CompetitorsName(Level().NameWorld, static_cast<int>(j));
+        Bridge* bridge = BridgeOf(islands[j - 1]);
+        const bool dead = store.GetString(SaveKeys::CommanderState(rival)) == SaveFlags::Death;
+        const bool forever = !bridge || store.GetString(SaveKeys::BridgeUnlockedForever(bridge->Name)) == SaveFlags::True;
+        if (dead && forever) continue;
+        store.Group([&] {
+            store.SetString(SaveKeys::CommanderState(rival), SaveFlags::Death);
+            if (bridge) bridge->UnlockedForever();
+            store.SetInt(SaveKeys::StartWar, 0);
+        });
+    }
+}
+
 Routine MainGame::CheckDataWar() {
     co_await Seconds(1);
     Store& store = SaveStore();

@@ -225,5 +225,21 @@ TEST_F(War, AWarCutShortIsReplayedWithTheFullCountOrDroppedWhenItsBridgeIsLocked
     EXPECT_EQ(locked.store().GetString(SaveKeys::StatusBuilding(kBridge)), "");
 }
 
+TEST_F(War, AWinCutShortBetweenItsWritesIsFinishedAtStartNotFoughtAgainstTheNextIsland) {
+    StartWith([&](Store& s) {
+        Ready(s, 2, 1);
+        s.SetString(SaveKeys::BridgeState(kBridge), SaveFlags::Unlocked);
+        s.SetInt(SaveKeys::StartWar, 1);
+        s.SetString(SaveKeys::IslandState("Island2World01"), SaveFlags::WasColonized);
+    });
+    EXPECT_EQ(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
+    EXPECT_EQ(store().GetString(SaveKeys::BridgeUnlockedForever(kBridge)), SaveFlags::True);
+    EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
+    level.Frames(2 * kFrames);
+    EXPECT_TRUE(game().ListSoldiers.empty());
+    EXPECT_FALSE(game().OccupiedIsland());
+    EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Unlocked);
+}
+
 }  // namespace
 }  // namespace bh
