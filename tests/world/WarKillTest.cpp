@@ -45,34 +45,60 @@ void Seed(const std::string& path) {
     store->Checkpoint();
 }
 
+// Starts the game on the script and save; returns its process id.
+pid_t StartGame(const std::string& script, const std::string& path) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
+        execl(BRIDGEHEAD_BINARY, BRIDGEHEAD_BINARY, "--headless", "--script", script.c_str(), "--save", path.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
 TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
     testing::TempDir dir;
+    // The player lays the bridge, then the war runs; once the site stands (the war under way or
+    // replayed at the start) he only waits.
     const std::string script = dir.File("war.txt");
-    // Lays the bridge when it still stands open to building, then lets the war run; a start that
-    // finds the war won fails its goto at once, which is as good as a kill for this test.
-    std::ofstream(script) << "goto \"Bridge Island 0/Unlocked/Building/Mud\" 0.5\nwait 30\n";
+    const std::string replay = dir.File("replay.txt");
+    std::ofstream(script) << "goto \"Bridge Island 0/Unlocked/Building/Mud\" 0.5\nwait 8\n";
+    std::ofstream(replay) << "wait 8\n";
+    bool siteStands = false;
+    // The kills spread over one and a half times what one whole war takes on this machine,
+    // whatever its speed (a sanitizer build runs several times slower): a third of the runs end
+    // by themselves with the war won, and the next kills land in a new war.
+    const std::string whole = dir.File("whole.db");
+    Seed(whole);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t first = StartGame(script, whole);
+    ASSERT_GE(first, 0);
+    int firstStatus = 0;
+    waitpid(first, &firstStatus, 0);
+    ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << "the war did not run through";
+    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole war in " + std::to_string(wholeMs.count()) + " ms");
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> killAfterMs(0, 250);
+    std::uniform_int_distribution<int> killAfterMs(0, static_cast<int>(wholeMs.count() * 3 / 2));
 
     int save = 0, kills = 0, won = 0, replayable = 0;
     std::string path = dir.File("save0.db");
     Seed(path);
     while (kills < 100) {
         SCOPED_TRACE("kill " + std::to_string(kills) + " on " + path);
-        pid_t child = fork();
+        pid_t child = StartGame(siteStands ? replay : script, path);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            freopen("/dev/null", "w", stderr);
-            execl(BRIDGEHEAD_BINARY, BRIDGEHEAD_BINARY, "--headless", "--script", script.c_str(), "--save",
-                  path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(rng)));
-        kill(child, SIGKILL);
+        const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs(rng));
         int status = 0;
-        waitpid(child, &status, 0);
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() < killAt) {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!ended) kill(child, SIGKILL);
+        if (!ended) waitpid(child, &status, 0);
         kills += WIFSIGNALED(status) ? 1 : 0;
 
         StoreError e;
@@ -93,8 +119,10 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
             store.reset();
             path = dir.File("save" + std::to_string(++save) + ".db");
             Seed(path);
+            siteStands = false;
             continue;
         }
+        siteStands = store->GetString(SaveKeys::StatusBuilding(kBridge)) == SaveFlags::Complete;
         // Not won: the soldiers are all still there to take the island.
         ASSERT_EQ(store->GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 3);
         ASSERT_NE(store->GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);  // absent before the first start
