@@ -3,7 +3,10 @@
 // and the limits it is created with; its economy loop wakes it along the island chain.
 
 #include <string>
+#include <span>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +14,8 @@
 #include "platform/render/MeshRenderer.h"
 
 namespace bh {
+
+class Island;
 
 class Competitors : public Behaviour<Competitors> {
 public:
@@ -34,11 +39,49 @@ public:
     Handle<MeshRenderer> SMR;
     Handle<GameObject> Model;
     int LengthBricksAppear = 20;
+    Handle<GameObject> Soldiers;  // template: the rival's soldier (Competitors_War.cpp)
 
     static constexpr auto Fields() {
         return std::tuple{Field{"SMR", &Competitors::SMR}, Field{"Model", &Competitors::Model},
-                          Field{"LengthBricksAppear", &Competitors::LengthBricksAppear}};
+                          Field{"LengthBricksAppear", &Competitors::LengthBricksAppear},
+                          Field{"Soldiers", &Competitors::Soldiers}};
     }
+
+    // ============================== war (Competitors_War.cpp) ==============================
+    // ---- state ----
+    std::vector<Handle<GameObject>> ListSoldiers;  // this war's defenders, in creation order
+    Handle<GameObject> SoldiersEnemy;              // the player's soldier the rival goes for
+    bool IsFight = false;                          // boxing with SoldiersEnemy
+    bool StartWar = false;                         // war mode: the economy is paused
+    bool GoToSoldier = false;
+
+    // War mode on, economy off.
+    void FreezeAllAction();
+    // Freezes the economy and brings out one defender per stored soldier at the island's bunker
+    // ("LengthSoldiers" + Name), the rival standing there with them.
+    void ManageWarArrengement();
+    // Pairs defender k with the player's soldier k (Soldiers, the war's list in order), then
+    // chooses the rival's own opponent. The pairing itself is the soldiers' (their ManageDirection).
+    void ManageSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
+    // The nearest living soldier of PlayerSoldiers that duels a defender (IsDueling) becomes
+    // SoldiersEnemy; none clears GoToSoldier.
+    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers,
+                        const std::vector<bool>& IsDueling);
+    // The chosen soldier reached the rival: it boxes him in person.
+    void ManageFightWithSoldier();
+    // The player's soldiers are all gone. Stores the rival's soldiers and marks the player's
+    // finished towers on Launch and the bridge site BridgeSite as unbuilt in the save (the
+    // revenge blows them up afterwards). Call it inside the war's group of writes.
+    void CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite);
+    // The rival's soldiers are all gone; the island is already the player's. Stores "Death" and
+    // the rival's soldiers (inside the war's group of writes). Value "Destroy": the player's war
+    // ends as won, the rival dies 3 s later and the next rival wakes. Every other scene does what
+    // "Destroy" does until the escape craft exist.
+    void CompetitorLoseWar(std::string_view Value);
+    // The revenge is over: war mode off, the economy resumes at its first mission.
+    void FinishedWar();
+    // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
+    void DestroySoldiers(float Delay);
 
     // Grants the free soldiers once per saved game and takes the island's limits.
     void ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround, int ValueLimitedBuilding,

@@ -231,18 +231,85 @@ public:
     // Show or hide one of the panel's objects (a hint's details).
     void MoreBridgeInfo(GameObject* Object);
     void ExitBridgeInfo(GameObject* Object);
-    // The war across a finished bridge is not part of the game yet: nothing happens.
+    // The player finished the site of Bridge: the war for the next island begins (MainGame_War.cpp).
     void StartWar(GameObject* Bridge) override;
     // ============================ end of bridges ============================
+
+    // ============================== war ==============================
+    // The war a finished bridge starts: the player's soldiers at his tower doors, the versus
+    // panel, the roles, the decision after every death, the hand-over or the revenge, the result
+    // panels, and the replay of a war cut short by quitting (MainGame_War.cpp).
+    // ---- editor-set ----
+    Handle<GameObject> Soldiers;           // template: the player's soldier
+    Handle<GameObject> Panel_Fight;        // the versus panel, shown the war's first 3 s
+    Handle<GameObject> IMG_HatEnemy;       // versus panel image tinted with the opponent's colour
+    Handle<GameObject> ClothFighter_01, ClothFighter_02;  // its two sides, in the player's and the opponent's colour
+    Handle<GameObject> Bar_EnemySoldiers;  // the enemy counter's bar, shown while fighting
+    Handle<GameObject> PanelYouWin, PanelYouLose;  // result panels, from 2 s to 4 s after the end
+
+    static constexpr auto WarFields() {
+        return std::tuple{Field{"Soldiers", &MainGame::Soldiers},
+                          Field{"Panel_Fight", &MainGame::Panel_Fight},
+                          Field{"IMG_HatEnemy", &MainGame::IMG_HatEnemy},
+                          Field{"ClothFighter_01", &MainGame::ClothFighter_01},
+                          Field{"ClothFighter_02", &MainGame::ClothFighter_02},
+                          Field{"Bar_EnemySoldiers", &MainGame::Bar_EnemySoldiers},
+                          Field{"PanelYouWin", &MainGame::PanelYouWin},
+                          Field{"PanelYouLose", &MainGame::PanelYouLose}};
+    }
+    // The soldier's role in the war, given when the soldiers are sent out.
+    enum class SoldierRole { None, Enemy, Tower, Boss };
+    // ---- state of the war under way ----
+    Handle<GameObject> Soldiers_Launch, Occupied_Island;  // island roots; empty outside a war
+    std::vector<Handle<GameObject>> ListSoldiers;         // the player's soldiers, k from door k mod doors
+    std::vector<SoldierRole> SoldierRoles;                // by soldier
+    std::vector<Handle<GameObject>> SoldierPoints;        // by soldier: its standing point at a tower, if any
+    bool WarDecided = false;                              // a decision was taken: later ones do nothing
+
+    // Starts a war against the first island not yet colonized: "StartWar" 1, the player frozen,
+    // his stored soldiers at the doors of his finished towers on the launch island (at the launch
+    // bridge's site when none is finished), then the versus panel.
+    void ManageWarArrengement();
+    // Value true announces the war (the versus panel for 3 s, then the soldiers go); false closes
+    // it with Result "Win" or "Lose" (the result panel 2 s later), or "" (nothing shown).
+    void ManageWar(bool Value, std::string_view Result);
+    // The defenders come out, roles are given and the first decision is taken.
+    void ManageStartOfWar();
+    // Decides from the two counts: the player loses when he has none left and the rival has
+    // some; he wins when the rival has none left (ties go to the player). Once only per war.
+    void CalculeResultFight();
+    // A soldier of either side fell: its count drops by one, its standing point is freed, and
+    // the war is decided again. The soldiers' own classes report their deaths here.
+    void SoldierFell(GameObject* Soldier);
+    void FinishedWar(std::string_view Result) override;
+    GameObject* OccupiedIsland() const override { return Occupied_Island.Get(); }
+    // The start-up check of a war cut short ("StartWar" 1): replays it, or finishes a win half
+    // stored by an older game, or drops it when its bridge is locked again.
+    Routine CheckDataWar();
+    // An island stored "Was Colonized" whose rival is not stored "Death" or whose launch bridge
+    // is not unlocked for good holds a win cut short between its writes (a save of a game that
+    // did not write a win as one group): the rest of the win is written, so the war is not fought
+    // again against the next island from a bridge that would lock. Runs at every start.
+    void FinishHalfStoredWin();
+    // ============================ end of war ============================
 
     LevelGenerator& Level() { return LevelGenerators.front(); }
     Store& SaveStore() const;
 
 
     // Every aspect's editor-set fields. It stands after every aspect's list, which it reads.
-    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields()); }
+    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields(), WarFields()); }
 
 private:
+    // The war's steps (MainGame_War.cpp).
+    Routine StartOfWar(float Timer);
+    Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
+    Routine StandInRevenge();
+    Routine StandInDuels();
+    void PlayerWinWar();
+    void PlayerLoseWar();
+    void FreeStandingPoints();
+    bool WarIsOn() const { return static_cast<bool>(Occupied_Island); }
     // The owner colour: pixel (0, 0) of the new commander's skin texture, into entry i of
     // CompetitorsMaterials. Returns the commander's own copy of its skin material.
     Material* ManageColors(size_t island, Handle<MeshRenderer> smr);

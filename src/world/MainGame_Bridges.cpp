@@ -1,6 +1,4 @@
-// MainGame: the bridge info panel and the war a finished bridge starts.
-//
-// Sections: the info panel | the war
+// MainGame: the bridge info panel.
 
 #include "platform/ui/Widgets.h"
 
@@ -43,13 +41,6 @@ void MainGame::MoreBridgeInfo(GameObject* Object) {
 
 void MainGame::ExitBridgeInfo(GameObject* Object) {
     if (Object) Show(Object, false);
-}
-
-// ============================== the war ==============================
-
-void MainGame::StartWar(GameObject*) {
-    // The war (soldiers marching across, the versus panel, the fighting) comes with its own
-    // aspect; until then a finished bridge only stands open.
 }
 
 }  // namespace bh

@@ -46,6 +46,8 @@ void MainGame::Start() {
     ManageWorld();
     ManagePrison();
     ManageRewardModel();
+    FinishHalfStoredWin();
+    if (SaveStore().GetInt(SaveKeys::StartWar) == 1) StartRoutine(CheckDataWar());
     if (AdManager* ads = AdManager::Instance.Get()) ads->Reload();
     if (auto* analytics = scene().FindService<Analytics>())
         analytics->NewProgressionEvent(ProgressionStatus::Start, Level().NameWorld);

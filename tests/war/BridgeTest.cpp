@@ -257,8 +257,8 @@ TEST_F(Bridges, TheSiteIsBuiltPlankByPlankAndOpensTheWayOnlyWhenFinished) {
     EXPECT_FALSE(site.Mud->activeSelf());
     EXPECT_FALSE(game.Bar_Bridge->activeSelf());
     EXPECT_TRUE(PathAcross());
-    // The war it starts is not part of the game yet: nothing else changes.
-    EXPECT_EQ(level.store().GetInt(SaveKeys::StartWar), 0);
+    // Finishing it starts the war for the next island at once.
+    EXPECT_EQ(level.store().GetInt(SaveKeys::StartWar), 1);
 }
 
 TEST_F(Bridges, AnExplosionEmptiesTheSiteKeepsTheLockStateAndRelabelsFourSecondsLater) {

@@ -43,6 +43,8 @@ def commander(kind, skin, name):
     fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
     if kind != "Boss":
         fields["LengthBricksAppear"] = 20
+    if kind == "Competitor":
+        fields["Soldiers"] = {"template": "Soldier Enemy"}
     extra = []
     if kind == "Principal":
         fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]

@@ -114,6 +114,32 @@ def bridge_panel(frame):
                     components=[picture(tint="#141f33d9", RaycastTarget=True)], children=children)
 
 
+def fight_panel(frame):
+    """The versus panel of a war's first 3 s: the player's icon and colour against the opponent's."""
+    size = (1000, 520)
+    panel = (size, (0.5, 0.5))
+    side = ((360, 360), (0.5, 0.5))
+    children = []
+    for n, x in (("01", -280), ("02", 280)):
+        children.append(hud_rect("ClothFighter_" + n, panel, (0.5, 0.5), (x, 0), (360, 360),
+                                 components=[picture(tint=WHITE)], children=[
+                                     hud_rect("Soldiers_IconFight_" + n, side, (0.5, 0.5), (0, 0), (240, 240),
+                                              components=[picture("Soldier")])]))
+    children.append(hud_rect("VS", panel, (0.5, 0.5), (0, 0), (200, 160), components=[label("VS", 110, "#ffd966")]))
+    children.append(hud_rect("IMG_HatEnemy", panel, (0.5, 0.5), (280, 220), (200, 60), components=[picture()]))
+    return hud_rect("Panel_Fight", frame, (0.5, 0.5), (0, 200), size, active=False,
+                    components=[picture(tint="#141f33d9")], children=children)
+
+
+def result_panel(frame, name, text, tint):
+    """A war's result: shown from 2 s after the end, for 2 s."""
+    size = (900, 300)
+    return hud_rect(name, frame, (0.5, 0.5), (0, 200), size, active=False,
+                    components=[picture(tint="#141f33d9")], children=[
+                        hud_rect("Text_" + name, (size, (0.5, 0.5)), (0.5, 0.5), (0, 0), (860, 200),
+                                 components=[label(text, 120, tint)])])
+
+
 def canvas():
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
@@ -145,6 +171,9 @@ def canvas():
                               components=[label("0%", 44)])]),
         purchase_panel(frame),
         bridge_panel(frame),
+        fight_panel(frame),
+        result_panel(frame, "PanelYouWin", "YOU WIN", "#59d959"),
+        result_panel(frame, "PanelYouLose", "YOU LOSE", "#ff5050"),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
     ]
@@ -193,6 +222,12 @@ def game_fields():
         "Progress_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Bar_CapacitySoldiers/Progress_CapacitySoldiers"),
         "Rect_ButtonPurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/Button_PurchaseSoldier"),
         "PanelBridgeInfo": ref("/Canvas/HUD/PanelBridgeInfo"),
+        "Panel_Fight": ref("/Canvas/HUD/Panel_Fight"),
+        "IMG_HatEnemy": ref("/Canvas/HUD/Panel_Fight/IMG_HatEnemy"),
+        "ClothFighter_01": ref("/Canvas/HUD/Panel_Fight/ClothFighter_01"),
+        "ClothFighter_02": ref("/Canvas/HUD/Panel_Fight/ClothFighter_02"),
+        "Bar_EnemySoldiers": ref("/Canvas/HUD/Bar_EnemySoldiers"),
+        "PanelYouWin": ref("/Canvas/HUD/PanelYouWin"), "PanelYouLose": ref("/Canvas/HUD/PanelYouLose"),
         "FX_Text": {"template": "FX_Text"}, "FX_IMGMoney": {"template": "FX_IMGMoney"},
         "CollectFX": {"template": "CollectFX"},
         "AS": ref("."),

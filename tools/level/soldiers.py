@@ -44,3 +44,8 @@ def splat(name, size):
 def templates():
     return [soldier("Soldier Player", "PrincipalSoldiers"), soldier("Soldier Enemy", "EnemySoldiers"),
             splat("Splat Round", (0.9, 0.02, 0.9)), splat("Splat Long", (1.2, 0.02, 0.6))]
+
+
+def game_fields():
+    # The template the war flow sends across the bridge for the player.
+    return {"Soldiers": {"template": "Soldier Player"}}

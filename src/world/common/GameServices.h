@@ -94,6 +94,10 @@ public:
     // The island root the player's commander is at war for (his Occupied_Island); null outside a
     // war. The camera hands a lost soldier's framing over to that island's holder.
     virtual GameObject* OccupiedIsland() const { return nullptr; }
+    // The war's scenes are over with Result "Win" or "Lose": the player's commander takes the
+    // stick again and the result panel shows 2 s later. Called by the rival's (or the boss's)
+    // last step of a war; nothing outside a war.
+    virtual void FinishedWar(std::string_view Result) { (void)Result; }
     // Asks every living rival to re-check its island.
     virtual void ManageCompetitors() = 0;
 };
