@@ -66,8 +66,8 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
     std::ofstream(script) << "goto \"Bridge Island 0/Unlocked/Building/Mud\" 0.5\nwait 8\n";
     std::ofstream(replay) << "wait 8\n";
     bool siteStands = false;
-    // The kills spread over one and a half times what one whole war takes on this machine,
-    // whatever its speed (a sanitizer build runs several times slower): a third of the runs end
+    // The kills spread over three times what one whole war takes on this machine,
+    // whatever its speed (a sanitizer build runs several times slower): many runs end
     // by themselves with the war won, and the next kills land in a new war.
     const std::string whole = dir.File("whole.db");
     Seed(whole);
@@ -81,7 +81,7 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole war in " + std::to_string(wholeMs.count()) + " ms");
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> killAfterMs(0, static_cast<int>(wholeMs.count() * 3 / 2));
+    std::uniform_int_distribution<int> killAfterMs(0, static_cast<int>(wholeMs.count() * 3));
 
     int save = 0, kills = 0, won = 0, replayable = 0;
     std::string path = dir.File("save0.db");
