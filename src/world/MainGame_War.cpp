@@ -76,23 +76,31 @@ void MainGame::ManageWarArrengement() {
     Store& store = SaveStore();
     Character* player = PrincipalCharacter.Get();
     if (WarIsOn() || !player) return;
+    // The island to take: the first of the chain not yet colonized, from the one before it.
+    const auto& islands = Level().Islands;
+    size_t target = islands.size();
+    for (size_t i = 0; i + 1 < islands.size(); ++i) {
+        Island* next = IslandOf(islands[i + 1]);
+        if (next && store.GetString(SaveKeys::IslandState(next->Island_Name)) != SaveFlags::WasColonized) {
+            target = i + 1;
+            break;
+        }
+    }
+    // Nothing to take, or a boss's island: the boss's war is not in the game yet, and starting
+    // one would leave the player frozen for good (the war would be replayed at every start). The
+    // finished bridge stays open; nothing is stored.
+    if (target == islands.size() || !IslandOf(islands[target - 1]) ||
+        (target < Level().TypeCharacters.size() && Level().TypeCharacters[target] == LevelGenerator::TypeCharacter::Boss))
+        return;
     player->StartRoutine(player->FreezePlayer(0, true));
     store.SetInt(SaveKeys::StartWar, 1);
     WarDecided = false;
     ListSoldiers.clear();
     SoldierRoles.clear();
     SoldierPoints.clear();
-    const auto& islands = Level().Islands;
-    for (size_t i = 0; i + 1 < islands.size(); ++i) {
-        Island* next = IslandOf(islands[i + 1]);
-        if (next && store.GetString(SaveKeys::IslandState(next->Island_Name)) != SaveFlags::WasColonized) {
-            Soldiers_Launch = islands[i];
-            Occupied_Island = islands[i + 1];
-            break;
-        }
-    }
+    Soldiers_Launch = islands[target - 1];
+    Occupied_Island = islands[target];
     Island* launch = IslandOf(Soldiers_Launch);
-    if (!launch) return;
     // No finished tower, no door: the soldiers gather at the launch bridge's site.
     std::vector<Vec3> doors;
     for (Building* tower : FinishedTowers(*launch, store))

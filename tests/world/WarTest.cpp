@@ -243,3 +243,30 @@ TEST_F(War, AWinCutShortBetweenItsWritesIsFinishedAtStartNotFoughtAgainstTheNext
 
 }  // namespace
 }  // namespace bh
+
+namespace bh {
+namespace {
+
+// The boss's war is not in the game yet: a bridge finished toward a boss's island starts none,
+// stores nothing and leaves the player free to walk (else he would stand frozen, and the war be
+// replayed at every start).
+TEST(WarTowardABoss, StartsNothingAndLeavesThePlayerFree) {
+    testing::DefaultLevel level;
+    const LevelGenerator& record = level.game().Level();
+    size_t boss = 0;
+    while (boss < record.TypeCharacters.size() && record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
+        ++boss;
+    ASSERT_LT(boss, record.TypeCharacters.size()) << "the default level has a boss island";
+    for (size_t i = 1; i < boss; ++i)
+        level.store().SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
+    level.Start(2);
+    MainGame& game = level.game();
+    game.StartWar(game.Level().Bridge[boss - 1].Get());
+    level.Frames(10);
+    EXPECT_EQ(level.store().GetInt(SaveKeys::StartWar), 0);
+    ASSERT_TRUE(game.PrincipalCharacter);
+    EXPECT_FALSE(game.PrincipalCharacter->StopMove);
+}
+
+}  // namespace
+}  // namespace bh
