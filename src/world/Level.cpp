@@ -5,6 +5,7 @@
 
 #include "economy/Ground.h"
 #include "economy/GroundKinds.h"
+#include "platform/content/ContentFolder.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Wav.h"
@@ -26,14 +27,19 @@
 #ifndef BRIDGEHEAD_CONTENT_DIR
 #define BRIDGEHEAD_CONTENT_DIR "content"
 #endif
+#ifndef BRIDGEHEAD_INSTALLED_CONTENT_DIR
+#define BRIDGEHEAD_INSTALLED_CONTENT_DIR ""
+#endif
+#ifndef BRIDGEHEAD_CONTENT_FROM_PROGRAM
+#define BRIDGEHEAD_CONTENT_FROM_PROGRAM "../share/bridgehead"
+#endif
 
 namespace bh {
 
 namespace fs = std::filesystem;
 
 fs::path DefaultContentDir() {
-    if (const char* env = std::getenv("BRIDGEHEAD_CONTENT_DIR"); env && *env) return env;
-    return BRIDGEHEAD_CONTENT_DIR;
+    return FindContentFolder(BRIDGEHEAD_CONTENT_FROM_PROGRAM, {BRIDGEHEAD_CONTENT_DIR, BRIDGEHEAD_INSTALLED_CONTENT_DIR});
 }
 
 fs::path DefaultLevelDir() { return DefaultContentDir() / "levels" / "default"; }

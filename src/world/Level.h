@@ -24,7 +24,8 @@ struct LevelLoad {
     bool ok() const { return error.empty(); }
 };
 
-// The content root: BRIDGEHEAD_CONTENT_DIR when set, else the source tree's content/ folder.
+// The content root: BRIDGEHEAD_CONTENT_DIR when set, else beside the program, in its install or
+// in the source tree it was built from (platform/content/ContentFolder.h says in which order).
 std::filesystem::path DefaultContentDir();
 std::filesystem::path DefaultLevelDir();
 

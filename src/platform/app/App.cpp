@@ -1,13 +1,16 @@
 #include "platform/app/App.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
 
+#include "platform/app/Flags.h"
 #include "platform/app/Frame.h"
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
@@ -16,23 +19,18 @@ namespace bh {
 
 namespace {
 
-const char* kUsage =
+const char* kUsageHead =
     "usage: bridgehead [options]\n"
-    "       bridgehead <command> [args]\n"
+    "       bridgehead <command> [args]   (bridgehead <command> --help for its own)\n"
     "\n"
-    "Options:\n"
-    "  --headless         run without a window, at a fixed frame step of 1/60 s\n"
-    "  --seconds S        (headless) run S seconds of game time, then quit\n"
-    "  --seed N           seed of the game's random source (default 0)\n"
-    "  --level DIR        level directory (default: the default level)\n"
-    "  --save FILE        save file (default: $XDG_DATA_HOME/bridgehead/save.db)\n"
-    "  --script FILE      (headless) run a scenario script\n"
-    "  --window WxH       size of the window in pixels (default 540x960)\n"
-    "  --fullscreen       fill the screen\n"
-    "  --frames N         run N frames at the fixed frame step, then quit\n"
-    "  --screenshot FILE  write the last frame as a PNG picture, then quit (default: after 60 frames)\n"
-    "  --help             show this help\n"
-    "  --version          show the version\n";
+    "Flags take their value as --flag VALUE or --flag=VALUE.\n"
+    "\n"
+    "Options:\n";
+
+const char* kExitStatus =
+    "  0  done\n"
+    "  1  a scenario's line did not hold (--script), or the screenshot could not be written\n"
+    "  2  bad usage, broken content, no display for a window, or a save that cannot be used\n";
 
 bool ParseDouble(const std::string& s, double& out) {
     const char* b = s.data();
@@ -48,82 +46,114 @@ bool ParseU64(const std::string& s, uint64_t& out) {
     return r.ec == std::errc{} && r.ptr == e;
 }
 
+using Refusal = std::optional<std::string>;
+
+// The game run's flags, in the order --help lists them. A new flag is a row here (and a field of
+// Options when the run needs to know it).
+FlagTable GameFlags(Options& o, bool& help, bool& version) {
+    return {
+        {"--headless", "", "run without a window, at a fixed frame step of 1/60 s (with --seconds or --script)",
+         TakeSwitch(o.headless)},
+        {"--seconds", "S", "(headless) run S seconds of game time, then quit",
+         [&o](const std::string& v) -> Refusal {
+             double s = 0;
+             if (!ParseDouble(v, s) || s < 0 || s > kMaxScenarioSeconds)
+                 return "wants a number of seconds of at least 0 and at most " +
+                        std::to_string(static_cast<long>(kMaxScenarioSeconds)) + " (24 h), not '" + v + "'";
+             o.seconds = s;
+             return std::nullopt;
+         }},
+        {"--script", "FILE", "(headless) run a scenario script", TakeText(o.script, "a file name"), "a file name"},
+        {"--seed", "N", "seed of the game's random source (default 0)",
+         [&o](const std::string& v) -> Refusal {
+             if (!ParseU64(v, o.seed)) return "wants a whole number of at least 0, not '" + v + "'";
+             return std::nullopt;
+         }},
+        {"--level", "DIR", "level directory (default: the default level)", TakeText(o.level, "a folder"),
+         "a folder"},
+        {"--save", "FILE", "save file (default: $XDG_DATA_HOME/bridgehead/save.db)", TakeText(o.save, "a file name"),
+         "a file name"},
+        {"--window", "WxH", "size of the window in pixels (default 540x960)",
+         [&o](const std::string& v) -> Refusal {
+             uint64_t w = 0, h = 0;
+             size_t x = v.find('x');
+             if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) || w < 64 ||
+                 h < 64 || w > 16384 || h > 16384)
+                 return "wants a size such as 540x960 (64 to 16384 pixels a side), not '" + v + "'";
+             o.windowWidth = static_cast<int>(w);
+             o.windowHeight = static_cast<int>(h);
+             return std::nullopt;
+         }},
+        {"--fullscreen", "", "fill the screen", TakeSwitch(o.fullscreen)},
+        {"--frames", "N", "run N frames at the fixed frame step, then quit",
+         [&o](const std::string& v) -> Refusal {
+             uint64_t n = 0;
+             if (!ParseU64(v, n) || n < 1 || n > 100000000) return "wants a whole number of at least 1, not '" + v + "'";
+             o.frames = static_cast<int64_t>(n);
+             return std::nullopt;
+         }},
+        {"--screenshot", "FILE", "write the last frame as a PNG picture, then quit (default: after 60 frames)",
+         TakeText(o.screenshot, "a file name"), "a file name"},
+        {"--verbose", "", "also log what the game and its services do (advertising events, ...) on stderr",
+         TakeSwitch(o.verbose)},
+        {"--help", "", "show this help", TakeSwitch(help)},
+        {"--version", "", "show the version", TakeSwitch(version)},
+    };
+}
+
+// Flags that parse one by one but do not make a run together. Returns the refusal, or nothing.
+Refusal CheckRun(const Options& o) {
+    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen))
+        return "--screenshot, --frames and --fullscreen need a window; leave out --headless";
+    if (o.headless && !o.seconds && o.script.empty())
+        return "--headless runs no game time by itself: add --seconds S or --script FILE";
+    if (!o.headless && (!o.script.empty() || o.seconds))
+        return "--script and --seconds are for headless runs; add --headless";
+    if (!o.screenshot.empty())
+        if (auto why = FolderRefusesWrite(o.screenshot)) return "--screenshot cannot write " + o.screenshot + ": " + *why;
+    return std::nullopt;
+}
+
+std::string GameUsage(const AppHooks& hooks) {
+    Options o;
+    bool help = false, version = false;
+    std::string s = kUsageHead + FlagHelp(GameFlags(o, help, version));
+    if (!hooks.subcommands.empty()) {
+        s += "\nCommands:\n";
+        size_t width = 0;
+        for (const auto& sc : hooks.subcommands) width = std::max(width, sc.name.size());
+        for (const auto& sc : hooks.subcommands)
+            s += "  " + sc.name + std::string(width - sc.name.size() + 2, ' ') + sc.summary + "\n";
+    }
+    return s + HelpFooter(kExitStatus);
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& out,
                                 std::ostream& err) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& v) -> bool {
-            if (i + 1 >= args.size()) {
-                err << "bridgehead: " << a << " needs a value (see --help)\n";
-                return false;
-            }
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return 0;
-        } else if (a == "--version") {
-            out << "bridgehead " << BRIDGEHEAD_VERSION << "\n";
-            return 0;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--seconds") {
-            double s = 0;
-            if (!value(v)) return 2;
-            if (!ParseDouble(v, s) || s < 0 || s > kMaxScenarioSeconds) {
-                err << "bridgehead: --seconds wants a number of seconds of at least 0 and at most "
-                    << static_cast<long>(kMaxScenarioSeconds) << " (24 h), not '" << v << "'\n";
-                return 2;
-            }
-            o.seconds = s;
-        } else if (a == "--seed") {
-            if (!value(v)) return 2;
-            if (!ParseU64(v, o.seed)) {
-                err << "bridgehead: --seed wants a whole number of at least 0, not '" << v << "'\n";
-                return 2;
-            }
-        } else if (a == "--level") {
-            if (!value(o.level)) return 2;
-        } else if (a == "--save") {
-            if (!value(o.save)) return 2;
-        } else if (a == "--script") {
-            if (!value(o.script)) return 2;
-            if (o.script.empty()) {
-                err << "bridgehead: --script wants a file name, not an empty one\n";
-                return 2;
-            }
-        } else if (a == "--window") {
-            if (!value(v)) return 2;
-            uint64_t w = 0, h = 0;
-            size_t x = v.find('x');
-            if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
-                err << "bridgehead: --window wants a size such as 540x960 (64 to 16384 pixels a side), not '" << v
-                    << "'\n";
-                return 2;
-            }
-            o.windowWidth = static_cast<int>(w);
-            o.windowHeight = static_cast<int>(h);
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--frames") {
-            uint64_t n = 0;
-            if (!value(v)) return 2;
-            if (!ParseU64(v, n) || n < 1 || n > 100000000) {
-                err << "bridgehead: --frames wants a whole number of at least 1, not '" << v << "'\n";
-                return 2;
-            }
-            o.frames = static_cast<int64_t>(n);
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return 2;
-        } else {
-            err << "bridgehead: unknown option '" << a << "' (see --help)\n";
-            return 2;
-        }
+    if (AsksForHelp(args)) {
+        out << GameUsage({});
+        return 0;
+    }
+    bool help = false, version = false;
+    std::vector<std::string> words;
+    Refusal refused = ParseFlags(args, GameFlags(o, help, version), words, " (see --help)");
+    if (!refused && !words.empty())
+        refused = (words[0].size() > 1 && words[0][0] == '-' ? "unknown option '" + words[0] + "'"
+                                                             : "unexpected word '" + words[0] + "'") +
+                  " (see --help)";
+    if (refused) {
+        err << "bridgehead: " << PrintableLine(*refused) << "\n";
+        return 2;
+    }
+    if (version) {
+        out << "bridgehead " << BRIDGEHEAD_VERSION << "\n";
+        return 0;
+    }
+    if (auto bad = CheckRun(o)) {
+        err << "bridgehead: " << PrintableLine(*bad) << "\n";
+        return 2;
     }
     return std::nullopt;
 }
@@ -167,31 +197,32 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
 
 int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
     if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
-        for (const auto& sc : hooks.subcommands)
-            if (sc.name == args[0]) return sc.run({args.begin() + 1, args.end()}, out, err);
-        err << "bridgehead: unknown command '" << args[0] << "' (see --help)\n";
+        for (const auto& sc : hooks.subcommands) {
+            if (sc.name != args[0]) continue;
+            std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (AsksForHelp(rest)) {
+                out << (sc.usage.empty() ? "usage: bridgehead " + sc.name + " ...\n  " + sc.summary + "\n" : sc.usage)
+                    << HelpFooter(sc.exitStatus);
+                return 0;
+            }
+            return sc.run(rest, out, err);
+        }
+        err << "bridgehead: unknown command '" << PrintableLine(args[0]) << "' (see --help)\n";
         return 2;
+    }
+    if (AsksForHelp(args)) {
+        out << GameUsage(hooks);
+        return 0;
     }
     Options o;
-    if (auto status = ParseOptions(args, o, out, err)) {
-        if (*status == 0 && !hooks.subcommands.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            out << "\nCommands:\n";
-            for (const auto& sc : hooks.subcommands) out << "  " << sc.name << "  " << sc.summary << "\n";
-        }
-        return *status;
+    if (auto status = ParseOptions(args, o, out, err)) return *status;
+    if (o.verbose) {
+        log::SetVerbose(true);
+        if (!hooks.contentDir.empty()) log::Info("content from " + hooks.contentDir);
     }
-    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen)) {
-        err << "bridgehead: --screenshot, --frames and --fullscreen need a window; leave out --headless\n";
-        return 2;
-    }
-    if (!o.headless) {
-        if (!o.script.empty() || o.seconds) {
-            err << "bridgehead: --script and --seconds are for headless runs; add --headless\n";
-            return 2;
-        }
-        return RunWindowed(o, hooks, out, err);
-    }
-    return RunHeadless(o, hooks, out, err);
+    int status = o.headless ? RunHeadless(o, hooks, out, err) : RunWindowed(o, hooks, out, err);
+    log::SetVerbose(false);
+    return status;
 }
 
 }  // namespace bh

@@ -31,13 +31,19 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
+
+    bool verbose = false;  // --verbose: informational log lines (advertising events, ...) on stderr too
 };
 
 struct Subcommand {
     std::string name;     // first word after the program name, e.g. "save"
-    std::string summary;  // one line for --help
-    // args: the words after the subcommand. Returns the exit status.
+    std::string summary;  // one line for the program's --help
+    // args: the words after the subcommand. Returns the exit status. Never sees --help or -h:
+    // `bridgehead NAME --help` prints the usage below (or the summary) and the footer
+    // (platform/app/Flags.h) to stdout and exits 0.
     std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)> run;
+    std::string usage;       // "usage: bridgehead NAME ..." and what each word and flag does
+    std::string exitStatus;  // "  0  done\n  1  ...\n"; empty: the usual 0 and 2
 };
 
 struct AppHooks {
@@ -60,8 +66,10 @@ struct AppHooks {
     std::string contentDir;
 };
 
-// Parses the flags of a game run. Returns an exit status when the run should stop here
-// (help, version, a bad flag), or nothing to go on.
+// Parses the flags of a game run (one table, GameFlags in App.cpp) and checks that they make a
+// run: --headless wants --seconds or --script, window flags want a window, --screenshot a folder
+// it can write in. Returns an exit status when the run should stop here (help, version, a bad
+// flag: 2 after one line on `err`), or nothing to go on.
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& out,
                                 std::ostream& err);
 

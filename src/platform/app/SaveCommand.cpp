@@ -1,12 +1,17 @@
 #include "platform/app/SaveCommand.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Flags.h"
 #include "platform/store/TextForms.h"
 
 namespace bh {
@@ -16,15 +21,19 @@ namespace {
 const char* kSaveUsage =
     "usage: bridgehead save dump [--json] [--save FILE]\n"
     "       bridgehead save get KEY [--save FILE]\n"
-    "       bridgehead save set KEY int|float|text VALUE [--save FILE]\n"
+    "       bridgehead save set KEY int|float|text VALUE [--create] [--save FILE]\n"
     "       bridgehead save reset [--save FILE]\n"
     "\n"
     "  dump    every key with its kind and value, sorted by key (tab-separated; \\t, \\n, \\\\ escaped)\n"
     "  get     the value stored under KEY\n"
-    "  set     stores VALUE under KEY as an int, a float or a text\n"
+    "  set     stores VALUE under KEY as an int, a float or a text (warns when the game reads no such key)\n"
     "  reset   moves the save aside as FILE.<date-time>; the next game starts afresh\n"
-    "  --save FILE  the save to use (default: $XDG_DATA_HOME/bridgehead/save.db)\n"
-    "  --           what follows is KEY or VALUE even if it starts with '-'\n";
+    "\n";
+
+const char* kSaveExitStatus =
+    "  0  done\n"
+    "  1  no such key, or no save (set: add --create to start one)\n"
+    "  2  bad usage, or a save that cannot be used\n";
 
 // Keys and texts may hold tabs and line breaks; the dump keeps one entry per line.
 std::string Escaped(std::string_view s) {
@@ -88,35 +97,41 @@ struct Args {
     std::vector<std::string> words;
     std::string save;
     bool json = false;
-    bool help = false;
+    bool create = false;
 };
 
+FlagTable SaveFlags(Args& a) {
+    return {
+        {"--save", "FILE", "the save to use (default: $XDG_DATA_HOME/bridgehead/save.db)",
+         TakeText(a.save, "a file name"), "a file name"},
+        {"--json", "", "(dump) print a JSON array of {key, kind, value}", TakeSwitch(a.json)},
+        {"--create", "", "(set) start a new save when FILE does not exist", TakeSwitch(a.create)},
+        {"--help", "", "show this help", nullptr},
+    };
+}
+
 bool ParseArgs(const std::vector<std::string>& in, Args& a, std::ostream& err) {
-    bool literal = false;
-    for (size_t i = 0; i < in.size(); ++i) {
-        const std::string& w = in[i];
-        if (!literal && w == "--") {
-            literal = true;
-        } else if (!literal && (w == "--help" || w == "-h")) {
-            a.help = true;
-        } else if (!literal && w == "--json") {
-            a.json = true;
-        } else if (!literal && w == "--save") {
-            if (i + 1 >= in.size()) {
-                err << "bridgehead save: --save needs a file name\n";
-                return false;
-            }
-            a.save = in[++i];
-        } else if (!literal && w.size() > 2 && w.compare(0, 2, "--") == 0) {
-            err << "bridgehead save: unknown option '" << w << "' (see bridgehead save --help)\n";
-            return false;
-        } else if (a.verb.empty()) {
-            a.verb = w;
-        } else {
-            a.words.push_back(w);
-        }
+    std::vector<std::string> words;
+    if (auto refused = ParseFlags(in, SaveFlags(a), words, " (see bridgehead save --help)")) {
+        err << "bridgehead save: " << *refused << "\n";
+        return false;
+    }
+    if (!words.empty()) {
+        a.verb = words[0];
+        a.words.assign(words.begin() + 1, words.end());
     }
     return true;
+}
+
+// A file name as the shell reads it back, for advice the player can paste.
+std::string ShellWord(const std::string& s) {
+    bool plain = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_-+./,:@%=", c);
+    });
+    if (plain) return s;
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 std::optional<int32_t> ParseInt(std::string_view s) {
@@ -127,12 +142,12 @@ std::optional<int32_t> ParseInt(std::string_view s) {
     return v;
 }
 
-int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, std::ostream& out, std::ostream& err) {
     Args a;
     if (!ParseArgs(argv, a, err)) return 2;
-    if (a.help || a.verb.empty()) {
-        (a.help ? out : err) << kSaveUsage;
-        return a.help ? 0 : 2;
+    if (a.verb.empty()) {
+        err << kSaveUsage;
+        return 2;
     }
     size_t wanted = a.verb == "dump" || a.verb == "reset" ? 0
                     : a.verb == "get"                     ? 1
@@ -151,12 +166,16 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         err << "bridgehead save: --json goes with dump only\n";
         return 2;
     }
+    if (a.create && a.verb != "set") {
+        err << "bridgehead save: --create goes with set only\n";
+        return 2;
+    }
 
     bool writes = a.verb == "set";
     std::string path = a.save;
     if (path.empty()) {
         std::string why;
-        auto def = DefaultSavePath(writes, why);
+        auto def = DefaultSavePath(writes && a.create, why);
         if (!def) {
             err << "bridgehead save: " << why << "\n";
             return 2;
@@ -208,6 +227,14 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
         }
     }
 
+    if (writes && !a.create) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+            err << "bridgehead save set: no save at " << path << "; add --create to start a new one there\n";
+            return 1;
+        }
+    }
+
     StoreError e;
     StoreOptions options;
     options.readOnly = !writes;
@@ -217,7 +244,7 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
             err << "bridgehead save: no save at " << path << "\n";
             return 1;
         }
-        err << DescribeOpenFailure(e);
+        err << DescribeOpenFailure(e, path);
         return 2;
     }
 
@@ -266,6 +293,11 @@ int Run(const std::vector<std::string>& argv, std::ostream& out, std::ostream& e
             << "; the game reads each key as one kind, so it stays " << StoreKindName(*held) << "\n";
         return 2;
     }
+    // Stored all the same: a designer may prepare a key a level of their own reads.
+    if (check)
+        if (auto hint = check(key))
+            err << "bridgehead save set: warning: the game reads no key '" << Escaped(key) << "'"
+                << (hint->empty() ? "" : " (" + *hint + ")") << "; stored anyway\n";
     switch (KindOf(value)) {
         case StoreKind::Int:
             store->SetInt(key, std::get<int32_t>(value));
@@ -299,18 +331,17 @@ std::string DumpText(const Store& store) {
     return out;
 }
 
-std::string DescribeOpenFailure(const StoreError& e) {
+std::string DescribeOpenFailure(const StoreError& e, const std::string& path) {
     std::string s = "bridgehead: cannot use the save " + e.message + "\n";
+    const std::string reset = "`bridgehead save reset --save " + ShellWord(path) + "`";
     switch (e.kind) {
         case StoreErrorKind::NotASave:
         case StoreErrorKind::Damaged:
-            s += "  run `bridgehead save reset` to move it aside (it is kept, not deleted) and start a new "
-                 "game\n";
+            s += "  run " + reset + " to move it aside (it is kept, not deleted) and start a new game\n";
             break;
         case StoreErrorKind::NewerSchema:
-            s += "  play it with the newer version, or run `bridgehead save reset` to move it aside (it is "
-                 "kept)"
-                 " and start a new game\n";
+            s += "  play it with the newer version, or run " + reset +
+                 " to move it aside (it is kept) and start a new game\n";
             break;
         case StoreErrorKind::InUse:
             s += "  only one game can play a save at a time\n";
@@ -321,9 +352,18 @@ std::string DescribeOpenFailure(const StoreError& e) {
     return s;
 }
 
-Subcommand SaveCommand() {
-    return {"save", "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset",
-            Run};
+Subcommand SaveCommand(SaveKeyCheck check) {
+    Subcommand c;
+    c.name = "save";
+    c.summary = "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset";
+    c.run = [check = std::move(check)](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+        return Run(args, check, out, err);
+    };
+    Args none;
+    c.usage = kSaveUsage + FlagHelp(SaveFlags(none)) +
+              "  --           what follows is KEY or VALUE even if it starts with '-'\n";
+    c.exitStatus = kSaveExitStatus;
+    return c;
 }
 
 }  // namespace bh

@@ -38,7 +38,7 @@ int HeadlessSession::Begin() {
     StoreError storeError;
     auto store = Store::Open(savePath_, storeError);
     if (!store) {
-        err_ << DescribeOpenFailure(storeError);
+        err_ << DescribeOpenFailure(storeError, savePath_);
         return 2;
     }
     Store& opened = scene_->AddService<Store>(std::move(*store));

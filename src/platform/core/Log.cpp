@@ -8,6 +8,7 @@ namespace bh::log {
 namespace {
 std::mutex gMutex;
 Sink gSink;
+bool gVerbose = false;
 std::unordered_set<std::string> gSeen;
 
 const char* Prefix(Level l) {
@@ -22,16 +23,18 @@ const char* Prefix(Level l) {
 
 void Write(Level level, std::string_view message) {
     Sink sink;
+    bool verbose = false;
     {
         std::lock_guard lock(gMutex);
         sink = gSink;
+        verbose = gVerbose;
     }
     if (sink) {
         sink(level, message);
         return;
     }
     // stderr carries warnings and errors only: a normal run prints nothing nobody asked for.
-    if (level == Level::Info) return;
+    if (level == Level::Info && !verbose) return;
     std::fprintf(stderr, "bridgehead: %s: %.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
 }
 
@@ -47,6 +50,11 @@ bool Once(std::string_view key, Level level, std::string_view message) {
 void SetSink(Sink sink) {
     std::lock_guard lock(gMutex);
     gSink = std::move(sink);
+}
+
+void SetVerbose(bool on) {
+    std::lock_guard lock(gMutex);
+    gVerbose = on;
 }
 
 void ResetOnce() {

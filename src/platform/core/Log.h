@@ -24,6 +24,8 @@ bool Once(std::string_view key, Level level, std::string_view message);
 // nowhere; a sink receives every level. Pass an empty function to restore the default.
 using Sink = std::function<void(Level, std::string_view)>;
 void SetSink(Sink sink);
+// On: info lines go to stderr too, by default (the program's --verbose). A sink still gets all.
+void SetVerbose(bool on);
 // Forgets which keys were reported once (tests use it between cases).
 void ResetOnce();
 

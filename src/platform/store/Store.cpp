@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -551,6 +552,32 @@ bool IsLink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// The save as an SQLite URI that reads the database file as it lies: no lock, no shared-memory
+// index, no log beside it. Every byte but the unreserved ones and '/' is escaped.
+std::string ImmutableUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (char c : path) {
+        auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || std::strchr("-._~/", c)) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[u >> 4];
+            uri += hex[u & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// A descriptor closed when it goes out of scope (unless released).
+struct ScopedFd {
+    int fd = -1;
+    ~ScopedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 // Reads the rows into `values`; false (with `problem`) when a row does not hold together or,
 // with `checksums`, does not match its checksum. Rows come in key order, so the key named is the
 // first bad one.
@@ -815,10 +842,27 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         }
     }
 
+    // A look at a stopped game's save reads the database file as it lies (SQLite's immutable
+    // mode): with no game to share the file with, SQLite needs neither its shared-memory index nor
+    // a log beside it, so the look leaves no "-shm" or empty "-wal" behind. A shared lock on the
+    // save, held while the look reads, tells that no game holds it and keeps one from starting in
+    // those milliseconds (such a start is refused as "in use"). A save with a log to bring in (a
+    // killed game's "-wal", a "-journal") or in play is read the usual way, through SQLite's files.
+    ScopedFd lookLock;
+    bool immutable = false;
+    if (options.readOnly) {
+        lookLock.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat journal {};
+        immutable = lookLock.fd >= 0 && ::flock(lookLock.fd, LOCK_SH | LOCK_NB) == 0 &&
+                    !NonEmptyFile(path + "-wal") && ::lstat((path + "-journal").c_str(), &journal) != 0;
+    }
+
     // Refuse what is not a database before SQLite sees it: its first write would be to the header.
     {
         unsigned char head[100] = {};
-        int fd = impl->lockFd >= 0 ? impl->lockFd : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int fd = impl->lockFd >= 0 ? impl->lockFd
+                 : lookLock.fd >= 0 ? lookLock.fd
+                                    : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
             return std::nullopt;
@@ -827,7 +871,13 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         int readErrno = errno;
         struct stat now {};
         bool sized = ::fstat(fd, &now) == 0;
-        if (fd != impl->lockFd) ::close(fd);
+        if (fd != impl->lockFd && fd != lookLock.fd) ::close(fd);
+        // Closing any descriptor of the file drops the process's own locks on it, SQLite's among
+        // them: a look that goes through SQLite's files lets its descriptor go before SQLite opens.
+        if (!immutable && fd == lookLock.fd) {
+            ::close(lookLock.fd);
+            lookLock.fd = -1;
+        }
         if (got < 0 || !sized) {
             op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(readErrno) + ")");
             return std::nullopt;
@@ -871,8 +921,19 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         return opened;
     };
-    int rc = openDatabase(flags);
-    if (rc == SQLITE_OK && options.readOnly) {
+    int rc = SQLITE_OK;
+    if (immutable) {
+        if (impl->db) sqlite3_close(impl->db);
+        impl->db = nullptr;
+        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &impl->db, flags | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(impl->db, 1);
+            sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        }
+    } else {
+        rc = openDatabase(flags);
+    }
+    if (rc == SQLITE_OK && options.readOnly && !immutable) {
         // A game killed in the middle of a write can leave a journal to roll back (a new save's
         // first transaction) or SQLite's log index to rebuild, which a look-only connection may
         // not do (SQLITE_READONLY_ROLLBACK, _RECOVERY, _CANTINIT). Either brings back the last

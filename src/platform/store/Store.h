@@ -73,8 +73,10 @@ struct StoreError {
 };
 
 struct StoreOptions {
-    // For looking only (save dump, save get): takes no lock, writes nothing, the file must exist.
-    // It sees the changes a running game has not yet applied to the database.
+    // For looking only (save dump, save get): writes nothing, the file must exist. It sees the
+    // changes a running game has not yet applied to the database. A stopped game's save is read
+    // under a shared lock held only while Open reads it, and is left with nothing new beside it
+    // (no "-shm", no empty "-wal"); a save in play is read without a lock.
     bool readOnly = false;
     // Database log frames (pages) after which the background thread copies the log into the file.
     int checkpointFrames = 1000;

@@ -35,7 +35,7 @@ Result Save(std::vector<std::string> args) {
 TEST(SaveCommand, SetGetAndDumpEveryKind) {
     TempDir dir;
     const std::string f = dir.File("save.db");
-    EXPECT_EQ(Save({"set", "Money", "int", "120", "--save", f}).status, 0);
+    EXPECT_EQ(Save({"set", "Money", "int", "120", "--create", "--save", f}).status, 0);
     EXPECT_EQ(Save({"--save", f, "set", "Attack Scenario", "int", "-2"}).status, 0);
     EXPECT_EQ(Save({"set", "DiamondsValue", "float", "0.1", "--save", f}).status, 0);
     EXPECT_EQ(Save({"set", "PlayerPosition", "text", R"({"x":1.5,"y":0,"z":-3})", "--save", f}).status, 0);
@@ -114,7 +114,7 @@ TEST(SaveCommand, AbsentKeysAndSavesAndKindConflicts) {
     EXPECT_NE(none.err.find("no save at " + f), std::string::npos) << none.err;
     EXPECT_FALSE(Exists(f)) << "looking created the file";
 
-    ASSERT_EQ(Save({"set", "Money", "int", "5", "--save", f}).status, 0);
+    ASSERT_EQ(Save({"set", "Money", "int", "5", "--create", "--save", f}).status, 0);
     Result missing = Save({"get", "money", "--save", f});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("no key 'money'"), std::string::npos) << missing.err;
@@ -195,7 +195,7 @@ TEST(HeadlessSave, BrokenContentNeverTouchesTheSave) {
     bool setUp = false;
     hooks.setUpLevel = [&](Scene&, const Options&, std::ostream&) { return setUp = true, 0; };
     std::ostringstream out, err;
-    EXPECT_EQ(RunMain({"--headless", "--save", f}, hooks, out, err), 2);
+    EXPECT_EQ(RunMain({"--headless", "--seconds", "0", "--save", f}, hooks, out, err), 2);
     EXPECT_FALSE(Exists(f));
     EXPECT_FALSE(setUp);
 }
@@ -208,10 +208,11 @@ TEST(HeadlessSave, AnUnusableSaveStopsTheRunWithStatusTwo) {
     bool setUp = false;
     hooks.setUpLevel = [&](Scene&, const Options&, std::ostream&) { return setUp = true, 0; };
     std::ostringstream out, err;
-    EXPECT_EQ(RunMain({"--headless", "--save", f}, hooks, out, err), 2);
+    EXPECT_EQ(RunMain({"--headless", "--seconds", "0", "--save", f}, hooks, out, err), 2);
     EXPECT_FALSE(setUp);
     EXPECT_NE(err.str().find(f + ": is not a Bridgehead save"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("run `bridgehead save reset`"), std::string::npos) << err.str();
+    // The way out names the save it means, not the default one.
+    EXPECT_NE(err.str().find("run `bridgehead save reset --save " + f + "`"), std::string::npos) << err.str();
     EXPECT_EQ(ReadFile(f), "hand-written nonsense");
 }
 
@@ -232,7 +233,7 @@ Result RunBinary(const std::string& args) {
 TEST(HeadlessSave, TheProgramCarriesTheSaveCommand) {
     TempDir dir;
     const std::string f = dir.File("save.db");
-    EXPECT_EQ(RunBinary("save set Tutorial int 4 --save '" + f + "'").status, 0);
+    EXPECT_EQ(RunBinary("save set Tutorial int 4 --create --save '" + f + "'").status, 0);
     EXPECT_EQ(RunBinary("--headless --seconds 0.05 --save '" + f + "'").status, 0);
     EXPECT_EQ(RunBinary("save get Tutorial --save '" + f + "'").out, "4\n");
     Result help = RunBinary("--help");

@@ -139,11 +139,15 @@ TEST(WindowedGame, ClearErrorsWithoutADisplayOrAWritableScreenshot) {
     EXPECT_NE(none.err.find("--headless"), std::string::npos) << none.err;
     EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
 
-    RunResult bad = Bridgehead(HaveXvfb() ? kXvfb : kOffscreen,
+    // A screenshot with nowhere to go is refused before the game runs: with no display at all,
+    // it is the screenshot that is named, not the missing display.
+    RunResult bad = Bridgehead("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
                                "--frames 2 --screenshot " + (dir / "no/such/folder/shot.png").string(), dir);
-    if (bad.status == 2) GTEST_SKIP() << "no way to open a window here: " << bad.err;
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--screenshot cannot write"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("does not exist"), std::string::npos) << bad.err;
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    EXPECT_FALSE(testing::Exists((dir / "save.db").string())) << "the game ran";
 }
 
 // ---- the commander under the window's own input ----

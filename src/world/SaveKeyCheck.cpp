@@ -1,0 +1,63 @@
+#include "world/SaveKeyCheck.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/Scene.h"
+#include "world/Level.h"
+#include "world/LevelKeys.h"
+
+namespace bh {
+
+namespace {
+
+// Letters to change, add or remove to make one word the other; counts past `limit` as limit + 1.
+size_t EditDistance(const std::string& a, const std::string& b, size_t limit) {
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        size_t best = row[0];
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+            best = std::min(best, row[j]);
+        }
+        if (best > limit) return limit + 1;
+    }
+    return row[b.size()];
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+SaveKeyCheck DefaultLevelKeyCheck() {
+    return [](const std::string& key) -> std::optional<std::string> {
+        Scene scene;
+        LevelLoad load = LoadLevel(scene, DefaultContentDir(), DefaultLevelDir());
+        if (!load.ok() || !load.game) return std::nullopt;
+        const std::vector<LevelKey> keys = LevelKeys(*load.game);
+        const std::string* nearest = nullptr;
+        size_t nearestDistance = 3;  // a slip of one or two letters
+        for (const LevelKey& k : keys) {
+            if (k.Key == key) return std::nullopt;
+            size_t d = SameIgnoringCase(k.Key, key) ? 0 : EditDistance(k.Key, key, nearestDistance - 1);
+            if (d < nearestDistance) {
+                nearest = &k.Key;
+                nearestDistance = d;
+            }
+        }
+        if (!nearest) return std::string("no object of the default level stores it");
+        return "did you mean '" + *nearest + "'?";
+    };
+}
+
+}  // namespace bh

@@ -1,0 +1,15 @@
+#pragma once
+// The check `bridgehead save set` makes of a key: does the default level read it? Every key the
+// game reads is formed by the save-key catalogue from the level's object names (LevelKeys), so
+// the check loads the default level (without starting it) and looks the key up there.
+
+#include "platform/app/SaveCommand.h"
+
+namespace bh {
+
+// Nothing for a key of the default level; else a hint naming the nearest key ("did you mean
+// 'Money'?") when one is a slip of a letter or two away (or differs only in case), or empty. When
+// the default level cannot be loaded the check has nothing to go by and takes every key.
+SaveKeyCheck DefaultLevelKeyCheck();
+
+}  // namespace bh
