@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/app/Frame.h"
+#include "platform/core/Log.h"
 #include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
 #include "platform/app/SaveCommand.h"
@@ -34,6 +35,7 @@ int HeadlessSession::Begin() {
             }
             savePath_ = *path;
         }
+        log::Info("save " + savePath_);
     }
     StoreError storeError;
     auto store = Store::Open(savePath_, storeError);
