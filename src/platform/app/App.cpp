@@ -108,6 +108,7 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
             }
             o.windowWidth = static_cast<int>(w);
             o.windowHeight = static_cast<int>(h);
+            o.windowGiven = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--frames") {

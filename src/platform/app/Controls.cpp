@@ -23,8 +23,18 @@ bool Is(std::string_view name, std::string_view want) {
 }  // namespace
 
 void Controls::PointerDown(Vec2 at) {
+    if (menuOpen()) {
+        swallowRelease_ = true;
+        Act(menu_->Tap(at));
+        return;
+    }
     if (paused()) {
         SetPause(false, false);  // a click anywhere plays on
+        swallowRelease_ = true;
+        return;
+    }
+    if (pauseButton_.width > 0 && pauseButton_.Contains(at)) {
+        SetPause(true, pausedByFocus_);
         swallowRelease_ = true;
         return;
     }
@@ -33,6 +43,7 @@ void Controls::PointerDown(Vec2 at) {
 }
 
 void Controls::PointerMove(Vec2 to) {
+    if (menuOpen()) menu_->Hover(to);
     input_.FeedPointerMove(to);
     touch_.Drag(to);
 }
@@ -47,6 +58,10 @@ void Controls::PointerUp(Vec2 at) {
 }
 
 void Controls::Key(std::string_view name, bool down) {
+    if (menuOpen()) {
+        if (down) Act(menu_->Key(name));
+        return;
+    }
     if (Is(name, "Escape")) {
         if (down) SetPause(!paused(), false);
         return;
@@ -65,6 +80,11 @@ void Controls::Focus(bool gained) {
 }
 
 void Controls::PadPress(PadButton button) {
+    if (menuOpen() && button != PadButton::Start) {
+        static constexpr std::string_view kAsKeys[] = {"", "Return", "Escape", "Up", "Down", "Left", "Right"};
+        Act(menu_->Key(kAsKeys[static_cast<int>(button)]));
+        return;
+    }
     if (button == PadButton::Start) SetPause(!paused(), false);
     if (button == PadButton::A && !paused()) PressTopButton();
 }
@@ -85,7 +105,13 @@ void Controls::LetGo() {
     swallowRelease_ = false;
 }
 
+void Controls::Act(PauseMenu::Outcome o) {
+    if (o == PauseMenu::Outcome::Resume) SetPause(false, pausedByFocus_);
+    if (o == PauseMenu::Outcome::Quit) quit_ = true;
+}
+
 void Controls::SetPause(bool byKey, bool byFocus) {
+    if (menu_ && byKey && !pausedByKey_) menu_->Open();
     const bool was = paused();
     pausedByKey_ = byKey;
     pausedByFocus_ = byFocus;

@@ -30,6 +30,10 @@ class Window {
     int DrawableHeight() const;
     float PixelsPerPoint() const;
     void Swap();
+    // As the settings ask, while the game runs: the window's size in points when not on the full
+    // screen (kept on the screen it is on), and the full screen (the desktop's own resolution).
+    void SetSize(int width, int height);
+    void SetFullscreen(bool fullscreen);
     void* Handle() const;  // the SDL_Window
 
   private:

@@ -36,8 +36,9 @@ struct RunResult {
 // GL driver) keep what they allocate until exit.
 RunResult Bridgehead(const std::string& prefix, const std::string& args, const testing::TempDir& dir) {
     std::string errFile = (dir / "stderr.txt").string();
-    // Never the player's own save.
-    std::string cmd = prefix + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+    // Never the player's own save or settings.
+    std::string cmd = prefix + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+                      (dir / "config").string() + " " +
                       std::string(BRIDGEHEAD_BINARY) + " " + args + " --save " + (dir / "save.db").string() +
                       " >/dev/null 2>" + errFile;
     int rc = std::system(cmd.c_str());
@@ -278,7 +279,8 @@ TEST(WindowedGame, CommanderStandsStillUnderTheWindowsKeysAndPointer) {
     testing::TempDir dir;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string log = (dir / "child.txt").string();
-    std::string cmd = std::string(kXvfb) + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + self +
+    std::string cmd = std::string(kXvfb) + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+                      (dir / "config").string() + " " + self +
                       " --gtest_also_run_disabled_tests" +
                       " --gtest_filter=WindowedGame.DISABLED_CommanderUnderTheWindowsInput >" + log + " 2>&1";
     int rc = std::system(cmd.c_str());
