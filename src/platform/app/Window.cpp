@@ -1,5 +1,6 @@
 #include "platform/app/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,6 +91,16 @@ float Window::PixelsPerPoint() const {
 }
 
 void Window::SetSize(int width, int height) {
+    // A size larger than the screen shrinks to fit it, in the same shape: a window taller than
+    // the screen hides the HUD's top or bottom.
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        const double fit = std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        width = std::max(64, static_cast<int>(width * fit));
+        height = std::max(64, static_cast<int>(height * fit));
+    }
     SDL_SetWindowSize(impl_->window, width, height);
     SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

@@ -220,6 +220,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             err << "bridgehead: cannot open the game window: " << why << "\n";
         return 2;
     }
+    // A size from the settings fits the screen it opens on (one from --window is taken as given).
+    if (!o.windowGiven && !o.fullscreen && !settings.Fullscreen) window->SetSize(settings.WindowWidth, settings.WindowHeight);
     Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
 
     std::unique_ptr<Renderer> renderer;
@@ -288,6 +290,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         std::vector<HudShape> shapes;
         auto last = std::chrono::steady_clock::now();
         bool running = true;
+        int fittedWidth = 0, fittedHeight = 0;
         for (int64_t frame = 0; running; ++frame) {
             const int w = window->DrawableWidth(), h = window->DrawableHeight();
             Camera::SetScreenSize(w, h);
@@ -319,6 +322,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             // A stall (a dragged window, a breakpoint) is one long frame, not a jump in the game.
             dt = std::clamp(dt, 1e-4, 0.1);
             if (!controls.paused()) RunFrame(scene, dt);
+            // No frame runs while paused, so the HUD follows a window the menu resized by itself.
+            else if (w != fittedWidth || h != fittedHeight) ui.Refit();
+            fittedWidth = w, fittedHeight = h;
 
             const Camera* camera = Camera::Main(scene);
             renderer->Render(scene, camera, w, h);
