@@ -1,6 +1,8 @@
 #include "platform/app/Controls.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -87,6 +89,15 @@ void Controls::PadPress(PadButton button) {
     }
     if (button == PadButton::Start) SetPause(!paused(), false);
     if (button == PadButton::A && !paused()) PressTopButton();
+}
+
+void Controls::SetPad(Vec2 axes) {
+    pad_ = axes;
+    const float ax = std::fabs(axes.x), ay = std::fabs(axes.y);
+    if (std::max(ax, ay) < 0.3f) stickStepped_ = false;
+    if (!menuOpen() || stickStepped_ || std::max(ax, ay) < 0.6f) return;
+    stickStepped_ = true;
+    Act(menu_->Key(ax > ay ? (axes.x > 0 ? "Right" : "Left") : (axes.y > 0 ? "Up" : "Down")));
 }
 
 void Controls::FeedStick() {

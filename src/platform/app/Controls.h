@@ -15,8 +15,8 @@
 // tap. The game hears pauses through OnApplicationPause.
 //
 // With a pause menu given (SetMenu), a pause by the player (Escape, Start, the on-screen pause
-// button) opens it, and while it is open keys, pointer presses and the gamepad's d-pad, A and B
-// go to the menu; it resumes or asks to quit (quitAsked). A pause for lost focus shows no menu.
+// button) opens it, and while it is open keys, pointer presses and the gamepad's d-pad, left
+// stick, A and B go to the menu; it resumes or asks to quit (quitAsked). A pause for lost focus shows no menu.
 
 #include <string_view>
 
@@ -42,7 +42,9 @@ class Controls {
     void Focus(bool gained);
     enum class PadButton { Start, A, B, Up, Down, Left, Right };
     void PadPress(PadButton button);
-    void SetPad(Vec2 axes) { pad_ = axes; }
+    // The left stick, once a frame. While the menu is open a push most of the way is one step
+    // in it (as the d-pad), and the next step waits for the stick to come back near the middle.
+    void SetPad(Vec2 axes);
 
     // Once a frame, after the events and before the frame runs: the stick the game reads.
     void FeedStick();
@@ -77,6 +79,7 @@ class Controls {
     PauseMenu* menu_ = nullptr;
     ScreenRect pauseButton_;
     bool quit_ = false;
+    bool stickStepped_ = false;  // the stick stepped the menu and has not come back yet
 };
 
 }  // namespace bh

@@ -286,6 +286,17 @@ TEST_F(MenuControlsFixture, AGamepadDrivesTheMenu) {
     controls.PadPress(P::Left);
     EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 0.9f);
     EXPECT_EQ(presses, 0) << "A pressed no HUD button while the menu was open";
+    // The left stick steps too: once a push, again after it came back to the middle.
+    controls.SetPad({0.9f, 0.1f});
+    controls.SetPad({1.0f, 0.0f});
+    EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 1.0f);
+    controls.SetPad({0.4f, 0.0f});
+    controls.SetPad({-0.8f, 0.0f});
+    EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 1.0f) << "it never came back to the middle";
+    controls.SetPad({0, 0});
+    controls.SetPad({0.2f, -0.7f});
+    EXPECT_EQ(menu.focus(), menu.Find("Window"));
+    controls.SetPad({0, 0});
     controls.PadPress(P::B);
     EXPECT_EQ(menu.page(), PauseMenu::Page::Main);
     controls.PadPress(P::Start);

@@ -34,6 +34,17 @@ void Press(std::initializer_list<SDL_Keycode> keys) {
     for (SDL_Keycode k : keys) PushKey(k, true), PushKey(k, false);
 }
 
+// A gamepad's button, as SDL reports it for an opened controller.
+void Pad(SDL_GameControllerButton button) {
+    for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = static_cast<Uint8>(button);
+        e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+}
+
 // A click at a point of the game's screen (pixels from the bottom-left, as the menu lays out);
 // SDL counts window points from the top, one point a pixel under Xvfb.
 void Click(Vec2 at) {
@@ -81,7 +92,7 @@ TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
     std::ostringstream out, err;
 
     // ---- first start: Escape, Settings, effects down three steps, walk up on I, walk left on
-    // J, back, and Quit by a click ----
+    // J; the music down a step by the gamepad; back, and Quit by a click ----
     FirstRun first;
     AppHooks hooks = GameHooks();
     int frame = 0;
@@ -98,12 +109,16 @@ TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
             Press({SDLK_i});
         } else if (frame == 33) {
             Press({SDLK_DOWN, SDLK_RETURN, SDLK_j});  // walk left on J
-        } else if (frame > 33 && frame < 90) {
+        } else if (frame == 34) {
+            // From the walk-left row up to the music, one step down, and back to the main page.
+            for (int i = 0; i < 4; ++i) Pad(SDL_CONTROLLER_BUTTON_DPAD_UP);
+            Pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+            Pad(SDL_CONTROLLER_BUTTON_B);
+        } else if (frame > 34 && frame < 90) {
             ++first.framesPaused;  // the menu stays open: game time must not move
         } else if (frame == 90) {
             first.effectsBeforeQuit = scene.RequireService<AudioService>().Volume(SoundBus::Effects);
             first.timeAtQuit = scene.time().Now();
-            Press({SDLK_ESCAPE});  // back to the main page
         } else if (frame == 91) {
             PauseMenu main = Layout(false);
             Click(main.Rows()[static_cast<size_t>(main.Find("Quit"))].Rect.Center());
@@ -122,6 +137,7 @@ TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
     EXPECT_EQ(file.value("effects_volume", -1.0), 0.7) << text;
     EXPECT_EQ(file.value("walk_up", ""), "I") << text;
     EXPECT_EQ(file.value("walk_left", ""), "J") << text;
+    EXPECT_EQ(file.value("music_volume", -1.0), 0.7) << text;
 
     // ---- second start: the volume and the keys as chosen; I walks, W no longer does ----
     SecondRun second;
@@ -156,7 +172,7 @@ TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
     EXPECT_EQ(err.str(), "");
     ASSERT_TRUE(second.done);
     EXPECT_FLOAT_EQ(second.effects, 0.7f);
-    EXPECT_FLOAT_EQ(second.music, 0.8f) << "left as it was";
+    EXPECT_FLOAT_EQ(second.music, 0.7f) << "as the gamepad set it";
     EXPECT_GT(second.walkedByI, 0.5f) << "I walks";
     EXPECT_LT(second.walkedByW, 1e-3f) << "W walks no more";
 }
