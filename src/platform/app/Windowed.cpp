@@ -304,8 +304,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             if (menu.TakeChange()) {
                 Apply(menu.settings(), settings, *window, audio, controls);
                 settings = menu.settings();
-                std::string saveWhy;
-                if (settingsFile && !SaveSettings(*settingsFile, settings, saveWhy))
+                std::string saveWhy = settingsWhy;
+                if (!settingsFile || !SaveSettings(*settingsFile, settings, saveWhy))
                     log::Once("settings-save", log::Level::Warning,
                               "the settings could not be kept (" + saveWhy + "); they last until the game ends");
             }
