@@ -82,6 +82,7 @@ FlagTable GameFlags(Options& o, bool& help, bool& version) {
                  return "wants a size such as 540x960 (64 to 16384 pixels a side), not '" + v + "'";
              o.windowWidth = static_cast<int>(w);
              o.windowHeight = static_cast<int>(h);
+             o.windowGiven = true;
              return std::nullopt;
          }},
         {"--fullscreen", "", "fill the screen", TakeSwitch(o.fullscreen)},

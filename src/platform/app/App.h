@@ -28,6 +28,7 @@ struct Options {
     // Windowed runs.
     int windowWidth = 540;  // --window WxH: a phone-shaped window by default
     int windowHeight = 960;
+    bool windowGiven = false;  // --window was given: it wins over the size in the settings
     bool fullscreen = false;
     std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
@@ -61,6 +62,9 @@ struct AppHooks {
     // again only once it is gone, so a scene search is fine here.
     std::function<GameObject*(Scene&)> findPlayer;
     std::vector<Subcommand> subcommands;
+    // Called by the windowed front-end at the start of every frame, paused or not, before the
+    // window's events are read: tests put SDL events on the queue from here. Optional.
+    std::function<void(Scene&)> onWindowFrame;
     // Where the game's content lies (sounds/, sprites/, fonts/); the windowed front-end reads
     // its clips and HUD pictures from there.
     std::string contentDir;

@@ -1,6 +1,8 @@
 #include "platform/app/Controls.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -23,8 +25,18 @@ bool Is(std::string_view name, std::string_view want) {
 }  // namespace
 
 void Controls::PointerDown(Vec2 at) {
+    if (menuOpen()) {
+        swallowRelease_ = true;
+        Act(menu_->Tap(at));
+        return;
+    }
     if (paused()) {
         SetPause(false, false);  // a click anywhere plays on
+        swallowRelease_ = true;
+        return;
+    }
+    if (pauseButton_.width > 0 && pauseButton_.Contains(at)) {
+        SetPause(true, pausedByFocus_);
         swallowRelease_ = true;
         return;
     }
@@ -33,6 +45,7 @@ void Controls::PointerDown(Vec2 at) {
 }
 
 void Controls::PointerMove(Vec2 to) {
+    if (menuOpen()) menu_->Hover(to);
     input_.FeedPointerMove(to);
     touch_.Drag(to);
 }
@@ -47,6 +60,10 @@ void Controls::PointerUp(Vec2 at) {
 }
 
 void Controls::Key(std::string_view name, bool down) {
+    if (menuOpen()) {
+        if (down) Act(menu_->Key(name));
+        return;
+    }
     if (Is(name, "Escape")) {
         if (down) SetPause(!paused(), false);
         return;
@@ -65,8 +82,22 @@ void Controls::Focus(bool gained) {
 }
 
 void Controls::PadPress(PadButton button) {
+    if (menuOpen() && button != PadButton::Start) {
+        static constexpr std::string_view kAsKeys[] = {"", "Return", "Escape", "Up", "Down", "Left", "Right"};
+        Act(menu_->Key(kAsKeys[static_cast<int>(button)]));
+        return;
+    }
     if (button == PadButton::Start) SetPause(!paused(), false);
     if (button == PadButton::A && !paused()) PressTopButton();
+}
+
+void Controls::SetPad(Vec2 axes) {
+    pad_ = axes;
+    const float ax = std::fabs(axes.x), ay = std::fabs(axes.y);
+    if (std::max(ax, ay) < 0.3f) stickStepped_ = false;
+    if (!menuOpen() || stickStepped_ || std::max(ax, ay) < 0.6f) return;
+    stickStepped_ = true;
+    Act(menu_->Key(ax > ay ? (axes.x > 0 ? "Right" : "Left") : (axes.y > 0 ? "Up" : "Down")));
 }
 
 void Controls::FeedStick() {
@@ -85,7 +116,13 @@ void Controls::LetGo() {
     swallowRelease_ = false;
 }
 
+void Controls::Act(PauseMenu::Outcome o) {
+    if (o == PauseMenu::Outcome::Resume) SetPause(false, pausedByFocus_);
+    if (o == PauseMenu::Outcome::Quit) quit_ = true;
+}
+
 void Controls::SetPause(bool byKey, bool byFocus) {
+    if (menu_ && byKey && !pausedByKey_) menu_->Open();
     const bool was = paused();
     pausedByKey_ = byKey;
     pausedByFocus_ = byFocus;

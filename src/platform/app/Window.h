@@ -30,6 +30,11 @@ class Window {
     int DrawableHeight() const;
     float PixelsPerPoint() const;
     void Swap();
+    // As the settings ask, while the game runs: the window's size in points when not on the full
+    // screen (centred, and shrunk in the same shape when the screen is smaller), and the full
+    // screen (the desktop's own resolution).
+    void SetSize(int width, int height);
+    void SetFullscreen(bool fullscreen);
     void* Handle() const;  // the SDL_Window
 
   private:

@@ -2,7 +2,7 @@
 // fed by the mouse, the keys and a gamepad, drawn by the OpenGL renderer and the HUD, heard
 // through the sound device.
 //
-// Sections: controls | sprites | the run
+// Sections: events | sprites | settings | the run
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +14,9 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Frame.h"
+#include "platform/app/PauseMenu.h"
 #include "platform/app/Session.h"
+#include "platform/app/Settings.h"
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlAudio.h"
@@ -80,9 +82,16 @@ bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad,
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                controls.PadPress(Controls::PadButton::Start);
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) controls.PadPress(Controls::PadButton::A);
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_START: controls.PadPress(Controls::PadButton::Start); break;
+                case SDL_CONTROLLER_BUTTON_A: controls.PadPress(Controls::PadButton::A); break;
+                case SDL_CONTROLLER_BUTTON_B: controls.PadPress(Controls::PadButton::B); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: controls.PadPress(Controls::PadButton::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: controls.PadPress(Controls::PadButton::Down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: controls.PadPress(Controls::PadButton::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: controls.PadPress(Controls::PadButton::Right); break;
+                default: break;
+            }
             break;
         default:
             break;
@@ -119,7 +128,8 @@ class SpriteBook {
     std::unordered_map<std::string, std::unique_ptr<Texture>> pictures_;
 };
 
-void AddOverlay(const Controls& controls, bool paused, int width, int height, std::vector<HudShape>& out) {
+void AddOverlay(const Controls& controls, const PauseMenu& menu, int width, int height, std::vector<HudShape>& out) {
+    const bool paused = controls.paused();
     const float scale = UiScale();
     if (controls.stick().Active()) {
         const TouchStick& s = controls.stick();
@@ -141,7 +151,11 @@ void AddOverlay(const Controls& controls, bool paused, int width, int height, st
         knob.Tint = {1, 1, 1, 0.85f};
         out.push_back(knob);
     }
-    if (paused) {
+    if (controls.menuOpen()) {
+        menu.Build(out);
+    } else if (!paused) {
+        PauseMenu::BuildPauseButton(width, height, out);
+    } else {
         HudShape dim;
         dim.Rect = {0, 0, static_cast<float>(width), static_cast<float>(height)};
         dim.Tint = {0.02f, 0.04f, 0.1f, 0.55f};
@@ -160,6 +174,20 @@ void AddOverlay(const Controls& controls, bool paused, int width, int height, st
     }
 }
 
+// ============================== settings ==============================
+
+// The settings take hold at once: the volumes, the walk keys, and the window when its part
+// changed since `before` (so a volume step never undoes a window the player dragged larger).
+void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio, Controls& controls) {
+    audio.SetVolume(SoundBus::Music, s.MusicVolume);
+    audio.SetVolume(SoundBus::Effects, s.EffectsVolume);
+    controls.SetWalkKeys(s.WalkKeys[0], s.WalkKeys[1], s.WalkKeys[2], s.WalkKeys[3]);
+    if (s.Fullscreen != before.Fullscreen) window.SetFullscreen(s.Fullscreen);
+    if (!s.Fullscreen && (s.Fullscreen != before.Fullscreen || s.WindowWidth != before.WindowWidth ||
+                          s.WindowHeight != before.WindowHeight))
+        window.SetSize(s.WindowWidth, s.WindowHeight);
+}
+
 }  // namespace
 
 // ============================== the run ==============================
@@ -168,12 +196,20 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
     const bool timed = o.frames.has_value() || !o.screenshot.empty();
     const int64_t frames = o.frames.value_or(timed ? 60 : 0);
 
+    // The player's settings come first: they size the window, unless the command line does.
+    std::string settingsWhy;
+    const std::optional<fs::path> settingsFile = DefaultSettingsPath(settingsWhy);
+    SettingsLoad loaded;
+    if (settingsFile) loaded = LoadSettings(*settingsFile);
+    if (!loaded.Report.empty()) err << "bridgehead: " << loaded.Report << "\n";
+    Settings settings = loaded.Value;
+
     Window::Failure failure = Window::Failure::None;
     std::string why;
     auto window = Window::Open({.Title = "Bridgehead",
-                                .Width = o.windowWidth,
-                                .Height = o.windowHeight,
-                                .Fullscreen = o.fullscreen,
+                                .Width = o.windowGiven ? o.windowWidth : settings.WindowWidth,
+                                .Height = o.windowGiven ? o.windowHeight : settings.WindowHeight,
+                                .Fullscreen = o.fullscreen || (!o.windowGiven && settings.Fullscreen),
                                 .VSync = !timed},
                                &failure, &why);
     if (!window) {
@@ -184,6 +220,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             err << "bridgehead: cannot open the game window: " << why << "\n";
         return 2;
     }
+    // A size from the settings fits the screen it opens on (one from --window is taken as given).
+    if (!o.windowGiven && !o.fullscreen && !settings.Fullscreen) window->SetSize(settings.WindowWidth, settings.WindowHeight);
     Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
 
     std::unique_ptr<Renderer> renderer;
@@ -227,7 +265,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         SdlAudioBackend* speaker = nullptr;
         std::string audioWhy;
         if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
-            for (const auto& [name, clip] : audio.Samples()) backend->AddClip(name, clip);
+            for (const auto& [name, clip] : audio.Samples()) backend->AddClip(name, clip, audio.BusOf(name));
             speaker = backend.get();
             audio.SetBackend(std::move(backend));
         } else {
@@ -244,18 +282,34 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         }
 
         Controls controls(scene, input, ui);
+        PauseMenu menu(settings);
+        controls.SetMenu(&menu);
+        Apply(settings, settings, *window, audio, controls);
         SDL_GameController* pad = nullptr;
         SpriteBook sprites(content / "sprites", *renderer);
         std::vector<HudShape> shapes;
         auto last = std::chrono::steady_clock::now();
         bool running = true;
+        int fittedWidth = 0, fittedHeight = 0;
         for (int64_t frame = 0; running; ++frame) {
             const int w = window->DrawableWidth(), h = window->DrawableHeight();
             Camera::SetScreenSize(w, h);
             controls.SetStickRadius(130.0f * UiScale());
+            controls.SetPauseButton(PauseMenu::PauseButton(w, h));
+            menu.SetScreen(w, h);
+            if (hooks.onWindowFrame) hooks.onWindowFrame(scene);
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 if (!Translate(e, controls, pad, window->PixelsPerPoint(), h, !timed)) running = false;
+            if (menu.TakeChange()) {
+                Apply(menu.settings(), settings, *window, audio, controls);
+                settings = menu.settings();
+                std::string saveWhy = settingsWhy;
+                if (!settingsFile || !SaveSettings(*settingsFile, settings, saveWhy))
+                    log::Once("settings-save", log::Level::Warning,
+                              "the settings could not be kept (" + saveWhy + "); they last until the game ends");
+            }
+            if (controls.quitAsked()) running = false;
             if (!running) break;
             if (pad)
                 controls.SetPad(PadStick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
@@ -268,6 +322,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             // A stall (a dragged window, a breakpoint) is one long frame, not a jump in the game.
             dt = std::clamp(dt, 1e-4, 0.1);
             if (!controls.paused()) RunFrame(scene, dt);
+            // No frame runs while paused, so the HUD follows a window the menu resized by itself.
+            else if (w != fittedWidth || h != fittedHeight) ui.Refit();
+            fittedWidth = w, fittedHeight = h;
 
             const Camera* camera = Camera::Main(scene);
             renderer->Render(scene, camera, w, h);
@@ -281,7 +338,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
                     held = &b->gameObject();
             BuildHud(ui, shapes, held);
             BuildImmediateLabels(ui, shapes);
-            AddOverlay(controls, controls.paused(), w, h, shapes);
+            AddOverlay(controls, menu, w, h, shapes);
             hud->Draw(shapes, w, h, static_cast<float>(dt),
                       [&](const std::string& n) { return sprites.Find(n); });
             if (speaker) speaker->Pump();

@@ -40,6 +40,13 @@ std::optional<float> AudioService::ClipLength(std::string_view name) const {
 
 void AudioService::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<AudioBackend>();
+    for (SoundBus bus : {SoundBus::Effects, SoundBus::Music}) backend_->SetVolume(bus, Volume(bus));
+}
+
+void AudioService::SetVolume(SoundBus bus, float volume) {
+    float& v = volume_[static_cast<size_t>(bus)];
+    v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    backend_->SetVolume(bus, v);
 }
 
 int AudioService::PlayCount(std::string_view clip) const {

@@ -16,10 +16,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/Wav.h"
 
 namespace bh {
@@ -36,6 +38,8 @@ class AudioBackend {
     virtual void Play(const AudioSource& /*source*/, const std::string& /*clip*/, bool /*loop*/,
                       float /*volume*/, bool /*oneShot*/) {}
     virtual void Stop(const AudioSource& /*source*/) {}
+    // The player's volume for a bus, 0..1; it scales what plays already as well.
+    virtual void SetVolume(SoundBus /*bus*/, float /*volume*/) {}
 };
 
 struct SoundPlayed {
@@ -62,8 +66,17 @@ class AudioService : public SceneService {
     void KeepSamples(std::string name, WavClip clip);
     const std::unordered_map<std::string, WavClip>& Samples() const { return samples_; }
 
-    // Null goes back to silence.
+    // Null goes back to silence. A new backend is told the volumes set so far.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
+
+    // The player's volumes (the settings), 0..1, 1 until set; headless runs keep them too.
+    // Clips are effects unless marked as music.
+    void SetVolume(SoundBus bus, float volume);
+    float Volume(SoundBus bus) const { return volume_[static_cast<size_t>(bus)]; }
+    void MarkMusic(std::string clip) { music_.insert(std::move(clip)); }
+    SoundBus BusOf(const std::string& clip) const {
+        return music_.count(clip) ? SoundBus::Music : SoundBus::Effects;
+    }
     AudioBackend& backend() { return *backend_; }
 
     // The latest plays, oldest first (at most kHistory), and how often each clip was played
@@ -77,6 +90,8 @@ class AudioService : public SceneService {
     std::unordered_map<std::string, float> clips_;
     std::unordered_map<std::string, WavClip> samples_;
     std::unique_ptr<AudioBackend> backend_;
+    float volume_[2] = {1, 1};
+    std::unordered_set<std::string> music_;
     std::deque<SoundPlayed> history_;
     std::unordered_map<std::string, int> counts_;
 };

@@ -10,13 +10,14 @@ namespace bh {
 Mixer::Mixer(int sampleRate, int channels)
     : rate_(std::max(1, sampleRate)), channels_(std::clamp(channels, 1, 8)) {}
 
-void Mixer::AddClip(const std::string& name, const WavClip& clip) {
+void Mixer::AddClip(const std::string& name, const WavClip& clip, SoundBus bus) {
     if (auto it = clips_.find(name); it != clips_.end()) {
         const Clip* old = &it->second;
         std::erase_if(voices_, [old](const Voice& v) { return v.Sound == old; });
     }
     Clip& c = clips_[name];
     c.Samples.clear();
+    c.Bus = bus;
     const int ch = std::max(1, clip.Channels);
     const size_t frames = clip.Samples.size() / static_cast<size_t>(ch);
     if (frames == 0 || clip.SampleRate <= 0) return;
@@ -59,6 +60,10 @@ void Mixer::Stop(uintptr_t source) {
     std::erase_if(voices_, [source](const Voice& v) { return v.Source == source; });
 }
 
+void Mixer::SetVolume(SoundBus bus, float volume) {
+    busVolume_[static_cast<size_t>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
 void Mixer::Retain(const std::function<bool(uintptr_t)>& alive) {
     std::erase_if(voices_, [&](const Voice& v) { return !alive(v.Source); });
 }
@@ -72,12 +77,13 @@ void Mixer::Mix(float* out, size_t frames) {
     std::fill(out, out + frames * static_cast<size_t>(channels_), 0.0f);
     for (Voice& v : voices_) {
         const std::vector<float>& s = v.Sound->Samples;
+        const float gain = v.Volume * busVolume_[static_cast<size_t>(v.Sound->Bus)];
         for (size_t f = 0; f < frames; ++f) {
             if (v.Position >= s.size()) {
                 if (!v.Loop) break;
                 v.Position = 0;
             }
-            float x = s[v.Position++] * v.Volume;
+            float x = s[v.Position++] * gain;
             for (int c = 0; c < channels_; ++c) out[f * channels_ + c] += x;
         }
     }

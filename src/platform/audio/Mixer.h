@@ -15,13 +15,16 @@ namespace bh {
 
 struct WavClip;
 
+// The two volumes a player sets: each clip plays on one of them.
+enum class SoundBus { Effects, Music };
+
 class Mixer {
   public:
     Mixer(int sampleRate, int channels);
 
-    // Converted once to the mixer's rate, as mono floats. Adding a name again replaces it
-    // (voices playing the old one stop).
-    void AddClip(const std::string& name, const WavClip& clip);
+    // Converted once to the mixer's rate, as mono floats, on its bus. Adding a name again
+    // replaces it (voices playing the old one stop).
+    void AddClip(const std::string& name, const WavClip& clip, SoundBus bus = SoundBus::Effects);
     bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
     size_t ClipFrames(const std::string& name) const;
 
@@ -29,6 +32,9 @@ class Mixer {
     // An unknown clip plays nothing.
     void Play(uintptr_t source, const std::string& clip, bool loop, float volume, bool oneShot);
     void Stop(uintptr_t source);
+    // Scales every voice on the bus, those playing now included; 0..1 (1 at first).
+    void SetVolume(SoundBus bus, float volume);
+    float Volume(SoundBus bus) const { return busVolume_[static_cast<size_t>(bus)]; }
     // Drops the voices of every source `alive` says is gone.
     void Retain(const std::function<bool(uintptr_t)>& alive);
 
@@ -47,6 +53,7 @@ class Mixer {
   private:
     struct Clip {
         std::vector<float> Samples;
+        SoundBus Bus = SoundBus::Effects;
     };
     struct Voice {
         uintptr_t Source;
@@ -59,6 +66,7 @@ class Mixer {
     int rate_, channels_;
     std::unordered_map<std::string, Clip> clips_;  // node-based: voices keep pointers into it
     std::vector<Voice> voices_;
+    float busVolume_[2] = {1, 1};
 };
 
 }  // namespace bh

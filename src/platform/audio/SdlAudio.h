@@ -20,11 +20,14 @@ class SdlAudioBackend : public AudioBackend {
     static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
     ~SdlAudioBackend() override;
 
-    void AddClip(const std::string& name, const WavClip& clip) { mixer_.AddClip(name, clip); }
+    void AddClip(const std::string& name, const WavClip& clip, SoundBus bus = SoundBus::Effects) {
+        mixer_.AddClip(name, clip, bus);
+    }
 
     void Play(const AudioSource& source, const std::string& clip, bool loop, float volume,
               bool oneShot) override;
     void Stop(const AudioSource& source) override;
+    void SetVolume(SoundBus bus, float volume) override { mixer_.SetVolume(bus, volume); }
 
     // Forgets sources that went away, then keeps the device's queue about `aheadSeconds` full.
     void Pump(double aheadSeconds = 0.07);

@@ -40,19 +40,39 @@ Vec2 TouchStick::Axes() const {
 
 // ============================== keys ==============================
 
-bool KeyStick::Key(std::string_view name, bool pressed) {
+namespace {
+std::string Lower(std::string_view name) {
     std::string k(name);
     for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static constexpr std::string_view kNames[8] = {"a", "left", "d", "right", "w", "up", "s", "down"};
+    return k;
+}
+}  // namespace
+
+bool KeyStick::Key(std::string_view name, bool pressed) {
+    const std::string k = Lower(name);
     int slot = -1;
-    for (int i = 0; i < 8; ++i)
-        if (k == kNames[i]) slot = i;
+    for (int i = 0; i < 8 && !k.empty(); ++i)
+        if (k == names_[static_cast<size_t>(i)]) slot = i;
     if (slot < 0) return false;
     if (held_[slot] == pressed) return true;  // key repeat, or a release we never saw pressed
     held_[slot] = pressed;
     int* counts[4] = {&left_, &right_, &up_, &down_};
     *counts[slot / 2] += pressed ? 1 : -1;
     return true;
+}
+
+void KeyStick::ReleaseAll() {
+    left_ = right_ = up_ = down_ = 0;
+    std::fill(std::begin(held_), std::end(held_), false);
+}
+
+void KeyStick::SetWalkKeys(std::string_view up, std::string_view left, std::string_view down,
+                           std::string_view right) {
+    ReleaseAll();
+    names_[0] = Lower(left);
+    names_[2] = Lower(right);
+    names_[4] = Lower(up);
+    names_[6] = Lower(down);
 }
 
 Vec2 KeyStick::Axes() const {

@@ -2,11 +2,14 @@
 // The controls that steer like the on-screen stick, turned into its two axes (-1..1):
 //   TouchStick  press and drag anywhere: the ring appears under the finger or the mouse, the
 //               knob follows the drag and stops at the ring's edge
-//   KeyStick    W A S D and the arrow keys (diagonals are as long as straight moves)
+//   KeyStick    W A S D (or the keys the player chose) and the arrow keys (diagonals are as
+//               long as straight moves)
 //   PadStick    a gamepad's left stick, with a dead zone
 // CombineSticks adds them up and keeps the result inside the ring, so a player may use any.
 // Screen points are pixels with (0, 0) at the bottom-left corner.
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -36,16 +39,22 @@ class TouchStick {
 
 class KeyStick {
   public:
-    // Returns true when the key is one of the stick's (WASD or an arrow), by SDL-style name:
-    // "W", "A", "S", "D", "Up", "Down", "Left", "Right" (any case).
+    // Returns true when the key is one of the stick's (a walk key or an arrow), by SDL-style
+    // name: "W", "A", "S", "D", "Up", "Down", "Left", "Right" (any case).
     bool Key(std::string_view name, bool pressed);
-    void ReleaseAll() { left_ = right_ = up_ = down_ = 0; }
+    void ReleaseAll();
     Vec2 Axes() const;
+
+    // The keys that walk besides the arrows (W A S D at first); an empty name leaves that way to
+    // the arrow alone. Whatever was held is let go.
+    void SetWalkKeys(std::string_view up, std::string_view left, std::string_view down, std::string_view right);
 
   private:
     // Counts, so that holding both A and Left and letting one go still steers left.
     int left_ = 0, right_ = 0, up_ = 0, down_ = 0;
     bool held_[8] = {};
+    // Lower case, in pairs per way: left, right, up, down; the second of each is the arrow.
+    std::array<std::string, 8> names_{"a", "left", "d", "right", "w", "up", "s", "down"};
 };
 
 // Raw gamepad axes (-32768..32767, y growing downward as gamepads report it) to stick axes

@@ -51,7 +51,6 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -60,6 +59,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/UserFolders.h"
 #include "platform/store/ChangeLog.h"
 #include "platform/store/Failure.h"
 #include "platform/store/TextForms.h"
@@ -1281,23 +1281,12 @@ bool Store::WritesFailing() const { return impl_->failing || (impl_->applier && 
 // ============================== default path and reset ==============================
 
 std::optional<std::string> DefaultSavePath(bool create, std::string& error) {
-    std::filesystem::path base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !home[0]) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || !home[0]) {
-            error = "no place for the save: neither XDG_DATA_HOME nor HOME is set (use --save FILE)";
-            return std::nullopt;
-        }
-        base = std::filesystem::path(home) / ".local" / "share";
+    const std::optional<std::filesystem::path> folder = UserFolder("XDG_DATA_HOME", ".local/share");
+    if (!folder) {
+        error = "no place for the save: neither XDG_DATA_HOME nor HOME is set (use --save FILE)";
+        return std::nullopt;
     }
-    std::filesystem::path dir = base / "bridgehead";
+    const std::filesystem::path& dir = *folder;
     if (create) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/app/Controls.h"
+#include "platform/app/PauseMenu.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiService.h"
 
@@ -171,6 +172,149 @@ TEST_F(ControlsFixture, ReturnAndPadPressTheTopmostButton) {
     controls.PadPress(Controls::PadButton::Start);
     Frame();
     EXPECT_NEAR(input.GetAxis("Vertical"), -1.0f, 1e-6f);
+}
+
+TEST(Sticks, WalkKeysCanBeReboundAndSurviveALetGo) {
+    KeyStick k;
+    k.SetWalkKeys("I", "J", "K", "L");
+    EXPECT_FALSE(k.Key("W", true)) << "W no longer walks";
+    EXPECT_TRUE(k.Key("i", true));
+    EXPECT_EQ(k.Axes(), (Vec2{0, 1}));
+    k.Key("i", false);
+    EXPECT_TRUE(k.Key("Left", true)) << "the arrows always walk";
+    EXPECT_EQ(k.Axes(), (Vec2{-1, 0}));
+    // Let go while held (a pause), then the same key again: it walks again, and its release stops.
+    k.ReleaseAll();
+    EXPECT_EQ(k.Axes(), (Vec2{0, 0}));
+    k.Key("Left", true);
+    EXPECT_EQ(k.Axes(), (Vec2{-1, 0}));
+    k.Key("Left", false);
+    k.Key("Left", false);
+    EXPECT_EQ(k.Axes(), (Vec2{0, 0}));
+    k.Key("J", true);
+    EXPECT_EQ(k.Axes(), (Vec2{-1, 0})) << "no count went below zero";
+    // A way with no key of its own still has its arrow.
+    k.SetWalkKeys("I", "", "K", "L");
+    EXPECT_FALSE(k.Key("", true));
+    EXPECT_TRUE(k.Key("Left", true));
+}
+
+// The controls with the pause menu the windowed game gives them.
+struct MenuControlsFixture : ControlsFixture {
+    PauseMenu menu;
+    void SetUp() override {
+        ControlsFixture::SetUp();
+        menu.SetScreen(1080, 1920);
+        controls.SetMenu(&menu);
+        controls.SetPauseButton(PauseMenu::PauseButton(1080, 1920));
+    }
+    void Key(const char* name) {
+        controls.Key(name, true);
+        controls.Key(name, false);
+    }
+};
+
+TEST_F(MenuControlsFixture, EscapeOpensTheMenuWhichTakesTheKeysUntilItResumes) {
+    Key("Escape");
+    EXPECT_TRUE(controls.menuOpen());
+    Key("Down");
+    Key("Return");
+    EXPECT_EQ(menu.page(), PauseMenu::Page::Settings);
+    Frame();
+    EXPECT_FALSE(input.GetKeyDown("Down")) << "the menu's keys do not reach the game";
+    EXPECT_EQ(presses, 0) << "nor does its Return press the HUD's button";
+    Key("Escape");  // back to the main page, still paused
+    EXPECT_TRUE(controls.paused());
+    EXPECT_EQ(menu.page(), PauseMenu::Page::Main);
+    Key("Escape");
+    EXPECT_FALSE(controls.paused());
+    Frame();
+    Key("Escape");
+    EXPECT_EQ(menu.page(), PauseMenu::Page::Main) << "it opens on the main page";
+    Key("Up");
+    Key("Return");  // Quit
+    EXPECT_TRUE(controls.quitAsked());
+    EXPECT_EQ(probe.heard, (std::vector<bool>{true, false, true}));
+
+    // A lost focus neither opens nor closes it.
+    Controls other{scene, input, ui};
+    other.SetMenu(&menu);
+    other.Focus(false);
+    EXPECT_TRUE(other.paused());
+    EXPECT_FALSE(other.menuOpen());
+    other.Focus(true);
+    other.Key("Escape", true);
+    other.Focus(false);
+    other.Focus(true);
+    EXPECT_TRUE(other.menuOpen());
+}
+
+TEST_F(MenuControlsFixture, ThePauseButtonOpensItAndPressesOnThePanelStayThere) {
+    const Vec2 pause = PauseMenu::PauseButton(1080, 1920).Center();
+    controls.PointerDown(pause);
+    EXPECT_TRUE(controls.menuOpen());
+    controls.PointerUp(pause);
+    Frame();
+    EXPECT_FALSE(input.GetPointerDown()) << "the press on the pause button is no tap for the game";
+    EXPECT_FALSE(controls.stick().Active());
+
+    // Settings, then the effects one step down, by the pointer.
+    const Vec2 settings = menu.Rows()[static_cast<size_t>(menu.Find("Settings"))].Rect.Center();
+    controls.PointerDown(settings);
+    controls.PointerUp(settings);
+    const Vec2 less = menu.Rows()[static_cast<size_t>(menu.Find("Effects"))].Less.Center();
+    controls.PointerDown(less);
+    controls.PointerUp(less);
+    EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 0.9f);
+    EXPECT_TRUE(controls.paused());
+    // Off the panel: play on, and that press is no tap on the game's button under it.
+    controls.PointerDown({540, 200});
+    EXPECT_FALSE(controls.paused());
+    controls.PointerUp({540, 200});
+    Frame();
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(MenuControlsFixture, AGamepadDrivesTheMenu) {
+    using P = Controls::PadButton;
+    controls.PadPress(P::Start);
+    ASSERT_TRUE(controls.menuOpen());
+    controls.PadPress(P::Down);
+    controls.PadPress(P::A);
+    EXPECT_EQ(menu.page(), PauseMenu::Page::Settings);
+    controls.PadPress(P::Down);
+    controls.PadPress(P::Left);
+    EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 0.9f);
+    EXPECT_EQ(presses, 0) << "A pressed no HUD button while the menu was open";
+    // The left stick steps too: once a push, again after it came back to the middle.
+    controls.SetPad({0.9f, 0.1f});
+    controls.SetPad({1.0f, 0.0f});
+    EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 1.0f);
+    controls.SetPad({0.4f, 0.0f});
+    controls.SetPad({-0.8f, 0.0f});
+    EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 1.0f) << "it never came back to the middle";
+    controls.SetPad({0, 0});
+    controls.SetPad({0.2f, -0.7f});
+    EXPECT_EQ(menu.focus(), menu.Find("Window"));
+    controls.SetPad({0, 0});
+    controls.PadPress(P::B);
+    EXPECT_EQ(menu.page(), PauseMenu::Page::Main);
+    controls.PadPress(P::Start);
+    EXPECT_FALSE(controls.paused());
+    controls.PadPress(P::A);
+    EXPECT_EQ(presses, 1) << "A presses the HUD's button again once playing";
+}
+
+TEST_F(MenuControlsFixture, ReboundWalkKeysSteerAndTheOldOnesNoLonger) {
+    controls.SetWalkKeys("I", "J", "K", "L");
+    controls.Key("W", true);
+    Frame();
+    EXPECT_EQ(input.Stick(), (Vec2{0, 0}));
+    EXPECT_TRUE(input.GetKey("W")) << "the game still hears the key itself";
+    controls.Key("W", false);
+    controls.Key("I", true);
+    Frame();
+    EXPECT_NEAR(input.GetAxis("Vertical"), 1.0f, 1e-6f);
 }
 
 }  // namespace

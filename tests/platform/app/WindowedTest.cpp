@@ -22,40 +22,17 @@
 #include "platform/store/Store.h"
 
 #include "support/TempDir.h"
+#include "support/WindowedRun.h"
 #include "world/GameHooks.h"
 
 namespace bh {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
+using testing::Bridgehead;
+using testing::HaveXvfb;
+using testing::kXvfb;
+using testing::RunResult;
 
-// Sound goes to SDL's silent driver; leak checks are off in the child, whose libraries (X, the
-// GL driver) keep what they allocate until exit.
-RunResult Bridgehead(const std::string& prefix, const std::string& args, const testing::TempDir& dir) {
-    std::string errFile = (dir / "stderr.txt").string();
-    // Never the player's own save.
-    std::string cmd = prefix + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                      std::string(BRIDGEHEAD_BINARY) + " " + args + " --save " + (dir / "save.db").string() +
-                      " >/dev/null 2>" + errFile;
-    int rc = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(errFile);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.err = ss.str();
-    return r;
-}
-
-bool HaveXvfb() {
-    if (std::getenv("BH_TEST_NO_XVFB")) return false;  // to try the off-screen path by hand
-    return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") == 0;
-}
-
-const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
 // Without Xvfb, SDL's off-screen driver (EGL on Mesa) still draws the real frames.
 const char* kOffscreen = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen";
 
@@ -223,27 +200,8 @@ public:
     }
 
 private:
-    static void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-    static void Mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x, e.motion.y = y;
-            e.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x, e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
+    static void Key(SDL_Keycode key, bool down) { testing::PushKey(key, down); }
+    static void Mouse(Uint32 type, int x, int y) { testing::PushMouse(type, x, y); }
     StandStillWatch* watch_;
     Handle<Character> player_;
     int frame_ = 0, phaseStart_ = 0;
@@ -280,15 +238,9 @@ TEST(WindowedGame, DISABLED_CommanderUnderTheWindowsInput) {
 TEST(WindowedGame, CommanderStandsStillUnderTheWindowsKeysAndPointer) {
     if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     testing::TempDir dir;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string log = (dir / "child.txt").string();
-    std::string cmd = std::string(kXvfb) + " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + self +
-                      " --gtest_also_run_disabled_tests" +
-                      " --gtest_filter=WindowedGame.DISABLED_CommanderUnderTheWindowsInput >" + log + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    const std::string child = testing::ReadFile(log);
-    const bool passed = child.find("[  PASSED  ] 1 test") != std::string::npos;
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0 && passed) << child;
+    bool passed = false;
+    const std::string child = testing::RunDisabledUnderXvfb("WindowedGame.DISABLED_CommanderUnderTheWindowsInput", dir, passed);
+    EXPECT_TRUE(passed) << child;
 }
 
 }  // namespace

@@ -166,5 +166,33 @@ TEST(AudioSourceAlone, WithoutAServiceNothingPlays) {
     EXPECT_EQ(warned, 1);
 }
 
+// What the front-end's sound device is told of the player's volumes.
+class VolumeBackend : public AudioBackend {
+  public:
+    explicit VolumeBackend(std::vector<std::pair<SoundBus, float>>* told) : told_(told) {}
+    void SetVolume(SoundBus bus, float volume) override { told_->emplace_back(bus, volume); }
+
+  private:
+    std::vector<std::pair<SoundBus, float>>* told_;
+};
+
+TEST(AudioVolumes, KeptByTheServiceAndToldToEveryBackend) {
+    Scene scene;
+    AudioService& audio = scene.AddService<AudioService>();
+    EXPECT_EQ(audio.Volume(SoundBus::Effects), 1.0f);
+    audio.SetVolume(SoundBus::Effects, 0.4f);  // before any sound device: kept
+    audio.SetVolume(SoundBus::Music, -3);
+    EXPECT_EQ(audio.Volume(SoundBus::Music), 0.0f);
+    std::vector<std::pair<SoundBus, float>> told;
+    audio.SetBackend(std::make_unique<VolumeBackend>(&told));
+    EXPECT_EQ(told, (std::vector<std::pair<SoundBus, float>>{{SoundBus::Effects, 0.4f}, {SoundBus::Music, 0.0f}}));
+    audio.SetVolume(SoundBus::Effects, 0.7f);
+    EXPECT_EQ(told.back(), (std::pair{SoundBus::Effects, 0.7f}));
+
+    EXPECT_EQ(audio.BusOf("Clip_Theme"), SoundBus::Effects) << "every clip is an effect unless marked";
+    audio.MarkMusic("Clip_Theme");
+    EXPECT_EQ(audio.BusOf("Clip_Theme"), SoundBus::Music);
+}
+
 }  // namespace
 }  // namespace bh

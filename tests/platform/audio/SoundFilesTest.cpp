@@ -127,5 +127,24 @@ TEST(Mixer, VoicesPerSourceMixLoopAndStop) {
     EXPECT_EQ(out[0], 1.0f);
 }
 
+TEST(Mixer, EachBusHasThePlayersVolume) {
+    Mixer mixer(1000, 1);
+    mixer.AddClip("Hit", Tone(1000, 1, 0.02, 16384));                     // 0.5
+    mixer.AddClip("Tune", Tone(1000, 1, 0.02, 16384), SoundBus::Music);  // 0.5
+    float out[4];
+    mixer.Play(1, "Hit", true, 1.0f, false);
+    mixer.Play(2, "Tune", true, 0.5f, false);
+    mixer.Mix(out, 1);
+    EXPECT_NEAR(out[0], 0.75f, 1e-3f) << "both at full volume";
+    mixer.SetVolume(SoundBus::Effects, 0.2f);
+    mixer.Mix(out, 1);
+    EXPECT_NEAR(out[0], 0.1f + 0.25f, 1e-3f) << "the effects quieter, what plays already too";
+    mixer.SetVolume(SoundBus::Music, 0);
+    mixer.Mix(out, 1);
+    EXPECT_NEAR(out[0], 0.1f, 1e-3f) << "music off";
+    mixer.SetVolume(SoundBus::Effects, 7);
+    EXPECT_EQ(mixer.Volume(SoundBus::Effects), 1.0f);
+}
+
 }  // namespace
 }  // namespace bh

@@ -19,6 +19,7 @@
 #include "platform/store/Store.h"
 
 #include "platform/store/StoreFiles.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace bh {
@@ -30,6 +31,7 @@ using testing::OpenOrDie;
 using testing::RawSql;
 using testing::LogCapture;
 using testing::ReadFile;
+using testing::ScopedEnv;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -589,30 +591,6 @@ TEST(Store, AnEmptySaveWithALeftoverLogIsRefused) {
 }
 
 // ============================== default path and reset ==============================
-
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        if (old) old_ = old;
-        hadOld_ = old != nullptr;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 TEST(Store, DefaultSavePathFollowsXdgDataHomeAndFallsBackToHome) {
     TempDir dir;
