@@ -13,6 +13,7 @@
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/FloatingText.h"
+#include "platform/ui/WorldTag.h"
 #include "platform/ui/Widgets.h"
 
 namespace bh {
@@ -78,6 +79,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Button>("Button");
     registry.Register<FloatingText>("FloatingText");
+    registry.Register<WorldTag>("WorldTag");
     // sound
     registry.Register<AudioSource>("AudioSource");
     // physics
@@ -114,6 +116,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"FloatingText", "Lifetime", 0, 3600},
         {"FloatingText", "RiseSpeed", -kBig, kBig},
         {"FloatingText", "FadeStart", 0, 1},
+        {"WorldTag", "MinPixelSize", 0, 1000},
+        {"WorldTag", "FillAmount", 0, 1},
         {"AudioSource", "Volume", 0, 1},
         {"Rigidbody", "Mass", 0.001, 1'000'000},
         {"Rigidbody", "Drag", 0, 1000},

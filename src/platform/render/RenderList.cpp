@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 
@@ -50,7 +51,7 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
             } else if (type == typeid(Text)) {
                 const auto* label = static_cast<const Text*>(comp);
                 if (label->enabled() && !label->Value.empty())
-                    out.Labels.push_back({label, world.Translation()});
+                    out.Labels.push_back({label, world.Translation(), o.GetComponent<WorldTag>()});
             }
         }
     }
