@@ -150,18 +150,25 @@ void Ground::PlayUnlock() {
         scene().tweens().Scale(*part, size, 0.45f, {.ease = Ease::OutBack});
     }
     Material* owner = OwnerMaterial(scene(), OwnerName);
-    const Color colours[] = {{1.0f, 0.82f, 0.2f, 1}, owner ? owner->Color : Color::White()};
-    for (const Color& c : colours) {
+    // Gold flies wide and fast, the owner's colour in a tighter fountain inside it, so both show.
+    struct Burst {
+        Color Tint;
+        float Speed, Spread, Size;
+        int Count;
+    };
+    const Burst bursts[] = {{{1.0f, 0.82f, 0.2f, 1}, 10.0f, 80.0f, 0.45f, 22},
+                            {owner ? owner->Color : Color::White(), 6.5f, 35.0f, 0.6f, 16}};
+    for (const Burst& b : bursts) {
         GameObject& fx = scene().CreateObject("Unlock Burst", &gameObject());
         fx.transform().SetLocalPosition({0, 0.4f, 0});
         auto& burst = fx.AddComponent<ParticleEffect>();
-        burst.StartColor = c;
-        burst.StartSize = 0.55f;
-        burst.StartSpeed = 8.0f;
+        burst.StartColor = b.Tint;
+        burst.StartSize = b.Size;
+        burst.StartSpeed = b.Speed;
         burst.Lifetime = 0.9f;
-        burst.Duration = 0.1f;
-        burst.Count = 24;
-        burst.SpreadAngle = 65;
+        burst.Duration = 0.12f;
+        burst.Count = b.Count;
+        burst.SpreadAngle = b.Spread;
         burst.Play();
         scene().Destroy(&fx, 1.2f);
     }
