@@ -156,8 +156,8 @@ void Ground::PlayUnlock() {
         float Speed, Spread, Size;
         int Count;
     };
-    const Burst bursts[] = {{{1.0f, 0.82f, 0.2f, 1}, 10.0f, 80.0f, 0.45f, 22},
-                            {owner ? owner->Color : Color::White(), 6.5f, 35.0f, 0.6f, 16}};
+    const Burst bursts[] = {{{1.0f, 0.82f, 0.2f, 1}, 10.0f, 80.0f, 0.6f, 22},
+                            {owner ? owner->Color : Color::White(), 6.5f, 35.0f, 0.75f, 16}};
     for (const Burst& b : bursts) {
         GameObject& fx = scene().CreateObject("Unlock Burst", &gameObject());
         fx.transform().SetLocalPosition({0, 0.4f, 0});
