@@ -29,7 +29,8 @@ def market():
             box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1.5)),
             box("Cartridge", (2, 0.5, 1.5), "Wood", (0, 0.25, -2)),
             shape("Logo", 1, (1.0, 0.2, 1.0), "Gold", (0, 3.3, 1.5), rotation=[90, 0, 0]),
-            {"name": "Selling_Point", "position": [0, 0, -1]},
+            # Where the tutorial stands the player for his first sale: on the selling spot.
+            {"name": "Selling_Point", "position": [0, 0, SELLING_SPOT_Z]},
             {"name": "Coins_Point", "position": [0, 2.0, 1.0]},
             {"name": "Path", "children": [
                 {"name": "P0", "position": [0, 2.5, -0.5]},
