@@ -264,7 +264,8 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                          if (pole) return Color{0.35f, 0.25f, 0.16f, 1};
                          bool body = x < 0.22 && v > 0.08 && v < 0.66;
                          bool top = x < 0.28 && v >= 0.62 && v < 0.72;
-                         bool merlon = x < 0.28 && v >= 0.72 && v < 0.8 && std::fmod(u - 0.22 + 1, 0.12) < 0.07;
+                         bool merlon =
+                             x < 0.28 && v >= 0.72 && v < 0.8 && std::fmod(u - 0.22 + 1, 0.12) < 0.07;
                          if (!body && !top && !merlon) return Color{0, 0, 0, 0};
                          bool door = x < 0.07 && v > 0.08 && v < 0.3;
                          if (door) return Color{0.3f, 0.2f, 0.12f, 1};
@@ -273,7 +274,8 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                          // Courses of stone.
                          bool joint = std::fmod(v, 0.1) < 0.012;
                          float shade = u < 0.5 ? 1.0f : 0.86f;
-                         return joint ? Color{0.62f, 0.58f, 0.52f, 1} : Color{0.9f * shade, 0.86f * shade, 0.78f * shade, 1};
+                         return joint ? Color{0.62f, 0.58f, 0.52f, 1}
+                                      : Color{0.9f * shade, 0.86f * shade, 0.78f * shade, 1};
                      }));
     out.emplace_back("Kind_Land", Paint(96, [](double u, double v) {
                          // A green field seen from the side with a young sprout: land to build on.
@@ -293,7 +295,8 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                          // A stall under a striped awning, a coin on its sign.
                          double x = std::fabs(u - 0.5);
                          double coin = std::hypot(u - 0.5, v - 0.86);
-                         if (coin < 0.09) return coin > 0.07 ? Color{0.8f, 0.52f, 0.06f, 1} : Color{1, 0.8f, 0.16f, 1};
+                         if (coin < 0.09)
+                             return coin > 0.07 ? Color{0.8f, 0.52f, 0.06f, 1} : Color{1, 0.8f, 0.16f, 1};
                          bool awning = x < 0.42 && v > 0.54 && v < 0.74;
                          bool scallop = x < 0.42 && v > 0.48 && v <= 0.54 &&
                                         std::hypot(std::fmod(u - 0.08, 0.14) - 0.07, v - 0.54) < 0.07;

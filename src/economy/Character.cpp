@@ -5,8 +5,6 @@
 
 #include "economy/Character.h"
 
-#include "platform/render/Outline.h"
-
 #include <algorithm>
 
 #include "economy/CommanderAnimation.h"

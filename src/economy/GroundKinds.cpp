@@ -7,16 +7,18 @@ namespace bh {
 namespace {
 using T = Ground::Type;
 constexpr std::array<GroundKind, 9> kKinds = {{
-    {.Type = T::Normal, .Name = "Normal", .SetUp = &Ground::TurnFloor, .TagIcon = "Kind_Land", .TagCaption = "LAND"},
+    {.Type = T::Normal, .Name = "Normal", .SetUp = &Ground::TurnFloor, .TagIcon = "Kind_Land",
+     .TagCaption = "LAND"},
     {.Type = T::Stone, .Name = "Stone", .SetUp = &Ground::ManageStone, .TagIcon = "Kind_Stone",
      .TagCaption = "STONES"},
-    {.Type = T::Tower, .Name = "Tower", .Held = &Ground::Building, .TagIcon = "Kind_Tower", .TagCaption = "TOWER"},
+    {.Type = T::Tower, .Name = "Tower", .Held = &Ground::Building, .TagIcon = "Kind_Tower",
+     .TagCaption = "TOWER"},
     {.Type = T::Market, .Name = "Market", .Held = &Ground::Market, .IslandLink = &Island::Market,
      .TagIcon = "Kind_Market", .TagCaption = "MARKET"},
     {.Type = T::Bunker, .Name = "Bunker", .Held = &Ground::Bunker, .IslandLink = &Island::Bunker,
      .PaintsHeld = true, .ObstacleOffOnRestore = true, .TagCaption = "BUNKER"},
-    {.Type = T::Barn, .Name = "Barn", .HeldIsTile = true, .IslandLink = &Island::Barn, .ObstacleOffOnRestore = true,
-     .TagCaption = "BARN"},
+    {.Type = T::Barn, .Name = "Barn", .HeldIsTile = true, .IslandLink = &Island::Barn,
+     .ObstacleOffOnRestore = true, .TagCaption = "BARN"},
     {.Type = T::Prison, .Name = "Prison", .Held = &Ground::Prison, .IslandLink = &Island::Prison,
      .ObstacleOffOnRestore = true, .TagCaption = "PRISON"},
     {.Type = T::RewardModel, .Name = "RewardModel", .Held = &Ground::RewardModel, .IslandLink = &Island::RewardModel,

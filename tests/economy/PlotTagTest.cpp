@@ -1,19 +1,20 @@
 // The price tags of the default level's plots for sale, and the show a plot makes when it is
 // bought, driven headless on the real level.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
-#include "economy/GroundKinds.h"
+#include <gtest/gtest.h>
+
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Effects.h"
 #include "platform/store/Store.h"
-#include "platform/ui/WorldTag.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "economy/GroundKinds.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
 #include "world/common/HudText.h"
@@ -76,8 +77,10 @@ TEST(PlotTag, EveryPlotForSaleNamesWhatItHoldsWithPicturesThatExist) {
                     << plot.Name << ": " << picture << " has no picture";
         }
     // The kinds a player buys on the home island each bring their own badge.
-    EXPECT_EQ(kinds, (std::set<Ground::Type>{Ground::Type::Normal, Ground::Type::Stone, Ground::Type::Tower}));
-    for (Ground::Type t : {Ground::Type::Normal, Ground::Type::Stone, Ground::Type::Tower, Ground::Type::Market})
+    EXPECT_EQ(kinds,
+              (std::set<Ground::Type>{Ground::Type::Normal, Ground::Type::Stone, Ground::Type::Tower}));
+    for (Ground::Type t :
+         {Ground::Type::Normal, Ground::Type::Stone, Ground::Type::Tower, Ground::Type::Market})
         EXPECT_FALSE(KindOf(t).TagIcon.empty() || KindOf(t).TagCaption.empty());
 }
 

@@ -2,9 +2,10 @@
 // come back as they were when he walks out. On the default level, headless.
 #include <gtest/gtest.h>
 
-#include "economy/Character.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Outline.h"
+
+#include "economy/Character.h"
 #include "support/DefaultLevel.h"
 
 namespace bh {
@@ -19,8 +20,9 @@ TEST(Shelter, TheBunkerHidesTheStackAndShowsTheOutlineUntilHeLeaves) {
     EXPECT_FALSE(outline->enabled()) << "off in the open";
     EXPECT_EQ(outline->Mode, OutlineMode::Hidden) << "it shows what the walls hide";
 
-    level.Script("goto nearest \"Island 0/Plot Stone Free/Unlocked/Stones/*\" 0.5\n"
-                 "until key LengthBrickPrincipal >= 10 timeout 10");
+    level.Script(
+        "goto nearest \"Island 0/Plot Stone Free/Unlocked/Stones/*\" 0.5\n"
+        "until key LengthBrickPrincipal >= 10 timeout 10");
     ASSERT_TRUE(player().BrickHolder->activeSelf());
     level.Script("goto \"Island 0/Plot Bunker/Unlocked/Bunker\" 0.5");
     EXPECT_FALSE(player().BrickHolder->activeSelf());

@@ -11,11 +11,12 @@
 namespace bh {
 
 RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const std::string& mesh,
-                                                    const Texture* texture, bool transparent, OutlineMode outline) {
+                                                    const Texture* texture, bool transparent,
+                                                    OutlineMode outline) {
     // A level has a handful of mesh and texture pairs: a short linear search beats hashing.
     for (Bucket& b : buckets_)
-        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent && b.Outline == outline &&
-            b.Mesh == mesh)
+        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent &&
+            b.Outline == outline && b.Mesh == mesh)
             return b;
     buckets_.push_back({shape, mesh, texture, transparent, {}, outline});
     return buckets_.back();
@@ -44,8 +45,9 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, c
                 if (outline && outline->Mode != OutlineMode::None) {
                     // A visible rim is the mesh grown a little, drawn from inside; a hidden
                     // outline is the mesh itself where it lies behind something.
-                    const float grow =
-                        outline->Mode == OutlineMode::Visible ? 1.0f + std::max(0.0f, outline->OutlineWidth) * 0.01f : 1.0f;
+                    const float grow = outline->Mode == OutlineMode::Visible
+                                           ? 1.0f + std::max(0.0f, outline->OutlineWidth) * 0.01f
+                                           : 1.0f;
                     BucketFor(r->Shape, r->Mesh, nullptr, true, outline->Mode)
                         .Items.push_back({world.ScaledColumns(r->Size * grow), outline->OutlineColor});
                 }

@@ -66,7 +66,8 @@ HudShape Words(ScreenRect r, const std::string& value, float size, Color tint) {
 
 }  // namespace
 
-void AppendWorldTag(const WorldTag& tag, const Text& label, Vec2 centre, float size, std::vector<HudShape>& out) {
+void AppendWorldTag(const WorldTag& tag, const Text& label, Vec2 centre, float size,
+                    std::vector<HudShape>& out) {
     const float p = std::max(1.0f, size);
     // The price line: [pad][icon][gap][words][pad], 1.4 words high.
     const bool icon = !tag.Icon.empty();
@@ -81,7 +82,8 @@ void AppendWorldTag(const WorldTag& tag, const Text& label, Vec2 centre, float s
         fill.Amount = paid;
         out.push_back(std::move(fill));
     }
-    if (icon) out.push_back(Picture({back.x + pad, centre.y - iconSide * 0.5f, iconSide, iconSide}, tag.Icon));
+    if (icon)
+        out.push_back(Picture({back.x + pad, centre.y - iconSide * 0.5f, iconSide, iconSide}, tag.Icon));
     out.push_back(Words({back.x + pad + iconSide + gap, back.y, wordsW, h}, label.Value, p, label.Tint));
 
     // The badge above: [pad][picture][gap][caption][pad], a little smaller than the price.
@@ -95,9 +97,11 @@ void AppendWorldTag(const WorldTag& tag, const Text& label, Vec2 centre, float s
     const ScreenRect badge{centre.x - bw * 0.5f, back.y + h + 0.12f * p, bw, badgeH};
     out.push_back(Box(badge, tag.Backing));
     if (badgeIcon)
-        out.push_back(Picture({badge.x + bPad, badge.y + (badgeH - bIcon) * 0.5f, bIcon, bIcon}, tag.BadgeIcon));
+        out.push_back(
+            Picture({badge.x + bPad, badge.y + (badgeH - bIcon) * 0.5f, bIcon, bIcon}, tag.BadgeIcon));
     if (caption)
-        out.push_back(Words({badge.x + bPad + bIcon + bGap, badge.y, bWordsW, badgeH}, tag.BadgeText, bp, Color::White()));
+        out.push_back(Words({badge.x + bPad + bIcon + bGap, badge.y, bWordsW, badgeH}, tag.BadgeText, bp,
+                            Color::White()));
 }
 
 }  // namespace bh

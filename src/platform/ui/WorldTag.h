@@ -37,9 +37,12 @@ class WorldTag : public Behaviour<WorldTag> {
     float FillAmount = 0;  // 0..1; use SetFillAmount, or read fillAmount()
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"Icon", &WorldTag::Icon},           Field{"Backing", &WorldTag::Backing},
-                          Field{"FillTint", &WorldTag::FillTint},   Field{"BadgeIcon", &WorldTag::BadgeIcon},
-                          Field{"BadgeText", &WorldTag::BadgeText}, Field{"MinPixelSize", &WorldTag::MinPixelSize},
+        return std::tuple{Field{"Icon", &WorldTag::Icon},
+                          Field{"Backing", &WorldTag::Backing},
+                          Field{"FillTint", &WorldTag::FillTint},
+                          Field{"BadgeIcon", &WorldTag::BadgeIcon},
+                          Field{"BadgeText", &WorldTag::BadgeText},
+                          Field{"MinPixelSize", &WorldTag::MinPixelSize},
                           Field{"FillAmount", &WorldTag::FillAmount}};
     }
 
@@ -54,6 +57,7 @@ float WorldTagPixelSize(int fontSize, float minPixelSize, float depth);
 
 // Appends the shapes of a tag whose words (label.Value) are `size` pixels high and centred on
 // `centre` (pixels, from the bottom-left): backing, fill, icon, words, then the badge above.
-void AppendWorldTag(const WorldTag& tag, const Text& label, Vec2 centre, float size, std::vector<HudShape>& out);
+void AppendWorldTag(const WorldTag& tag, const Text& label, Vec2 centre, float size,
+                    std::vector<HudShape>& out);
 
 }  // namespace bh

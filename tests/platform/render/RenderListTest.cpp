@@ -177,7 +177,8 @@ TEST_F(RenderListFixture, AnOutlineDrawsItsMeshesAgainLastInItsColourOnlyWhileOn
             seenOutline = true;
             EXPECT_EQ(b.Outline, c.mode);
             EXPECT_TRUE(b.Transparent) << "blended, and so casting no shadow";
-            for (size_t i = b.First; i < b.First + b.Count; ++i) EXPECT_EQ(list.Instances[i].Tint, outline.OutlineColor);
+            for (size_t i = b.First; i < b.First + b.Count; ++i)
+                EXPECT_EQ(list.Instances[i].Tint, outline.OutlineColor);
             outlined += b.Count;
         }
         const bool shows = c.on && c.mode != OutlineMode::None;

@@ -1,22 +1,23 @@
 // World tags: a price over a plot drawn as a coin, the price and a fill, under a badge.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/HudDraw.h"
-#include "platform/ui/WorldTag.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 namespace {
 
 bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
     const float e = 0.01f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
+    return inner.x >= outer.x - e && inner.y >= outer.y - e &&
+           inner.x + inner.width <= outer.x + outer.width + e &&
            inner.y + inner.height <= outer.y + outer.height + e;
 }
 
@@ -45,9 +46,11 @@ struct WorldTagFixture : ::testing::Test {
         BuildWorldLabels({{&label, at, &tag}}, *camera, shapes);
         return shapes;
     }
-    static const HudShape* Find(const std::vector<HudShape>& shapes, HudShape::Kind kind, const std::string& what) {
+    static const HudShape* Find(const std::vector<HudShape>& shapes, HudShape::Kind kind,
+                                const std::string& what) {
         for (const HudShape& s : shapes)
-            if (s.Type == kind && (kind == HudShape::Kind::Text ? s.Value == what : s.Sprite == what)) return &s;
+            if (s.Type == kind && (kind == HudShape::Kind::Text ? s.Value == what : s.Sprite == what))
+                return &s;
         return nullptr;
     }
 };
@@ -62,7 +65,8 @@ TEST_F(WorldTagFixture, PriceReadsAsACoinAndWordsOnABackingUnderTheBadge) {
     // The first shape is the price's backing, drawn under the rest; nothing is filled yet.
     const ScreenRect back = shapes[0].Rect;
     EXPECT_TRUE(shapes[0].Sprite.empty());
-    EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(), [](const HudShape& s) { return s.Fill != ImageFill::None; }),
+    EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(),
+                            [](const HudShape& s) { return s.Fill != ImageFill::None; }),
               0);
     // Centred on the label's point, the coin before the words, both on the backing.
     EXPECT_NEAR(back.Center().x, 270, 0.5f);
@@ -87,7 +91,8 @@ TEST_F(WorldTagFixture, TheFillCoversThePaidPartOfTheBacking) {
     for (const Case& c : cases) {
         tag.SetFillAmount(c.amount);
         std::vector<HudShape> shapes = Draw();
-        auto fill = std::find_if(shapes.begin(), shapes.end(), [](const HudShape& s) { return s.Fill != ImageFill::None; });
+        auto fill = std::find_if(shapes.begin(), shapes.end(),
+                                 [](const HudShape& s) { return s.Fill != ImageFill::None; });
         if (c.shown == 0) {
             EXPECT_EQ(fill, shapes.end()) << "nothing paid draws no fill, at " << c.amount;
             continue;
@@ -96,7 +101,8 @@ TEST_F(WorldTagFixture, TheFillCoversThePaidPartOfTheBacking) {
         EXPECT_EQ(fill->Rect, shapes[0].Rect) << "the fill crosses the backing itself";
         EXPECT_EQ(fill - shapes.begin(), 1) << "over the backing, under the coin and the words";
         EXPECT_EQ(fill->Fill, ImageFill::Horizontal);
-        EXPECT_NEAR(FillRect(fill->Rect, fill->Fill, fill->Amount).width, shapes[0].Rect.width * c.shown, 0.01f);
+        EXPECT_NEAR(FillRect(fill->Rect, fill->Fill, fill->Amount).width, shapes[0].Rect.width * c.shown,
+                    0.01f);
     }
     tag.FillAmount = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(tag.fillAmount(), 0.0f);
