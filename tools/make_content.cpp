@@ -235,6 +235,82 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                          if (body < 0.3 && v < 0.52) return Color{0.35f, 0.52f, 0.3f, 1};
                          return Color{0, 0, 0, 0};
                      }));
+    // What a plot for sale holds, shown on its price tag.
+    out.emplace_back("Kind_Stone", Paint(96, [](double u, double v) {
+                         // Three grey boulders, lit from the top left, the front one largest.
+                         struct Boulder {
+                             double x, y, r;
+                         };
+                         const Boulder rocks[] = {{0.30, 0.42, 0.19}, {0.70, 0.44, 0.18}, {0.5, 0.32, 0.24}};
+                         Color c{0, 0, 0, 0};
+                         for (const Boulder& b : rocks) {
+                             double dx = (u - b.x) / b.r, dy = (v - b.y) / (b.r * 0.82);
+                             double d = dx * dx + dy * dy;
+                             if (d > 1 || v < 0.14) continue;
+                             double light = 0.62 + 0.38 * std::max(0.0, -dx * 0.5 + dy * 0.7);
+                             float l = static_cast<float>(d > 0.8 ? light * 0.7 : light);
+                             c = Color{0.62f * l, 0.63f * l, 0.66f * l, 1};
+                         }
+                         if (c.a == 0 && v >= 0.1 && v < 0.16 && u > 0.08 && u < 0.92)
+                             return Color{0.36f, 0.62f, 0.28f, 1};  // the grass they lie on
+                         return c;
+                     }));
+    out.emplace_back("Kind_Tower", Paint(96, [](double u, double v) {
+                         // A stone tower with battlements and a door, and a red flag.
+                         double x = std::fabs(u - 0.5);
+                         bool pole = u > 0.49 && u < 0.52 && v > 0.76 && v < 0.96;
+                         bool flag = u >= 0.52 && u < 0.7 && v > 0.84 && v < 0.95 - (u - 0.52) * 0.3;
+                         if (flag) return Color{0.9f, 0.22f, 0.2f, 1};
+                         if (pole) return Color{0.35f, 0.25f, 0.16f, 1};
+                         bool body = x < 0.22 && v > 0.08 && v < 0.66;
+                         bool top = x < 0.28 && v >= 0.62 && v < 0.72;
+                         bool merlon =
+                             x < 0.28 && v >= 0.72 && v < 0.8 && std::fmod(u - 0.22 + 1, 0.12) < 0.07;
+                         if (!body && !top && !merlon) return Color{0, 0, 0, 0};
+                         bool door = x < 0.07 && v > 0.08 && v < 0.3;
+                         if (door) return Color{0.3f, 0.2f, 0.12f, 1};
+                         bool window = x < 0.04 && v > 0.44 && v < 0.54;
+                         if (window) return Color{0.2f, 0.18f, 0.22f, 1};
+                         // Courses of stone.
+                         bool joint = std::fmod(v, 0.1) < 0.012;
+                         float shade = u < 0.5 ? 1.0f : 0.86f;
+                         return joint ? Color{0.62f, 0.58f, 0.52f, 1}
+                                      : Color{0.9f * shade, 0.86f * shade, 0.78f * shade, 1};
+                     }));
+    out.emplace_back("Kind_Land", Paint(96, [](double u, double v) {
+                         // A green field seen from the side with a young sprout: land to build on.
+                         double hill = 0.3 + 0.05 * std::sin(u * 6.0);
+                         if (v < hill && v > 0.1 && u > 0.06 && u < 0.94) {
+                             bool stripe = std::fmod(u + v * 0.5, 0.16) < 0.05;
+                             return stripe ? Color{0.42f, 0.74f, 0.3f, 1} : Color{0.36f, 0.66f, 0.26f, 1};
+                         }
+                         bool stem = std::fabs(u - 0.5) < 0.03 && v >= hill - 0.02 && v < 0.66;
+                         if (stem) return Color{0.25f, 0.55f, 0.2f, 1};
+                         double left = std::hypot((u - 0.36) / 0.16, (v - 0.66) / 0.08);
+                         double right = std::hypot((u - 0.64) / 0.16, (v - 0.74) / 0.08);
+                         if (left < 1 || right < 1) return Color{0.48f, 0.84f, 0.34f, 1};
+                         return Color{0, 0, 0, 0};
+                     }));
+    out.emplace_back("Kind_Market", Paint(96, [](double u, double v) {
+                         // A stall under a striped awning, a coin on its sign.
+                         double x = std::fabs(u - 0.5);
+                         double coin = std::hypot(u - 0.5, v - 0.86);
+                         if (coin < 0.09)
+                             return coin > 0.07 ? Color{0.8f, 0.52f, 0.06f, 1} : Color{1, 0.8f, 0.16f, 1};
+                         bool awning = x < 0.42 && v > 0.54 && v < 0.74;
+                         bool scallop = x < 0.42 && v > 0.48 && v <= 0.54 &&
+                                        std::hypot(std::fmod(u - 0.08, 0.14) - 0.07, v - 0.54) < 0.07;
+                         if (awning || scallop) {
+                             bool red = static_cast<int>((u - 0.08) / 0.14) % 2 == 0;
+                             return red ? Color{0.88f, 0.24f, 0.22f, 1} : Color{0.98f, 0.96f, 0.92f, 1};
+                         }
+                         bool post = x > 0.34 && x < 0.4 && v > 0.1 && v <= 0.5;
+                         if (post) return Color{0.5f, 0.33f, 0.18f, 1};
+                         bool counter = x < 0.4 && v > 0.1 && v < 0.3;
+                         if (counter) return std::fmod(u, 0.1) < 0.012 ? Color{0.5f, 0.33f, 0.18f, 1}
+                                                                      : Color{0.74f, 0.52f, 0.3f, 1};
+                         return Color{0, 0, 0, 0};
+                     }));
     return out;
 }
 

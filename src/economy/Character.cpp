@@ -19,6 +19,7 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Outline.h"
 #include "platform/store/Store.h"
 #include "world/common/BuildingSite.h"
 #include "world/common/Island.h"
@@ -68,8 +69,13 @@ void Character::FindParts() {
     else if (!am_->controller()) am_->SetController(CommanderController());
     rb_ = gameObject().GetComponent<Rigidbody>();
     nma_ = gameObject().GetComponent<NavAgent>();
+    // His outline is off until he is inside a bunker or a barn.
+    outline_ = gameObject().GetComponentInChildren<Outline>(true);
+    if (Outline* o = outline_.Get()) o->SetEnabled(false);
     game_ = FindGameServices(scene());
 }
+
+Outline* Character::OutlineEffect() const { return outline_.Get(); }
 
 void Character::Start() {
     FindParts();
@@ -365,8 +371,8 @@ struct TagReaction {
 constexpr TagReaction kTagReactions[] = {
     {"Bridge", &Character::EnterBridge, &Character::ExitBridge},
     {"Building", &Character::EnterBuilding, &Character::ExitBuilding},
-    {"Bunker", &Character::HideStack, &Character::ShowStack},
-    {"Barn", &Character::HideStack, &Character::ShowStack},
+    {"Bunker", &Character::EnterShelter, &Character::ExitShelter},
+    {"Barn", &Character::EnterShelter, &Character::ExitShelter},
     {"TableBrick", nullptr, &Character::LeaveTableBrick},
 };
 
@@ -382,7 +388,7 @@ void Character::OnTriggerEnter(Collider& other) {
     if (GoToEscape) {
         if (!o.CompareTag("Bunker")) return;
         Move(false);
-        if (GameObject* h = BrickHolder.Get()) h->SetActive(false);
+        EnterShelter(o);
         Vec3 at = o.transform().position();
         Vec3 me = transform().position();
         transform().SetPosition({at.x, me.y, at.z});
@@ -435,12 +441,14 @@ void Character::ExitBridge(GameObject& o) {
     if (IslandProgress* bridge = BridgeAbove(&o)) bridge->ShowPanelInfo(false);
 }
 
-void Character::HideStack(GameObject&) {
+void Character::EnterShelter(GameObject&) {
     if (GameObject* h = BrickHolder.Get()) h->SetActive(false);
+    if (Outline* o = outline_.Get()) o->SetEnabled(true);
 }
 
-void Character::ShowStack(GameObject&) {
+void Character::ExitShelter(GameObject&) {
     if (GameObject* h = BrickHolder.Get()) h->SetActive(true);
+    if (Outline* o = outline_.Get()) o->SetEnabled(false);
 }
 
 void Character::LeaveTableBrick(GameObject&) {

@@ -22,6 +22,7 @@ namespace bh {
 class AudioSource;
 class Animator;
 class NavAgent;
+class Outline;
 class Rigidbody;
 
 class Character : public Behaviour<Character> {
@@ -132,8 +133,9 @@ public:
     void ExitBridge(GameObject& bridge);
     void EnterBuilding(GameObject& site);
     void ExitBuilding(GameObject& site);
-    void HideStack(GameObject& shelter);
-    void ShowStack(GameObject& shelter);
+    // In a bunker or a barn his stack hides and his outline shows him through the walls.
+    void EnterShelter(GameObject& shelter);
+    void ExitShelter(GameObject& shelter);
     void LeaveTableBrick(GameObject& table);
 
     // The components found at set-up.
@@ -141,6 +143,8 @@ public:
     Animator* Anim() const;
     Rigidbody* Body() const;
     GameServices* Game() const;
+    // The outline effect among his children (off but inside shelters); null when he has none.
+    Outline* OutlineEffect() const;
 
 private:
     void FindParts();
@@ -149,6 +153,7 @@ private:
     Handle<Animator> am_;
     Handle<Rigidbody> rb_;
     Handle<NavAgent> nma_;
+    Handle<Outline> outline_;
     GameServicesRef game_;
 };
 

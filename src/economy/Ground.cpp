@@ -7,9 +7,11 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Effects.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 #include "world/common/Commanders.h"
 #include "world/common/HudText.h"
 #include "world/common/Island.h"
@@ -46,6 +48,7 @@ void Ground::Start() {
         if (GameObject* o = ObjectLocked.Get()) o->SetActive(true);
         if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(false);
         Price = store->GetInt(SaveKeys::GroundPrice(Name));
+        ShowKind();
         ShowPrice(Price);
     } else {
         OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
@@ -115,9 +118,60 @@ namespace bh {
 
 void Ground::ShowPrice(int value) {
     GameObject* label = TM_Price.Get();
-    auto* text = label ? label->GetComponent<Text>() : nullptr;
-    if (!text) return;
-    if (auto t = PriceLabelText(value)) text->Value = *t;
+    if (!label) return;
+    if (auto* text = label->GetComponent<Text>())
+        if (auto t = PriceLabelText(value)) text->Value = *t;
+    // The tag fills as the price drains: the part of this start's price paid so far.
+    if (auto* tag = label->GetComponent<WorldTag>())
+        tag->SetFillAmount(Price > 0 ? 1.0f - static_cast<float>(value) / static_cast<float>(Price) : 0.0f);
+}
+
+void Ground::ShowKind() {
+    GameObject* label = TM_Price.Get();
+    auto* tag = label ? label->GetComponent<WorldTag>() : nullptr;
+    // A tag whose content names its badge keeps it.
+    if (!tag || !tag->BadgeIcon.empty() || !tag->BadgeText.empty()) return;
+    const GroundKind& kind = KindOf(Types);
+    tag->BadgeIcon = kind.TagIcon;
+    tag->BadgeText = kind.TagCaption;
+}
+
+void Ground::PlayUnlock() {
+    // The floor's unlock animation: the floor and its rim spring out from a little smaller, a
+    // burst of gold and of the owner's colour goes up, and the floor's animator runs meanwhile.
+    GameObject* floor = Floor.Get();
+    if (floor)
+        if (auto* anim = floor->GetComponent<Animator>()) anim->SetEnabled(true);
+    for (GameObject* part : {floor, Border.Get()}) {
+        if (!part) continue;
+        const Vec3 size = part->transform().localScale();
+        scene().tweens().KillAll(*part);
+        part->transform().SetLocalScale({size.x * 0.8f, size.y, size.z * 0.8f});
+        scene().tweens().Scale(*part, size, 0.45f, {.ease = Ease::OutBack});
+    }
+    Material* owner = OwnerMaterial(scene(), OwnerName);
+    // Gold flies wide and fast, the owner's colour in a tighter fountain inside it, so both show.
+    struct Burst {
+        Color Tint;
+        float Speed, Spread, Size;
+        int Count;
+    };
+    const Burst bursts[] = {{{1.0f, 0.82f, 0.2f, 1}, 10.0f, 80.0f, 0.6f, 22},
+                            {owner ? owner->Color : Color::White(), 6.5f, 35.0f, 0.75f, 16}};
+    for (const Burst& b : bursts) {
+        GameObject& fx = scene().CreateObject("Unlock Burst", &gameObject());
+        fx.transform().SetLocalPosition({0, 0.4f, 0});
+        auto& burst = fx.AddComponent<ParticleEffect>();
+        burst.StartColor = b.Tint;
+        burst.StartSize = b.Size;
+        burst.StartSpeed = b.Speed;
+        burst.Lifetime = 0.9f;
+        burst.Duration = 0.12f;
+        burst.Count = b.Count;
+        burst.SpreadAngle = b.Spread;
+        burst.Play();
+        scene().Destroy(&fx, 1.2f);
+    }
 }
 
 void Ground::DetectArea(bool Value, GameObject* Object) {
@@ -218,6 +272,7 @@ void Ground::UnlockGround() {
     if (GameObject* o = ObjectLocked.Get()) o->SetActive(false);
     if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(true);
     ManageColors();
+    PlayUnlock();
     Buyer = nullptr;
     InArea = false;
     // The unlock animation plays a second, then the plot's logic rests again.

@@ -66,8 +66,13 @@ public:
     void DetectArea(bool Value, GameObject* Object);
     // The plot becomes the buyer's.
     void UnlockGround();
-    // Shows the remaining price on the label.
+    // Shows the remaining price on the label, and on its tag the part of Price paid.
     void ShowPrice(int value);
+    // Names on the price tag's badge what the plot holds (its kind's picture and caption),
+    // unless the tag's content names something else.
+    void ShowKind();
+    // The unlock's show: the floor springs out, a burst goes up, the floor's animator runs.
+    void PlayUnlock();
     // After the unlock animation: the floor's animator and the plot's logic rest.
     void DisableAnimatorBuilding();
     static constexpr auto Operations() {

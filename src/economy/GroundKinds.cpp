@@ -7,19 +7,24 @@ namespace bh {
 namespace {
 using T = Ground::Type;
 constexpr std::array<GroundKind, 9> kKinds = {{
-    {.Type = T::Normal, .Name = "Normal", .SetUp = &Ground::TurnFloor},
-    {.Type = T::Stone, .Name = "Stone", .SetUp = &Ground::ManageStone},
-    {.Type = T::Tower, .Name = "Tower", .Held = &Ground::Building},
-    {.Type = T::Market, .Name = "Market", .Held = &Ground::Market, .IslandLink = &Island::Market},
+    {.Type = T::Normal, .Name = "Normal", .SetUp = &Ground::TurnFloor, .TagIcon = "Kind_Land",
+     .TagCaption = "LAND"},
+    {.Type = T::Stone, .Name = "Stone", .SetUp = &Ground::ManageStone, .TagIcon = "Kind_Stone",
+     .TagCaption = "STONES"},
+    {.Type = T::Tower, .Name = "Tower", .Held = &Ground::Building, .TagIcon = "Kind_Tower",
+     .TagCaption = "TOWER"},
+    {.Type = T::Market, .Name = "Market", .Held = &Ground::Market, .IslandLink = &Island::Market,
+     .TagIcon = "Kind_Market", .TagCaption = "MARKET"},
     {.Type = T::Bunker, .Name = "Bunker", .Held = &Ground::Bunker, .IslandLink = &Island::Bunker,
-     .PaintsHeld = true, .ObstacleOffOnRestore = true},
-    {.Type = T::Barn, .Name = "Barn", .HeldIsTile = true, .IslandLink = &Island::Barn, .ObstacleOffOnRestore = true},
+     .PaintsHeld = true, .ObstacleOffOnRestore = true, .TagCaption = "BUNKER"},
+    {.Type = T::Barn, .Name = "Barn", .HeldIsTile = true, .IslandLink = &Island::Barn,
+     .ObstacleOffOnRestore = true, .TagCaption = "BARN"},
     {.Type = T::Prison, .Name = "Prison", .Held = &Ground::Prison, .IslandLink = &Island::Prison,
-     .ObstacleOffOnRestore = true},
+     .ObstacleOffOnRestore = true, .TagCaption = "PRISON"},
     {.Type = T::RewardModel, .Name = "RewardModel", .Held = &Ground::RewardModel, .IslandLink = &Island::RewardModel,
-     .ObstacleOffOnRestore = true},
+     .ObstacleOffOnRestore = true, .TagCaption = "MODEL"},
     {.Type = T::TableBrick, .Name = "TableBrick", .Held = &Ground::TableBrick, .IslandLink = &Island::TableBrick,
-     .ObstacleOffOnRestore = true},
+     .ObstacleOffOnRestore = true, .TagCaption = "BRICKS"},
 }};
 
 // Rows stand in the order of the enum's values, so a kind is found by its value.

@@ -27,6 +27,10 @@ struct GroundKind {
     bool PaintsHeld = false;
     // After a missile strike, the building's navigation obstacle is switched off again.
     bool ObstacleOffOnRestore = false;
+    // The badge on the price tag of a plot for sale: what the buyer gets (a picture of
+    // content/sprites and a short caption).
+    std::string_view TagIcon;
+    std::string_view TagCaption;
 };
 
 std::span<const GroundKind> GroundKinds();

@@ -5,6 +5,7 @@
 #include "economy/Character.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/Widgets.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
@@ -53,6 +54,30 @@ TEST_F(WalkingInto, ShelterHidesTheStackUntilHeLeavesAndOtherTagsLeaveItAlone) {
         EXPECT_TRUE(StackShown());
         EXPECT_EQ(FloatingText(), "");
     }
+}
+
+TEST_F(WalkingInto, ShelterSwitchesHisOutlineOnUntilHeLeavesAndTheRunToTheBunkerLeavesItOn) {
+    Outline* outline = player->OutlineEffect();
+    ASSERT_NE(outline, nullptr);
+    for (const char* shelter : {"Bunker", "Barn"}) {
+        SCOPED_TRACE(shelter);
+        Collider& c = Thing(shelter);
+        player->OnTriggerEnter(c);
+        EXPECT_TRUE(outline->enabled());
+        player->OnTriggerExit(c);
+        EXPECT_FALSE(outline->enabled());
+    }
+    for (const char* other : {"Bridge", "Building", "Stone", "Untagged", "TableBrick", "Prison"}) {
+        SCOPED_TRACE(other);
+        player->OnTriggerEnter(Thing(other));
+        EXPECT_FALSE(outline->enabled());
+    }
+    player->GoToEscape = true;
+    Collider& bunker = Thing("Bunker");
+    player->OnTriggerEnter(bunker);
+    EXPECT_TRUE(outline->enabled());
+    player->OnTriggerExit(bunker);
+    EXPECT_TRUE(outline->enabled()) << "he stays inside";
 }
 
 TEST_F(WalkingInto, ABuildingSiteEmptyHandedSaysSoAndWithBricksSaysNothing) {

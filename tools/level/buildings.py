@@ -4,19 +4,33 @@ from .common import box, ref, shape
 from .plots import plot_template
 
 
+# The market's selling spot: a strip along its front (toward -z, where the plans put the spawn
+# plot), the width of the stall.
+SELLING_SPOT_SIZE = (5.0, 3.0, 2.5)
+SELLING_SPOT_Z = -2.5
+
+
 def market():
     return {"name": "Market", "tag": "Untagged", "components": [
         {"type": "Market", "Selling_Point": ref("Selling_Point"), "Order_Point": ref("Path/Order_Point"),
          "Coins_Point": ref("Coins_Point"), "Cartridge": ref("Cartridge"),
          "ListOrder_Point": [ref("Path/P0"), ref("Path/P1"), ref("Path/Order_Point")],
          "Meshes": [ref("Roof")], "Logo": ref("Logo")},
-        {"type": "BoxCollider", "Size": [7.0, 3.0, 7.0], "Center": [0, 1.5, 0], "IsTrigger": True}],
+        # It sells on its selling spot only: the mat in front of the stall, on the side of the
+        # spawn plot. The spot keeps clear of the plots to either side (their frames reach 3.7
+        # from their centres, the spot 2.5 from the market's), so a commander selling there is
+        # never in another plot's frame: his fresh coins go to no plot he did not walk onto.
+        {"type": "BoxCollider", "Size": list(SELLING_SPOT_SIZE), "Center": [0, 1.5, SELLING_SPOT_Z],
+         "IsTrigger": True}],
         "children": [
+            box("Selling_Spot", (SELLING_SPOT_SIZE[0] - 0.4, 0.04, SELLING_SPOT_SIZE[2] - 0.3), "Gold",
+                (0, 0.02, SELLING_SPOT_Z)),
             box("Stall", (5, 2.5, 3), "Market", (0, 1.25, 1.5)),
             box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1.5)),
             box("Cartridge", (2, 0.5, 1.5), "Wood", (0, 0.25, -2)),
             shape("Logo", 1, (1.0, 0.2, 1.0), "Gold", (0, 3.3, 1.5), rotation=[90, 0, 0]),
-            {"name": "Selling_Point", "position": [0, 0, -1]},
+            # Where the tutorial stands the player for his first sale: on the selling spot.
+            {"name": "Selling_Point", "position": [0, 0, SELLING_SPOT_Z]},
             {"name": "Coins_Point", "position": [0, 2.0, 1.0]},
             {"name": "Path", "children": [
                 {"name": "P0", "position": [0, 2.5, -0.5]},

@@ -58,7 +58,9 @@ def commander(kind, skin, name):
         extra = [{"type": "PlayerController", "Speed": 7},
                  {"type": "AudioSource"},
                  {"type": "Rigidbody", "UseGravity": False, "Constraints": 126, "CanSleep": False},
-                 {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
+                 {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]},
+                 # Inside a bunker or a barn he shows through its walls in red; off elsewhere.
+                 {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"}]
     layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0
     children = [shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),

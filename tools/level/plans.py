@@ -86,8 +86,27 @@ def blank():
     return [[(0, 0, 0, 0) for _ in range(COLS)] for _ in range(ROWS)]
 
 
+# Plots that are owned from the start (upper case), and so never take a buyer's money.
+FREE = set("NSMBPRK@")
+
+
+def check_selling_spots(plans):
+    """A market sells on its front (toward -z: the next row down in a plan, buildings.market());
+    the plot there must be owned from the start, so that the coins a commander earns at the market
+    drain into no plot for sale."""
+    for number, plan in enumerate(plans):
+        rows = [line.split() for line in plan]
+        for r, cells in enumerate(rows):
+            for c, cell in enumerate(cells):
+                if cell != "M":
+                    continue
+                front = rows[r + 1][c] if r + 1 < len(rows) else None
+                assert front in FREE, "island %d: the plot in front of the market (%s) is for sale" % (number, front)
+
+
 def write_markers(out):
     """Draws the five marker pictures into the level folder `out`."""
+    check_selling_spots(PLANS)
     islands, spawns, tiles, arrange, bridges = blank(), blank(), blank(), blank(), blank()
     for number, plan in enumerate(PLANS):
         assert len(plan) == SIZE

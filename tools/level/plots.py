@@ -20,7 +20,13 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
         {"name": "Locked", "active": not free, "children": [
             box("Slab", (PLOT - 1.0, 0.06, PLOT - 1.0), "For Sale", (0, 0.03, 0)),
             box("Sign", (0.2, 1.6, 0.2), "Wood", (-PLOT / 2 + 0.8, 0.8, -PLOT / 2 + 0.8)),
-            {"name": "Price", "position": [0, 0.1, 0], "components": [{"type": "Text", "Value": "0"}]},
+            # The price tag: a coin and the price over a dark backing that fills as money drains
+            # in, under a badge with what the plot holds (the plot names its kind at set-up). It
+            # stands on the far half of the plot, so a buyer in the middle stays in sight.
+            {"name": "Price", "position": [0, 0.1, 2.2], "components": [
+                {"type": "Text", "Value": "0", "FontSize": 110, "Tint": "#ffffff"},
+                {"type": "WorldTag", "Icon": "Coin", "Backing": "#141f33db", "FillTint": "#3fbf4ff2",
+                 "MinPixelSize": 15}]},
             {"name": "Frame", "components": [
                 {"type": "DetectCadre", "Ground": ref("../..")},
                 {"type": "BoxCollider", "Size": [PLOT - 0.4, 2.0, PLOT - 0.4], "Center": [0, 1.0, 0], "IsTrigger": True}]},

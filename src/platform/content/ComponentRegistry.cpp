@@ -13,6 +13,8 @@
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/FloatingText.h"
+#include "platform/render/Outline.h"
+#include "platform/ui/WorldTag.h"
 #include "platform/ui/Widgets.h"
 
 namespace bh {
@@ -70,6 +72,7 @@ std::vector<const ComponentType*> ComponentRegistry::Types() const {
 void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<Outline>("Outline");
     registry.Register<FollowCamera>("FollowCamera");
     // the HUD
     registry.Register<Canvas>("Canvas");
@@ -78,6 +81,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Button>("Button");
     registry.Register<FloatingText>("FloatingText");
+    registry.Register<WorldTag>("WorldTag");
     // sound
     registry.Register<AudioSource>("AudioSource");
     // physics
@@ -101,6 +105,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"Camera", "CullingMask", -2147483648.0, 2147483647.0},  // a bit per layer: any pattern
         {"MeshRenderer", "Shape", 0, 5},
         {"MeshRenderer", "Size", 0, kBig},
+        {"Outline", "Mode", 0, 2},
+        {"Outline", "OutlineWidth", 0, 100},
         {"FollowCamera", "Offset", -kBig, kBig},
         {"FollowCamera", "Smoothing", 0, 1000},
         {"Canvas", "SortOrder", -32768, 32767},
@@ -114,6 +120,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"FloatingText", "Lifetime", 0, 3600},
         {"FloatingText", "RiseSpeed", -kBig, kBig},
         {"FloatingText", "FadeStart", 0, 1},
+        {"WorldTag", "MinPixelSize", 0, 1000},
+        {"WorldTag", "FillAmount", 0, 1},
         {"AudioSource", "Volume", 0, 1},
         {"Rigidbody", "Mass", 0.001, 1'000'000},
         {"Rigidbody", "Drag", 0, 1000},

@@ -6,23 +6,29 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 
 RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const std::string& mesh,
-                                                    const Texture* texture, bool transparent) {
+                                                    const Texture* texture, bool transparent,
+                                                    OutlineMode outline) {
     // A level has a handful of mesh and texture pairs: a short linear search beats hashing.
     for (Bucket& b : buckets_)
-        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent && b.Mesh == mesh)
+        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent &&
+            b.Outline == outline && b.Mesh == mesh)
             return b;
-    buckets_.push_back({shape, mesh, texture, transparent, {}});
+    buckets_.push_back({shape, mesh, texture, transparent, {}, outline});
     return buckets_.back();
 }
 
-void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, RenderList& out) {
+void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, const Outline* outline,
+                            RenderList& out) {
     const Transform& t = o.transform();
     const Mat4 world = parent * Mat4::Trs(t.localPosition(), t.localRotation(), t.localScale());
     const bool shown = (static_cast<uint32_t>(mask) >> o.layer()) & 1u;
+    for (const auto& c : o.components())
+        if (typeid(*c) == typeid(Outline) && c->enabled()) outline = static_cast<const Outline*>(c.get());
     if (shown) {
         for (const auto& c : o.components()) {
             const Component* comp = c.get();
@@ -36,6 +42,15 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
                 const Texture* tex = m ? m->MainTexture.Get() : nullptr;
                 Bucket& b = BucketFor(r->Shape, r->Mesh, tex, tint.a < 0.999f);
                 b.Items.push_back({world.ScaledColumns(r->Size), tint});
+                if (outline && outline->Mode != OutlineMode::None) {
+                    // A visible rim is the mesh grown a little, drawn from inside; a hidden
+                    // outline is the mesh itself where it lies behind something.
+                    const float grow = outline->Mode == OutlineMode::Visible
+                                           ? 1.0f + std::max(0.0f, outline->OutlineWidth) * 0.01f
+                                           : 1.0f;
+                    BucketFor(r->Shape, r->Mesh, nullptr, true, outline->Mode)
+                        .Items.push_back({world.ScaledColumns(r->Size * grow), outline->OutlineColor});
+                }
                 Vec3 p = world.Translation();
                 out.BoundsMin = {std::min(out.BoundsMin.x, p.x), std::min(out.BoundsMin.y, p.y),
                                  std::min(out.BoundsMin.z, p.z)};
@@ -50,12 +65,12 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
             } else if (type == typeid(Text)) {
                 const auto* label = static_cast<const Text*>(comp);
                 if (label->enabled() && !label->Value.empty())
-                    out.Labels.push_back({label, world.Translation()});
+                    out.Labels.push_back({label, world.Translation(), o.GetComponent<WorldTag>()});
             }
         }
     }
     for (const GameObject* child : t.children())
-        if (child->activeSelf()) Visit(*child, world, mask, out);
+        if (child->activeSelf()) Visit(*child, world, mask, outline, out);
 }
 
 Frustum Frustum::FromMatrix(const Mat4& vp) {
@@ -109,15 +124,17 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
     for (const GameObject* root : scene.Roots()) {
         if (!root->activeSelf() || root->GetComponent<Canvas>() || root->GetComponent<RectTransform>())
             continue;
-        Visit(*root, Mat4{}, mask, out);
+        Visit(*root, Mat4{}, mask, nullptr, out);
     }
 
-    // Opaque first, then blended; empty buckets are kept for the next frame but not listed.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Opaque first, then blended, then outlines; empty buckets are kept for the next frame but not
+    // listed.
+    for (int pass = 0; pass < 3; ++pass) {
         for (Bucket& b : buckets_) {
-            if (b.Items.empty() || b.Transparent != (pass == 1)) continue;
-            out.Batches.push_back(
-                {b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
+            const int order = b.Outline != OutlineMode::None ? 2 : b.Transparent ? 1 : 0;
+            if (b.Items.empty() || order != pass) continue;
+            out.Batches.push_back({b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, out.Instances.size(),
+                                   b.Items.size(), b.Outline});
             out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
         }
     }

@@ -10,7 +10,8 @@
 //
 // World-space texts (labels without a RectTransform: a price over a plot), billboards and
 // particles are gathered in the same walk. HUD trees (roots with a Canvas) are skipped: the HUD
-// draws them.
+// draws them. The meshes below an enabled Outline go a second time into outline batches, after
+// the blended ones.
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "platform/render/Effects.h"
 #include "platform/render/Mat4.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/ui/HudDraw.h"
 
 namespace bh {
@@ -47,6 +49,9 @@ struct RenderBatch {
     bool Transparent = false;
     size_t First = 0;  // range in RenderList::Instances
     size_t Count = 0;
+    // An outline's batch (render/Outline.h): blended, drawn after everything else, casting no
+    // shadow; its instances carry the outline's colour.
+    OutlineMode Outline = OutlineMode::None;
 };
 
 struct RenderList {
@@ -95,10 +100,13 @@ class RenderCollector {
         const Texture* MainTexture;
         bool Transparent;
         std::vector<RenderInstance> Items;
+        OutlineMode Outline = OutlineMode::None;
     };
-    void Visit(const GameObject& object, const Mat4& parent, int cullingMask, RenderList& out);
+    // `outline`: the enabled outline the object lies under, if any.
+    void Visit(const GameObject& object, const Mat4& parent, int cullingMask, const Outline* outline,
+               RenderList& out);
     Bucket& BucketFor(PrimitiveShape shape, const std::string& mesh, const Texture* texture,
-                      bool transparent);
+                      bool transparent, OutlineMode outline = OutlineMode::None);
 
     std::vector<Bucket> buckets_;
 };

@@ -539,6 +539,12 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
             BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             DepthMask(GL_FALSE);
         }
+        // Outlines come last: a hidden one where something stands in front of its meshes, a
+        // visible one as the grown mesh's inside, around the mesh.
+        if (b.Outline != OutlineMode::None) {
+            DepthFunc(b.Outline == OutlineMode::Hidden ? GL_GREATER : GL_LEQUAL);
+            CullFace(b.Outline == OutlineMode::Hidden ? GL_BACK : GL_FRONT);
+        }
         BindTexture(GL_TEXTURE_2D, b.MainTexture ? g.TextureFor(*b.MainTexture) : g.whiteTexture);
         const GpuMesh& mesh = g.MeshOf(b);
         BindVertexArray(mesh.Vao);
@@ -551,6 +557,8 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         if (b.Shape == PrimitiveShape::Plane) Enable(GL_CULL_FACE);
         ++stats.DrawCalls;
     }
+    DepthFunc(GL_LEQUAL);
+    CullFace(GL_BACK);
     stats.Batches = mainBatches_.size();
 
     // ---- billboards and particles ----

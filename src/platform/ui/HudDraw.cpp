@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiService.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 
@@ -96,6 +97,15 @@ void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camer
         if (!l.Label || l.Label->Tint.a <= 0) continue;
         Vec3 p = camera.WorldToScreenPoint(l.Position);
         if (p.z <= camera.NearClip) continue;
+        if (l.Tag && l.Tag->enabled()) {
+            const float size = WorldTagPixelSize(l.Label->FontSize, l.Tag->MinPixelSize, p.z);
+            // A tag reaches some words' widths to either side and two lines up: one that far off
+            // the screen shows nothing of itself.
+            const float reach = size * (1.0f + 0.7f * static_cast<float>(l.Label->Value.size()));
+            if (p.x + reach < 0 || p.x - reach > w || p.y + 3 * size < 0 || p.y - size > h) continue;
+            AppendWorldTag(*l.Tag, *l.Label, {p.x, p.y}, size, out);
+            continue;
+        }
         float size =
             static_cast<float>(std::max(1, l.Label->FontSize)) * scale * Clamp(20.0f / p.z, 0.25f, 3.0f);
         float boxW = size * static_cast<float>(l.Label->Value.size()) * 0.7f, boxH = size * 1.2f;

@@ -18,11 +18,14 @@ class UiService;
 class Camera;
 class GameObject;
 class Text;
+class WorldTag;
 
-// A world-space text the renderer found in its walk (render/RenderList.h), for the HUD to place.
+// A world-space text the renderer found in its walk (render/RenderList.h), for the HUD to place,
+// with the tag it is drawn as when its object has one (ui/WorldTag.h).
 struct WorldLabel {
     const Text* Label = nullptr;
     Vec3 Position;
+    const WorldTag* Tag = nullptr;
 };
 
 struct HudShape {
@@ -52,7 +55,8 @@ void BuildImmediateLabels(const UiService& ui, std::vector<HudShape>& out);
 
 // World-space labels (a price over a plot) projected through the camera; behind the camera or
 // off the screen they are left out. Their font size is in reference units at 20 world units
-// from the camera and shrinks with distance.
+// from the camera and shrinks with distance. A label with a tag is drawn as the tag, sized by
+// the tag's rule (WorldTagPixelSize).
 void BuildWorldLabels(const std::vector<WorldLabel>& labels, const Camera& camera,
                       std::vector<HudShape>& out);
 

@@ -3,8 +3,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Effects.h"
+#include "platform/render/Outline.h"
 #include "platform/render/RenderList.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 namespace {
@@ -141,6 +143,49 @@ TEST_F(RenderListFixture, GathersBillboardsParticlesAndWorldTexts) {
     ASSERT_EQ(list.Billboards.size(), 1u + 8u);
     EXPECT_EQ(list.Billboards[0].Position, (Vec3{1, 2, 3}));
     EXPECT_EQ(list.Billboards[0].Size, 2);
+    EXPECT_EQ(list.Labels[0].Tag, nullptr) << "a plain label has no tag";
+    auto& tag = price.AddComponent<WorldTag>();
+    Collect();
+    ASSERT_EQ(list.Labels.size(), 1u);
+    EXPECT_EQ(list.Labels[0].Tag, &tag) << "a label travels with the tag on its object";
+}
+
+TEST_F(RenderListFixture, AnOutlineDrawsItsMeshesAgainLastInItsColourOnlyWhileOn) {
+    GameObject& commander = scene.CreateObject("Commander");
+    Add("Body", PrimitiveShape::Capsule, &red, &commander);
+    Add("Hat", PrimitiveShape::Cylinder, &skinned, &commander);
+    Add("Glass", PrimitiveShape::Box, &glass);
+    Add("Wall", PrimitiveShape::Box, &blue);
+    auto& outline = commander.AddComponent<Outline>();
+    outline.OutlineColor = {1, 0.2f, 0.2f, 0.8f};
+    struct Case {
+        bool on;
+        OutlineMode mode;
+    } cases[] = {{false, OutlineMode::Hidden}, {true, OutlineMode::None}, {true, OutlineMode::Hidden},
+                 {true, OutlineMode::Visible}};
+    for (const Case& c : cases) {
+        outline.SetEnabled(c.on);
+        outline.Mode = c.mode;
+        Collect();
+        size_t outlined = 0;
+        bool afterOthers = true, seenOutline = false;
+        for (const RenderBatch& b : list.Batches) {
+            if (b.Outline == OutlineMode::None) {
+                afterOthers = afterOthers && !seenOutline;
+                continue;
+            }
+            seenOutline = true;
+            EXPECT_EQ(b.Outline, c.mode);
+            EXPECT_TRUE(b.Transparent) << "blended, and so casting no shadow";
+            for (size_t i = b.First; i < b.First + b.Count; ++i)
+                EXPECT_EQ(list.Instances[i].Tint, outline.OutlineColor);
+            outlined += b.Count;
+        }
+        const bool shows = c.on && c.mode != OutlineMode::None;
+        EXPECT_EQ(outlined, shows ? 2u : 0u) << "the body and the hat, not the wall nor the glass";
+        EXPECT_TRUE(afterOthers) << "outlines come after every other batch";
+        EXPECT_EQ(Drawn(), 4u + outlined);
+    }
 }
 
 TEST_F(RenderListFixture, CullingKeepsWhatTheCameraCanSee) {
