@@ -22,6 +22,7 @@
 #include "world/common/Island.h"
 #include "world/common/OwnerColors.h"
 #include "world/common/SaveKeys.h"
+#include "world/common/TutorialSteps.h"
 
 namespace bh {
 
@@ -321,8 +322,7 @@ void Building::ManageBuildingComplete() {
                     EnablePurchase(true);
                 else
                     ShowPurchasePoint(false);
-                store->SetString(SaveKeys::FirstBuildComplete, SaveFlags::Done);
-                store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
+                TutorialActionDone(*this, SaveKeys::FirstBuildComplete);
             }
             UpdateIslandProgress(Island.Get());
             if (game) game->ShowBuildingBar(BuildingCounter::Tower, false);

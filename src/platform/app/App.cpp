@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -51,7 +52,7 @@ bool ParseU64(const std::string& s, uint64_t& out) {
 }  // namespace
 
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& out,
-                                std::ostream& err) {
+                                std::ostream& err, const std::vector<AppSwitch>& switches) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) -> bool {
@@ -120,6 +121,15 @@ std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o
             o.frames = static_cast<int64_t>(n);
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return 2;
+        } else if (auto sw = std::find_if(switches.begin(), switches.end(),
+                                          [&](const AppSwitch& s) { return a == "--" + s.name; });
+                   sw != switches.end()) {
+            if (!value(v)) return 2;
+            if (v != "on" && v != "off") {
+                err << "bridgehead: " << a << " wants on or off, not '" << v << "'\n";
+                return 2;
+            }
+            o.switches[sw->name] = v == "on";
         } else {
             err << "bridgehead: unknown option '" << a << "' (see --help)\n";
             return 2;
@@ -144,7 +154,19 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
             return 2;
         }
     }
-    HeadlessSession session(o, hooks, err);
+    // A script's switches override the command line's for its run.
+    Options run = o;
+    for (const ScenarioSwitch& s : script.switches) {
+        if (std::none_of(hooks.switches.begin(), hooks.switches.end(),
+                         [&](const AppSwitch& known) { return known.name == s.name; })) {
+            err << "bridgehead: "
+                << PrintableLine(o.script + ":" + std::to_string(s.line) + ": unknown command '" + s.name + "'")
+                << "\n";
+            return 2;
+        }
+        run.switches[s.name] = s.on;
+    }
+    HeadlessSession session(run, hooks, err);
     if (!script.seeds.empty()) session.BeforeNextSetUp([&](Store& store) { SeedSave(script.seeds, store); });
     if (int status = session.Begin(); status != 0) return status;
     int status = 0;
@@ -173,7 +195,11 @@ int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::os
         return 2;
     }
     Options o;
-    if (auto status = ParseOptions(args, o, out, err)) {
+    if (auto status = ParseOptions(args, o, out, err, hooks.switches)) {
+        if (*status == 0 && !hooks.switches.empty() && (args[0] == "--help" || args[0] == "-h")) {
+            out << "\nSwitches of the game's content, for one run:\n";
+            for (const auto& sw : hooks.switches) out << "  --" << sw.name << " on|off  " << sw.summary << "\n";
+        }
         if (*status == 0 && !hooks.subcommands.empty() && (args[0] == "--help" || args[0] == "-h")) {
             out << "\nCommands:\n";
             for (const auto& sc : hooks.subcommands) out << "  " << sc.name << "  " << sc.summary << "\n";

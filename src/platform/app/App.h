@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
+
+    // The game's on/off switches this run sets (`--NAME on|off`, or a script's `NAME on|off` at
+    // its top), by name; a switch not named here keeps the level's setting.
+    std::map<std::string, bool, std::less<>> switches;
+};
+
+// An on/off switch of the game's content that a run may override (AppHooks::switches).
+struct AppSwitch {
+    std::string name;     // `--NAME on|off`; a script writes `NAME on|off`
+    std::string summary;  // one line for --help
 };
 
 struct Subcommand {
@@ -55,6 +66,8 @@ struct AppHooks {
     // again only once it is gone, so a scene search is fine here.
     std::function<GameObject*(Scene&)> findPlayer;
     std::vector<Subcommand> subcommands;
+    // The switches the game offers (see Options::switches).
+    std::vector<AppSwitch> switches;
     // Where the game's content lies (sounds/, sprites/, fonts/); the windowed front-end reads
     // its clips and HUD pictures from there.
     std::string contentDir;
@@ -62,8 +75,9 @@ struct AppHooks {
 
 // Parses the flags of a game run. Returns an exit status when the run should stop here
 // (help, version, a bad flag), or nothing to go on.
+// `switches`: the game's switches, accepted as `--NAME on|off`.
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& out,
-                                std::ostream& err);
+                                std::ostream& err, const std::vector<AppSwitch>& switches = {});
 
 // Runs a headless game: a fixed frame step, no window, no sound. Order: load the content, open the
 // save (--save or the default; a save that cannot be used stops the run with status 2 and is left
