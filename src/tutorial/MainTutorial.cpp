@@ -93,6 +93,9 @@ std::vector<Ground*> MainTutorial::IslandGrounds() const {
 
 Routine MainTutorial::StartStep(float Timer, int step) {
     co_await Seconds(Timer);
+    // The player may have done the step's action in the meantime (a restart on a tower site):
+    // the next step is on its way then.
+    if (Store* store = SaveStore(); !store || store->GetInt(SaveKeys::Tutorial) != step) co_return;
     switch (step) {
         case Stone: ManageStone(); break;
         case Market: ManageMarket(); break;
@@ -181,7 +184,14 @@ void MainTutorial::ShowPanels() {
 
 void MainTutorial::Valid() {
     Store* store = SaveStore();
-    const int step = store ? store->GetInt(SaveKeys::Tutorial) : kSteps;
+    int step = store ? store->GetInt(SaveKeys::Tutorial) : kSteps;
+    // The player may finish a step's action while its panel is still up (after a restart he stands
+    // on the tower site and goes on building): the panel's own step is confirmed, and as its goal is
+    // reached already, it only frees him.
+    if (CurrentStep >= Stone && CurrentStep <= Tower && step > CurrentStep && step < kSteps) {
+        UnlockAndCameraBack();
+        step = -1;
+    }
     switch (step) {
         case Stone:
             Highlight(false);
@@ -282,6 +292,7 @@ void MainTutorial::Highlight(bool on) {
     for (size_t i = 0; i < plot->AllStones.size(); ++i) {
         GameObject* s = plot->AllStones[i].Get();
         if (!s) continue;
+        if (i != keep && s->activeSelf()) setAside_.push_back(s);
         s->SetActive(i == keep);
         if (i != keep) continue;
         // The renderer has no outline pass: the stone glows in the outline's yellow instead.
@@ -324,6 +335,9 @@ void MainTutorial::ManageMarket() {
     for (Ground* g : IslandGrounds())
         if (g->Types == Ground::Type::Stone && StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked))
             SetActive(g->Parent_Stone, true);
+    // The stones the stone step put aside stand again: one stone alone would not pay for a plot.
+    for (auto& stone : setAside_) SetActive(stone, true);
+    setAside_.clear();
     Guide(DefaultMarket.Get(), OffSet_Market);
 }
 
@@ -381,7 +395,6 @@ Ground* MainTutorial::TowerPlot(bool complete) const {
 }
 
 void MainTutorial::ManageSoldier() {
-    SetStep(Soldier);
     if (Ground* complete = TowerPlot(/*complete=*/true)) DefaultTower = complete;
     Ground* tower = DefaultTower.Get();
     GameObject* player = Player.Get();
@@ -392,6 +405,7 @@ void MainTutorial::ManageSoldier() {
         CalculeTowerDistance = true;
         return;
     }
+    SetStep(Soldier);
     Guide(tower ? &tower->gameObject() : nullptr, OffSet_Soldier);
     if (GameObject* site = tower ? tower->Building.Get() : nullptr)
         if (auto* building = site->GetComponent<Building>()) {

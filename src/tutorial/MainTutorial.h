@@ -164,6 +164,7 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
     CameraRequestsRef camera_;
     WayPointsRef guide_;
     std::vector<std::pair<Handle<GameObject>, Color>> highlighted_;  // the stone step's outlined stones
+    std::vector<Handle<GameObject>> setAside_;  // the stones the stone step hid, back at the market step
 };
 
 }  // namespace bh
