@@ -24,6 +24,7 @@ void RegisterTutorialComponents(ComponentRegistry& registry) {
         {"MainTutorial", "OffSet_Bridge", -kFar, kFar},
         {"MainTutorial", "OffSet_Prison", -kFar, kFar},
         {"WayPoint", "OffSet", -kFar, kFar},
+        {"WayPoint", "DistanceRadius", 0, kFar},
     });
 }
 

@@ -80,6 +80,11 @@ void WayPoint::LateUpdate() {
     // The heading from the commander to the target; up on the screen is the world's forward.
     const float heading = std::atan2(at.x - from.x, at.z - from.z) * 180.0f / kPi;
     if (GameObject* arrow = Direction.Get()) arrow->transform().SetLocalEulerAngles({0, 0, -heading});
+    // The distance sits on the far side of the badge from the arrow, so the two never overlap.
+    if (GameObject* label = TextDistance.Get()) {
+        const float a = heading * kPi / 180.0f;
+        label->transform().SetLocalPosition({-std::sin(a) * DistanceRadius, -std::cos(a) * DistanceRadius, 0});
+    }
 }
 
 // ============================== the guide ==============================

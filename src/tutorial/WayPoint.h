@@ -7,7 +7,8 @@
 // level with it) is drawn on the bottom edge. Sitting on an edge means the target is off the
 // screen: the marker then shows its off-screen part, an arrow turned toward the target (the
 // camera looks along the world's forward axis, so up on the screen is forward in the world) and
-// the distance from the player's commander to the target in whole units.
+// the distance from the player's commander to the target in whole units, on the badge's far side
+// from the arrow.
 
 #include <array>
 #include <string>
@@ -31,6 +32,7 @@ class WayPoint : public Behaviour<WayPoint> {
     Handle<GameObject> Direction;     // the arrow, turned about its z axis
     Handle<GameObject> TextDistance;  // the distance (a Text)
     Vec2 OffSet{0, 0};                // screen offset of the marker, in reference units
+    float DistanceRadius = 120;       // how far from the badge's centre the distance sits, opposite the arrow
 
     // ---- state ----
     Handle<GameObject> Target, Character;
@@ -50,7 +52,8 @@ class WayPoint : public Behaviour<WayPoint> {
                           Field{"Invisible", &WayPoint::Invisible},
                           Field{"Direction", &WayPoint::Direction},
                           Field{"TextDistance", &WayPoint::TextDistance},
-                          Field{"OffSet", &WayPoint::OffSet}};
+                          Field{"OffSet", &WayPoint::OffSet},
+                          Field{"DistanceRadius", &WayPoint::DistanceRadius}};
     }
 
     // Keeps the commander and the target and shows the kind's icon.

@@ -12,11 +12,11 @@ ACTIVE = True
 
 # One text a step, typed a character at a time; lines are broken by hand for the dialogue box.
 TEXTS = {
-    "Text_Stone": "See that grey rock? That's stone.\nWalk into it to smash it into\nbricks - they stack on your back!",
+    "Text_Stone": "See that shiny rock? That's stone.\nWalk into it to smash it into\nbricks - they stack on your back!",
     "Text_Market": "Nice haul! Carry your bricks to\nthe market stall and stand there:\nevery brick sells for one coin.",
-    "Text_Ground": "Coins buy land! Stand on this\nplot and your money pays for it,\nbit by bit.",
+    "Text_Ground": "Coins buy land! Stand on this plot\nand your coins pay for it. Short of\ncoins? Smash and sell more stone!",
     "Text_Tower": "It's yours! Stand on the site\nand your bricks go into it,\none by one, until a tower stands.",
-    "Text_Soldier": "What a tower! Step onto its\nyellow spot to hire soldiers,\n100 coins each.",
+    "Text_Soldier": "What a tower! Step onto the green\nspot in front of it to hire\nsoldiers, 100 coins each.",
     "Text_CapacityTower": "The flag shows how many soldiers\nthe tower holds. More towers,\nmore room for soldiers.",
     "Text_Bridge": "This bridge leads to the next\nisland. Meet its needs - towers,\nland, soldiers - then build it!",
     "Text_Prison": "Far over there stands a prison.\nConquer its island and the\nprisoners will work for you.",
@@ -39,9 +39,9 @@ OFFSETS = {
 
 # The hand points up at the step's subject, which the camera puts in the middle of the screen;
 # positions are the holder's, in reference units from the screen's centre, one a step.
-HAND_POSITIONS = [[60, -190], [60, -210], [60, -200], [70, -260], [70, -250], [-120, -60], [60, -220],
+HAND_POSITIONS = [[60, -190], [60, -210], [60, -200], [60, -170], [70, -250], [170, 40], [60, -220],
                   [60, -200], [60, -220]]
-HAND_ANGLES = [[0, 0, 10], [0, 0, 10], [0, 0, 10], [0, 0, 5], [0, 0, 5], [0, 0, -40], [0, 0, 10], [0, 0, 10],
+HAND_ANGLES = [[0, 0, 10], [0, 0, 10], [0, 0, 10], [0, 0, 10], [0, 0, 5], [0, 0, 10], [0, 0, 10], [0, 0, 10],
                [0, 0, 10]]
 
 FRAME = ((REF_W, REF_H), (0.5, 0.5))
@@ -105,7 +105,7 @@ def marker():
     """The guide marker: a badge with the goal's icon; off the screen an arrow circles it toward the
     goal and the distance shows under it. Its frame (transparent) is as large as all of that, so the
     screen margins keep the arrow and the distance on the screen."""
-    size = (300, 300)
+    size = (380, 380)
     root = (size, (0.5, 0.5))
     badge = ((130, 150), (0.5, 0.5))
     return {"name": "WayPoint", "layer": 5, "components": [
@@ -114,17 +114,17 @@ def marker():
          "WayPoint_Stone": "StoneIcon", "WayPoint_Market": "Coin", "WayPoint_Ground": "Land",
          "WayPoint_Tower": "Tower", "WayPoint_Bridge": "Brick", "WayPoint_Prison": "Prison",
          "WayPoint_RewardModel": "Diamond", "Invisible": ref("Invisible"), "Direction": ref("Invisible/Direction"),
-         "TextDistance": ref("Invisible/TextDistance"), "OffSet": [0, 40]}],
+         "TextDistance": ref("Invisible/TextDistance"), "OffSet": [0, 90], "DistanceRadius": 125}],
         "children": [
             hud_rect("Frame", root, (0.5, 0.5), (0, 0), size, components=[picture(tint="#00000000")]),
             hud_rect("Badge", root, (0.5, 0.5), (0, 0), (130, 150), components=[picture("Marker")], children=[
                 hud_rect("Icon", badge, (0.5, 0.5), (0, 12), (70, 70), components=[picture("StoneIcon")])]),
             hud_rect("Invisible", root, (0.5, 0.5), (0, 0), size, active=False, children=[
                 hud_rect("Direction", root, (0.5, 0.5), (0, 0), (10, 10), children=[
-                    hud_rect("Arrow", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 112), (72, 72),
+                    hud_rect("Arrow", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 125), (96, 96),
                              components=[picture("Arrow")])]),
-                hud_rect("TextDistance", root, (0.5, 0.5), (0, -100), (260, 64),
-                         components=[label("0 m", 52, "#ffffff")])]),
+                hud_rect("TextDistance", root, (0.5, 0.5), (0, -125), (190, 70),
+                         components=[picture(tint="#141f33d9"), label("0 m", 52, "#ffffff")])]),
         ]}
 
 
