@@ -16,6 +16,7 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"
+#include "shell/AdManager.h"
 #include "support/DefaultLevel.h"
 #include "tutorial/MainTutorial.h"
 #include "world/MainGame.h"
@@ -109,7 +110,13 @@ TEST_F(Tutorial, TheStoneStepHoldsThePlayerShowsOneStoneOfItsPlotAndItsButtonFre
 
     level.Frames(60 * 5);
     ASSERT_TRUE(Shown("Valid_Button"));
+    AdManager* ads = AdManager::Instance.Get();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_FALSE(ads->AndroidInterstitialID.empty());
+    const int unit = ads->LengthAndroidInterstitial;
     ASSERT_TRUE(level.host().Press("Valid_Button") == std::nullopt);
+    EXPECT_EQ(ads->LengthAndroidInterstitial, (unit + 1) % static_cast<int>(ads->AndroidInterstitialID.size()))
+        << "the first confirmation asks for an interstitial";
     EXPECT_FALSE(player->StopMove);
     EXPECT_FALSE(Shown("PanelTutorial"));
     EXPECT_EQ(Label("Text_Dialogue"), "");
