@@ -1,6 +1,7 @@
 #include "tutorial/MainTutorial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "economy/Character.h"
@@ -31,6 +32,8 @@ constexpr Color kOutline{1.0f, 0.85f, 0.1f, 1};
 constexpr float kTowerDistance = 10.0f;
 // The camera glides to a subject at this pace.
 constexpr float kGuideSpeed = 4.0f;
+// How far the hand moves as it taps (reference units).
+constexpr float kHandTap = 18.0f;
 
 void SetActive(const Handle<GameObject>& o, bool value) {
     if (GameObject* g = o.Get(); g && g->activeSelf() != value) g->SetActive(value);
@@ -462,6 +465,9 @@ void MainTutorial::Update() {
             StartRoutine(StartStep(0.0f, Soldier));
         }
     }
+    // The hand taps toward the subject while the panel shows.
+    if (GameObject* hand = Hand.Get(); hand && PanelTutorial && PanelTutorial->activeSelf())
+        hand->transform().SetLocalPosition({0, kHandTap * std::fabs(std::sin(Time().time() * 4.0f)), 0});
     const auto typing = std::find(StartText.begin(), StartText.end(), true);
     if (typing == StartText.end() || Time().time() < Rate) return;
     const std::string& text = StepText(static_cast<int>(typing - StartText.begin()));
