@@ -311,6 +311,72 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                                                                       : Color{0.74f, 0.52f, 0.3f, 1};
                          return Color{0, 0, 0, 0};
                      }));
+    // The tutorial's pointing hand: a fist with the index finger up, its tip at the top middle.
+    out.emplace_back("Hand", Paint(128, [](double u, double v) {
+                         const Color skin{1.0f, 0.84f, 0.66f, 1}, edge{0.45f, 0.28f, 0.16f, 1};
+                         auto inside = [](double x, double y) {
+                             // The finger, rounded at its tip.
+                             bool finger = std::fabs(x - 0.47) < 0.09 && y > 0.42 && y < 0.86;
+                             bool tip = std::hypot(x - 0.47, y - 0.86) < 0.09;
+                             // The fist, with the thumb along its left side.
+                             bool fist = x > 0.3 && x < 0.78 && y > 0.1 && y < 0.5 &&
+                                         std::hypot(std::max(0.0, std::fabs(x - 0.54) - 0.14),
+                                                    std::max(0.0, std::fabs(y - 0.3) - 0.1)) < 0.1;
+                             bool thumb = std::hypot((x - 0.3) * 1.4, y - 0.4) < 0.1;
+                             return finger || tip || fist || thumb;
+                         };
+                         if (!inside(u, v)) return Color{0, 0, 0, 0};
+                         // A dark rim: any point a little away that lies outside.
+                         const double d = 0.03;
+                         bool rim = !inside(u + d, v) || !inside(u - d, v) || !inside(u, v + d) || !inside(u, v - d);
+                         // The folded fingers' creases.
+                         bool crease = u > 0.56 && u < 0.76 && std::fabs(std::fmod(v - 0.12, 0.11)) < 0.012 && v < 0.45;
+                         return rim || crease ? edge : skin;
+                     }));
+    // The guide marker's arrow: it points up; the marker turns it toward the goal.
+    out.emplace_back("Arrow", Paint(96, [](double u, double v) {
+                         double x = std::fabs(u - 0.5);
+                         bool head = v > 0.45 && v < 0.92 && x < (0.92 - v) * 0.85;
+                         bool shaft = v > 0.1 && v <= 0.5 && x < 0.12;
+                         if (!head && !shaft) return Color{0, 0, 0, 0};
+                         bool inner = (head && x < (0.92 - v) * 0.85 - 0.06 && v > 0.5) || (shaft && x < 0.07 && v > 0.15);
+                         return inner ? Color{1.0f, 0.85f, 0.15f, 1} : Color{0.35f, 0.2f, 0.0f, 1};
+                     }));
+    // The guide marker: a round badge with a white rim and a point at the bottom toward its goal.
+    out.emplace_back("Marker", Paint(128, [](double u, double v) {
+                         double d = std::hypot(u - 0.5, v - 0.58);
+                         bool point = v < 0.3 && v > 0.04 && std::fabs(u - 0.5) < (v - 0.04) * 0.9;
+                         if (d > 0.4 && !point) return Color{0, 0, 0, 0};
+                         if (d > 0.33 || point) return Color{1, 1, 1, 1};
+                         return Color{0.12f, 0.2f, 0.36f, 1};
+                     }));
+    // Icons of the goals the marker points at.
+    out.emplace_back("StoneIcon", Paint(96, [](double u, double v) {
+                         double d = std::hypot((u - 0.5) * 1.1, v - 0.45);
+                         if (d > 0.38) return Color{0, 0, 0, 0};
+                         double shine = std::max(0.0, 1 - std::hypot(u - 0.38, v - 0.6) * 3.5) * 0.4;
+                         float g = static_cast<float>(0.55 + shine);
+                         return Color{g, g, g * 1.04f, 1};
+                     }));
+    out.emplace_back("Land", Paint(96, [](double u, double v) {
+                         if (u < 0.12 || u > 0.88 || v < 0.12 || v > 0.88) return Color{0, 0, 0, 0};
+                         bool rim = u < 0.2 || u > 0.8 || v < 0.2 || v > 0.8;
+                         return rim ? Color{1.0f, 0.85f, 0.2f, 1} : Color{0.45f, 0.78f, 0.33f, 1};
+                     }));
+    out.emplace_back("Tower", Paint(96, [](double u, double v) {
+                         double x = std::fabs(u - 0.5);
+                         bool body = x < 0.22 && v > 0.08 && v < 0.72;
+                         bool top = x < 0.3 && v >= 0.72 && v < 0.9 && std::fmod(u + 0.8, 0.2) < 0.12;
+                         bool door = x < 0.08 && v > 0.08 && v < 0.3;
+                         if (!(body || top)) return Color{0, 0, 0, 0};
+                         return door ? Color{0.3f, 0.2f, 0.12f, 1} : Color{0.9f, 0.86f, 0.78f, 1};
+                     }));
+    out.emplace_back("Prison", Paint(96, [](double u, double v) {
+                         if (u < 0.14 || u > 0.86 || v < 0.14 || v > 0.86) return Color{0, 0, 0, 0};
+                         bool frame = u < 0.2 || u > 0.8 || v < 0.2 || v > 0.8;
+                         bool bar = std::fmod(u - 0.2, 0.15) < 0.05;
+                         return frame || bar ? Color{0.4f, 0.42f, 0.46f, 1} : Color{0.15f, 0.12f, 0.1f, 1};
+                     }));
     return out;
 }
 

@@ -25,6 +25,7 @@
 #include "world/common/Island.h"
 #include "world/common/PlotContent.h"
 #include "world/common/SaveKeys.h"
+#include "world/common/TutorialSteps.h"
 
 namespace bh {
 
@@ -245,13 +246,8 @@ void Character::ResetAfterCraft() {
     IsCraft = false;
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(false);
     ParkBricks(BrickFollowBody);
-    // The tutorial's first stone: the tutorial director is not part of this build, so with the
-    // tutorial switched on only the stored step advances.
-    Store* store = StoreOf(*this);
-    if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstStone)) {
-        store->SetString(SaveKeys::FirstStone, SaveFlags::Done);
-        store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
-    }
+    // The tutorial's first stone: on to the market.
+    TutorialActionDone(*this, SaveKeys::FirstStone);
 }
 
 void Character::ChargeBrick(int Length) {

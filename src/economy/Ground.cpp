@@ -2,6 +2,7 @@
 
 #include "economy/Character.h"
 #include "economy/GroundKinds.h"
+#include "economy/GroundTutorial.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
@@ -18,6 +19,7 @@
 #include "world/common/OwnerColors.h"
 #include "world/common/PlotContent.h"
 #include "world/common/SaveKeys.h"
+#include "world/common/TutorialSteps.h"
 
 namespace bh {
 
@@ -56,6 +58,7 @@ void Ground::Start() {
         if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(true);
         ManageColors();
     }
+    HideUntilTaught(*this, *store);
     // 4. The plot's logic runs only while a buyer stands in its frame.
     SetEnabled(false);
 }
@@ -259,10 +262,7 @@ void Ground::UnlockGround() {
             UpdateIslandProgress(commander->Island->Get());
             CompetitorsEnter = false;
         } else {
-            if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstGroundPurchased)) {
-                store->SetString(SaveKeys::FirstGroundPurchased, SaveFlags::Done);
-                store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
-            }
+            TutorialActionDone(*this, SaveKeys::FirstGroundPurchased);
             store->SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
             OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
             UpdateIslandProgress(Island.Get());

@@ -10,6 +10,7 @@
 #include "world/common/Commanders.h"
 #include "world/common/OwnerColors.h"
 #include "world/common/SaveKeys.h"
+#include "world/common/TutorialSteps.h"
 
 namespace bh {
 
@@ -94,13 +95,9 @@ void Market::Sell() {
     GameObject* seller = Seller.Get();
     auto* player = seller ? seller->GetComponent<Character>() : nullptr;
     if (!player) return;
-    Store* store = scene().FindService<Store>();
     if (player->LengthBricks < 1) {
-        if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstSell)) {
-            store->SetString(SaveKeys::FirstSell, SaveFlags::Done);
-            player->StopMove = false;
-            store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
-        }
+        // The tutorial's first load, all sold: the player walks again, on to the plots.
+        if (TutorialActionDone(*this, SaveKeys::FirstSell)) player->StopMove = false;
         return;
     }
     const int shown = player->LengthBricksAppear;

@@ -22,6 +22,8 @@
 #include "world/common/Island.h"
 #include "world/common/OwnerColors.h"
 #include "world/common/SaveKeys.h"
+#include "world/common/TutorialSteps.h"
+#include "world/common/WayPoints.h"
 
 namespace bh {
 
@@ -102,6 +104,9 @@ void Building::GetData() {
     }
     if (Types == Type::Bridge) {
         OpenBridge(Complete);
+        // An open bridge still to build: the guide marker points at its site.
+        if (!Complete)
+            if (WayPoints* guide = FindWayPoints(scene()).Get()) guide->ManageWayPoint(WayPointType::Bridge, gameObject());
     } else if (Complete) {
         bool tutorialTower = store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && island &&
                              island->OriginalOwner == SaveKeys::Principal &&
@@ -304,7 +309,7 @@ void Building::ManageBuildingComplete() {
     } else if (commander.Object && commander.Kind == CommanderKind::Principal) {
         commander.ManageBuild(false);
         if (Types == Type::Bridge) {
-            // The guide arrow it removes comes with the guide arrows.
+            if (WayPoints* guide = FindWayPoints(scene()).Get()) guide->DestroyWayPoint();
             if (game) {
                 game->ShowBuildingBar(BuildingCounter::Bridge, false);
                 auto* bridge = gameObject().GetComponentInParent<bh::Bridge>();
@@ -321,8 +326,7 @@ void Building::ManageBuildingComplete() {
                     EnablePurchase(true);
                 else
                     ShowPurchasePoint(false);
-                store->SetString(SaveKeys::FirstBuildComplete, SaveFlags::Done);
-                store->SetInt(SaveKeys::Tutorial, store->GetInt(SaveKeys::Tutorial) + 1);
+                TutorialActionDone(*this, SaveKeys::FirstBuildComplete);
             }
             UpdateIslandProgress(Island.Get());
             if (game) game->ShowBuildingBar(BuildingCounter::Tower, false);

@@ -7,6 +7,7 @@
 #include "rewards/Registration.h"
 #include "rivals/Registration.h"
 #include "shell/Registration.h"
+#include "tutorial/Registration.h"
 #include "war/Registration.h"
 #include "world/Collect.h"
 #include "world/MainGame.h"
@@ -38,6 +39,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterRewardComponents(registry);
     RegisterShellComponents(registry);
     RegisterPresentationComponents(registry);
+    RegisterTutorialComponents(registry);
 }
 
 }  // namespace bh

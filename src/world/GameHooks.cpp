@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/app/Flags.h"
 #include "platform/app/SaveCommand.h"
+#include "tutorial/TutorialSwitch.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
 #include "world/SaveKeyCheck.h"
@@ -34,7 +35,8 @@ AppHooks GameHooks() {
         scene.AddService<PendingLevel>().game = load.game;
         return 0;
     };
-    hooks.setUpLevel = [](Scene& scene, const Options&, std::ostream&) {
+    hooks.setUpLevel = [](Scene& scene, const Options& o, std::ostream&) {
+        StartTutorial(scene, o);
         if (auto* pending = scene.FindService<PendingLevel>(); pending && pending->game)
             StartLevel(scene, *pending->game);
         return 0;
@@ -46,6 +48,7 @@ AppHooks GameHooks() {
             if (o->layer() == GameLayers::Character) return o;
         return nullptr;
     };
+    hooks.switches.push_back(TutorialSwitch());
     hooks.subcommands.push_back(SaveCommand(DefaultLevelKeyCheck()));
     hooks.subcommands.push_back(LevelCommand());
     return hooks;

@@ -12,6 +12,7 @@
 
 #include "world/GameHooks.h"
 #include "world/MainGame.h"
+#include "world/common/SaveKeys.h"
 
 namespace bh::testing {
 
@@ -21,12 +22,17 @@ DefaultLevel::DefaultLevel(Setup setup) : hooks_(GameHooks()) {
     options_.headless = true;
     options_.seed = setup.seed;
     options_.save = setup.save.empty() ? dir_.File("save.db") : setup.save;
+    tutorial_ = setup.tutorial;
     // The session runs the game's set-up right after it opens the save. At the first start it
     // waits for Start(), so that a test can seed the save first; a restart runs it at once, as in
     // the game.
     gameSetUp_ = hooks_.setUpLevel;
     hooks_.setUpLevel = [this](Scene& scene, const Options& o, std::ostream& err) {
-        return started_ ? gameSetUp_(scene, o, err) : 0;
+        if (!started_) return 0;
+        // The tutorial's switch, as Start() found it, holds for every restart of the run.
+        Options run = o;
+        run.switches = options_.switches;
+        return gameSetUp_(scene, run, err);
     };
     session_ = std::make_unique<HeadlessSession>(options_, hooks_, err_);
     if (session_->Begin() != 0) throw std::runtime_error("the default level does not load: " + err_.str());
@@ -38,6 +44,8 @@ DefaultLevel::~DefaultLevel() { session_->End(); }
 void DefaultLevel::Start(int frames) {
     if (started_) throw std::logic_error("DefaultLevel::Start runs once");
     started_ = true;
+    options_.switches["tutorial"] =
+        tutorial_.value_or(store().GetString(SaveKeys::ActiveTutorial) == SaveFlags::True);
     if (gameSetUp_(scene(), options_, err_) != 0)
         throw std::runtime_error("the default level does not start: " + err_.str());
     Frames(frames);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -38,6 +39,9 @@ class DefaultLevel {
     struct Setup {
         uint64_t seed = 0;  // the game's random source, as --seed
         std::string save;   // the save file; empty: save.db in a folder of its own, removed afterwards
+        // The first island's tutorial, as --tutorial on|off. Without it the tutorial plays only when
+        // the test seeds "ActiveTutorial" as "True" before Start() (a test of the tutorial's gates).
+        std::optional<bool> tutorial;
     };
 
     DefaultLevel();
@@ -66,6 +70,7 @@ class DefaultLevel {
 
   private:
     TempDir dir_;
+    std::optional<bool> tutorial_;
     Options options_;
     AppHooks hooks_;
     decltype(AppHooks::setUpLevel) gameSetUp_;  // the game's own, held back until Start()

@@ -50,8 +50,8 @@ using Refusal = std::optional<std::string>;
 
 // The game run's flags, in the order --help lists them. A new flag is a row here (and a field of
 // Options when the run needs to know it).
-FlagTable GameFlags(Options& o, bool& help, bool& version) {
-    return {
+FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<AppSwitch>& switches = {}) {
+    FlagTable flags{
         {"--headless", "", "run without a window, at a fixed frame step of 1/60 s (with --seconds or --script)",
          TakeSwitch(o.headless)},
         {"--seconds", "S", "(headless) run S seconds of game time, then quit",
@@ -100,6 +100,14 @@ FlagTable GameFlags(Options& o, bool& help, bool& version) {
         {"--help", "", "show this help", TakeSwitch(help)},
         {"--version", "", "show the version", TakeSwitch(version)},
     };
+    // The game's own on/off switches, for one run.
+    for (const AppSwitch& sw : switches)
+        flags.push_back({"--" + sw.name, "on|off", sw.summary, [&o, name = sw.name](const std::string& v) -> Refusal {
+                             if (v != "on" && v != "off") return "wants on or off, not '" + v + "'";
+                             o.switches[name] = v == "on";
+                             return std::nullopt;
+                         }});
+    return flags;
 }
 
 // Flags that parse one by one but do not make a run together. Returns the refusal, or nothing.
@@ -118,7 +126,7 @@ Refusal CheckRun(const Options& o) {
 std::string GameUsage(const AppHooks& hooks) {
     Options o;
     bool help = false, version = false;
-    std::string s = kUsageHead + FlagHelp(GameFlags(o, help, version));
+    std::string s = kUsageHead + FlagHelp(GameFlags(o, help, version, hooks.switches));
     if (!hooks.subcommands.empty()) {
         s += "\nCommands:\n";
         size_t width = 0;
@@ -132,14 +140,14 @@ std::string GameUsage(const AppHooks& hooks) {
 }  // namespace
 
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& o, std::ostream& out,
-                                std::ostream& err) {
+                                std::ostream& err, const std::vector<AppSwitch>& switches) {
     if (AsksForHelp(args)) {
         out << GameUsage({});
         return 0;
     }
     bool help = false, version = false;
     std::vector<std::string> words;
-    Refusal refused = ParseFlags(args, GameFlags(o, help, version), words, " (see --help)");
+    Refusal refused = ParseFlags(args, GameFlags(o, help, version, switches), words, " (see --help)");
     if (!refused && !words.empty())
         refused = (words[0].size() > 1 && words[0][0] == '-' ? "unknown option '" + words[0] + "'"
                                                              : "unexpected word '" + words[0] + "'") +
@@ -175,7 +183,19 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
             return 2;
         }
     }
-    HeadlessSession session(o, hooks, err);
+    // A script's switches override the command line's for its run.
+    Options run = o;
+    for (const ScenarioSwitch& s : script.switches) {
+        if (std::none_of(hooks.switches.begin(), hooks.switches.end(),
+                         [&](const AppSwitch& known) { return known.name == s.name; })) {
+            err << "bridgehead: "
+                << PrintableLine(o.script + ":" + std::to_string(s.line) + ": unknown command '" + s.name + "'")
+                << "\n";
+            return 2;
+        }
+        run.switches[s.name] = s.on;
+    }
+    HeadlessSession session(run, hooks, err);
     if (!script.seeds.empty()) session.BeforeNextSetUp([&](Store& store) { SeedSave(script.seeds, store); });
     if (int status = session.Begin(); status != 0) return status;
     int status = 0;
@@ -216,7 +236,7 @@ int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::os
         return 0;
     }
     Options o;
-    if (auto status = ParseOptions(args, o, out, err)) return *status;
+    if (auto status = ParseOptions(args, o, out, err, hooks.switches)) return *status;
     if (o.verbose) {
         log::SetVerbose(true);
         if (!hooks.contentDir.empty()) log::Info("content from " + hooks.contentDir);

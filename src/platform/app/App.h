@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ struct Options {
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
 
     bool verbose = false;  // --verbose: informational log lines (advertising events, ...) on stderr too
+    // The game's on/off switches this run sets (`--NAME on|off`, or a script's `NAME on|off` at
+    // its top), by name; a switch not named here keeps the level's setting.
+    std::map<std::string, bool, std::less<>> switches;
+};
+
+// An on/off switch of the game's content that a run may override (AppHooks::switches).
+struct AppSwitch {
+    std::string name;     // `--NAME on|off`; a script writes `NAME on|off`
+    std::string summary;  // one line for --help
 };
 
 struct Subcommand {
@@ -65,6 +75,8 @@ struct AppHooks {
     // Called by the windowed front-end at the start of every frame, paused or not, before the
     // window's events are read: tests put SDL events on the queue from here. Optional.
     std::function<void(Scene&)> onWindowFrame;
+    // The switches the game offers (see Options::switches).
+    std::vector<AppSwitch> switches;
     // Where the game's content lies (sounds/, sprites/, fonts/); the windowed front-end reads
     // its clips and HUD pictures from there.
     std::string contentDir;
@@ -74,8 +86,9 @@ struct AppHooks {
 // run: --headless wants --seconds or --script, window flags want a window, --screenshot a folder
 // it can write in. Returns an exit status when the run should stop here (help, version, a bad
 // flag: 2 after one line on `err`), or nothing to go on.
+// `switches`: the game's on/off switches, accepted as `--NAME on|off`.
 std::optional<int> ParseOptions(const std::vector<std::string>& args, Options& options, std::ostream& out,
-                                std::ostream& err);
+                                std::ostream& err, const std::vector<AppSwitch>& switches = {});
 
 // Runs a headless game: a fixed frame step, no window, no sound. Order: load the content, open the
 // save (--save or the default; a save that cannot be used stops the run with status 2 and is left

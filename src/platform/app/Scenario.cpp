@@ -508,6 +508,7 @@ ScenarioParse ParseScenario(std::string_view text) {
             out.error = std::move(msg);
             out.commands.clear();
             out.seeds.clear();
+            out.switches.clear();
             return out;
         };
         if (auto err = Tokenize(line, w)) return fail(*err);
@@ -627,6 +628,12 @@ ScenarioParse ParseScenario(std::string_view text) {
                 return fail(cmd == "restart" ? "'restart' takes nothing after it, or: restart level DIR"
                                              : "'crash' takes nothing after it");
             }
+        } else if (w.size() == 2 && (w[1].text == "on" || w[1].text == "off") && !w[0].quoted) {
+            // A switch of the game's: which names exist is the game's to say when the run starts.
+            if (!out.commands.empty())
+                return fail("'" + cmd + " on|off' lines come before every other command: they set up the run");
+            out.switches.push_back({.line = lineNo, .name = cmd, .on = w[1].text == "on"});
+            continue;
         } else {
             return fail("unknown command '" + cmd + "'");
         }

@@ -3,6 +3,7 @@
 //
 //   # a comment
 //   set Money int 500             seeds the save before the level starts (only at the top)
+//   tutorial off                  one of the game's switches for this run (only at the top)
 //   wait 2.5                      run 2.5 s of game time
 //   stick 0 1 1.5                 hold the stick at (0, 1) for 1.5 s, then let go
 //   goto "Island 0/Market" 2      steer along a navmesh path until within 2 (default 1); fails after 60 s
@@ -102,8 +103,16 @@ struct ScenarioSeed {
     StoreValue value;
 };
 
+// A `NAME on|off` line at the top: one of the game's switches for the run (AppHooks::switches).
+struct ScenarioSwitch {
+    int line = 0;
+    std::string name;
+    bool on = false;
+};
+
 struct ScenarioParse {
     std::vector<ScenarioSeed> seeds;
+    std::vector<ScenarioSwitch> switches;
     std::vector<ScenarioCommand> commands;
     int errorLine = 0;  // 0: no error
     std::string error;

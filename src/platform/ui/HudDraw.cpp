@@ -50,6 +50,10 @@ void BuildHud(const UiService& ui, std::vector<HudShape>& out, const GameObject*
                 s.Sprite = img->Sprite;
                 s.Fill = img->Fill;
                 s.Amount = img->Fill == ImageFill::None ? 1.0f : amount;
+                // Only the turn in the screen's plane shows; the rest of a HUD object's rotation is ignored.
+                float angle = o->transform().eulerAngles().z;
+                if (angle > 180.0f) angle -= 360.0f;
+                s.Angle = std::fabs(angle) < 0.01f ? 0.0f : angle;
                 out.push_back(std::move(s));
             } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
                 if (text->Tint.a <= 0.0f || text->Value.empty()) continue;

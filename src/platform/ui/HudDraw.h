@@ -37,6 +37,7 @@ struct HudShape {
     std::string Sprite;
     ImageFill Fill = ImageFill::None;
     float Amount = 1;
+    float Angle = 0;  // Rect: degrees turned counter-clockwise about the box's centre (an arrow)
     // Text.
     std::string Value;
     float PixelSize = 0;

@@ -93,6 +93,24 @@ int ImGuiHud::Draw(const std::vector<HudShape>& shapes, int width, int height, f
                     break;
                 }
                 ScreenRect shown = FillRect(s.Rect, s.Fill, s.Amount);
+                if (s.Angle != 0.0f) {
+                    // A turned box: its four corners about the centre (screen y runs down, so a
+                    // counter-clockwise turn on the screen is a clockwise one in ImGui's numbers).
+                    ImVec2 c((topLeft(shown).x + bottomRight(shown).x) * 0.5f,
+                             (topLeft(shown).y + bottomRight(shown).y) * 0.5f);
+                    const float a = -s.Angle * kPi / 180.0f, cs = std::cos(a), sn = std::sin(a);
+                    auto corner = [&](float x, float y) {
+                        return ImVec2(c.x + x * cs - y * sn, c.y + x * sn + y * cs);
+                    };
+                    const float hw = shown.width * 0.5f, hh = shown.height * 0.5f;
+                    ImVec2 tl = corner(-hw, -hh), tr = corner(hw, -hh), br = corner(hw, hh), bl = corner(-hw, hh);
+                    if (tex)
+                        dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), tl, tr, br, bl,
+                                         ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), col);
+                    else
+                        dl->AddQuadFilled(tl, tr, br, bl, col);
+                    break;
+                }
                 if (tex) {
                     // The picture is cut with the rectangle; its rows run bottom-up, so v = 0 is
                     // the bottom edge.

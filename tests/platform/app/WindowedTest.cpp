@@ -216,6 +216,7 @@ TEST(WindowedGame, DISABLED_CommanderUnderTheWindowsInput) {
     o.save = dir.File("save.db");
     // At the fixed frame step: the window's run, paced as a script is, and deaf to focus changes.
     o.frames = 60 * 20;
+    o.switches["tutorial"] = false;  // as --tutorial off: the player is never stopped for a lesson
     StandStillWatch watch;
     AppHooks hooks = GameHooks();
     auto setUp = hooks.setUpLevel;
