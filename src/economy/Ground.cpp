@@ -180,6 +180,7 @@ void Ground::Update() {
             if (!CompetitorsEnter) {
                 Vec3 at = transform().position();
                 buyer->transform().LookAt({at.x, buyer->transform().position().y, at.z});
+                if (RivalEconomy* economy = RivalEconomyOf(*buyer)) economy->Move(false);
                 CompetitorsEnter = true;
             }
         }
@@ -192,6 +193,7 @@ void Ground::UnlockGround() {
     Store* store = scene().FindService<Store>();
     GameObject* buyer = Buyer.Get();
     if (!store || !buyer) return;
+    RivalEconomy* rivalBuyer = nullptr;
     // The plot's state, its owner and the buyer's counters are one purchase: stored all or none.
     store->Group([&] {
         store->SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
@@ -204,6 +206,7 @@ void Ground::UnlockGround() {
             store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
             UpdateIslandProgress(commander->Island->Get());
             CompetitorsEnter = false;
+            rivalBuyer = RivalEconomyOf(*buyer);
         } else {
             if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstGroundPurchased)) {
                 store->SetString(SaveKeys::FirstGroundPurchased, SaveFlags::Done);
@@ -222,6 +225,11 @@ void Ground::UnlockGround() {
     InArea = false;
     // The unlock animation plays a second, then the plot's logic rests again.
     Invoke("DisableAnimatorBuilding", 1.0f);
+    // A rival buyer plans its next step once the plot is its own.
+    if (rivalBuyer) {
+        rivalBuyer->GoToGround = false;
+        rivalBuyer->ManageMissions();
+    }
 }
 
 void Ground::DisableAnimatorBuilding() {
@@ -261,7 +269,7 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
     auto commander = ViewCommander(o);
     if (!commander) return;
     if (commander->Kind == CommanderKind::Competitor) {
-        // A rival counts only on its way to this very plot; its walking comes with its economy.
+        ServeRival(o);
         return;
     }
     if (commander->Kind != CommanderKind::Principal) return;
@@ -291,6 +299,14 @@ void DetectCadre::OnTriggerExit(Collider& other) {
 }
 
 void DetectCadre::OpenGroundGuide(GameObject& Object) { OpenFor(Object); }
+
+void DetectCadre::ServeRival(GameObject& Rival) {
+    // A rival counts only on its way to this very plot.
+    RivalEconomy* rival = RivalEconomyOf(Rival);
+    bh::Ground* ground = Ground.Get();
+    if (Open || !rival || !ground || !rival->GoToGround || rival->Available_Ground.Get() != &ground->gameObject()) return;
+    OpenFor(Rival);
+}
 
 void DetectCadre::CloseCadre() {
     if (bh::Ground* ground = Ground.Get()) {
