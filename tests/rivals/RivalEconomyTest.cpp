@@ -241,6 +241,25 @@ TEST_F(RivalAtWork, ItGoesToASiteOnlyWithTheBricksToFinishItAndLeavesItFinished)
     }
 }
 
+TEST_F(RivalAtWork, WithEveryPlotBoughtButATowerOwedTheSoldiersMissionGoesOnToBuildingNotToRetiring) {
+    // Its four plots bought, its one tower half built, no soldier: no tower has room for soldiers.
+    StartWith([](Store& s) {
+        OwnSiteMissing(s, 12, 0);
+        s.SetInt(SaveKeys::LimitedGround(kRival), 4);
+        s.SetInt(SaveKeys::LengthMissions(kRival), 0);
+    });
+    rival->ManageMissions();
+    EXPECT_EQ(store().GetInt(SaveKeys::LengthMissions(kRival)), 2);
+    EXPECT_TRUE(rival->Model->activeSelf());
+    EXPECT_TRUE(rival->GoToCraft);  // gathering the 12 bricks the tower still needs
+    EXPECT_EQ(rival->HowManyRock, 12);
+    ASSERT_TRUE(RunUntil([&] { return Tower()->IsComplete(); }, 120));
+    // Then its soldiers, and only then it retires.
+    ASSERT_TRUE(RunUntil([&] { return !rival->Model->activeSelf(); }, 300));
+    EXPECT_EQ(store().GetInt(SaveKeys::LengthSoldiers(kRival)), 5);
+    EXPECT_EQ(store().GetInt(SaveKeys::LimitedBuilding(kRival)), 1);
+}
+
 // ---------------------------------------------------------------- served on arrival
 
 TEST_F(RivalAtWork, AWalkThatStartsInsideItsTargetIsServedWhenItEnds) {
