@@ -4,18 +4,19 @@
 // level standing still with nobody at work. Each run
 // is a minute of game time at 1/60 s frames; loading the level is not counted. Prints the wall
 // time of a frame and what the rivals got done in the minute.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+
 #include "rivals/Competitors.h"
 #include "world/GameHooks.h"
 #include "world/common/SaveKeys.h"
@@ -84,7 +85,8 @@ void BM_RivalsMinute(benchmark::State& state) {
         Store* store = session.scene().FindService<Store>();
         bricks = grounds = towers = 0;
         for (Competitors* c : all) {
-            bricks += store->GetInt(SaveKeys::LengthBrick(c->Name)) + store->GetInt(SaveKeys::RivalMoney(c->Name));
+            bricks +=
+                store->GetInt(SaveKeys::LengthBrick(c->Name)) + store->GetInt(SaveKeys::RivalMoney(c->Name));
             grounds += store->GetInt(SaveKeys::LimitedGround(c->Name));
             towers += store->GetInt(SaveKeys::LimitedBuilding(c->Name));
         }

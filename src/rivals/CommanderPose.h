@@ -13,7 +13,7 @@ namespace bh {
 class Animator;
 
 class CommanderPose : public Behaviour<CommanderPose> {
-public:
+  public:
     // ---- editor-set ----
     Handle<GameObject> Figure;  // bobs while running
     Handle<GameObject> Hammer;  // swings about its local x axis
@@ -25,7 +25,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     Handle<Animator> am_;
     float figureY_ = 0;
 };

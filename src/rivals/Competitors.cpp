@@ -16,6 +16,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
+
 #include "world/common/BuildingSite.h"
 #include "world/common/CommanderAnimation.h"
 #include "world/common/Island.h"
@@ -123,12 +124,23 @@ void Competitors::ManageMissions() {
     if (Rigidbody* rb = rb_.Get(); rb && rb->isKinematic()) rb->SetIsKinematic(false);
     if (StartWar) return;
     switch (Stored(SaveKeys::LengthMissions(Name))) {
-        case 0: BuySoldiers(); break;
-        case 1: BuyGround(); break;
-        case 2: BuildTower(); break;
-        case 3: ChooseMission(); break;
-        case 4: Retire(); break;
-        default: break;
+        case 0:
+            BuySoldiers();
+            break;
+        case 1:
+            BuyGround();
+            break;
+        case 2:
+            BuildTower();
+            break;
+        case 3:
+            ChooseMission();
+            break;
+        case 4:
+            Retire();
+            break;
+        default:
+            break;
     }
 }
 
@@ -195,7 +207,7 @@ void Competitors::BuySoldiers() {
 }
 
 std::optional<PlotFacts> Competitors::PlotOrNextMission(const std::string& CountKey, int Limit,
-                                                      bool (*Takes)(const Store&, const PlotFacts&)) {
+                                                        bool (*Takes)(const Store&, const PlotFacts&)) {
     Store* store = SaveStore();
     bh::Island* island = OwnIsland();
     if (!store || !island) return std::nullopt;
@@ -212,8 +224,8 @@ std::optional<PlotFacts> Competitors::PlotOrNextMission(const std::string& Count
 
 void Competitors::BuyGround() {
     Available_Building = nullptr;
-    std::optional<PlotFacts> plot =
-        PlotOrNextMission(SaveKeys::LimitedGround(Name), LimiteGround, [](const Store& store, const PlotFacts& p) {
+    std::optional<PlotFacts> plot = PlotOrNextMission(
+        SaveKeys::LimitedGround(Name), LimiteGround, [](const Store& store, const PlotFacts& p) {
             return store.GetString(SaveKeys::GroundState(*p.Name)) == SaveFlags::Locked;
         });
     Available_Ground = plot ? plot->Object : nullptr;
@@ -231,8 +243,8 @@ void Competitors::BuyGround() {
 void Competitors::BuildTower() {
     Available_Ground = nullptr;
     // No unfinished tower on a plot it owns before the limit: building is over for good.
-    std::optional<PlotFacts> plot =
-        PlotOrNextMission(SaveKeys::LimitedBuilding(Name), LimiteBuilding, [](const Store& store, const PlotFacts& p) {
+    std::optional<PlotFacts> plot = PlotOrNextMission(
+        SaveKeys::LimitedBuilding(Name), LimiteBuilding, [](const Store& store, const PlotFacts& p) {
             return p.Tower && BuildingSiteOf(p.Site) && Owned(store, p) && !Finished(store, p);
         });
     Available_Building = plot ? plot->Site : nullptr;
@@ -406,7 +418,8 @@ GameObject* Competitors::WalkTarget() const {
 void Competitors::Update() {
     if (!walking_ || !InMissions || StartWar) return;
     NavAgent* agent = nma_.Get();
-    if (!agent || !agent->HasDestination() || agent->PathPending() || agent->RemainingDistance() > kArrived) return;
+    if (!agent || !agent->HasDestination() || agent->PathPending() || agent->RemainingDistance() > kArrived)
+        return;
     // The walk is over. Whatever it walked to serves it now if its volume did not (it set out
     // from inside it, or it stands at the end of a walk that does not quite reach it).
     walking_ = false;

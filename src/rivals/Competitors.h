@@ -25,6 +25,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+
 #include "world/common/GameServices.h"
 #include "world/common/Island.h"
 #include "world/common/RivalEconomy.h"
@@ -38,7 +39,7 @@ class Rigidbody;
 class Store;
 
 class Competitors : public Behaviour<Competitors>, public RivalEconomy {
-public:
+  public:
     // ---- set at creation by MainGame ----
     std::string Name;  // owner name: every stored key of the rival ends with it
     Handle<GameObject> Island;
@@ -93,8 +94,8 @@ public:
 
     // ============================== economy (Competitors.cpp) ==============================
     // ---- state ----
-    bool InMissions = false;  // awake: its missions run (a retired rival keeps it set)
-    int HowManyRock = 0;      // bricks the current gathering aims at
+    bool InMissions = false;   // awake: its missions run (a retired rival keeps it set)
+    int HowManyRock = 0;       // bricks the current gathering aims at
     Handle<GameObject> Stone;  // the stone being smashed, until the hammer hits it
     Handle<GameObject> Market;
     Handle<GameObject> PlayerPrincipal;
@@ -182,7 +183,7 @@ public:
     // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
     void DestroySoldiers(float Delay);
 
-private:
+  private:
     void FindParts();
     bh::Island* OwnIsland() const;
     Store* SaveStore() const;

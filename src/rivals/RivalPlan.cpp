@@ -40,7 +40,8 @@ RivalPlanOutcome PlayRivalPlan(std::span<const RivalPlot> Plots, int LimiteGroun
                 mission = grounds < LimiteGround ? 1 : buildings < LimiteBuilding ? 2 : 4;
                 continue;
             }
-            int missing = std::min(CapacityTowers - stationed[static_cast<size_t>(t)], limitSoldiers - out.Soldiers);
+            int missing =
+                std::min(CapacityTowers - stationed[static_cast<size_t>(t)], limitSoldiers - out.Soldiers);
             stationed[static_cast<size_t>(t)] += missing;
             out.Soldiers += missing;
         } else if (mission == 1) {

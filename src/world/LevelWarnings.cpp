@@ -24,19 +24,22 @@ std::vector<std::string> LevelWarnings(const MainGame& game) {
             const Ground* ground = g.Get();
             if (!ground) continue;
             const bool tower = ground->Types == Ground::Type::Tower;
-            const Building* site = tower && ground->Building ? ground->Building->GetComponentInChildren<Building>(true)
-                                                            : nullptr;
+            const Building* site = tower && ground->Building
+                                       ? ground->Building->GetComponentInChildren<Building>(true)
+                                       : nullptr;
             plots.push_back({!ground->Free, tower, site && site->Already_Built});
         }
-        const RivalPlanOutcome plan = PlayRivalPlan(plots, l.LimiteGround[i], l.LimiteBuilding[i], l.CapacityTowers[i]);
+        const RivalPlanOutcome plan =
+            PlayRivalPlan(plots, l.LimiteGround[i], l.LimiteBuilding[i], l.CapacityTowers[i]);
         if (plan.ReachesLimits) continue;
-        out.push_back("island " + std::to_string(i) + " (Competitor): in the order of its plots its rival gets " +
-                      std::to_string(plan.Grounds) + " of " + std::to_string(l.LimiteGround[i]) + " plots, " +
-                      std::to_string(plan.Buildings) + " of " + std::to_string(l.LimiteBuilding[i]) + " towers and " +
-                      std::to_string(plan.Soldiers) + " of " +
-                      std::to_string(l.LimiteBuilding[i] * l.CapacityTowers[i]) +
-                      " soldiers (it builds only on the tower plots it owns when it has just bought a plot: put "
-                      "its tower plots first among the plots for sale)");
+        out.push_back(
+            "island " + std::to_string(i) + " (Competitor): in the order of its plots its rival gets " +
+            std::to_string(plan.Grounds) + " of " + std::to_string(l.LimiteGround[i]) + " plots, " +
+            std::to_string(plan.Buildings) + " of " + std::to_string(l.LimiteBuilding[i]) + " towers and " +
+            std::to_string(plan.Soldiers) + " of " +
+            std::to_string(l.LimiteBuilding[i] * l.CapacityTowers[i]) +
+            " soldiers (it builds only on the tower plots it owns when it has just bought a plot: put "
+            "its tower plots first among the plots for sale)");
     }
     return out;
 }

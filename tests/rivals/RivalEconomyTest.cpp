@@ -57,7 +57,8 @@ struct RivalLevel {
         std::vector<GameObject*> out;
         for (size_t i = 0; i < island->PlotCount(); ++i) {
             auto plot = island->PlotAt(i);
-            if (!plot || !plot->Stone || store().GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked)
+            if (!plot || !plot->Stone ||
+                store().GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked)
                 continue;
             for (auto& s : plot->Stones) out.push_back(s.Get());
         }
@@ -69,7 +70,8 @@ struct RivalLevel {
     }
     BuildingSite* Tower() {
         for (size_t i = 0; i < island->PlotCount(); ++i)
-            if (auto plot = island->PlotAt(i); plot && *plot->Name == kTower) return BuildingSiteOf(plot->Site);
+            if (auto plot = island->PlotAt(i); plot && *plot->Name == kTower)
+                return BuildingSiteOf(plot->Site);
         return nullptr;
     }
     // `at` moved `d` toward the rival's spawn point (heights ignored).
@@ -278,16 +280,15 @@ TEST_F(RivalAtWork, AWalkThatStartsInsideItsTargetIsServedWhenItEnds) {
          },
          [](RivalLevel& t) { return t.island->Market->transform().position(); },
          [](RivalLevel& t) { return t.store().GetInt(SaveKeys::LengthSoldiers(kRival)) == 5; }},
-        {"the tower site takes its bricks",
-         [](Store& s) { OwnSiteMissing(s, 12, 20); },
+        {"the tower site takes its bricks", [](Store& s) { OwnSiteMissing(s, 12, 20); },
          [](RivalLevel& t) {
              for (size_t i = 0; i < t.island->PlotCount(); ++i)
-                 if (auto p = t.island->PlotAt(i); p && *p->Name == kTower) return p->Site->transform().position();
+                 if (auto p = t.island->PlotAt(i); p && *p->Name == kTower)
+                     return p->Site->transform().position();
              return Vec3{};
          },
          [](RivalLevel& t) { return t.Tower()->IsComplete(); }},
-        {"the plot takes its price",
-         [](Store& s) { s.SetInt(SaveKeys::RivalMoney(kRival), 1000); },
+        {"the plot takes its price", [](Store& s) { s.SetInt(SaveKeys::RivalMoney(kRival), 1000); },
          [](RivalLevel& t) { return t.island->PlotAt(0)->Object->transform().position(); },
          [](RivalLevel& t) { return t.store().GetString(SaveKeys::GroundOwner(kTower)) == kRival; }},
     };

@@ -20,7 +20,12 @@ TEST(RivalPlan, OnlyTowerPlotsFirstAmongThoseForSaleLetTheRivalReachItsLimits) {
         RivalPlanOutcome expected;
     };
     const C cases[] = {
-        {"a tower first: one tower, its five soldiers, four plots", {t, n, n, n, n}, 4, 1, 5, {4, 1, 5, true}},
+        {"a tower first: one tower, its five soldiers, four plots",
+         {t, n, n, n, n},
+         4,
+         1,
+         5,
+         {4, 1, 5, true}},
         {"a plain plot first: building is given up, no soldier", {n, t, n, n, n}, 4, 1, 5, {4, 0, 0, false}},
         {"two towers owed, the second after a plain plot", {t, n, t, n, n}, 5, 2, 6, {5, 1, 6, false}},
         {"two towers first", {t, t, n, n, n}, 5, 2, 6, {5, 2, 12, true}},

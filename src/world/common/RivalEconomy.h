@@ -9,7 +9,7 @@
 namespace bh {
 
 class RivalEconomy {
-public:
+  public:
     virtual ~RivalEconomy() = default;
 
     // ---- where the rival is heading: each decision sets one, the thing that serves it clears it ----
@@ -40,7 +40,7 @@ inline RivalEconomy* RivalEconomyOf(GameObject& o) { return o.GetComponent<Rival
 // and also on arriving at the end of its walk, so that a rival that set out from inside the volume
 // (and so never enters it) does not stand there forever.
 class RivalService {
-public:
+  public:
     virtual ~RivalService() = default;
     // Does what the thing does for a rival that walks in; nothing when the rival is not heading
     // here.

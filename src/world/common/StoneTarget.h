@@ -6,7 +6,7 @@
 namespace bh {
 
 class StoneTarget {
-public:
+  public:
     virtual ~StoneTarget() = default;
     // Smashed and not yet whole again: touching it does nothing.
     virtual bool IsSmashed() const = 0;
