@@ -28,7 +28,7 @@ PLANS = [
     # are tower plots; a free stone field on either side of its spawn point always leaves it a
     # stone more than 4 away.
     ["n t n s n",
-     "s n M n n",
+     "s n M n t",
      "S n @ n S",
      "n B n s n",
      "t n n n s"],
