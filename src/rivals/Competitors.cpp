@@ -70,6 +70,10 @@ void Competitors::Start() {
     GetData();
     if (GameServices* game = game_.Get(scene())) PlayerPrincipal = game->Principal();
     if (bh::Island* island = OwnIsland()) Market = island->Market;
+    // Where it stands to sell: the market's selling point, or the market itself.
+    GameObject* market = Market.Get();
+    GameObject* point = market ? market->transform().Find("Selling_Point") : nullptr;
+    sellingPoint_ = point ? point : market;
     CheckIsland();
 }
 
@@ -262,10 +266,10 @@ void Competitors::BuildTower() {
 
 void Competitors::RaiseMoney(int Price) {
     GameObject* market = Market.Get();
-    GameObject* point = market ? market->transform().Find("Selling_Point") : nullptr;
-    if (market && LengthBricks >= Price - Money) {
+    GameObject* point = sellingPoint_.Get();
+    if (market && point && LengthBricks >= Price - Money) {
         GoToMarket = true;
-        ManageMouvement(point ? *point : *market);
+        ManageMouvement(*point);
     } else {
         HowManyRock = Price - Money;
         ManageStones();

@@ -217,6 +217,7 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     Handle<NavAgent> nma_;
     Handle<Rigidbody> rb_;
     GameServicesRef game_;
+    Handle<GameObject> sellingPoint_;
     bool walking_ = false;  // a walk is under way (set by ManageMouvement, ended by an arrival)
 };
 
