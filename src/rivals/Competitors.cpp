@@ -437,6 +437,12 @@ void Competitors::Update() {
         ManageStones();
     } else if (target) {
         if (auto* service = target->GetComponentInChildren<RivalService>()) service->ServeRival(gameObject());
+        // A market serves at once (a plot takes a few frames); one that did not leaves the rival to
+        // decide again rather than stand there.
+        if (GoToMarket) {
+            GoToMarket = false;
+            ManageMissions();
+        }
     }
 }
 
