@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "economy/CommanderAnimation.h"
+#include "world/common/CommanderAnimation.h"
 #include "economy/Ground.h"
 #include "economy/Stone.h"
 #include "platform/anim/Animator.h"

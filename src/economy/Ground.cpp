@@ -237,6 +237,7 @@ void Ground::Update() {
             if (!CompetitorsEnter) {
                 Vec3 at = transform().position();
                 buyer->transform().LookAt({at.x, buyer->transform().position().y, at.z});
+                if (RivalEconomy* economy = RivalEconomyOf(*buyer)) economy->Move(false);
                 CompetitorsEnter = true;
             }
         }
@@ -249,6 +250,7 @@ void Ground::UnlockGround() {
     Store* store = scene().FindService<Store>();
     GameObject* buyer = Buyer.Get();
     if (!store || !buyer) return;
+    RivalEconomy* rivalBuyer = nullptr;
     // The plot's state, its owner and the buyer's counters are one purchase: stored all or none.
     store->Group([&] {
         store->SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
@@ -261,6 +263,7 @@ void Ground::UnlockGround() {
             store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
             UpdateIslandProgress(commander->Island->Get());
             CompetitorsEnter = false;
+            rivalBuyer = RivalEconomyOf(*buyer);
         } else {
             TutorialActionDone(*this, SaveKeys::FirstGroundPurchased);
             store->SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
@@ -277,6 +280,11 @@ void Ground::UnlockGround() {
     InArea = false;
     // The unlock animation plays a second, then the plot's logic rests again.
     Invoke("DisableAnimatorBuilding", 1.0f);
+    // A rival buyer plans its next step once the plot is its own.
+    if (rivalBuyer) {
+        rivalBuyer->GoToGround = false;
+        rivalBuyer->ManageMissions();
+    }
 }
 
 void Ground::DisableAnimatorBuilding() {
@@ -316,7 +324,7 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
     auto commander = ViewCommander(o);
     if (!commander) return;
     if (commander->Kind == CommanderKind::Competitor) {
-        // A rival counts only on its way to this very plot; its walking comes with its economy.
+        ServeRival(o);
         return;
     }
     if (commander->Kind != CommanderKind::Principal) return;
@@ -346,6 +354,14 @@ void DetectCadre::OnTriggerExit(Collider& other) {
 }
 
 void DetectCadre::OpenGroundGuide(GameObject& Object) { OpenFor(Object); }
+
+void DetectCadre::ServeRival(GameObject& Rival) {
+    // A rival counts only on its way to this very plot.
+    RivalEconomy* rival = RivalEconomyOf(Rival);
+    bh::Ground* ground = Ground.Get();
+    if (Open || !rival || !ground || !rival->GoToGround || rival->Available_Ground.Get() != &ground->gameObject()) return;
+    OpenFor(Rival);
+}
 
 void DetectCadre::CloseCadre() {
     if (bh::Ground* ground = Ground.Get()) {

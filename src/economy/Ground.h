@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "world/common/GameServices.h"
+#include "world/common/RivalEconomy.h"
 
 namespace bh {
 
@@ -124,7 +125,7 @@ private:
 namespace bh {
 
 // The frame around a plot for sale: the trigger volume that notices a buyer.
-class DetectCadre : public Behaviour<DetectCadre> {
+class DetectCadre : public Behaviour<DetectCadre>, public RivalService {
 public:
     Handle<GameObject> AM;  // object with the frame's animator ("Cadre Ground Open" / "Cadre Ground Close")
     Handle<bh::Ground> Ground;
@@ -141,6 +142,8 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
     void OpenGroundGuide(GameObject& Object);
+    // Opens for a rival on its way to buy this very plot.
+    void ServeRival(GameObject& Rival) override;
     void CloseCadre();
     void DisableAnimator();
 

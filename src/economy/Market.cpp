@@ -49,13 +49,7 @@ void Market::OnTriggerEnter(Collider& other) {
     auto commander = ViewCommander(o);
     if (!commander) return;
     if (commander->Kind == CommanderKind::Competitor) {
-        // Rivals sell their whole load at once; their walking to the market comes with their economy.
-        if (commander->LengthBricks && *commander->LengthBricks >= 1) {
-            *commander->Money += *commander->LengthBricks;
-            if (Store* store = scene().FindService<Store>())
-                store->SetInt(SaveKeys::RivalMoney(*commander->Name), *commander->Money);
-            commander->ChargeBrick(-*commander->LengthBricks);
-        }
+        ServeRival(o);
         return;
     }
     if (commander->Kind != CommanderKind::Principal) return;
@@ -79,6 +73,19 @@ void Market::OnTriggerEnter(Collider& other) {
         player->Move(false);
         player->StopMove = true;
     }
+}
+
+void Market::ServeRival(GameObject& Rival) {
+    auto commander = ViewCommander(Rival);
+    RivalEconomy* rival = RivalEconomyOf(Rival);
+    if (!commander || !rival || !commander->LengthBricks || !rival->GoToMarket) return;
+    const int load = *commander->LengthBricks;
+    if (load < 1) return;
+    rival->SellBrick(load);
+    rival->DischargeBrick(load);
+    rival->Move(false);
+    rival->GoToMarket = false;
+    rival->ManageMissions();
 }
 
 void Market::OnTriggerExit(Collider& other) {

@@ -11,10 +11,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "world/common/GameServices.h"
 #include "world/common/PlotContent.h"
+#include "world/common/RivalEconomy.h"
 
 namespace bh {
 
-class Market : public Behaviour<Market>, public PlotContent {
+class Market : public Behaviour<Market>, public PlotContent, public RivalService {
 public:
     // ---- editor-set ----
     Handle<GameObject> Selling_Point;
@@ -54,6 +55,8 @@ public:
     void OnPlotOwnerChange() override { OwnerChange(); }
     // One sale to the player standing in the market.
     void Sell();
+    // A rival on its way here sells its whole load at once, stops and plans its next step.
+    void ServeRival(GameObject& Rival) override;
 
 private:
     void Deliver();

@@ -12,10 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "world/common/GameServices.h"
+#include "world/common/StoneTarget.h"
 
 namespace bh {
 
-class Stone : public Behaviour<Stone> {
+class Stone : public Behaviour<Stone>, public StoneTarget {
 public:
     // ---- editor-set ----
     Handle<GameObject> Rocks;  // template of the rock group
@@ -41,7 +42,8 @@ public:
     void Update() override;
 
     // The stone is smashed by Object (a commander or a worker).
-    void SmashingStones(GameObject& Object);
+    void SmashingStones(GameObject& Object) override;
+    bool IsSmashed() const override { return IsDestroy; }
     void ShowRock();
     // Starts the regrowth, or puts it off while someone stands where the stone would be.
     void ResetStone();

@@ -1,9 +1,21 @@
 #pragma once
-// A rival commander: the computer-controlled owner of a rival island. This holds its owner data
-// and the limits it is created with; its economy loop wakes it along the island chain.
+// A rival commander: the computer-controlled owner of a rival island. It plays the player's
+// economy on its own island: it smashes stones into bricks, sells them at its market, buys plots,
+// builds towers and buys soldiers to fill them. It has no per-frame decision loop: a decision
+// picks a target and sends it walking; the target (a stone, the market, a plot, a tower site)
+// calls back when it is reached or done, and the rival decides again. What it works on is the
+// stored mission counter ("LengthMissions" + Name), so a restart resumes the same mission:
+//   0 buy soldiers for the towers   1 buy a plot   2 build a tower   3 choose   4 retire
+// It sleeps hidden at its bunker until the island before its own is the player's, and retires
+// there once it has reached its limits. War (Competitors_War.cpp) pauses the economy.
+//
+// Sections: economy (Competitors.cpp): data | start-up and waking | missions | gathering |
+//           the brick stack and money | walking and arrivals; war (Competitors_War.cpp)
 
-#include <string>
+#include <array>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -12,40 +24,128 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+
+#include "world/common/GameServices.h"
+#include "world/common/Island.h"
+#include "world/common/RivalEconomy.h"
 
 namespace bh {
 
+class Animator;
 class Island;
+class NavAgent;
+class Rigidbody;
+class Store;
 
-class Competitors : public Behaviour<Competitors> {
-public:
-    std::string Name;
+class Competitors : public Behaviour<Competitors>, public RivalEconomy {
+  public:
+    // ---- set at creation by MainGame ----
+    std::string Name;  // owner name: every stored key of the rival ends with it
     Handle<GameObject> Island;
     Handle<Material> Original_Material;
     Handle<Material> Mesh_Material;
 
+    // ---- record (mirrored in the store) ----
     int Money = 0;
     int LengthBricks = 0;
     int LengthSoldiers = 0;
+    // ---- limits, from the level design record at every start (ManagePlayerData) ----
     int SoldierPrice = 0;
     int LimiteGround = 0;
     int LimiteBuilding = 0;
     int CapacityTowers = 0;
-    int LimiteSoldiers = 0;
-    // How many times the rival was asked to re-check its island (its economy decides what to do).
+    int LimiteSoldiers = 0;  // LimiteBuilding x CapacityTowers
+    // How many times the rival was asked to check its island (its first frame, and each island
+    // that changed hands).
     int CheckCount = 0;
 
     // ---- editor-set ----
-    Handle<MeshRenderer> SMR;
-    Handle<GameObject> Model;
+    Handle<MeshRenderer> SMR;  // the body, in the rival's own skin
+    Handle<GameObject> Model;  // the visible figure; hidden while it sleeps or has retired
     int LengthBricksAppear = 20;
+    std::vector<Handle<GameObject>> ListBrick;  // the stack's brick figures, bottom first
+    Handle<GameObject> BrickHolder, CarryBag, Hammer;
+    // The two parents of BrickHolder: the body while walking, a still point while it swings.
+    Handle<GameObject> BrickFollowBody, BrickUnfollowBody;
+    Handle<Texture> Icon;
     Handle<GameObject> Soldiers;  // template: the rival's soldier (Competitors_War.cpp)
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"SMR", &Competitors::SMR}, Field{"Model", &Competitors::Model},
+        return std::tuple{Field{"SMR", &Competitors::SMR},
+                          Field{"Model", &Competitors::Model},
                           Field{"LengthBricksAppear", &Competitors::LengthBricksAppear},
+                          Field{"ListBrick", &Competitors::ListBrick},
+                          Field{"BrickHolder", &Competitors::BrickHolder},
+                          Field{"CarryBag", &Competitors::CarryBag},
+                          Field{"Hammer", &Competitors::Hammer},
+                          Field{"BrickFollowBody", &Competitors::BrickFollowBody},
+                          Field{"BrickUnfollowBody", &Competitors::BrickUnfollowBody},
+                          Field{"Icon", &Competitors::Icon},
                           Field{"Soldiers", &Competitors::Soldiers}};
     }
+    // Its own delayed calls, and the two events of its swing.
+    static constexpr auto Operations() {
+        return std::array{Operation{"ManageMissions", &Competitors::ManageMissions},
+                          Operation{"ManageStones", &Competitors::ManageStones},
+                          Operation{"CrackingStone", &Competitors::CrackingStone},
+                          Operation{"ResetAfterCraft", &Competitors::ResetAfterCraft}};
+    }
+
+    // ============================== economy (Competitors.cpp) ==============================
+    // ---- state ----
+    bool InMissions = false;   // awake: its missions run (a retired rival keeps it set)
+    int HowManyRock = 0;       // bricks the current gathering aims at
+    Handle<GameObject> Stone;  // the stone being smashed, until the hammer hits it
+    Handle<GameObject> Market;
+    Handle<GameObject> PlayerPrincipal;
+
+    // ---- start-up and waking ----
+    void Start() override;
+    // Serves the rival when its walk ends inside what it walked to (see RivalService).
+    void Update() override;
+    // Grants the free soldiers once per saved game and takes the island's limits.
+    void ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround, int ValueLimitedBuilding,
+                          int ValueCapacityTowers, int ValueSoldierPrice);
+    // Restores bricks, soldiers and money from the store; the body takes its skin.
+    void GetData();
+    // Wakes the rival when the island before its own is the player's (its first mission 1 s
+    // later); otherwise it sleeps hidden at its bunker. A rival stored as "Death" does nothing.
+    void CheckIsland();
+
+    // ---- missions ----
+    // Runs the stored mission. Nothing while asleep or at war.
+    void ManageMissions() override;
+    // Hidden at the bunker, walking nowhere; InMissions stays as it is.
+    void Retire();
+
+    // ---- gathering ----
+    // Walks to the nearest unlocked stone farther than 4 (planar) that a complete path reaches;
+    // with none, tries again in 1 s. Smashes until LengthBricks reaches HowManyRock.
+    void ManageStones();
+    void CrackingStone();
+    void ResetAfterCraft();
+    void OnCollisionEnter(const Collision& contact) override;
+
+    // ---- the brick stack and money ----
+    void ChargeBrick(int Length);
+    void DischargeBrick(int Length) override;
+    void SellBrick(int Length) override;
+    void SaveDataMoney() override;
+
+    // ---- walking and arrivals ----
+    // Walking (true: "Run" on, the agent resumed) or standing (false: "Run" off, the agent
+    // stopped where it stands).
+    void Move(bool Value) override;
+    // The building pose: true stops it; false ends its walk to the site.
+    void ManageBuild(bool Value);
+    void OnTriggerEnter(Collider& other) override;
+
+    // ---- war and economy ----
+    // War: missions off, every walk forgotten, standing.
+    void StopEconomy();
+    // After a revenge: the missions restart from the first, 1 s later.
+    void ResumeEconomy();
 
     // ============================== war (Competitors_War.cpp) ==============================
     // ---- state ----
@@ -83,13 +183,42 @@ public:
     // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
     void DestroySoldiers(float Delay);
 
-    // Grants the free soldiers once per saved game and takes the island's limits.
-    void ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround, int ValueLimitedBuilding,
-                          int ValueCapacityTowers, int ValueSoldierPrice);
-    // Wakes the rival if its time has come.
-    void CheckIsland();
-    // Adds bricks to the rival's load (its stack has no pieces to show yet) and stores them.
-    void ChargeBrick(int Length);
+  private:
+    void FindParts();
+    bh::Island* OwnIsland() const;
+    Store* SaveStore() const;
+    int Stored(const std::string& key) const;
+    // Stores the mission counter and runs the mission again.
+    void SetMission(int Value);
+    // The first plot `Takes` for a mission that counts under CountKey up to Limit; none (the
+    // next mission already run) once the count has reached the limit or no plot is left.
+    std::optional<PlotFacts> PlotOrNextMission(const std::string& CountKey, int Limit,
+                                               bool (*Takes)(const Store&, const PlotFacts&));
+    void BuySoldiers();
+    void BuyGround();
+    void BuildTower();
+    // Choose mission 0, 1 or 2 by what is still below its limit; retire when nothing is.
+    void ChooseMission();
+    // Walks to (target x, own height, target z).
+    void ManageMouvement(GameObject& Target);
+    // Hidden at the bunker, the agent moved there with it.
+    void GoToBunker();
+    // Where its money comes from for a price it cannot pay: its load, or stones first.
+    void RaiseMoney(int Price);
+    void ParkBricks(const Handle<GameObject>& Parent);
+    void ShowSlots(int From, int To, bool Value);
+    // The thing its walk leads to.
+    GameObject* WalkTarget() const;
+    // It walked into a tower site (or one of its volumes): the chosen one, unfinished, takes its
+    // bricks.
+    void EnterSite(GameObject& o);
+
+    Handle<Animator> am_;
+    Handle<NavAgent> nma_;
+    Handle<Rigidbody> rb_;
+    GameServicesRef game_;
+    Handle<GameObject> sellingPoint_;
+    bool walking_ = false;  // a walk is under way (set by ManageMouvement, ended by an arrival)
 };
 
 }  // namespace bh

@@ -33,6 +33,7 @@ GameObject* SpawnDefender(Scene& scene, const GameObject& Template, Vec3 At) {
 // ============================== the start ==============================
 
 void Competitors::FreezeAllAction() {
+    StopEconomy();
     StartWar = true;
     GoToSoldier = false;
     IsFight = false;
@@ -137,6 +138,7 @@ void Competitors::FinishedWar() {
     IsFight = false;
     SetActive(Model, true);
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthMissions(Name), 0);
+    ResumeEconomy();
     DestroySoldiers(0);
 }
 

@@ -1,6 +1,7 @@
 #include "rivals/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "rivals/CommanderPose.h"
 #include "rivals/Competitors.h"
 #include "world/common/Commanders.h"
 #include "world/common/GameLayers.h"
@@ -9,6 +10,7 @@ namespace bh {
 
 void RegisterRivalComponents(ComponentRegistry& registry) {
     registry.Register<Competitors>("Competitors");
+    registry.Register<CommanderPose>("CommanderPose");
     registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000}});
     RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
 }

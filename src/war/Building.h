@@ -102,6 +102,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     // ---- building ----
     // A commander starts (true) or stops (false) building here.
     void Detected(bool Value, GameObject* Object) override;
+    int BricksToFinish() const override { return static_cast<int>(AllBricks.size()) - LengthBricks; }
     // One brick every Timer seconds while a commander builds.
     void Update() override;
 

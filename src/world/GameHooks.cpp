@@ -83,6 +83,7 @@ Subcommand LevelCommand() {
             return 2;
         }
         out << DescribeLevel(*load.game);
+        for (const std::string& warning : LevelWarnings(*load.game)) err << "bridgehead: warning: " << warning << "\n";
         return 0;
     };
     return c;

@@ -24,7 +24,13 @@ Ground* GroundUnder(const Handle<GameObject>& h) {
 std::optional<PlotFacts> Island::PlotAt(size_t i) const {
     const Ground* ground = i < ListGrounds.size() ? ListGrounds[i].Get() : nullptr;
     if (!ground) return std::nullopt;
-    return PlotFacts{&ground->Name, ground->Types == Ground::Type::Tower, ground->Free};
+    return PlotFacts{&ground->Name,
+                     ground->Types == Ground::Type::Tower,
+                     ground->Free,
+                     ground->Types == Ground::Type::Stone,
+                     &ground->gameObject(),
+                     ground->Building.Get(),
+                     ground->AllStones};
 }
 
 void Island::ManageAntenne() {

@@ -43,5 +43,8 @@ void StartLevel(Scene& scene, MainGame& game);
 // What `bridgehead level check` prints: islands, plots per type and per island, free and priced,
 // bridges and their targets, price ranges.
 std::string DescribeLevel(const MainGame& game);
+// What the level allows but will not play well, one line each: a rival island whose plot order
+// cannot bring its rival to its plot, tower and soldier limits.
+std::vector<std::string> LevelWarnings(const MainGame& game);
 
 }  // namespace bh

@@ -164,9 +164,13 @@ TEST(LevelStart, BeatenRivalIsNotCreatedAndItsIslandIsThePlayers) {
             }
         }
     }
-    // Re-checking rivals reaches the living ones only.
+    // Re-checking rivals reaches the living ones only (each also checked itself at its first frame).
+    std::vector<int> before;
+    for (auto* c : run.scene.FindObjectsOfType<Competitors>()) before.push_back(c->CheckCount);
     run.game->ManageCompetitors();
-    for (auto* c : run.scene.FindObjectsOfType<Competitors>()) EXPECT_EQ(c->CheckCount, 1);
+    auto rivals = run.scene.FindObjectsOfType<Competitors>();
+    ASSERT_EQ(rivals.size(), before.size());
+    for (size_t k = 0; k < rivals.size(); ++k) EXPECT_EQ(rivals[k]->CheckCount, before[k] + 1);
 }
 
 TEST(LevelStart, HandOverGivesTheOwnedPlotsToThePlayer) {

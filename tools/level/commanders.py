@@ -36,15 +36,55 @@ def pictures(folder):
         write_png(os.path.join(folder, skin_file(name)), pixels)
 
 
+def brick_slots():
+    return [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
+            for i in range(BRICK_SLOTS)]
+
+
+# The body is moved by its walk (the stick, or a rival's navigation agent); its rigid body is there
+# to meet stones (contacts) and volumes (triggers). Every axis is frozen (126: all positions and
+# rotations) so that nothing physics does moves it: a stone pushing it out as it steps into it, or
+# a piece of rock, would otherwise leave a velocity that nothing takes away, and it would slide off.
+def body_parts():
+    return [{"type": "Rigidbody", "UseGravity": False, "Constraints": 126, "CanSleep": False},
+            {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
+
+
+def rival(skin, owner, name):
+    """A rival commander: the figure under "Model" (hidden while it sleeps or has retired) in its
+    skin, its hat and bag in its owner colour, the brick stack on its back, a hammer in its hand;
+    a navigation agent walks it, the commander animation controller (added at start) runs its
+    poses, which CommanderPose shows."""
+    model = "Model/"
+    fields = {"type": "Competitors", "SMR": ref(model + "Body"), "Model": ref("Model"), "LengthBricksAppear": 20,
+              "ListBrick": [ref(model + "Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)],
+              "BrickHolder": ref(model + "Back/BrickHolder"), "CarryBag": ref(model + "Back/Bag"),
+              "Hammer": ref(model + "Hammer"), "BrickFollowBody": ref(model + "Back"),
+              "BrickUnfollowBody": ref(model + "Stand"), "Icon": skin_file(skin),
+              "Soldiers": {"template": "Soldier Enemy"}}
+    agent = {"type": "NavAgent", "Speed": 5.5, "Acceleration": 20, "AngularSpeed": 540, "Radius": 0.5, "Height": 2.0}
+    pose = {"type": "CommanderPose", "Figure": ref("Model"), "Hammer": ref(model + "Hammer")}
+    hammer = {"name": "Hammer", "position": [0.65, 1.1, 0.1], "children": [
+        shape("Handle", 1, (0.12, 1.0, 0.12), "Wood", (0, 0.3, 0.25), rotation=[60, 0, 0]),
+        box("Head", (0.5, 0.3, 0.3), "Stone", (0, 0.55, 0.7))]}
+    figure = {"name": "Model", "children": [
+        shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
+        shape("Hat", 1, (1.1, 0.3, 1.1), owner, (0, 2.05, 0)),
+        hammer,
+        {"name": "Back", "children": [box("Bag", (0.8, 0.5, 0.3), owner, (0, 1.2, -0.55)),
+                                      {"name": "BrickHolder", "children": brick_slots()}]},
+        {"name": "Stand"}]}
+    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, pose] + body_parts(),
+            "children": [figure]}
+
+
 def commander(kind, skin, name):
     """A capsule body in its skin with a hat; the player's also carries the brick stack slots on
     its back."""
-    comp = {"Principal": "Character", "Competitor": "Competitors", "Boss": "Boss"}[kind]
+    comp = {"Principal": "Character", "Boss": "Boss"}[kind]
     fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
     if kind != "Boss":
         fields["LengthBricksAppear"] = 20
-    if kind == "Competitor":
-        fields["Soldiers"] = {"template": "Soldier Enemy"}
     extra = []
     if kind == "Principal":
         fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]
@@ -55,20 +95,15 @@ def commander(kind, skin, name):
         # Every axis is frozen (126: all positions and rotations) so that nothing physics does
         # moves him: a stone pushing him out as he steps into it, or a piece of rock, would
         # otherwise leave a velocity that nothing takes away, and he would slide off on his own.
-        extra = [{"type": "PlayerController", "Speed": 7},
-                 {"type": "AudioSource"},
-                 {"type": "Rigidbody", "UseGravity": False, "Constraints": 126, "CanSleep": False},
-                 {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]},
-                 # Inside a bunker or a barn he shows through its walls in red; off elsewhere.
-                 {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"}]
-    layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
+        extra = [{"type": "PlayerController", "Speed": 7}, {"type": "AudioSource"}] + body_parts() + [
+            # Inside a bunker or a barn he shows through its walls in red; off elsewhere.
+            {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"}]
+    layer = {"Principal": 8, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0
     children = [shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
                 shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0))]
     if kind == "Principal":
-        slots = [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
-                 for i in range(BRICK_SLOTS)]
-        children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": slots}]},
+        children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": brick_slots()}]},
                      {"name": "Stand"}]
     return {"name": name, "tag": "Player", "layer": layer, "scale": [scale, scale, scale],
             "components": [fields] + extra, "children": children}
@@ -78,8 +113,11 @@ def templates():
     out = []
     for i, (skin, _) in enumerate(SKINS):
         kind = TYPES[i]
-        name = {"Principal": "Commander Player", "Boss": "Commander Boss"}.get(kind, "Commander Rival %d" % i)
-        out.append(commander(kind, skin, name))
+        if kind == "Competitor":
+            out.append(rival(skin, OWNERS[i], "Commander Rival %d" % i))
+        else:
+            name = {"Principal": "Commander Player", "Boss": "Commander Boss"}[kind]
+            out.append(commander(kind, skin, name))
     return out
 
 

@@ -23,18 +23,21 @@ PLANS = [
      "N S @ N t",
      "n n B s n",
      "t n n n n"],
-    # 1: rival
+    # 1: rival. A rival buys plots in list order (bottom row first, left to right) and builds
+    # only on the tower plots it has bought by then, so its first LimiteBuilding plots for sale
+    # are tower plots; a free stone field on either side of its spawn point always leaves it a
+    # stone more than 4 away.
     ["n t n s n",
      "s n M n t",
-     "N n @ S n",
+     "S n @ n S",
      "n B n s n",
      "t n n n s"],
     # 2: rival with a prison
     ["n s n t n",
-     "t n M n P",
-     "N S @ n s",
+     "n n M n P",
+     "S n @ n S",
      "n B n s n",
-     "n n t n n"],
+     "t t n n n"],
     # 3: boss
     ["n n t n n",
      "s n M n s",
@@ -44,9 +47,9 @@ PLANS = [
     # 4: rival with a reward model and a brick table
     ["n s n t n",
      "R n M n s",
-     "N S @ N K",
+     "S n @ S K",
      "n B n s n",
-     "t n n n t"],
+     "t t n n n"],
 ]
 
 # Tile colours, in the order of the generator's colour table; "=" is a bridge tile.

@@ -18,6 +18,9 @@ class BuildingSite {
     virtual bool IsComplete() const = 0;
     // A commander starts (true) or stops (false) laying bricks here.
     virtual void Detected(bool Value, GameObject* Object) = 0;
+    // Bricks a builder must bring to finish the site: one for each brick still to lay, and one for
+    // the finishing step, which takes none but needs a builder who still carries one.
+    virtual int BricksToFinish() const = 0;
     // Soldiers stationed in the tower.
     virtual int StationedSoldiers() const = 0;
     // Adds Value soldiers to the stationed count (0 only refreshes the label) and stores it.

@@ -4,6 +4,7 @@
 // so they are the composition root's (world/Island.cpp).
 
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,11 @@ struct PlotFacts {
     const std::string* Name = nullptr;  // the key of its stored state (and of its tower site's)
     bool Tower = false;                 // a tower plot
     bool Free = false;                  // owned from the start, never bought
+    // What a rival's missions look at.
+    bool Stone = false;                          // a stone field
+    GameObject* Object = nullptr;                // the plot itself
+    GameObject* Site = nullptr;                  // a tower plot's building site
+    std::span<const Handle<GameObject>> Stones;  // a stone field's stone places
 };
 
 class Island : public Behaviour<Island> {

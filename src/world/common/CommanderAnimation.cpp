@@ -1,4 +1,4 @@
-#include "economy/CommanderAnimation.h"
+#include "world/common/CommanderAnimation.h"
 
 namespace bh {
 
