@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "autopilot/AutopilotCommand.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/app/SaveCommand.h"
@@ -46,6 +47,7 @@ AppHooks GameHooks() {
     };
     hooks.subcommands.push_back(SaveCommand());
     hooks.subcommands.push_back(LevelCommand());
+    hooks.subcommands.push_back(AutopilotCommand());
     return hooks;
 }
 
