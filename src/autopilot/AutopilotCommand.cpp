@@ -206,7 +206,10 @@ const RunReport* MedianRun(const std::vector<RunReport>& runs) {
 
 int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostream& out, std::ostream& err) {
     int status = 0;
-    for (const RunReport& r : runs) status = std::max(status, r.status);
+    for (const RunReport& r : runs) {
+        status = std::max(status, r.status);
+        if (r.status != 0) err << "bridgehead: autopilot: seed " << r.seed << ": " << r.message << "\n";
+    }
     if (runs.size() == 1) WriteRunTable(runs.front(), out);
     else WriteRunsTable(runs, out);
     if (!c.report.empty()) {

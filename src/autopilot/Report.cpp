@@ -300,7 +300,7 @@ std::string SerializeRun(const RunReport& run) {
       << "\n";
     o << "message " << run.message << "\n";
     for (const IslandReport& r : run.islands) {
-        o << "island " << r.bridge << "\n";
+        o << "record " << r.bridge << "\n";
         for (const IslandMeasure& m : IslandMeasures())
             if (auto v = m.get(r)) o << "  " << m.name << " " << *v << "\n";
     }
@@ -329,7 +329,7 @@ std::optional<RunReport> ParseRun(const std::string& text) {
             head = !words.fail();
         } else if (word == "message") {
             run.message = line.size() > 8 ? line.substr(8) : "";
-        } else if (word == "island") {
+        } else if (word == "record") {
             run.islands.emplace_back();
             run.islands.back().bridge = line.size() > 7 ? line.substr(7) : "";
         } else if (word == "owners") {
