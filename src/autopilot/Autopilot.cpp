@@ -416,9 +416,21 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
             }
         }
     }
+    // Along the walkable surface to that point: where land meets a bridge's deck the straight
+    // line may run off it.
+    switch (host_.SteerTo(aim, 0.05f)) {
+        case ScenarioHost::GotoState::Moving: return Walk::Moving;
+        case ScenarioHost::GotoState::Arrived:
+            if (host_.SteerTo(point, radius) == ScenarioHost::GotoState::Arrived) {
+                host_.SetStick(0, 0);
+                return Walk::Arrived;
+            }
+            return Walk::Moving;
+        default: break;
+    }
+    // Off the walkable surface's reach: straight at it, the land's edge holds him.
     Vec3 d{aim.x - me.x, 0, aim.z - me.z};
-    float len = std::hypot(d.x, d.z);
-    if (len < 0.05f) d = {point.x - me.x, 0, point.z - me.z}, len = std::hypot(d.x, d.z);
+    const float len = std::hypot(d.x, d.z);
     if (len < 1e-4f) {
         host_.SetStick(0, 0);
         return Walk::Arrived;
@@ -893,6 +905,13 @@ bool Pilot::StepBuySoldiers() {
     Walk w = WalkTo(building->Purchase_Point->transform().position(), stepTile_, 0.4f);
     if (w == Walk::NoPath) return true;
     auto* ui = session_.scene().FindService<UiService>();
+    if (settings_.trace && std::fmod(time_ - stepStarted_, 5.0) < session_.FrameStep()) {
+        GameObject* panel = ui ? ui->FindObject("PanelPurchaseSoldiers") : nullptr;
+        std::cerr << "  soldiers at " << t.ground->Name << ": walk " << static_cast<int>(w) << " me " << Me().x << ","
+                  << Me().z << " point " << building->Purchase_Point->transform().position().x << ","
+                  << building->Purchase_Point->transform().position().z << " panel "
+                  << (panel && panel->activeInHierarchy()) << "\n";
+    }
     if (w == Walk::Arrived && ui) {
         GameObject* panel = ui->FindObject("PanelPurchaseSoldiers");
         if (panel && panel->activeInHierarchy()) {

@@ -286,8 +286,13 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
                     false)
             << std::right << "\n";
     }
-    for (const RunReport& r : runs)
+    std::vector<std::string> notes;
+    for (const RunReport& r : runs) {
         if (r.status != 0) out << "seed " << r.seed << " stopped: " << r.message << "\n";
+        else if (!r.message.empty() && std::find(notes.begin(), notes.end(), r.message) == notes.end())
+            notes.push_back(r.message);
+    }
+    for (const std::string& n : notes) out << "note: " << n << "\n";
 }
 
 // ============================== between processes ==============================
