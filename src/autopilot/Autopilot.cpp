@@ -106,6 +106,10 @@ class Pilot {
     // ---- walking ----
     enum class Walk { Moving, Arrived, NoPath };
     Walk WalkTo(Vec3 point, int goalTile, float radius);
+    // Walks to `point` and stays there while `measure` (what the thing there changes: his bricks,
+    // a panel shown) moves. A thing that took him in when he had nothing to give or buy waits for
+    // him to come in again: when `measure` stands still for a while he steps out and back in.
+    Walk StandIn(Vec3 point, int tile, float radius, int measure);
     bool PointClear(Vec3 p, const std::vector<char>& allowed) const;
     bool SegmentClear(Vec3 a, Vec3 b, const std::vector<char>& allowed) const;
     Vec3 Me();
@@ -122,7 +126,9 @@ class Pilot {
     Plan MakePlan();
     void Decide();
     int Price(const Tile& t);
-    int SiteBricksLeft(GameObject* site, const std::string& name);
+    // The bricks he must bring to finish a site: those still to lay and one more, since the
+    // finishing step (which lays none) is only taken while he carries one. 0 once it stands.
+    int SiteBricksNeeded(GameObject* site, const std::string& name);
     int Capacity() const;
 
     // ---- the steps ----
@@ -163,6 +169,9 @@ class Pilot {
     int soldierPrice_ = 100;
     std::vector<int> path_;
     int pathGoal_ = -1;
+    int standMeasure_ = 0;
+    double standSince_ = -1;  // game time the measure last moved while he stood there
+    std::optional<Vec3> stepOut_;
     double pathAt_ = -1;
 
     // The record.
@@ -439,18 +448,54 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
     return Walk::Moving;
 }
 
+Pilot::Walk Pilot::StandIn(Vec3 point, int tile, float radius, int measure) {
+    if (stepOut_) {
+        if (PlanarDistance(Me(), *stepOut_) > 0.3f && time_ - standSince_ < 2.0) {
+            WalkTo(*stepOut_, tile, 0.3f);
+            return Walk::Moving;
+        }
+        stepOut_.reset();
+        standSince_ = -1;
+    }
+    Walk w = WalkTo(point, tile, radius);
+    if (w != Walk::Arrived) {
+        standSince_ = -1;
+        return w;
+    }
+    if (standSince_ < 0 || measure != standMeasure_) {
+        standSince_ = time_;
+        standMeasure_ = measure;
+        return w;
+    }
+    if (time_ - standSince_ > 1.5) {
+        // Out of its trigger, on his own ground, and back.
+        std::vector<char> allowed(tiles_.size(), 0);
+        for (size_t i = 0; i < tiles_.size(); ++i) allowed[i] = static_cast<int>(i) == tile || Walkable(static_cast<int>(i), -1);
+        for (Vec3 d : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+            const Vec3 out = point + d * 3.0f;
+            if (PointClear(out, allowed)) {
+                stepOut_ = out;
+                standSince_ = time_;
+                break;
+            }
+        }
+    }
+    return w;
+}
+
 // ============================== the plan ==============================
 
 int Pilot::Price(const Tile& t) {
     return t.ground ? std::max(0, store().GetInt(SaveKeys::GroundPrice(t.ground->Name))) : 0;
 }
 
-int Pilot::SiteBricksLeft(GameObject* site, const std::string& name) {
+int Pilot::SiteBricksNeeded(GameObject* site, const std::string& name) {
     auto* building = site ? site->GetComponent<Building>() : nullptr;
     if (!building) return 0;
     if (store().GetString(SaveKeys::StatusBuilding(name)) == SaveFlags::Complete) return 0;
     const int total = std::max(0, static_cast<int>(building->AllBricks.size()) - 1);
-    return std::max(0, total - store().GetInt(SaveKeys::LengthBricksBuilding(name)));
+    // The site finishes only while he still carries a brick once the last one is laid: one more.
+    return std::max(0, total - store().GetInt(SaveKeys::LengthBricksBuilding(name))) + 1;
 }
 
 int Pilot::Capacity() const {
@@ -648,6 +693,8 @@ void Pilot::Decide() {
     stepObject_ = nullptr;
     stepTile_ = -1;
     stepStarted_ = time_;
+    standSince_ = -1;
+    stepOut_.reset();
     if (s.GetInt(SaveKeys::StartWar) == 1) {
         step_ = Step::War;
         goal_ = "fight the war for Island " + std::to_string(plan_.launch + 1);
@@ -695,13 +742,13 @@ void Pilot::Decide() {
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const Tile& t = tiles_[i];
         if (!t.ground || t.island != p.launch || t.ground->Types != Ground::Type::Tower || !Owned(t)) continue;
-        int left = SiteBricksLeft(t.ground->Building.Get(), t.ground->Name);
+        int left = SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name);
         if (left > 0) {
             sites.push_back(static_cast<int>(i));
             reserve += left;
         }
     }
-    const int bridgeLeft = unlocked ? SiteBricksLeft(bridge->Building.Get(), bridge->Name) : 0;
+    const int bridgeLeft = unlocked ? SiteBricksNeeded(bridge->Building.Get(), bridge->Name) : 0;
     reserve += bridgeLeft;
 
     // A finished tower with room.
@@ -740,7 +787,7 @@ void Pilot::Decide() {
     }
     if (!sites.empty() && bricks > 0) {
         const Tile& t = tiles_[static_cast<size_t>(sites.front())];
-        if (bricks >= SiteBricksLeft(t.ground->Building.Get(), t.ground->Name) || needMoney == 0 ||
+        if (bricks >= SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name) || needMoney == 0 ||
             bricks >= reserve) {
             step_ = Step::BuildTower;
             stepTile_ = sites.front();
@@ -759,7 +806,7 @@ void Pilot::Decide() {
     }
     if (unlocked && !built && p.buy.empty() && sites.empty() &&
         (p.soldiers >= p.desiredSoldiers || roomTower < 0)) {
-        goal_ = "build " + where + " (" + std::to_string(bridgeLeft) + " bricks to lay)";
+        goal_ = "build " + where + " (" + std::to_string(bridgeLeft) + " bricks to bring)";
         if (bricks >= bridgeLeft || (bricks > 0 && bricks >= bridgeLeft)) {
             step_ = Step::BuildBridge;
             for (size_t i = 0; i < tiles_.size(); ++i)
@@ -856,7 +903,7 @@ bool Pilot::StepSell() {
     const int money = store().GetInt(SaveKeys::Money);
     const int bricks = store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal));
     if (money >= stepTarget_ || bricks <= 0) return true;
-    Walk w = WalkTo(market->transform().position(), stepTile_, 1.0f);
+    Walk w = StandIn(market->transform().position(), stepTile_, 1.0f, bricks);
     if (w == Walk::NoPath) return true;
     return time_ - stepStarted_ > 60;
 }
@@ -880,15 +927,14 @@ bool Pilot::StepBuild() {
     if (auto* building = site->GetComponent<Building>()) name = building->Name;
     // The last brick laid, the site finishes on the next step: he stays until it has.
     if (store().GetString(SaveKeys::StatusBuilding(name)) == SaveFlags::Complete) return true;
-    if (SiteBricksLeft(site, name) > 0 && store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal)) <= 0)
-        return true;
+    if (store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal)) <= 0) return true;
     Vec3 at = site->transform().position();
     if (step_ == Step::BuildBridge) {
         auto* bridge = tiles_[static_cast<size_t>(stepTile_)].object->GetComponent<Bridge>();
         if (GameObject* mud = bridge && bridge->Building ? bridge->Building->GetComponent<Building>()->Mud.Get() : nullptr)
             at = mud->transform().position();
     }
-    Walk w = WalkTo(at, stepTile_, 0.5f);
+    Walk w = StandIn(at, stepTile_, 0.5f, store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal)));
     if (w == Walk::NoPath) return true;
     return time_ - stepStarted_ > 60 || store().GetInt(SaveKeys::StartWar) == 1;
 }
@@ -902,19 +948,14 @@ bool Pilot::StepBuySoldiers() {
     const int money = s.GetInt(SaveKeys::Money);
     if (soldiers >= stepTarget_ || money < soldierPrice_ || s.GetInt(SaveKeys::Capacity(t.ground->Name)) >= Capacity())
         return true;
-    Walk w = WalkTo(building->Purchase_Point->transform().position(), stepTile_, 0.4f);
-    if (w == Walk::NoPath) return true;
     auto* ui = session_.scene().FindService<UiService>();
-    if (settings_.trace && std::fmod(time_ - stepStarted_, 5.0) < session_.FrameStep()) {
-        GameObject* panel = ui ? ui->FindObject("PanelPurchaseSoldiers") : nullptr;
-        std::cerr << "  soldiers at " << t.ground->Name << ": walk " << static_cast<int>(w) << " me " << Me().x << ","
-                  << Me().z << " point " << building->Purchase_Point->transform().position().x << ","
-                  << building->Purchase_Point->transform().position().z << " panel "
-                  << (panel && panel->activeInHierarchy()) << "\n";
-    }
+    GameObject* panel = ui ? ui->FindObject("PanelPurchaseSoldiers") : nullptr;
+    const bool shown = panel && panel->activeInHierarchy();
+    // The panel shows while he stands there: the soldiers bought are what moves.
+    Walk w = StandIn(building->Purchase_Point->transform().position(), stepTile_, 0.4f, shown ? soldiers + 1 : 0);
+    if (w == Walk::NoPath) return true;
     if (w == Walk::Arrived && ui) {
-        GameObject* panel = ui->FindObject("PanelPurchaseSoldiers");
-        if (panel && panel->activeInHierarchy()) {
+        if (shown) {
             // One press a frame, as fast as a thumb can go.
             host_.Press("Button_PurchaseSoldier");
             const int after = s.GetInt(SaveKeys::Money);
