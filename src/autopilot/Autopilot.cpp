@@ -17,6 +17,7 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/GameObject.h"
@@ -1114,6 +1115,13 @@ RunReport RunAutopilot(const AutopilotSettings& settings, std::ostream& err) {
     options.seed = settings.seed;
     AppHooks hooks = GameHooks();
     HeadlessSession session(options, hooks, err);
+    const ScenarioParse seeds = ParseScenario(settings.seedLines);
+    if (seeds.errorLine != 0 || !seeds.commands.empty()) {
+        report.status = 2;
+        report.message = "--set: " + (seeds.error.empty() ? std::string("only set lines") : seeds.error);
+        return report;
+    }
+    if (!seeds.seeds.empty()) session.BeforeNextSetUp([&](Store& store) { SeedSave(seeds.seeds, store); });
     if (int status = session.Begin(); status != 0) {
         report.status = status;
         report.message = "the level did not start";

@@ -25,7 +25,8 @@ namespace {
 
 const char* kUsage =
     "usage: bridgehead autopilot [--level DIR] [--save FILE] [--until ISLAND|all] [--seed N]\n"
-    "                            [--report FILE] [--chart FILE] [--runs N] [--jobs N] [--stall S] [--trace]\n";
+    "                            [--report FILE] [--chart FILE] [--runs N] [--jobs N] [--stall S]\n"
+    "                            [--set KEY int|float|text VALUE]... [--trace]\n";
 
 bool ParseWhole(const std::string& s, uint64_t& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -119,6 +120,15 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
         } else if (a == "--stall") {
             if (!whole(n, 1, 86400)) return 2;
             c.settings.stallSeconds = static_cast<double>(n);
+        } else if (a == "--set") {
+            if (i + 3 >= args.size()) {
+                err << "bridgehead: autopilot: --set wants KEY int|float|text VALUE\n";
+                return 2;
+            }
+            // As a scenario script's `set` line, quoted so that a key or text may hold spaces.
+            auto quoted = [](const std::string& w) { return "\"" + w + "\""; };
+            c.settings.seedLines += "set " + quoted(args[i + 1]) + " " + args[i + 2] + " " + quoted(args[i + 3]) + "\n";
+            i += 3;
         } else if (a == "--trace") {
             c.settings.trace = true;
         } else {
@@ -257,7 +267,7 @@ Subcommand AutopilotCommand() {
                         s.save = dir.File("save.db");
                     }
                     runs.push_back(RunAutopilot(s, err));
-                    if (runs.front().status == 2 && runs.front().islands.empty()) {
+                    if (runs.front().status == 2) {
                         err << "bridgehead: autopilot: " << runs.front().message << "\n";
                         return 2;
                     }
