@@ -45,6 +45,8 @@ constexpr float kTile = 8.0f;
 // How close to the edge of a plot for sale the commander may walk: his body (0.5 across the
 // middle) must stay out of its frame, which starts 0.3 past the edge.
 constexpr float kEdge = kTile * 0.5f - 0.9f;
+// Wars lost in a row for one island before the autopilot gives up on it.
+constexpr int kWarsToTry = 3;
 
 struct Tile {
     Vec3 at;
@@ -589,6 +591,9 @@ Pilot::Plan Pilot::MakePlan() {
     if (room() < S && p.shortfall.empty())
         p.shortfall = "the soldiers target of " + std::to_string(S) + " (room for " + std::to_string(room()) +
                       " in the towers to be had)";
+    else if (room() <= p.rivalSoldiers && p.shortfall.empty())
+        p.shortfall = "more soldiers than the rival's " + std::to_string(p.rivalSoldiers) + " (room for " +
+                      std::to_string(room()) + " in the towers to be had)";
     p.desiredSoldiers = std::min(p.desiredSoldiers, std::max(S, room()));
     auto plannedPlots = [&] { return p.plots + static_cast<int>(p.buy.size()); };
     while (plannedPlots() < G)
@@ -709,6 +714,15 @@ void Pilot::Decide() {
         return;
     }
     const size_t b = static_cast<size_t>(p.launch);
+    if (!report_.islands.empty() && report_.islands.back().island == p.launch + 1 &&
+        report_.islands.back().warsLost >= kWarsToTry) {
+        std::ostringstream o;
+        o << "lost the war for Island " << p.launch + 1 << " " << kWarsToTry << " times, the last with "
+          << report_.islands.back().soldiersAtWar << " soldiers against " << report_.islands.back().rivalSoldiersAtWar;
+        if (!p.shortfall.empty()) o << "; cannot meet " << p.shortfall;
+        Finish(1, o.str());
+        return;
+    }
     Bridge* bridge = level.Bridge[b] ? level.Bridge[b]->GetComponent<Bridge>() : nullptr;
     if (!bridge) {
         Finish(1, "Island " + std::to_string(p.launch) + " has no bridge to the next island");
@@ -1021,13 +1035,18 @@ void Pilot::Record() {
         progress = true;
         atWar_ = war;
         framesToCount_ = 0;  // a war's end is counted at once, before the plan moves on
+        const LevelGenerator& level = game_->Level();
         if (war) {
             r.warStartedAt = time_;
             r.soldiersAtWar = soldiers;
-            r.rivalSoldiersAtWar = plan_.rivalSoldiers;
-            const LevelGenerator& level = game_->Level();
             r.rivalSoldiersAtWar =
                 s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::CompetitorsName(level.NameWorld, r.island)));
+        } else if (s.GetString(SaveKeys::IslandState(IslandNameOf(level, static_cast<size_t>(r.island)))) !=
+                   SaveFlags::WasColonized) {
+            // Lost: his towers go up in smoke and the bridge with them; the next try takes more
+            // soldiers beyond the rival's.
+            ++r.warsLost;
+            extraSoldiers_ += 2;
         }
     }
     if (war) {
@@ -1090,7 +1109,8 @@ void Pilot::Run() {
         const double allowance = atWar_ ? std::max(settings_.stallSeconds, 300.0) : settings_.stallSeconds;
         if (time_ - lastProgress_ > allowance) {
             std::ostringstream o;
-            o << "no progress for " << static_cast<int>(allowance) << " s of game time while trying to " << goal_;
+            o << "no progress for " << static_cast<int>(allowance) << " s of game time while trying to " << goal_
+              << "; the last step: " << StepName(step_);
             Finish(1, o.str());
         } else if (time_ >= settings_.limitSeconds) {
             Finish(1, "over the limit of " + std::to_string(static_cast<int>(settings_.limitSeconds)) +
