@@ -654,9 +654,7 @@ int Pilot::NearestMarket() {
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const Tile& t = tiles_[i];
         if (!t.ground || t.ground->Types != Ground::Type::Market || !t.ground->Market) continue;
-        if (store().GetString(SaveKeys::GroundOwner(t.ground->Name)) != SaveKeys::Principal &&
-            !(t.island == 0))
-            continue;
+        if (store().GetString(SaveKeys::GroundOwner(t.ground->Name)) != SaveKeys::Principal) continue;
         auto path = PathTo(from, static_cast<int>(i));
         if (path.empty() && static_cast<int>(i) != from) continue;
         if (best < 0 || path.size() < bestLength) best = static_cast<int>(i), bestLength = path.size();

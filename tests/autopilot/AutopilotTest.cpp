@@ -136,6 +136,43 @@ TEST_F(AutopilotOnTheDefaultLevel, BuysOnlyThePlotsItMeansTo) {
     EXPECT_GE(bought, run.islands.front().plotsTarget);
 }
 
+// The rival holds soldiers of its own: the autopilot buys more than it has (room for them too:
+// five soldiers beyond one tower's ten call for a second tower), then wins.
+TEST(AutopilotAgainstARivalWithSoldiers, OutnumbersItAndWins) {
+    testing::TempDir dir;
+    AutopilotSettings s;
+    s.save = dir.File("save.db");
+    s.seedLines = "set LengthSoldiersCompetitorsWorld011 int 12\nset FreeSoldiersCompetitorsWorld011 text Done\n";
+    std::ostringstream err;
+    const RunReport run = RunAutopilot(s, err);
+    EXPECT_EQ(run.status, 0) << run.message;
+    ASSERT_FALSE(run.islands.empty());
+    const IslandReport& r = run.islands.front();
+    EXPECT_TRUE(r.wonAt);
+    EXPECT_EQ(r.rivalSoldiersAtWar, 12);
+    EXPECT_GT(r.soldiersAtWar, 12);
+    EXPECT_EQ(r.warsLost, 0);
+}
+
+// Every island the war takes today: islands 1 and 2 are taken, across the first bridge; the
+// boss's island 3 has no war yet, which ends the run with a note, not a failure.
+TEST(AutopilotUntilAll, TakesEveryIslandTheWarAllowsAndSaysWhereItEnds) {
+    testing::TempDir dir;
+    AutopilotSettings s;
+    s.save = dir.File("save.db");
+    s.untilIsland = -1;
+    std::ostringstream err;
+    const RunReport run = RunAutopilot(s, err);
+    EXPECT_EQ(run.status, 0) << run.message;
+    ASSERT_GE(run.islands.size(), 3u);
+    EXPECT_TRUE(run.islands[0].wonAt);
+    EXPECT_TRUE(run.islands[1].wonAt);
+    EXPECT_FALSE(run.islands[2].wonAt);
+    EXPECT_NE(run.message.find("the war for Island 3 does not start"), std::string::npos) << run.message;
+    ASSERT_GE(run.owners.size(), 3u);
+    EXPECT_EQ(run.owners[2].state, SaveFlags::WasColonized);
+}
+
 // A level whose first bridge asks for more towers than its island has tower plots: the autopilot
 // builds what it can, then stops with status 1 and names the target.
 TEST(AutopilotOnAnUnwinnableLevel, StopsAndNamesTheTargetItCannotMeet) {
