@@ -900,6 +900,7 @@ bool Pilot::StepGather() {
         if (!stone) {
             // Every stone is growing back: he waits where he is, out of their places.
             host_.SetStick(0, 0);
+            Current().stoneWaitSeconds += session_.FrameStep();
             return time_ - stepStarted_ > 0.5;
         }
     }

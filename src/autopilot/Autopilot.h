@@ -51,6 +51,9 @@ struct IslandReport {
     int rivalSoldiersAtWar = 0;  // the rival's, at the start of the last war
     int warsLost = 0;
     int plotsBought = 0;
+    // Game seconds spent wanting bricks with every stone he owns still growing back: the share
+    // of the island that the stones' regrowth, not his walking, decides.
+    double stoneWaitSeconds = 0;
 };
 
 // One island's holder at the end, as the save has it.

@@ -48,6 +48,9 @@ const std::vector<IslandMeasure>& IslandMeasures() {
         BH_COUNT(bricksSold, int64_t),
         BH_COUNT(bricksLaid, int64_t),
         BH_COUNT(plotsBought, int),
+        IslandMeasure{"stoneWaitSeconds", false,
+                      [](const IslandReport& r) -> std::optional<double> { return r.stoneWaitSeconds; },
+                      [](IslandReport& r, double v) { r.stoneWaitSeconds = v; }},
         BH_COUNT(soldiersBought, int),
         BH_COUNT(soldiersLost, int),
         BH_COUNT(soldiersAtWar, int),
@@ -159,7 +162,7 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         << std::setprecision(0) << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0)
         << " game s per wall s)\n";
     out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks got/sold/laid  "
-           "soldiers +/-  rival  lost wars\n";
+           "soldiers +/-  rival  lost wars  stones\n";
     for (const IslandReport& r : run.islands) {
         std::ostringstream money, bricks, soldiers;
         money << r.moneyEarned << "/" << r.moneySpent;
@@ -169,8 +172,8 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
             << Clock(r.plotsMetAt) << std::setw(10) << Clock(r.soldiersMetAt) << std::setw(8)
             << Clock(r.bridgeUnlockedAt) << std::setw(8) << Clock(r.warStartedAt) << std::setw(8) << Clock(r.wonAt)
             << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str() << std::setw(22)
-            << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7) << r.rivalSoldiersAtWar << r.warsLost
-            << std::right << "\n";
+            << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7) << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost
+            << Clock(r.stoneWaitSeconds) << std::right << "\n";
     }
     out << "(times are game minutes:seconds from the start; targets: ";
     for (size_t i = 0; i < run.islands.size(); ++i) {
@@ -178,7 +181,7 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget << "/"
             << r.soldiersTarget;
     }
-    out << " towers/plots/soldiers)\n";
+    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back)\n";
     out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
     if (!run.message.empty()) out << (run.status ? "stopped: " : "note: ") << run.message << "\n";
 }
@@ -263,7 +266,8 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
     }
     out << "autopilot, " << runs.size() << " seeds (" << stopped << " stopped early); game minutes:seconds, "
         << "median [min..max]\n";
-    out << "island  won   took                   war won at             money spent          rival soldiers  lost wars\n";
+    out << "island  won   took                   war won at             money spent          rival soldiers  lost wars  "
+           "stone wait\n";
     auto cell = [](const std::optional<Spread>& s, bool time) {
         if (!s) return std::string("-");
         auto f = [&](double v) { return time ? Clock(v) : Number(std::round(v)); };
@@ -282,8 +286,11 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
             << cell(Over(runs, island,
                          [](const IslandReport& r) -> std::optional<double> { return r.rivalSoldiersAtWar; }),
                     false)
+            << std::setw(11)
             << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.warsLost; }),
                     false)
+            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.stoneWaitSeconds; }),
+                    true)
             << std::right << "\n";
     }
     std::vector<std::string> notes;

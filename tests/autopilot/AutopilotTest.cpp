@@ -227,7 +227,7 @@ TEST(AutopilotRunText, KeepsEveryFigureAcrossProcesses) {
     IslandReport a;
     a.island = 1, a.bridge = "Bridge Island 0", a.towersTarget = 1, a.plotsTarget = 3, a.soldiersTarget = 2;
     a.towersMetAt = 59.5, a.plotsMetAt = 45, a.wonAt = 126.75, a.moneyEarned = 296, a.bricksLaid = 40;
-    a.soldiersBought = 2, a.rivalSoldiersAtWar = 1, a.warsLost = 1;
+    a.soldiersBought = 2, a.rivalSoldiersAtWar = 1, a.warsLost = 1, a.stoneWaitSeconds = 19.25;
     IslandReport b;
     b.island = 2, b.startedAt = 126.75, b.moneySpent = 44;
     run.islands = {a, b};
