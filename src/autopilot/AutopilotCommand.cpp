@@ -203,7 +203,7 @@ std::vector<RunReport> PlaySeeds(const CommandLine& c, std::ostream& err) {
     return runs;
 }
 
-// The run to draw of several: the one whose last win is the median.
+// The run to draw of several: the one whose length in game time is the median.
 const RunReport* MedianRun(const std::vector<RunReport>& runs) {
     std::vector<const RunReport*> sorted;
     for (const RunReport& r : runs) sorted.push_back(&r);
