@@ -64,13 +64,12 @@ struct Key2 {
 
 // ============================== the plan ==============================
 
-enum class Step { None, Gather, WaitStones, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, Done };
+enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, Done };
 
 const char* StepName(Step s) {
     switch (s) {
         case Step::None: return "none";
         case Step::Gather: return "gather bricks";
-        case Step::WaitStones: return "wait for the stones to grow back";
         case Step::Sell: return "sell bricks";
         case Step::BuyPlot: return "buy a plot";
         case Step::BuildTower: return "build a tower";
@@ -855,7 +854,6 @@ void Pilot::DoStep() {
     bool over = true;
     switch (step_) {
         case Step::Gather: over = StepGather(); break;
-        case Step::WaitStones: over = time_ - stepStarted_ > 0.5; break;
         case Step::Sell: over = StepSell(); break;
         case Step::BuyPlot: over = StepBuyPlot(); break;
         case Step::BuildTower:
@@ -1096,7 +1094,6 @@ void Pilot::Finish(int status, const std::string& message) {
 void Pilot::Run() {
     const double dt = session_.FrameStep();
     Decide();
-    plan_.launch = std::max(plan_.launch, 0);
     if (settings_.trace) std::cerr << "autopilot 0s: " << StepName(step_) << " (" << goal_ << ")\n";
     while (!done_) {
         DoStep();
