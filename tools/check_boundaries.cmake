@@ -51,7 +51,7 @@ function(source_files out folder)
 endfunction()
 
 if(RULE STREQUAL "platform")
-  set(game_folders world economy war rivals vehicles presentation rewards shell tutorial)
+  set(game_folders world economy war rivals vehicles presentation rewards shell tutorial autopilot)
   list(JOIN game_folders "|" game_alt)
   # The game's layer names and its player's tag, as strings or as layer constants.
   set(game_words

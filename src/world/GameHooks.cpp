@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "autopilot/AutopilotCommand.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/app/Flags.h"
@@ -51,6 +52,7 @@ AppHooks GameHooks() {
     hooks.switches.push_back(TutorialSwitch());
     hooks.subcommands.push_back(SaveCommand(DefaultLevelKeyCheck()));
     hooks.subcommands.push_back(LevelCommand());
+    hooks.subcommands.push_back(AutopilotCommand());
     return hooks;
 }
 

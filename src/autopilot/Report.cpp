@@ -1,0 +1,373 @@
+// The report's forms: JSON, the table, the spread over seeds, and the text between processes.
+//
+// Sections: figures | one run | several runs | between processes
+
+#include "autopilot/Report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+namespace bh {
+
+// ============================== figures ==============================
+
+namespace {
+#define BH_TIME(field)                                                                         \
+    IslandMeasure {                                                                            \
+        #field, true, [](const IslandReport& r) -> std::optional<double> { return r.field; },  \
+            [](IslandReport& r, double v) { r.field = v; }                                     \
+    }
+#define BH_COUNT(field, type)                                                                                   \
+    IslandMeasure {                                                                                             \
+        #field, false, [](const IslandReport& r) -> std::optional<double> { return static_cast<double>(r.field); }, \
+            [](IslandReport& r, double v) { r.field = static_cast<type>(std::llround(v)); }                     \
+    }
+}  // namespace
+
+const std::vector<IslandMeasure>& IslandMeasures() {
+    static const std::vector<IslandMeasure> measures = {
+        BH_COUNT(island, int),
+        BH_COUNT(towersTarget, int),
+        BH_COUNT(plotsTarget, int),
+        BH_COUNT(soldiersTarget, int),
+        BH_TIME(startedAt),
+        BH_TIME(towersMetAt),
+        BH_TIME(plotsMetAt),
+        BH_TIME(soldiersMetAt),
+        BH_TIME(bridgeUnlockedAt),
+        BH_TIME(warStartedAt),
+        BH_TIME(wonAt),
+        BH_COUNT(moneyEarned, int64_t),
+        BH_COUNT(moneySpent, int64_t),
+        BH_COUNT(bricksGathered, int64_t),
+        BH_COUNT(bricksSold, int64_t),
+        BH_COUNT(bricksLaid, int64_t),
+        BH_COUNT(plotsBought, int),
+        IslandMeasure{"stoneWaitSeconds", false,
+                      [](const IslandReport& r) -> std::optional<double> { return r.stoneWaitSeconds; },
+                      [](IslandReport& r, double v) { r.stoneWaitSeconds = v; }},
+        BH_COUNT(soldiersBought, int),
+        BH_COUNT(soldiersLost, int),
+        BH_COUNT(soldiersAtWar, int),
+        BH_COUNT(rivalSoldiersAtWar, int),
+        BH_COUNT(warsLost, int),
+    };
+    return measures;
+}
+#undef BH_TIME
+#undef BH_COUNT
+
+std::optional<double> IslandDuration(const IslandReport& r) {
+    if (!r.wonAt) return std::nullopt;
+    return *r.wonAt - r.startedAt;
+}
+
+namespace {
+
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
+        else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
+std::string Number(double v) {
+    if (!std::isfinite(v)) return "null";
+    std::ostringstream o;
+    if (v == std::floor(v) && std::fabs(v) < 1e15) o << static_cast<int64_t>(v);
+    else o << std::fixed << std::setprecision(2) << v;
+    return o.str();
+}
+
+std::string Value(std::optional<double> v) { return v ? Number(*v) : "null"; }
+
+// "4:05" for 245 s.
+std::string Clock(std::optional<double> seconds) {
+    if (!seconds) return "-";
+    const int s = static_cast<int>(std::lround(*seconds));
+    std::ostringstream o;
+    o << s / 60 << ":" << std::setw(2) << std::setfill('0') << s % 60;
+    return o.str();
+}
+
+// "snake_case" of a field's name, for JSON.
+std::string JsonName(const char* name) {
+    std::string out;
+    for (const char* c = name; *c; ++c) {
+        if (std::isupper(static_cast<unsigned char>(*c))) out += '_', out += static_cast<char>(std::tolower(*c));
+        else out += *c;
+    }
+    return out;
+}
+
+void WriteIslandJson(const IslandReport& r, std::ostream& out, const char* indent) {
+    out << indent << "{";
+    bool first = true;
+    for (const IslandMeasure& m : IslandMeasures()) {
+        out << (first ? "" : ", ") << Quoted(JsonName(m.name)) << ": " << Value(m.get(r));
+        first = false;
+    }
+    out << ", \"bridge\": " << Quoted(r.bridge) << ", \"duration\": " << Value(IslandDuration(r)) << "}";
+}
+
+}  // namespace
+
+// ============================== one run ==============================
+
+void WriteRunJson(const RunReport& run, std::ostream& out, bool samples) {
+    out << "{\n  \"seed\": " << run.seed << ",\n  \"status\": " << run.status << ",\n  \"message\": "
+        << Quoted(run.message) << ",\n  \"game_seconds\": " << Number(run.gameSeconds)
+        << ",\n  \"wall_seconds\": " << Number(run.wallSeconds) << ",\n  \"game_seconds_per_wall_second\": "
+        << Number(run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0) << ",\n  \"islands\": [";
+    for (size_t i = 0; i < run.islands.size(); ++i) {
+        out << (i ? ",\n" : "\n");
+        WriteIslandJson(run.islands[i], out, "    ");
+    }
+    out << "\n  ],\n  \"end\": {\"money\": " << run.money << ", \"bricks\": " << run.bricks
+        << ", \"soldiers\": " << run.soldiers << ", \"start_money\": " << run.startMoney
+        << ", \"start_soldiers\": " << run.startSoldiers << ", \"owners\": [";
+    for (size_t i = 0; i < run.owners.size(); ++i) {
+        const IslandOwners& o = run.owners[i];
+        out << (i ? ", " : "") << "{\"island\": " << o.island << ", \"state\": " << Quoted(o.state)
+            << ", \"commander\": " << Quoted(o.commander) << ", \"player_plots\": " << o.playerPlots
+            << ", \"other_plots\": " << o.otherPlots << "}";
+    }
+    out << "]}";
+    if (samples) {
+        out << ",\n  \"samples\": [";
+        for (size_t i = 0; i < run.samples.size(); ++i) {
+            const RunSample& s = run.samples[i];
+            out << (i ? ", " : "") << "[" << Number(s.time) << ", " << s.money << ", " << s.bricks << ", " << s.soldiers
+                << "]";
+        }
+        out << "]";
+    }
+    out << "\n}\n";
+}
+
+void WriteRunTable(const RunReport& run, std::ostream& out) {
+    out << "autopilot, seed " << run.seed << ": " << Clock(run.gameSeconds) << " of game time in "
+        << std::fixed << std::setprecision(1) << run.wallSeconds << " s ("
+        << std::setprecision(0) << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0)
+        << " game s per wall s)\n";
+    out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks got/sold/laid  "
+           "soldiers +/-  rival  lost wars  stones\n";
+    for (const IslandReport& r : run.islands) {
+        std::ostringstream money, bricks, soldiers;
+        money << r.moneyEarned << "/" << r.moneySpent;
+        bricks << r.bricksGathered << "/" << r.bricksSold << "/" << r.bricksLaid;
+        soldiers << r.soldiersBought << "/" << r.soldiersLost;
+        out << std::left << std::setw(8) << r.island << std::setw(8) << Clock(r.towersMetAt) << std::setw(8)
+            << Clock(r.plotsMetAt) << std::setw(10) << Clock(r.soldiersMetAt) << std::setw(8)
+            << Clock(r.bridgeUnlockedAt) << std::setw(8) << Clock(r.warStartedAt) << std::setw(8) << Clock(r.wonAt)
+            << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str() << std::setw(22)
+            << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7) << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost
+            << Clock(r.stoneWaitSeconds) << std::right << "\n";
+    }
+    out << "(times are game minutes:seconds from the start; targets: ";
+    for (size_t i = 0; i < run.islands.size(); ++i) {
+        const IslandReport& r = run.islands[i];
+        out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget << "/"
+            << r.soldiersTarget;
+    }
+    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back)\n";
+    out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
+    if (!run.message.empty()) out << (run.status ? "stopped: " : "note: ") << run.message << "\n";
+}
+
+// ============================== several runs ==============================
+
+std::optional<Spread> SpreadOf(std::vector<double> values) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    Spread s;
+    s.count = static_cast<int>(values.size());
+    s.min = values.front();
+    s.max = values.back();
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return s;
+}
+
+namespace {
+
+// Every island any run has a record of, in order.
+std::vector<int> IslandsOf(const std::vector<RunReport>& runs) {
+    std::vector<int> islands;
+    for (const RunReport& r : runs)
+        for (const IslandReport& i : r.islands)
+            if (std::find(islands.begin(), islands.end(), i.island) == islands.end()) islands.push_back(i.island);
+    std::sort(islands.begin(), islands.end());
+    return islands;
+}
+
+template <class Get>
+std::optional<Spread> Over(const std::vector<RunReport>& runs, int island, Get get) {
+    std::vector<double> values;
+    for (const RunReport& r : runs)
+        for (const IslandReport& i : r.islands)
+            if (i.island == island)
+                if (std::optional<double> v = get(i)) values.push_back(*v);
+    return SpreadOf(values);
+}
+
+std::string SpreadJson(const std::optional<Spread>& s) {
+    if (!s) return "null";
+    return "{\"median\": " + Number(s->median) + ", \"min\": " + Number(s->min) + ", \"max\": " + Number(s->max) +
+           ", \"runs\": " + std::to_string(s->count) + "}";
+}
+
+}  // namespace
+
+void WriteRunsJson(const std::vector<RunReport>& runs, std::ostream& out) {
+    out << "{\n  \"runs\": " << runs.size() << ",\n  \"seeds\": [";
+    for (size_t i = 0; i < runs.size(); ++i) out << (i ? ", " : "") << runs[i].seed;
+    out << "],\n  \"islands\": [";
+    std::vector<int> islands = IslandsOf(runs);
+    for (size_t k = 0; k < islands.size(); ++k) {
+        const int island = islands[k];
+        out << (k ? ",\n" : "\n") << "    {\"island\": " << island
+            << ", \"duration\": " << SpreadJson(Over(runs, island, IslandDuration));
+        for (const IslandMeasure& m : IslandMeasures()) {
+            if (std::string_view(m.name) == "island") continue;
+            out << ", " << Quoted(JsonName(m.name)) << ": " << SpreadJson(Over(runs, island, m.get));
+        }
+        out << "}";
+    }
+    out << "\n  ],\n  \"each\": [\n";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::ostringstream one;
+        WriteRunJson(runs[i], one, false);
+        std::string text = one.str();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        out << text << (i + 1 < runs.size() ? ",\n" : "\n");
+    }
+    out << "  ]\n}\n";
+}
+
+void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
+    int stopped = 0;
+    double game = 0, wall = 0;
+    for (const RunReport& r : runs) {
+        stopped += r.status != 0;
+        game += r.gameSeconds;
+        wall += r.wallSeconds;
+    }
+    out << "autopilot, " << runs.size() << " seeds (" << stopped << " stopped early); game minutes:seconds, "
+        << "median [min..max]\n";
+    out << "island  won   took                   war won at             money spent          rival soldiers  lost wars  "
+           "stone wait\n";
+    auto cell = [](const std::optional<Spread>& s, bool time) {
+        if (!s) return std::string("-");
+        auto f = [&](double v) { return time ? Clock(v) : Number(std::round(v)); };
+        return f(s->median) + " [" + f(s->min) + ".." + f(s->max) + "]";
+    };
+    for (int island : IslandsOf(runs)) {
+        int won = 0;
+        for (const RunReport& r : runs)
+            for (const IslandReport& i : r.islands) won += i.island == island && i.wonAt;
+        out << std::left << std::setw(8) << island << std::setw(6) << won << std::setw(23)
+            << cell(Over(runs, island, IslandDuration), true) << std::setw(23)
+            << cell(Over(runs, island, [](const IslandReport& r) { return r.wonAt; }), true) << std::setw(21)
+            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.moneySpent; }),
+                    false)
+            << std::setw(16)
+            << cell(Over(runs, island,
+                         [](const IslandReport& r) -> std::optional<double> { return r.rivalSoldiersAtWar; }),
+                    false)
+            << std::setw(11)
+            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.warsLost; }),
+                    false)
+            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.stoneWaitSeconds; }),
+                    true)
+            << std::right << "\n";
+    }
+    std::vector<std::string> notes;
+    for (const RunReport& r : runs) {
+        if (r.status != 0) out << "seed " << r.seed << " stopped: " << r.message << "\n";
+        else if (!r.message.empty() && std::find(notes.begin(), notes.end(), r.message) == notes.end())
+            notes.push_back(r.message);
+    }
+    for (const std::string& n : notes) out << "note: " << n << "\n";
+}
+
+// ============================== between processes ==============================
+
+std::string SerializeRun(const RunReport& run) {
+    std::ostringstream o;
+    o << std::setprecision(17);
+    o << "run " << run.seed << " " << run.status << " " << run.gameSeconds << " " << run.wallSeconds << " "
+      << run.money << " " << run.bricks << " " << run.soldiers << " " << run.startMoney << " " << run.startSoldiers
+      << "\n";
+    o << "message " << run.message << "\n";
+    for (const IslandReport& r : run.islands) {
+        o << "record " << r.bridge << "\n";
+        for (const IslandMeasure& m : IslandMeasures())
+            if (auto v = m.get(r)) o << "  " << m.name << " " << *v << "\n";
+    }
+    for (const IslandOwners& w : run.owners)
+        o << "owners " << w.island << " " << w.playerPlots << " " << w.otherPlots << " " << w.state << "|"
+          << w.commander << "\n";
+    for (const RunSample& s : run.samples)
+        o << "sample " << s.time << " " << s.money << " " << s.bricks << " " << s.soldiers << "\n";
+    return o.str();
+}
+
+std::optional<RunReport> ParseRun(const std::string& text) {
+    RunReport run;
+    std::istringstream in(text);
+    std::string line;
+    bool head = false;
+    std::map<std::string, const IslandMeasure*> byName;
+    for (const IslandMeasure& m : IslandMeasures()) byName[m.name] = &m;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "run") {
+            words >> run.seed >> run.status >> run.gameSeconds >> run.wallSeconds >> run.money >> run.bricks >>
+                run.soldiers >> run.startMoney >> run.startSoldiers;
+            head = !words.fail();
+        } else if (word == "message") {
+            run.message = line.size() > 8 ? line.substr(8) : "";
+        } else if (word == "record") {
+            run.islands.emplace_back();
+            run.islands.back().bridge = line.size() > 7 ? line.substr(7) : "";
+        } else if (word == "owners") {
+            IslandOwners w;
+            words >> w.island >> w.playerPlots >> w.otherPlots;
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+            const size_t bar = rest.find('|');
+            w.state = rest.substr(0, bar);
+            w.commander = bar == std::string::npos ? "" : rest.substr(bar + 1);
+            run.owners.push_back(w);
+        } else if (word == "sample") {
+            RunSample s;
+            words >> s.time >> s.money >> s.bricks >> s.soldiers;
+            run.samples.push_back(s);
+        } else if (auto it = byName.find(word); it != byName.end() && !run.islands.empty()) {
+            double v = 0;
+            words >> v;
+            it->second->set(run.islands.back(), v);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!head) return std::nullopt;
+    return run;
+}
+
+}  // namespace bh
