@@ -2,7 +2,7 @@
 owner colours they paint at level start."""
 import os
 
-from .common import box, ref, shape, write_png
+from .common import box, model, ref, write_png
 
 # Skin pictures: pixel (0, 0) is the owner colour. One skin per island, in island order.
 SKINS = [("Skin Player", (40, 110, 230)), ("Skin Rival 1", (220, 50, 50)), ("Skin Rival 2", (240, 140, 30)),
@@ -36,9 +36,27 @@ def pictures(folder):
         write_png(os.path.join(folder, skin_file(name)), pixels)
 
 
+def figure(skin):
+    """The body in the skin (the commander's SMR, whose picture gives the owner colour), and what
+    moves with it: the head, the cap, the arms and the hammer in the right hand. Models from
+    content/models (tools/models/make_models.py); the figure faces +z, the way he walks."""
+    arm = lambda side, x: model(box("Arm " + side, (1, 1, 1), skin, (x, 0.52, 0)), "Commander_Arm")  # noqa: E731
+    right = arm("R", 0.47)
+    right["children"] = [model(box("Hammer", (1, 1, 1), "Model", (0, -0.6, 0.02), rotation=[55, 0, 0]), "Hammer")]
+    return model(box("Body", (1, 1, 1), skin, (0, 1.0, 0)), "Commander_Torso") | {"children": [
+        model(box("Head", (1, 1, 1), "Model", (0, 0.92, 0)), "Commander_Head"),
+        model(box("Hat", (1, 1, 1), "Hat", (0, 1.1, 0)), "Commander_Cap"),
+        arm("L", -0.47), right]}
+
+
+def legs():
+    return [model(box("Leg " + side, (1, 1, 1), "Model", (x, 0.9, 0)), "Commander_Leg")
+            for side, x in (("L", -0.17), ("R", 0.17))]
+
+
 def commander(kind, skin, name):
-    """A capsule body in its skin with a hat; the player's also carries the brick stack slots on
-    its back."""
+    """A figure in its skin with a cap, walking and swinging its hammer; the player's also
+    carries the brick stack slots on its back."""
     comp = {"Principal": "Character", "Competitor": "Competitors", "Boss": "Boss"}[kind]
     fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
     if kind != "Boss":
@@ -61,8 +79,11 @@ def commander(kind, skin, name):
                  {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
     layer = {"Principal": 8, "Competitor": 9, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0
-    children = [shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
-                shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0))]
+    children = [figure(skin)] + legs()
+    # The walk and the swing turn the limbs (LimbPose); the stride is in world units.
+    extra.append({"type": "LimbPose", "ArmL": ref("Body/Arm L"), "ArmR": ref("Body/Arm R"),
+                  "LegL": ref("Leg L"), "LegR": ref("Leg R"), "Body": ref("Body"),
+                  "StepLength": round(1.8 * scale, 3), "WalkSpeed": round(3.0 * scale, 3)})
     if kind == "Principal":
         slots = [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
                  for i in range(BRICK_SLOTS)]

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/anim/LimbPose.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Camera.h"
 #include "platform/nav/NavAgent.h"
@@ -71,6 +72,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<FollowCamera>("FollowCamera");
+    registry.Register<LimbPose>("LimbPose");
     // the HUD
     registry.Register<Canvas>("Canvas");
     registry.Register<RectTransform>("RectTransform");
@@ -103,6 +105,11 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"MeshRenderer", "Size", 0, kBig},
         {"FollowCamera", "Offset", -kBig, kBig},
         {"FollowCamera", "Smoothing", 0, 1000},
+        {"LimbPose", "Stride", 0, 90},
+        {"LimbPose", "StepLength", 0, 100},
+        {"LimbPose", "WalkSpeed", 0, 1000},
+        {"LimbPose", "SwingImpact", 0, 60},
+        {"LimbPose", "SwingLength", 0, 60},
         {"Canvas", "SortOrder", -32768, 32767},
         {"RectTransform", "Anchor", -10, 10},
         {"RectTransform", "Pivot", -10, 10},

@@ -10,12 +10,14 @@
 namespace bh {
 
 RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const std::string& mesh,
-                                                    const Texture* texture, bool transparent) {
+                                                    const Texture* texture, bool transparent,
+                                                    SurfaceMotion surface) {
     // A level has a handful of mesh and texture pairs: a short linear search beats hashing.
     for (Bucket& b : buckets_)
-        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent && b.Mesh == mesh)
+        if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent &&
+            b.Surface == surface && b.Mesh == mesh)
             return b;
-    buckets_.push_back({shape, mesh, texture, transparent, {}});
+    buckets_.push_back({shape, mesh, texture, transparent, surface, {}});
     return buckets_.back();
 }
 
@@ -34,7 +36,8 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
                 const Material* m = r->SharedMaterial.Get();
                 bh::Color tint = m ? m->Color : bh::Color::White();
                 const Texture* tex = m ? m->MainTexture.Get() : nullptr;
-                Bucket& b = BucketFor(r->Shape, r->Mesh, tex, tint.a < 0.999f);
+                Bucket& b = BucketFor(r->Shape, r->Mesh, tex, tint.a < 0.999f,
+                                      m ? m->Surface : SurfaceMotion::Solid);
                 b.Items.push_back({world.ScaledColumns(r->Size), tint});
                 Vec3 p = world.Translation();
                 out.BoundsMin = {std::min(out.BoundsMin.x, p.x), std::min(out.BoundsMin.y, p.y),
@@ -84,7 +87,7 @@ void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOn
     instances.clear();
     batches.clear();
     for (const RenderBatch& b : list.Batches) {
-        if (opaqueOnly && b.Transparent) continue;
+        if (opaqueOnly && (b.Transparent || b.Surface != SurfaceMotion::Solid)) continue;
         RenderBatch kept = b;
         kept.First = instances.size();
         for (size_t i = b.First; i < b.First + b.Count; ++i) {
@@ -117,7 +120,8 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
         for (Bucket& b : buckets_) {
             if (b.Items.empty() || b.Transparent != (pass == 1)) continue;
             out.Batches.push_back(
-                {b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, out.Instances.size(), b.Items.size()});
+                {b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, b.Surface, out.Instances.size(),
+                 b.Items.size()});
             out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
         }
     }

@@ -4,7 +4,7 @@
 //
 // Every active, enabled MeshRenderer on a layer the camera shows becomes one instance: its world
 // matrix (the object's placement times its Size) and its material's colour. Instances are grouped
-// into batches by shape and texture, so one draw call covers every tile of every owner colour on
+// into batches by shape (or mesh file), texture and surface motion, so one draw call covers every tile of every owner colour on
 // one kind of mesh; colours travel per instance. Materials whose colour is not fully opaque go into
 // separate, blended batches that cast no shadow.
 //
@@ -45,6 +45,7 @@ struct RenderBatch {
     float MeshRadius = 0;
     const Texture* MainTexture = nullptr;  // null: plain colour
     bool Transparent = false;
+    SurfaceMotion Surface = SurfaceMotion::Solid;
     size_t First = 0;  // range in RenderList::Instances
     size_t Count = 0;
 };
@@ -79,7 +80,7 @@ inline float InstanceRadius(const Mat4& m, float meshRadius = 0) {
 
 // Copies the instances of `list` whose bounds touch `frustum` into `instances`, batch by batch,
 // into `batches` (ranges into `instances`; batches left empty are dropped). `opaqueOnly` skips
-// blended batches (the shadow pass).
+// blended batches and moving surfaces (the shadow pass).
 void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOnly,
                    std::vector<RenderInstance>& instances, std::vector<RenderBatch>& batches);
 
@@ -94,11 +95,12 @@ class RenderCollector {
         std::string Mesh;
         const Texture* MainTexture;
         bool Transparent;
+        SurfaceMotion Surface;
         std::vector<RenderInstance> Items;
     };
     void Visit(const GameObject& object, const Mat4& parent, int cullingMask, RenderList& out);
     Bucket& BucketFor(PrimitiveShape shape, const std::string& mesh, const Texture* texture,
-                      bool transparent);
+                      bool transparent, SurfaceMotion surface);
 
     std::vector<Bucket> buckets_;
 };
