@@ -394,10 +394,10 @@ def shore():
 
 
 def surf():
-    """The foam round an island, on the sea's surface (1.1 below the island's root): v runs
+    """The foam round an island, just over the sea (whose top is 1.1 below the island's root): v runs
     from the beach (0) out to sea (1), for the foam's bands."""
     h = ISLAND_HALF
-    return ring(rounded_square(h + 2.4, 3.8), rounded_square(h + 6.0, 6.5), -1.08, -1.1, (WHITE, WHITE), uv=True)
+    return ring(rounded_square(h + 2.4, 3.8), rounded_square(h + 6.0, 6.5), -1.04, -1.05, (WHITE, WHITE), uv=True)
 
 
 MODELS = {

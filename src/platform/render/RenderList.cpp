@@ -36,7 +36,8 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, R
                 const Material* m = r->SharedMaterial.Get();
                 bh::Color tint = m ? m->Color : bh::Color::White();
                 const Texture* tex = m ? m->MainTexture.Get() : nullptr;
-                Bucket& b = BucketFor(r->Shape, r->Mesh, tex, tint.a < 0.999f,
+                static const std::string kNoMesh;
+                Bucket& b = BucketFor(r->Shape, ignoreMeshFiles_ ? kNoMesh : r->Mesh, tex, tint.a < 0.999f,
                                       m ? m->Surface : SurfaceMotion::Solid);
                 b.Items.push_back({world.ScaledColumns(r->Size), tint});
                 Vec3 p = world.Translation();

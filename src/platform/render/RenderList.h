@@ -88,6 +88,8 @@ void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOn
 class RenderCollector {
   public:
     void Collect(const Scene& scene, int cullingMask, RenderList& out);
+    // True gathers every renderer as its primitive Shape, batched as if no mesh file were named.
+    void IgnoreMeshFiles(bool ignore) { ignoreMeshFiles_ = ignore; }
 
   private:
     struct Bucket {
@@ -103,6 +105,7 @@ class RenderCollector {
                       bool transparent, SurfaceMotion surface);
 
     std::vector<Bucket> buckets_;
+    bool ignoreMeshFiles_ = false;
 };
 
 }  // namespace bh

@@ -60,7 +60,7 @@ void main() {
                     1.0 / max(dot(m3[2], m3[2]), 1e-12));
     vNormal = m3 * (aNormal * inv);
     if (uSurface == 1 && aNormal.y > 0.5) w.y += Swell(w.xz, uTime);
-    if (uSurface == 2) w.y += 0.5 * Swell(w.xz, uTime);
+    if (uSurface == 2) w.y += Swell(w.xz, uTime);  // rides the swell, just above the sea
     vUv = aUv;
     vColor = iColor * aTint;
     vLight = uLightViewProj * w;

@@ -60,7 +60,10 @@ class Renderer {
     void SetContentFolder(std::filesystem::path folder);
     // False draws every renderer's primitive Shape, mesh files or not (the benchmark compares
     // the two looks in one run). True by default.
-    void SetMeshFilesShown(bool shown) { meshFilesShown_ = shown; }
+    void SetMeshFilesShown(bool shown) {
+        meshFilesShown_ = shown;
+        collector_.IgnoreMeshFiles(!shown);
+    }
 
     // Draws the scene into the current framebuffer of `width` x `height` pixels. Without a
     // camera it clears to the sky colour.
