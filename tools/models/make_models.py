@@ -125,6 +125,20 @@ def hammer():
     return handle.merge(head.moved((0, 0, 0)))
 
 
+def soldier_body():
+    """A soldier's body and legs within the unit box (its Body's Size gives the extent): white,
+    so the commander's look paints it, with a darker belt and boots."""
+    torso = lathe([(0.0, 0.0), (0.2, 0.0), (0.22, 0.06), (0.21, 0.1), (0.25, 0.35), (0.22, 0.5), (0.1, 0.56),
+                   (0.0, 0.56)], 10, WHITE, crease=60,
+                  colours=[shade(WHITE, 0.35)] * 3 + [WHITE] * 5, phase=0.5).moved(scale=(1, 1, 0.8))
+    body = torso
+    for x in (-0.1, 0.1):
+        body.merge(lathe([(0.0, -0.42), (0.08, -0.42), (0.09, -0.1), (0.1, 0.02), (0.0, 0.02)], 6, shade(WHITE, 0.8),
+                         crease=60).moved((x, 0, 0)))
+        body.merge(box((0.13, 0.1, 0.2), shade(WHITE, 0.3), (x, -0.45, 0.03), bevel=0.03))
+    return fit_unit_box(body)
+
+
 # ============================== stones and rocks ==============================
 
 def stone():
@@ -407,6 +421,7 @@ MODELS = {
     "Commander_Arm": commander_arm,
     "Commander_Leg": commander_leg,
     "Hammer": hammer,
+    "Soldier_Body": soldier_body,
     "Stone": stone,
     "RockPiece": rock_piece,
     "Market_Stall": market_stall,
