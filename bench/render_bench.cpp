@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     bh::Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
     bh::Renderer renderer;
     bh::ImGuiHud hud("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    std::printf("540x960, %d frames each, medians of one run\n", frames);
+    std::printf("540x960 (%d samples a pixel), %d frames each, medians of one run\n", renderer.Samples(), frames);
     // The level's look before and after its models, in the same run: first every renderer drawn
     // as its primitive shape (as the level was drawn before it had models), then with the models.
     renderer.SetMeshFilesShown(false);

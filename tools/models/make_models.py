@@ -7,8 +7,8 @@ Run it from the repository root after changing a model; its output is committed 
 edited by hand (the test `models.Regenerate` makes them again in a temporary folder and compares).
 
 Conventions: y is up; the commanders face +z (the way they walk); signs face -z (toward the game
-camera). A model that stands in for a scaled primitive (stones, rocks, the tower roof, the water)
-fits the unit box, so its renderer's Size keeps meaning its extent; the others are in world units
+camera). A model that stands in for a scaled primitive (stones, rocks, planks, the tower roof, the
+antenna dish, the soldier's body, the water) fits the unit box, so its renderer's Size keeps meaning its extent; the others are in world units
 around their object's origin, drawn with a Size of [1, 1, 1]. Parts carry vertex colours that
 multiply the material's colour: a part meant to take an owner's or a material's colour is white.
 """
@@ -333,6 +333,81 @@ def tile():
     return box((7.8, 0.5, 7.8), WHITE, bevel=0.14)
 
 
+def antenna_mast():
+    """A normal plot's antenna mast, around its object's origin (the middle of a 3 high mast):
+    a tapering lattice of three legs with rungs."""
+    m = Mesh()
+    legs = [(math.cos(a), math.sin(a)) for a in (math.radians(90), math.radians(210), math.radians(330))]
+    bottom, top, h = 0.42, 0.12, 3.0
+    for cx, cz in legs:
+        leg = cylinder(0.035, h, 5, WHITE, base=-h / 2)
+        m.merge(leg.transformed(lambda p, cx=cx, cz=cz: (
+            p[0] + cx * (bottom + (top - bottom) * (p[1] + h / 2) / h),
+            p[1],
+            p[2] + cz * (bottom + (top - bottom) * (p[1] + h / 2) / h))))
+    for k in range(5):
+        y = -h / 2 + 0.3 + k * 0.62
+        r = bottom + (top - bottom) * (y + h / 2) / h
+        m.merge(lathe([(r + 0.02, y - 0.025), (r + 0.02, y + 0.025)], 3, shade(WHITE, 0.8), crease=20, phase=0.25))
+        m.merge(lathe([(r - 0.01, y + 0.025), (r - 0.01, y - 0.025)], 3, shade(WHITE, 0.8), crease=20, phase=0.25))
+    m.merge(sphere(0.08, hex_rgb("#ff4030"), rings=3, segments=6, centre=(0, h / 2 + 0.05, 0)))
+    return m
+
+
+def antenna_dish():
+    """The dish on a mast within the unit box: a shallow bowl opening upward with a feed arm."""
+    outer = lathe([(0.0, -0.5), (0.2, -0.45), (0.4, -0.25), (0.5, 0.05)], 12, WHITE, crease=60)
+    inner = lathe([(0.47, 0.05), (0.37, -0.22), (0.18, -0.4), (0.0, -0.44)], 12, shade(WHITE, 0.85), crease=60)
+    rim = lathe([(0.5, 0.05), (0.47, 0.05)], 12, WHITE, crease=60)
+    feed = cylinder(0.025, 0.7, 4, shade(WHITE, 0.6), base=-0.42)
+    tip = sphere(0.06, shade(WHITE, 0.6), rings=3, segments=6, centre=(0, 0.3, 0))
+    return outer.merge(inner).merge(rim).merge(feed).merge(tip)
+
+
+def prison():
+    """Around the cell object's origin (its middle; 5 wide, 3 high): a stone lock-up with a
+    barred front toward the camera and a flat roof."""
+    m = Mesh()
+    m.merge(box((5.0, 0.3, 5.0), shade(WHITE, 0.75), (0, -1.35, 0), bevel=0.06))
+    m.merge(box((4.6, 2.6, 0.35), WHITE, (0, 0.0, 2.1), bevel=0.08))           # back wall
+    for x in (-2.12, 2.12):
+        m.merge(box((0.35, 2.6, 4.6), WHITE, (x, 0.0, 0.0), bevel=0.08))        # side walls
+    m.merge(box((5.0, 0.35, 5.0), shade(WHITE, 0.85), (0, 1.45, 0), bevel=0.08))  # roof
+    m.merge(box((4.6, 0.25, 0.3), shade(WHITE, 0.7), (0, 1.15, -2.15), bevel=0.04))
+    m.merge(box((4.6, 0.25, 0.3), shade(WHITE, 0.7), (0, -1.1, -2.15), bevel=0.04))
+    for k in range(9):
+        m.merge(cylinder(0.06, 2.2, 6, IRON, base=-1.1).moved((-1.9 + k * 0.475, 0, -2.15)))
+    return m
+
+
+def reward():
+    """Around the sculpture object's origin (its middle; 3 high): a pedestal carrying a large cut
+    gem."""
+    m = Mesh()
+    m.merge(box((2.4, 0.4, 2.4), shade(WHITE, 0.55), (0, -1.3, 0), bevel=0.08))
+    m.merge(box((1.6, 0.8, 1.6), shade(WHITE, 0.7), (0, -0.7, 0), bevel=0.08))
+    gem = lathe([(0.0, -0.3), (0.8, 0.45), (0.55, 0.95), (0.0, 1.0)], 8, WHITE, crease=20)
+    m.merge(gem.moved((0, -0.05, 0)))
+    return m
+
+
+def brick_table():
+    """Around the table object's origin (its middle; 4 by 2 and 1 high): a workbench with bricks
+    stacked on it."""
+    m = Mesh()
+    m.merge(box((4.0, 0.16, 2.0), WOOD, (0, 0.42, 0), bevel=0.04))
+    for x in (-1.8, 1.8):
+        for z in (-0.8, 0.8):
+            m.merge(box((0.16, 0.84, 0.16), WOOD_DARK, (x, -0.08, z), bevel=0.03))
+    m.merge(box((3.7, 0.08, 1.7), WOOD_DARK, (0, -0.3, 0)))
+    for stack, x in enumerate((-1.2, 0.0, 1.2)):
+        for level in range(3 + stack % 2):
+            for j in range(2):
+                m.merge(box((0.4, 0.18, 0.26), shade(BRICK, 0.88 + 0.06 * ((j + level) % 2)),
+                            (x - 0.21 + 0.42 * j, 0.6 + 0.19 * level, 0.1 * ((level + stack) % 2)), bevel=0.02))
+    return m
+
+
 # ============================== water and shore ==============================
 
 def water():
@@ -433,6 +508,11 @@ MODELS = {
     "Bunker_Trim": bunker_trim,
     "Tower_Keep": tower_keep,
     "Tower_Roof": tower_roof,
+    "Antenna_Mast": antenna_mast,
+    "Antenna_Dish": antenna_dish,
+    "Prison": prison,
+    "Reward": reward,
+    "Brick_Table": brick_table,
     "Plank": plank,
     "SignPost": sign_post,
     "Tile": tile,

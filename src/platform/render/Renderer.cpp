@@ -320,6 +320,7 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
+    int samples = 0;
     bool multisampled = false;  // the window's framebuffer has samples to smooth edges with
 
     std::filesystem::path contentFolder = "content";
@@ -471,8 +472,11 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     g.EnsureShadowMap(light_.ShadowMapSize);
     GLint samples = 0;
     GetIntegerv(GL_SAMPLES, &samples);
+    g.samples = samples;
     g.multisampled = samples > 1;
 }
+
+int Renderer::Samples() const { return impl_->samples; }
 
 Renderer::~Renderer() = default;
 

@@ -56,6 +56,8 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     LightSettings& Light() { return light_; }
+    // Samples per pixel of the window's framebuffer (0 or 1: edges are not multisampled).
+    int Samples() const;
     // Where mesh files (MeshRenderer::Mesh) are read from.
     void SetContentFolder(std::filesystem::path folder);
     // False draws every renderer's primitive Shape, mesh files or not (the benchmark compares
