@@ -4,13 +4,15 @@
   python3 tools/models/make_models.py [OUT_DIR]     # default: content/models
 
 Run it from the repository root after changing a model; its output is committed and never
-edited by hand (the test `models.Regenerate` makes them again in a temporary folder and compares).
+edited by hand (the test `models.RegenerateMatchesTheCommittedFiles` makes them again in a
+temporary folder and compares).
 
 Conventions: y is up; the commanders face +z (the way they walk); signs face -z (toward the game
 camera). A model that stands in for a scaled primitive (stones, rocks, planks, the tower roof, the
-antenna dish, the soldier's body, the water) fits the unit box, so its renderer's Size keeps meaning its extent; the others are in world units
-around their object's origin, drawn with a Size of [1, 1, 1]. Parts carry vertex colours that
-multiply the material's colour: a part meant to take an owner's or a material's colour is white.
+antenna dish, the soldier's body, the water) fits the unit box, so its renderer's Size keeps
+meaning its extent; the others are in world units around their object's origin, drawn with a Size
+of [1, 1, 1]. Parts carry vertex colours that multiply the material's colour: a part meant to
+take an owner's or a material's colour is white.
 """
 import math
 import os
