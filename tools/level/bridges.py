@@ -44,7 +44,7 @@ def sign():
 
 def locked():
     return {"name": "Locked", "children": [
-        box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)),
+        model(box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)), "Deck"),
         barrier("Barrier"),
         sign(),
         # Standing on the near end opens the info panel.
@@ -56,7 +56,7 @@ def locked():
 def tutorial():
     """Before the tutorial reaches the bridge: scaffolding, closed like the locked bridge."""
     return {"name": "Tutorial", "active": False, "children": [
-        box("Deck", (LENGTH, 0.3, WIDTH), "Scaffold", (0, -0.15, 0)),
+        model(box("Deck", (LENGTH, 0.3, WIDTH), "Scaffold", (0, -0.15, 0)), "Deck"),
         barrier("Barrier"),
     ]}
 
@@ -77,7 +77,7 @@ def planks():
 
 def finished_deck():
     return {"name": "Complete", "active": False, "children": [
-        box("Deck", (LENGTH, 0.3, WIDTH), "Plank", (0, -0.15, 0)),
+        model(box("Deck", (LENGTH, 0.3, WIDTH), "Plank", (0, -0.15, 0)), "Deck"),
         box("Rail L", (LENGTH, 0.15, 0.15), "Wood", (0, 0.9, -WIDTH / 2 + 0.1)),
         box("Rail R", (LENGTH, 0.15, 0.15), "Wood", (0, 0.9, WIDTH / 2 - 0.1)),
     ] + [shape("Post %d" % k, 1, (0.15, 0.9, 0.15), "Wood",

@@ -85,8 +85,8 @@ def commander(kind, skin, name):
                   "LegL": ref("Leg L"), "LegR": ref("Leg R"), "Body": ref("Body"),
                   "StepLength": round(1.8 * scale, 3), "WalkSpeed": round(3.0 * scale, 3)})
     if kind == "Principal":
-        slots = [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
-                 for i in range(BRICK_SLOTS)]
+        slots = [model(box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False),
+                       "Brick") for i in range(BRICK_SLOTS)]
         children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": slots}]},
                      {"name": "Stand"}]
     return {"name": name, "tag": "Player", "layer": layer, "scale": [scale, scale, scale],

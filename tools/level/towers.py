@@ -30,8 +30,8 @@ def bricks():
         out.append({"name": "Brick %d" % i, "active": False,
                     "position": [round(x, 4), round(BRICK[1] / 2 + course * BRICK[1], 4), round(z, 4)],
                     "rotation": [0, round(math.degrees(angle), 3), 0],
-                    "children": [box("Piece", (BRICK[0], BRICK[1] - 0.04, BRICK[2]),
-                                     "Brick" if (i + course) % 3 else "Brick Dark")]})
+                    "children": [model(box("Piece", (BRICK[0], BRICK[1] - 0.04, BRICK[2]),
+                                           "Brick" if (i + course) % 3 else "Brick Dark"), "Brick")]})
     # The top stone: never laid on its own, the finished tower replaces the site.
     out.append({"name": "Brick %d" % (PER_COURSE * COURSES), "active": False,
                 "position": [0, COURSES * BRICK[1] + 0.2, 0],

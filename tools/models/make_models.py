@@ -8,8 +8,8 @@ edited by hand (the test `models.RegenerateMatchesTheCommittedFiles` makes them 
 temporary folder and compares).
 
 Conventions: y is up; the commanders face +z (the way they walk); signs face -z (toward the game
-camera). A model that stands in for a scaled primitive (stones, rocks, planks, the tower roof, the
-antenna dish, the soldier's body, the water) fits the unit box, so its renderer's Size keeps
+camera). A model that stands in for a scaled primitive (stones, rocks, planks, decks, bricks, the
+tower roof, the antenna dish, the soldier's body, the water) fits the unit box, so its renderer's Size keeps
 meaning its extent; the others are in world units around their object's origin, drawn with a Size
 of [1, 1, 1]. Parts carry vertex colours that multiply the material's colour: a part meant to
 take an owner's or a material's colour is white.
@@ -320,6 +320,28 @@ def plank():
     return out
 
 
+def deck():
+    """A bridge deck within the unit box: planks across it (along z), side by side along x with
+    narrow gaps, in two shades."""
+    m = Mesh()
+    n = 16
+    for k in range(n):
+        x0 = -0.5 + k / n
+        m.merge(box((1.0 / n - 0.006, 1.0, 1.0), shade(WHITE, 0.88 + 0.12 * (k % 2)), (x0 + 0.5 / n, 0, 0)))
+    return m
+
+
+def brick():
+    """A brick within the unit box, its edges bevelled and its top a little lighter."""
+    m = box((1.0, 1.0, 1.0), WHITE, bevel=0.1)
+    out = Mesh()
+    for a, b, c, _, _, _, k, uv in m.tris:
+        y = (a[1] + b[1] + c[1]) / 3
+        col = shade(WHITE, 0.9 + 0.1 * (y + 0.5))
+        out.tris.append((a, b, c, col, col, col, k, uv))
+    return out
+
+
 def sign_post():
     """The for-sale sign of a plot, around its object's origin (the middle of a 1.6 high post):
     a post and a small board with a dollar sign facing the camera; in the material's colour."""
@@ -516,6 +538,8 @@ MODELS = {
     "Reward": reward,
     "Brick_Table": brick_table,
     "Plank": plank,
+    "Deck": deck,
+    "Brick": brick,
     "SignPost": sign_post,
     "Tile": tile,
     "Water": water,
