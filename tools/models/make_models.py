@@ -57,6 +57,15 @@ def bumpy(amount, seed):
     return fn
 
 
+def shaded(mesh, brightness):
+    """A copy whose every face is white times brightness(the face's centre)."""
+    out = Mesh()
+    for a, b, c, _, _, _, k, uv in mesh.tris:
+        col = shade(WHITE, brightness(tuple((a[i] + b[i] + c[i]) / 3 for i in range(3))))
+        out.tris.append((a, b, c, col, col, col, k, uv))
+    return out
+
+
 def fit_unit_box(mesh):
     """Scales and moves a mesh so that it just fills -0.5..0.5 on every axis."""
     pts = [p for t in mesh.tris for p in t[:3]]
@@ -146,13 +155,8 @@ def soldier_body():
 def stone():
     """A boulder within the unit box; near-white so the plain and the golden materials colour it."""
     s = sphere(0.5, WHITE, rings=6, segments=9, crease=70, jitter=bumpy(0.16, 3))
-    out = Mesh()
-    for a, b, c, _, _, _, k, uv in s.tris:
-        # Faces a little lighter on top, darker at the foot, so the form reads from above.
-        y = (a[1] + b[1] + c[1]) / 3
-        col = shade(WHITE, 0.82 + 0.18 * (y + 0.5))
-        out.tris.append((a, b, c, col, col, col, k, uv))
-    return fit_unit_box(out)
+    # Faces a little lighter on top, darker at the foot, so the form reads from above.
+    return fit_unit_box(shaded(s, lambda p: 0.82 + 0.18 * (p[1] + 0.5)))
 
 
 def rock_piece():
@@ -311,13 +315,7 @@ def tower_roof():
 
 def plank():
     """A bridge plank within the unit box, its edges bevelled and its grain in two shades."""
-    m = box((1.0, 1.0, 1.0), WHITE, bevel=0.12)
-    out = Mesh()
-    for a, b, c, ca, cb, cc, k, uv in m.tris:
-        z = (a[2] + b[2] + c[2]) / 3
-        col = shade(WHITE, 0.9 + 0.1 * math.cos(z * 9))
-        out.tris.append((a, b, c, col, col, col, k, uv))
-    return out
+    return shaded(box((1.0, 1.0, 1.0), WHITE, bevel=0.12), lambda p: 0.9 + 0.1 * math.cos(p[2] * 9))
 
 
 def deck():
@@ -333,13 +331,7 @@ def deck():
 
 def brick():
     """A brick within the unit box, its edges bevelled and its top a little lighter."""
-    m = box((1.0, 1.0, 1.0), WHITE, bevel=0.1)
-    out = Mesh()
-    for a, b, c, _, _, _, k, uv in m.tris:
-        y = (a[1] + b[1] + c[1]) / 3
-        col = shade(WHITE, 0.9 + 0.1 * (y + 0.5))
-        out.tris.append((a, b, c, col, col, col, k, uv))
-    return out
+    return shaded(box((1.0, 1.0, 1.0), WHITE, bevel=0.1), lambda p: 0.9 + 0.1 * (p[1] + 0.5))
 
 
 def sign_post():
