@@ -231,7 +231,8 @@ bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* 
                     static_cast<size_t>(2 * i.texcoord_index + 1) < attrib.texcoords.size())
                     uv = {attrib.texcoords[2 * i.texcoord_index], attrib.texcoords[2 * i.texcoord_index + 1]};
                 bh::Color tint = bh::Color::White();
-                if (coloured && i.vertex_index >= 0) {
+                if (coloured && i.vertex_index >= 0 &&
+                    static_cast<size_t>(3 * i.vertex_index + 2) < attrib.colors.size()) {
                     const auto c = static_cast<size_t>(3 * i.vertex_index);
                     tint = {attrib.colors[c], attrib.colors[c + 1], attrib.colors[c + 2], 1};
                 }

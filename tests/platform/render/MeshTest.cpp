@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <set>
 
@@ -177,6 +178,53 @@ TEST(MeshFiles, EveryMeshTheContentNamesLoads) {
         EXPECT_EQ(InwardFaces(m), 0);
         for (const MeshVertex& v : m.Vertices) ASSERT_NEAR(v.Normal.Length(), 1.0f, 1e-3f);
     }
+}
+
+// Damaged copies of a real model (cut short, bytes overwritten with what OBJ lines are made of,
+// lines repeated): each either loads into a mesh whose indices and numbers are sound, or is
+// refused with a reason. None crashes.
+TEST(MeshFiles, DamagedModelsLoadSoundOrAreRefused) {
+    std::ifstream in(std::string(BRIDGEHEAD_CONTENT_DIR) + "/models/Commander_Head.obj", std::ios::binary);
+    const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(model.size(), 1000u);
+    testing::TempDir dir;
+    std::mt19937 random(18);
+    const std::string alphabet = " fvnt/0123456789.-e\n#";
+    int refused = 0, loaded = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string text = model;
+        switch (round % 3) {
+            case 0:
+                text.resize(random() % text.size());
+                break;
+            case 1:
+                for (int k = 0; k < 20; ++k) text[random() % text.size()] = alphabet[random() % alphabet.size()];
+                break;
+            default: {
+                const size_t at = random() % text.size(), end = text.find('\n', at);
+                text.insert(random() % text.size(), text.substr(at, end == std::string::npos ? 40 : end - at + 1));
+            }
+        }
+        MeshData m;
+        std::string why;
+        if (!LoadObjMesh(dir.Write("damaged.obj", text), m, &why)) {
+            EXPECT_FALSE(why.empty()) << "round " << round;
+            ++refused;
+            continue;
+        }
+        ++loaded;
+        ASSERT_EQ(m.Indices.size() % 3, 0u) << "round " << round;
+        for (uint32_t i : m.Indices) ASSERT_LT(i, m.Vertices.size()) << "round " << round;
+        for (const MeshVertex& v : m.Vertices) {
+            ASSERT_TRUE(std::isfinite(v.Position.x) && std::isfinite(v.Position.y) && std::isfinite(v.Position.z))
+                << "round " << round;
+            ASSERT_TRUE(v.Tint.r >= 0 && v.Tint.r <= 1 && v.Tint.g >= 0 && v.Tint.g <= 1 && v.Tint.b >= 0 &&
+                        v.Tint.b <= 1)
+                << "round " << round;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(MeshFiles, TheGamesMeshesLoadAndFaceOutward) {
