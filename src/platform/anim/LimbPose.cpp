@@ -45,6 +45,11 @@ float LimbPose::SwingAngle(float t, float impact, float length) {
     return strike * (1 - ease((t - impact) / std::max(1e-3f, length - impact)));
 }
 
+float LimbPose::BuildAngle(float t, bool left) {
+    // Forward at chest height, each arm dipping to the wall in turn, about two bricks a second.
+    return -70.0f + 22.0f * std::sin(t * 2 * kPi * 2.0f + (left ? kPi : 0.0f));
+}
+
 void LimbPose::LateUpdate() {
     if (!started_) return;
     FindAnimator();
@@ -63,8 +68,14 @@ void LimbPose::LateUpdate() {
 
     const float s = std::sin(phase_) * Stride * amount_;
     float angle[kLimbs] = {s * 0.8f, -s * 0.8f, -s, s};
-    if (Animator* am = animator_.Get(); am && !SwingState.empty() && am->IsInState(SwingState))
-        angle[kArmR] = SwingAngle(am->CurrentStateTime(), SwingImpact, SwingLength);
+    if (Animator* am = animator_.Get()) {
+        if (!SwingState.empty() && am->IsInState(SwingState)) {
+            angle[kArmR] = SwingAngle(am->CurrentStateTime(), SwingImpact, SwingLength);
+        } else if (!BuildState.empty() && am->IsInState(BuildState)) {
+            angle[kArmL] = BuildAngle(am->CurrentStateTime(), true);
+            angle[kArmR] = BuildAngle(am->CurrentStateTime(), false);
+        }
+    }
     for (int i = 0; i < kLimbs; ++i)
         if (GameObject* o = LimbField(i).Get())
             o->transform().SetLocalRotation(rest_[i] * Quat::AngleAxis(angle[i], Vec3::Right()));

@@ -9,7 +9,8 @@
 //          travelled; the swing eases in and out with the speed (full at WalkSpeed), and the body
 //          bobs a little;
 //   swing  while the animator on the same object plays SwingState, the right arm winds up over
-//          the head and comes down by SwingImpact seconds, then returns by SwingLength.
+//          the head and comes down by SwingImpact seconds, then returns by SwingLength;
+//   build  while it plays BuildState (laying bricks), both arms reach forward and take turns.
 // Limbs hang down from their pivots (-y) and the figure faces +z, so a negative angle lifts a
 // limb forward. Missing limbs are skipped; without an animator there is only the walk. Posing
 // reads and writes only the limbs' local rotations and the body's local position: nothing the
@@ -31,6 +32,7 @@ class LimbPose : public Behaviour<LimbPose> {
     float StepLength = 1.8f;  // units travelled in one full cycle (two steps)
     float WalkSpeed = 3;      // units a second at which the stride is full
     std::string SwingState = "Rock";
+    std::string BuildState = "Build";
     float SwingImpact = 0.45f;  // seconds into the swing when the hammer lands
     float SwingLength = 0.9f;   // seconds of the whole swing
 
@@ -44,6 +46,7 @@ class LimbPose : public Behaviour<LimbPose> {
                           Field{"StepLength", &LimbPose::StepLength},
                           Field{"WalkSpeed", &LimbPose::WalkSpeed},
                           Field{"SwingState", &LimbPose::SwingState},
+                          Field{"BuildState", &LimbPose::BuildState},
                           Field{"SwingImpact", &LimbPose::SwingImpact},
                           Field{"SwingLength", &LimbPose::SwingLength}};
     }
@@ -54,6 +57,8 @@ class LimbPose : public Behaviour<LimbPose> {
     // The right arm's angle (degrees about x, negative forward) `t` seconds into a swing of
     // `length` seconds that lands at `impact`: 0 at both ends, fully wound up before the impact.
     static float SwingAngle(float t, float impact, float length);
+    // An arm's angle `t` seconds into laying bricks; the other arm is half a beat behind.
+    static float BuildAngle(float t, bool left);
     // How far the walk has got (radians, growing) and how strongly it shows (0..1).
     float WalkPhase() const { return phase_; }
     float WalkAmount() const { return amount_; }

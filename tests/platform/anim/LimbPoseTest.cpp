@@ -107,14 +107,17 @@ TEST(LimbPose, TheSwingWindsUpOverTheHeadAndLandsAtTheImpact) {
     }
 }
 
-TEST(LimbPose, TheAnimatorsSwingStateLiftsTheRightArm) {
+TEST(LimbPose, TheAnimatorsSwingAndBuildStatesMoveTheArms) {
     Figure f;
-    AnimatorControllerDef def{.Name = "Swing",
-                              .Parameters = {{"Rock", AnimParamKind::Trigger}},
-                              .States = {{"Idle", {"Idle", 1.0f, true}}, {"Rock", {"Rock", 0.9f, false}}},
-                              .DefaultState = "Idle",
-                              .Transitions = {{.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
-                                              {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1}}};
+    AnimatorControllerDef def{
+        .Name = "Swing",
+        .Parameters = {{"Rock", AnimParamKind::Trigger}, {"Build", AnimParamKind::Bool}},
+        .States = {{"Idle", {"Idle", 1.0f, true}}, {"Rock", {"Rock", 0.9f, false}}, {"Build", {"Build", 0.8f, true}}},
+        .DefaultState = "Idle",
+        .Transitions = {{.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
+                        {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
+                        {.From = "Idle", .To = "Build", .Conditions = {{"Build"}}},
+                        {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}}}};
     Animator& am = f.root.AddComponent<Animator>(AnimatorController::Create(std::move(def)));
     RunFrame(f.scene, kFrame);
     am.SetTrigger("Rock");
@@ -127,6 +130,24 @@ TEST(LimbPose, TheAnimatorsSwingStateLiftsTheRightArm) {
     EXPECT_GT(highest, 0.8f) << "the hammer goes up over the head";
     for (int i = 0; i < 40; ++i) RunFrame(f.scene, kFrame);
     EXPECT_NEAR(Figure::Hang(f.armR).y, -1, 1e-4f) << "and hangs again after the swing";
+
+    // Laying bricks: both hands forward, taking turns.
+    am.SetBool("Build", true);
+    int leftLower = 0, rightLower = 0;
+    for (int i = 0; i < 60; ++i) {
+        RunFrame(f.scene, kFrame);
+        const Vec3 l = Figure::Hang(f.armL), r = Figure::Hang(f.armR);
+        if (!am.IsInState("Build")) continue;
+        EXPECT_GT(l.z, 0.5f) << "frame " << i;
+        EXPECT_GT(r.z, 0.5f) << "frame " << i;
+        leftLower += l.y < r.y - 0.05f;
+        rightLower += r.y < l.y - 0.05f;
+    }
+    EXPECT_GT(leftLower, 5);
+    EXPECT_GT(rightLower, 5);
+    am.SetBool("Build", false);
+    for (int i = 0; i < 3; ++i) RunFrame(f.scene, kFrame);
+    EXPECT_NEAR(Figure::Hang(f.armL).y, -1, 1e-4f) << "the arms hang once he stops building";
 }
 
 }  // namespace
