@@ -1,6 +1,6 @@
 // Rendering benchmark: CPU time of the render submission and draw calls per frame, in a real
-// window (run it under a display, e.g. xvfb-run -a), on the default level and on the stand-in
-// level at three sizes.
+// window (run it under a display, e.g. xvfb-run -a), on the default level (drawn as primitive
+// shapes, then with its models) and on the stand-in level at three sizes.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/bench_render [--frames N]
 //
@@ -191,9 +191,15 @@ int main(int argc, char** argv) {
     bh::Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
     bh::Renderer renderer;
     bh::ImGuiHud hud("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    std::printf("540x960, %d frames each, medians of one run\n", frames);
-    Measure("default level", BuildDefaultLevel, frames, renderer, hud, *window);
-    Measure("default level, 400 soldiers", BuildDefaultLevelWithSoldiers, frames, renderer, hud, *window);
+    std::printf("540x960 (%d samples a pixel), %d frames each, medians of one run\n", renderer.Samples(), frames);
+    // The level's look before and after its models, in the same run: first every renderer drawn
+    // as its primitive shape (as the level was drawn before it had models), then with the models.
+    renderer.SetMeshFilesShown(false);
+    Measure("default level, shapes", BuildDefaultLevel, frames, renderer, hud, *window);
+    Measure("... 400 soldiers, shapes", BuildDefaultLevelWithSoldiers, frames, renderer, hud, *window);
+    renderer.SetMeshFilesShown(true);
+    Measure("default level, models", BuildDefaultLevel, frames, renderer, hud, *window);
+    Measure("... 400 soldiers, models", BuildDefaultLevelWithSoldiers, frames, renderer, hud, *window);
     auto standIn = [](bh::ShowcaseDef def) {
         return [def](bh::Scene& scene) {
             BuildStandIn(scene, def);

@@ -5,7 +5,7 @@ that blocks the way (a collider and a carving obstacle of the navigation mesh) u
 finished; then the open deck with the "Bridge" trigger that soldiers cross.
 
 The tile's local x runs from the island it starts from (-x) to the next one (+x)."""
-from .common import OFFSET, box, ref, shape
+from .common import OFFSET, box, model, ref, shape
 
 LENGTH = OFFSET + 0.4  # the deck overlaps both islands' plots a little
 WIDTH = 3.0
@@ -44,7 +44,7 @@ def sign():
 
 def locked():
     return {"name": "Locked", "children": [
-        box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)),
+        model(box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)), "Deck"),
         barrier("Barrier"),
         sign(),
         # Standing on the near end opens the info panel.
@@ -56,7 +56,7 @@ def locked():
 def tutorial():
     """Before the tutorial reaches the bridge: scaffolding, closed like the locked bridge."""
     return {"name": "Tutorial", "active": False, "children": [
-        box("Deck", (LENGTH, 0.3, WIDTH), "Scaffold", (0, -0.15, 0)),
+        model(box("Deck", (LENGTH, 0.3, WIDTH), "Scaffold", (0, -0.15, 0)), "Deck"),
         barrier("Barrier"),
     ]}
 
@@ -67,9 +67,9 @@ def planks():
     out = []
     for i in range(PLANKS + 1):
         x = -LENGTH / 2 + PLANK * (i + 0.5) if i < PLANKS else 0
-        piece = box("Piece", (PLANK - 0.06, 0.12, WIDTH - 0.1), "Plank" if i % 2 else "Wood")
+        piece = model(box("Piece", (PLANK - 0.06, 0.12, WIDTH - 0.1), "Plank" if i % 2 else "Wood"), "Plank")
         if i == PLANKS:
-            piece = box("Piece", (0.2, 0.12, WIDTH - 0.1), "Plank")
+            piece = model(box("Piece", (0.2, 0.12, WIDTH - 0.1), "Plank"), "Plank")
         out.append({"name": "Plank %d" % i, "active": False, "position": [round(x, 4), 0.0, 0],
                     "children": [piece]})
     return out
@@ -77,7 +77,7 @@ def planks():
 
 def finished_deck():
     return {"name": "Complete", "active": False, "children": [
-        box("Deck", (LENGTH, 0.3, WIDTH), "Plank", (0, -0.15, 0)),
+        model(box("Deck", (LENGTH, 0.3, WIDTH), "Plank", (0, -0.15, 0)), "Deck"),
         box("Rail L", (LENGTH, 0.15, 0.15), "Wood", (0, 0.9, -WIDTH / 2 + 0.1)),
         box("Rail R", (LENGTH, 0.15, 0.15), "Wood", (0, 0.9, WIDTH / 2 - 0.1)),
     ] + [shape("Post %d" % k, 1, (0.15, 0.9, 0.15), "Wood",
@@ -147,7 +147,7 @@ def pieces():
     """The deck in pieces: planks thrown up that fall into the sea."""
     out = []
     for k in range(8):
-        plank = box("Piece %d" % k, (0.9, 0.12, WIDTH - 0.4), "Plank", (round(-3.5 + k, 4), 0.1, 0))
+        plank = model(box("Piece %d" % k, (0.9, 0.12, WIDTH - 0.4), "Plank", (round(-3.5 + k, 4), 0.1, 0)), "Plank")
         plank["components"] += [{"type": "BoxCollider", "Size": [0.9, 0.12, WIDTH - 0.4]},
                                 {"type": "Rigidbody", "Mass": 1.0}]
         out.append(plank)

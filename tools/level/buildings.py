@@ -1,6 +1,6 @@
 """Buildings: the plots that carry an island's market, bunker, prison, reward model and brick
 table."""
-from .common import box, ref, shape
+from .common import box, model, ref, shape
 from .plots import plot_template
 
 
@@ -25,10 +25,15 @@ def market():
         "children": [
             box("Selling_Spot", (SELLING_SPOT_SIZE[0] - 0.4, 0.04, SELLING_SPOT_SIZE[2] - 0.3), "Gold",
                 (0, 0.02, SELLING_SPOT_Z)),
-            box("Stall", (5, 2.5, 3), "Market", (0, 1.25, 1.5)),
-            box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1.5)),
-            box("Cartridge", (2, 0.5, 1.5), "Wood", (0, 0.25, -2)),
-            shape("Logo", 1, (1.0, 0.2, 1.0), "Gold", (0, 3.3, 1.5), rotation=[90, 0, 0]),
+            model(box("Stall", (5, 2.5, 3), "Model", (0, 1.25, 1.5)), "Market_Stall", (1, 1, 1)),
+            model(box("Roof", (6, 0.3, 4), "Wood", (0, 2.65, 1.5)), "Market_Awning", (1, 1, 1)),
+            # The sign over the awning says what the market takes; its top leans back to face
+            # the game camera.
+            model(box("Sign", (4.6, 1.9, 0.2), "Model", (0, 4.0, 1.6), rotation=[20, 0, 0]), "Market_Sign",
+                  (1, 1, 1)),
+            model(box("Cartridge", (2, 0.5, 1.5), "Model", (0, 0.25, -2)), "Cart", (1, 1, 1)),
+            model(shape("Logo", 1, (1.0, 0.2, 1.0), "Gold", (0, 5.6, 1.9), rotation=[90, 0, 0]), "Coin",
+                  (1, 1, 1)),
             # Where the tutorial stands the player for his first sale: on the selling spot.
             {"name": "Selling_Point", "position": [0, 0, SELLING_SPOT_Z]},
             {"name": "Coins_Point", "position": [0, 2.0, 1.0]},
@@ -43,19 +48,24 @@ def templates():
     return [
         plot_template("Plot Market", 3, True, "Grass Free", [market()], {"Market": ref("Unlocked/Market")}),
         plot_template("Plot Bunker", 4, True, "Grass Free",
+                      # The bunker's own renderer is its trim, which the plot paints in the
+                      # owner's colour; the concrete shell keeps its own colours.
                       [box("Bunker", (4, 2, 4), "Bunker", (0, 1, 0), tag="Bunker",
-                           components=[{"type": "MeshRenderer", "Shape": 0, "Size": [4, 2, 4], "Material": "Bunker"},
-                                       {"type": "BoxCollider", "Size": [4.6, 2, 4.6], "IsTrigger": True}])],
+                           components=[{"type": "MeshRenderer", "Shape": 0, "Size": [1, 1, 1], "Material": "Bunker",
+                                        "Mesh": "models/Bunker_Trim.obj"},
+                                       {"type": "BoxCollider", "Size": [4.6, 2, 4.6], "IsTrigger": True}],
+                           children=[model(box("Shell", (4, 2, 4), "Model"), "Bunker_Shell", (1, 1, 1))])],
                       {"Bunker": ref("Unlocked/Bunker")}),
         plot_template("Plot Prison", 6, True, "Grass Free",
                       [{"name": "Prison", "tag": "Prison", "components": [{"type": "Prison"}],
-                        "children": [box("Cell", (5, 3, 5), "Prison", (0, 1.5, 0))]}],
+                        "children": [model(box("Cell", (5, 3, 5), "Prison", (0, 1.5, 0)), "Prison", (1, 1, 1))]}],
                       {"Prison": ref("Unlocked/Prison")}),
         plot_template("Plot RewardModel", 7, True, "Grass Free",
                       [{"name": "RewardModel", "tag": "RewardModel", "components": [{"type": "RewardModel"}],
-                        "children": [box("Sculpture", (3, 3, 3), "Reward", (0, 1.5, 0))]}],
+                        "children": [model(box("Sculpture", (3, 3, 3), "Reward", (0, 1.5, 0)), "Reward", (1, 1, 1))]}],
                       {"RewardModel": ref("Unlocked/RewardModel")}),
         plot_template("Plot TableBrick", 8, True, "Grass Free",
-                      [box("TableBrick", (4, 1, 2), "Table", (0, 0.5, 0), tag="TableBrick")],
+                      [model(box("TableBrick", (4, 1, 2), "Model", (0, 0.5, 0), tag="TableBrick"), "Brick_Table",
+                             (1, 1, 1))],
                       {"TableBrick": ref("Unlocked/TableBrick")}),
     ]

@@ -2,7 +2,7 @@
 owner colours they paint at level start."""
 import os
 
-from .common import box, ref, shape, write_png
+from .common import box, model, ref, write_png
 
 # Skin pictures: pixel (0, 0) is the owner colour. One skin per island, in island order.
 SKINS = [("Skin Player", (40, 110, 230)), ("Skin Rival 1", (220, 50, 50)), ("Skin Rival 2", (240, 140, 30)),
@@ -36,8 +36,26 @@ def pictures(folder):
         write_png(os.path.join(folder, skin_file(name)), pixels)
 
 
+def figure(skin, hat="Hat"):
+    """The body in the skin (the commander's SMR, whose picture gives the owner colour), and what
+    moves with it: the head, the cap, the arms and the hammer in the right hand. Models from
+    content/models (tools/models/make_models.py); the figure faces +z, the way he walks."""
+    arm = lambda side, x: model(box("Arm " + side, (1, 1, 1), skin, (x, 0.52, 0)), "Commander_Arm")  # noqa: E731
+    right = arm("R", 0.47)
+    right["children"] = [model(box("Hammer", (1, 1, 1), "Model", (0, -0.6, 0.02), rotation=[55, 0, 0]), "Hammer")]
+    return model(box("Body", (1, 1, 1), skin, (0, 1.0, 0)), "Commander_Torso") | {"children": [
+        model(box("Head", (1, 1, 1), "Model", (0, 0.92, 0)), "Commander_Head"),
+        model(box("Hat", (1, 1, 1), hat, (0, 1.1, 0)), "Commander_Cap"),
+        arm("L", -0.47), right]}
+
+
+def legs():
+    return [model(box("Leg " + side, (1, 1, 1), "Model", (x, 0.9, 0)), "Commander_Leg")
+            for side, x in (("L", -0.17), ("R", 0.17))]
+
+
 def brick_slots():
-    return [box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False)
+    return [model(box("Slot %d" % i, (0.6, 0.25, 0.4), "Brick", (0, 0.3 + 0.27 * i, -0.6), active=False), "Brick")
             for i in range(BRICK_SLOTS)]
 
 
@@ -59,28 +77,27 @@ def rival(skin, owner, name):
     fields = {"type": "Competitors", "SMR": ref(model + "Body"), "Model": ref("Model"), "LengthBricksAppear": 20,
               "ListBrick": [ref(model + "Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)],
               "BrickHolder": ref(model + "Back/BrickHolder"), "CarryBag": ref(model + "Back/Bag"),
-              "Hammer": ref(model + "Hammer"), "BrickFollowBody": ref(model + "Back"),
+              "Hammer": ref(model + "Body/Arm R/Hammer"), "BrickFollowBody": ref(model + "Back"),
               "BrickUnfollowBody": ref(model + "Stand"), "Icon": skin_file(skin),
               "Soldiers": {"template": "Soldier Enemy"}}
     agent = {"type": "NavAgent", "Speed": 5.5, "Acceleration": 20, "AngularSpeed": 540, "Radius": 0.5, "Height": 2.0}
-    pose = {"type": "CommanderPose", "Figure": ref("Model"), "Hammer": ref(model + "Hammer")}
-    hammer = {"name": "Hammer", "position": [0.65, 1.1, 0.1], "children": [
-        shape("Handle", 1, (0.12, 1.0, 0.12), "Wood", (0, 0.3, 0.25), rotation=[60, 0, 0]),
-        box("Head", (0.5, 0.3, 0.3), "Stone", (0, 0.55, 0.7))]}
-    figure = {"name": "Model", "children": [
-        shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
-        shape("Hat", 1, (1.1, 0.3, 1.1), owner, (0, 2.05, 0)),
-        hammer,
+    pose = {"type": "CommanderPose", "Figure": ref("Model"), "Hammer": ref(model + "Body/Arm R/Hammer")}
+    limbs = {"type": "LimbPose", "ArmL": ref(model + "Body/Arm L"), "ArmR": ref(model + "Body/Arm R"),
+             "LegL": ref(model + "Leg L"), "LegR": ref(model + "Leg R"), "Body": ref(model + "Body"),
+             "StepLength": 1.8, "WalkSpeed": 3.0}
+    body = figure(skin, hat=owner)
+    figure_root = {"name": "Model", "children": [
+        body] + legs() + [
         {"name": "Back", "children": [box("Bag", (0.8, 0.5, 0.3), owner, (0, 1.2, -0.55)),
                                       {"name": "BrickHolder", "children": brick_slots()}]},
         {"name": "Stand"}]}
-    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, pose] + body_parts(),
-            "children": [figure]}
+    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, pose, limbs] + body_parts(),
+            "children": [figure_root]}
 
 
 def commander(kind, skin, name):
-    """A capsule body in its skin with a hat; the player's also carries the brick stack slots on
-    its back."""
+    """A figure in its skin with a cap, walking and swinging its hammer; the player's also
+    carries the brick stack slots on its back."""
     comp = {"Principal": "Character", "Boss": "Boss"}[kind]
     fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
     if kind != "Boss":
@@ -100,8 +117,11 @@ def commander(kind, skin, name):
             {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"}]
     layer = {"Principal": 8, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0
-    children = [shape("Body", 3, (1.0, 2.0, 1.0), skin, (0, 1.0, 0)),
-                shape("Hat", 1, (1.1, 0.3, 1.1), "Hat", (0, 2.05, 0))]
+    children = [figure(skin)] + legs()
+    # The walk and the swing turn the limbs (LimbPose); the stride is in world units.
+    extra.append({"type": "LimbPose", "ArmL": ref("Body/Arm L"), "ArmR": ref("Body/Arm R"),
+                  "LegL": ref("Leg L"), "LegR": ref("Leg R"), "Body": ref("Body"),
+                  "StepLength": round(1.8 * scale, 3), "WalkSpeed": round(3.0 * scale, 3)})
     if kind == "Principal":
         children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": brick_slots()}]},
                      {"name": "Stand"}]

@@ -24,6 +24,17 @@ def shape(name, kind, size, material, position=(0, 0, 0), **extra):
     return node
 
 
+def model(node, mesh, size=None):
+    """Draws `node`'s renderer with a model of content/models/ (made by tools/models/make_models.py);
+    `size` replaces its Size (models in world units take [1, 1, 1])."""
+    renderer = node["components"][0]
+    renderer["Mesh"] = "models/%s.obj" % mesh
+    if size is not None:
+        renderer["Size"] = list(size)
+    renderer["Material"] = renderer.pop("Material")  # the mesh first, the material after it
+    return node
+
+
 def write_json(path, doc):
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)

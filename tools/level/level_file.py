@@ -2,7 +2,7 @@
 manager, the game controller with the level design record, and what the families add."""
 import math
 
-from .common import OFFSET, box, ref
+from .common import OFFSET, box, model, ref
 from .commanders import TYPES
 from .plans import COLOURS, COLS, PLANS, ROWS, TILES
 
@@ -80,8 +80,8 @@ def level(families):
         objects += getattr(family, "level_objects", list)()
     return {"objects": [
         generator(),
-        box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
-            (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4),
+        model(box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
+                  (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4), "Water"),
         camera_rig(),
         {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
                                               "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],

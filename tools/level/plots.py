@@ -1,5 +1,5 @@
 """Ground plots: the tile every island is made of, for sale or free, and what grows on it."""
-from .common import OFFSET, PLOT, box, ref, shape
+from .common import OFFSET, PLOT, box, model, ref, shape
 from .towers import tower_site
 
 
@@ -8,7 +8,7 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
     ground = {"type": "Ground", "Types": kind, "Free": free, "Floor": ref("Floor"), "Border": ref("Border"),
               "ObjectLocked": ref("Locked"), "ObjectUnlocked": ref("Unlocked"), "TM_Price": ref("Locked/Price")}
     ground.update(ground_fields or {})
-    floor = box("Floor", (PLOT, 0.5, PLOT), floor_material, (0, -0.25, 0))
+    floor = model(box("Floor", (PLOT, 0.5, PLOT), floor_material, (0, -0.25, 0)), "Tile", (1, 1, 1))
     # Walkable over the whole cell, so neighbouring plots join into one walkable island.
     floor["components"].append({"type": "NavSurface", "Size": [OFFSET, 0.5, OFFSET]})
     children = [
@@ -19,7 +19,7 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
         # a buyer.
         {"name": "Locked", "active": not free, "children": [
             box("Slab", (PLOT - 1.0, 0.06, PLOT - 1.0), "For Sale", (0, 0.03, 0)),
-            box("Sign", (0.2, 1.6, 0.2), "Wood", (-PLOT / 2 + 0.8, 0.8, -PLOT / 2 + 0.8)),
+            model(box("Sign", (0.2, 1.6, 0.2), "Wood", (-PLOT / 2 + 0.8, 0.8, -PLOT / 2 + 0.8)), "SignPost", (1, 1, 1)),
             # The price tag: a coin and the price over a dark backing that fills as money drains
             # in, under a badge with what the plot holds (the plot names its kind at set-up). It
             # stands on the far half of the plot, so a buyer in the middle stays in sight.
@@ -40,8 +40,8 @@ def antennas():
     out = []
     for i, x in enumerate((-2.0, 2.0)):
         out.append({"name": "Antenna %d" % i, "active": False, "position": [x, 0, 2.0], "children": [
-            shape("Mast", 1, (0.25, 3.0, 0.25), "Antenna", (0, 1.5, 0)),
-            shape("Dish", 4, (1.2, 0.6, 1.2), "Antenna", (0, 3.1, 0)),
+            model(shape("Mast", 1, (0.25, 3.0, 0.25), "Antenna", (0, 1.5, 0)), "Antenna_Mast", (1, 1, 1)),
+            model(shape("Dish", 4, (1.2, 0.6, 1.2), "Antenna", (0, 3.1, 0)), "Antenna_Dish"),
         ]})
     return out
 
@@ -50,7 +50,8 @@ def stones():
     places = [(-2.2, -2.2), (2.2, -2.2), (-2.2, 2.2), (2.2, 2.2), (0, 0)]
     out = []
     for i, (x, z) in enumerate(places):
-        stone = shape("Stone %d" % i, 2, (1.8, 1.5, 1.8), "Stone", (x, 0.75, z), tag="Stone", active=False)
+        stone = model(shape("Stone %d" % i, 2, (1.8, 1.5, 1.8), "Stone", (x, 0.75, z), tag="Stone", active=False),
+                      "Stone")
         stone["components"] += [
             {"type": "BoxCollider", "Size": [1.8, 1.5, 1.8]},
             {"type": "Stone", "Rocks": {"template": "Rock Group"}, "DefaultMaterial": "Stone",

@@ -1,7 +1,7 @@
 """Soldiers of both sides: a small figure (body, head, fists) that takes its commander's look, a
 dark cap to read it at phone size, its blood, and the splats left where it falls. The war spawns
 "Soldier Player" at the player's tower doors and "Soldier Enemy" at a rival's bunker."""
-from .common import ref, shape
+from .common import model, ref, shape
 
 SPLATS = ["Splat Round", "Splat Long"]
 
@@ -12,7 +12,7 @@ def materials():
 
 def figure():
     """The figure the clips pose: every part but the cap wears the commander's look."""
-    parts = [shape("Body", 3, (0.5, 0.8, 0.45), None, (0, 0.5, 0)),
+    parts = [model(shape("Body", 3, (0.5, 0.9, 0.45), None, (0, 0.45, 0)), "Soldier_Body"),
              shape("Head", 2, (0.38, 0.38, 0.38), None, (0, 1.08, 0)),
              shape("Fist L", 2, (0.18, 0.18, 0.18), None, (-0.22, 0.72, 0.25)),
              shape("Fist R", 2, (0.18, 0.18, 0.18), None, (0.22, 0.72, 0.25)),

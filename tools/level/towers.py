@@ -3,7 +3,7 @@ tower with its door, soldier points, purchase spot and fill label, and the piece
 when a missile blows it up."""
 import math
 
-from .common import box, ref, shape
+from .common import box, model, ref, shape
 
 RING = 1.35        # radius of the brick courses, to the middle of a brick
 PER_COURSE = 8     # bricks around one course
@@ -30,8 +30,8 @@ def bricks():
         out.append({"name": "Brick %d" % i, "active": False,
                     "position": [round(x, 4), round(BRICK[1] / 2 + course * BRICK[1], 4), round(z, 4)],
                     "rotation": [0, round(math.degrees(angle), 3), 0],
-                    "children": [box("Piece", (BRICK[0], BRICK[1] - 0.04, BRICK[2]),
-                                     "Brick" if (i + course) % 3 else "Brick Dark")]})
+                    "children": [model(box("Piece", (BRICK[0], BRICK[1] - 0.04, BRICK[2]),
+                                           "Brick" if (i + course) % 3 else "Brick Dark"), "Brick")]})
     # The top stone: never laid on its own, the finished tower replaces the site.
     out.append({"name": "Brick %d" % (PER_COURSE * COURSES), "active": False,
                 "position": [0, COURSES * BRICK[1] + 0.2, 0],
@@ -51,9 +51,11 @@ def finished_tower():
                                 round(TOWER_RADIUS * 0.9 * math.cos(a), 4)),
                                rotation=[0, round(math.degrees(a), 3), 0]))
     return {"name": "Complete", "active": False, "children": [
-        shape("Keep", 1, (2 * TOWER_RADIUS, h, 2 * TOWER_RADIUS), "Tower", (0, h / 2, 0)),
+        model(shape("Keep", 1, (2 * TOWER_RADIUS, h, 2 * TOWER_RADIUS), "Tower", (0, h / 2, 0)), "Tower_Keep",
+              (1, 1, 1)),
         shape("Band", 1, (2 * TOWER_RADIUS + 0.1, 0.35, 2 * TOWER_RADIUS + 0.1), "Border", (0, h * 0.62, 0)),
-        shape("Roof", 4, (2 * TOWER_RADIUS + 0.3, 1.6, 2 * TOWER_RADIUS + 0.3), "Border", (0, h + 1.1, 0)),
+        model(shape("Roof", 4, (2 * TOWER_RADIUS + 0.3, 1.6, 2 * TOWER_RADIUS + 0.3), "Border", (0, h + 1.1, 0)),
+              "Tower_Roof"),
         box("Door", (1.0, 1.6, 0.2), "Door", (0, 0.8, -TOWER_RADIUS + 0.02)),
         box("Window", (0.5, 0.6, 0.2), "Door", (0, h * 0.8, -TOWER_RADIUS + 0.02)),
         {"name": "Battlements", "children": battlements},

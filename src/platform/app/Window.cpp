@@ -52,10 +52,18 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, Failure* failure, std
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->impl_->window = SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        def.Width, def.Height, flags);
+    // Multisampled edges where the display offers them; without, the same window without them.
+    for (int samples : {def.Samples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        w->impl_->window = SDL_CreateWindow(def.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            def.Width, def.Height, flags);
+        if (w->impl_->window) w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
+        if (w->impl_->context || samples <= 1) break;
+        if (w->impl_->window) SDL_DestroyWindow(w->impl_->window);
+        w->impl_->window = nullptr;
+    }
     if (!w->impl_->window) return fail(Failure::NoOpenGL, SDL_GetError());
-    w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
     if (!w->impl_->context)
         return fail(Failure::NoOpenGL, std::string("no OpenGL 3.3 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);

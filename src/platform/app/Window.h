@@ -13,6 +13,8 @@ struct WindowDef {
     int Height = 960;
     bool Fullscreen = false;
     bool VSync = true;
+    // Samples per pixel for smooth edges; a display that has none gets a window without.
+    int Samples = 4;
 };
 
 class Window {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/anim/LimbPose.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Camera.h"
 #include "platform/nav/NavAgent.h"
@@ -74,6 +75,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<Outline>("Outline");
     registry.Register<FollowCamera>("FollowCamera");
+    registry.Register<LimbPose>("LimbPose");
     // the HUD
     registry.Register<Canvas>("Canvas");
     registry.Register<RectTransform>("RectTransform");
@@ -109,6 +111,11 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"Outline", "OutlineWidth", 0, 100},
         {"FollowCamera", "Offset", -kBig, kBig},
         {"FollowCamera", "Smoothing", 0, 1000},
+        {"LimbPose", "Stride", 0, 90},
+        {"LimbPose", "StepLength", 0, 100},
+        {"LimbPose", "WalkSpeed", 0, 1000},
+        {"LimbPose", "SwingImpact", 0, 60},
+        {"LimbPose", "SwingLength", 0, 60},
         {"Canvas", "SortOrder", -32768, 32767},
         {"RectTransform", "Anchor", -10, 10},
         {"RectTransform", "Pivot", -10, 10},

@@ -12,6 +12,10 @@
 
 namespace bh {
 
+// How the renderer moves a surface over time. Solid surfaces stand still; Water rolls in slow
+// waves and glints; Foam breathes in and out (the surf around an island).
+enum class SurfaceMotion : int { Solid = 0, Water = 1, Foam = 2 };
+
 class Material : public Object {
   public:
     Material() = default;
@@ -21,9 +25,11 @@ class Material : public Object {
     std::string Name;
     bh::Color Color = bh::Color::White();
     Handle<Texture> MainTexture;
+    SurfaceMotion Surface = SurfaceMotion::Solid;
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"Color", &Material::Color}, Field{"MainTexture", &Material::MainTexture}};
+        return std::tuple{Field{"Color", &Material::Color}, Field{"MainTexture", &Material::MainTexture},
+                          Field{"Surface", &Material::Surface}};
     }
 
     // A separate copy with the same colour and texture, named Name + " (Instance)".

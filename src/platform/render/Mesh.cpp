@@ -202,6 +202,15 @@ bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* 
         return {attrib.vertices[3 * i.vertex_index], attrib.vertices[3 * i.vertex_index + 1],
                 attrib.vertices[3 * i.vertex_index + 2]};
     };
+    for (float v : attrib.vertices)
+        if (!std::isfinite(v)) return fail("has a vertex position that is not a finite number");
+    for (float v : attrib.normals)
+        if (!std::isfinite(v)) return fail("has a normal that is not a finite number");
+    for (float v : attrib.texcoords)
+        if (!std::isfinite(v)) return fail("has a texture coordinate that is not a finite number");
+    for (float v : attrib.colors)
+        if (!(v >= 0.0f && v <= 1.0f)) return fail("has a vertex colour outside 0..1");
+    const bool coloured = attrib.colors.size() == attrib.vertices.size();
     int bad = 0;
     for (const tinyobj::shape_t& shape : shapes) {
         const auto& idx = shape.mesh.indices;
@@ -221,8 +230,14 @@ bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* 
                 if (i.texcoord_index >= 0 &&
                     static_cast<size_t>(2 * i.texcoord_index + 1) < attrib.texcoords.size())
                     uv = {attrib.texcoords[2 * i.texcoord_index], attrib.texcoords[2 * i.texcoord_index + 1]};
+                bh::Color tint = bh::Color::White();
+                if (coloured && i.vertex_index >= 0 &&
+                    static_cast<size_t>(3 * i.vertex_index + 2) < attrib.colors.size()) {
+                    const auto c = static_cast<size_t>(3 * i.vertex_index);
+                    tint = {attrib.colors[c], attrib.colors[c + 1], attrib.colors[c + 2], 1};
+                }
                 m.Indices.push_back(static_cast<uint32_t>(m.Vertices.size()));
-                m.Vertices.push_back({p[k], n, uv});
+                m.Vertices.push_back({p[k], n, uv, tint});
             }
         }
     }

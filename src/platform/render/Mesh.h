@@ -23,6 +23,9 @@ struct MeshVertex {
     Vec3 Position;
     Vec3 Normal;
     Vec2 Uv;
+    // Multiplies the material's colour: a mesh file paints its parts in its own colours (OBJ's
+    // "v x y z r g b"), so a whole market is one instance in one draw call.
+    bh::Color Tint = bh::Color::White();
 };
 
 struct MeshData {
@@ -33,8 +36,10 @@ struct MeshData {
 // Low-poly on purpose: the game's look is faceted, and thousands of tiles stay cheap.
 MeshData MakePrimitiveMesh(PrimitiveShape shape);
 // Mesh files: Wavefront OBJ, triangulated on reading, in the file's own units. Faces without
-// normals get flat ones; faces without texture coordinates get (0, 0). Files larger than
-// kMaxMeshFileBytes are refused. On failure returns false and says why in `error`.
+// normals get flat ones; faces without texture coordinates get (0, 0); vertices without a colour
+// are white. Files larger than kMaxMeshFileBytes are refused, and so are numbers that are not
+// finite and colours outside 0..1. On failure returns false and says why in `error` (the caller
+// names the file).
 constexpr size_t kMaxMeshFileBytes = 16u << 20;
 bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* error);
 // The radius of the smallest sphere around the origin that holds every vertex.

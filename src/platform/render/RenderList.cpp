@@ -12,13 +12,13 @@ namespace bh {
 
 RenderCollector::Bucket& RenderCollector::BucketFor(PrimitiveShape shape, const std::string& mesh,
                                                     const Texture* texture, bool transparent,
-                                                    OutlineMode outline) {
+                                                    SurfaceMotion surface, OutlineMode outline) {
     // A level has a handful of mesh and texture pairs: a short linear search beats hashing.
     for (Bucket& b : buckets_)
         if (b.Shape == shape && b.MainTexture == texture && b.Transparent == transparent &&
-            b.Outline == outline && b.Mesh == mesh)
+            b.Surface == surface && b.Outline == outline && b.Mesh == mesh)
             return b;
-    buckets_.push_back({shape, mesh, texture, transparent, {}, outline});
+    buckets_.push_back({shape, mesh, texture, transparent, surface, {}, outline});
     return buckets_.back();
 }
 
@@ -40,7 +40,9 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, c
                 const Material* m = r->SharedMaterial.Get();
                 bh::Color tint = m ? m->Color : bh::Color::White();
                 const Texture* tex = m ? m->MainTexture.Get() : nullptr;
-                Bucket& b = BucketFor(r->Shape, r->Mesh, tex, tint.a < 0.999f);
+                static const std::string kNoMesh;
+                Bucket& b = BucketFor(r->Shape, ignoreMeshFiles_ ? kNoMesh : r->Mesh, tex, tint.a < 0.999f,
+                                      m ? m->Surface : SurfaceMotion::Solid);
                 b.Items.push_back({world.ScaledColumns(r->Size), tint});
                 if (outline && outline->Mode != OutlineMode::None) {
                     // A visible rim is the mesh grown a little, drawn from inside; a hidden
@@ -48,7 +50,7 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, c
                     const float grow = outline->Mode == OutlineMode::Visible
                                            ? 1.0f + std::max(0.0f, outline->OutlineWidth) * 0.01f
                                            : 1.0f;
-                    BucketFor(r->Shape, r->Mesh, nullptr, true, outline->Mode)
+                    BucketFor(r->Shape, ignoreMeshFiles_ ? kNoMesh : r->Mesh, nullptr, true, SurfaceMotion::Solid, outline->Mode)
                         .Items.push_back({world.ScaledColumns(r->Size * grow), outline->OutlineColor});
                 }
                 Vec3 p = world.Translation();
@@ -99,7 +101,7 @@ void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOn
     instances.clear();
     batches.clear();
     for (const RenderBatch& b : list.Batches) {
-        if (opaqueOnly && b.Transparent) continue;
+        if (opaqueOnly && (b.Transparent || b.Surface != SurfaceMotion::Solid)) continue;
         RenderBatch kept = b;
         kept.First = instances.size();
         for (size_t i = b.First; i < b.First + b.Count; ++i) {
@@ -133,7 +135,7 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
         for (Bucket& b : buckets_) {
             const int order = b.Outline != OutlineMode::None ? 2 : b.Transparent ? 1 : 0;
             if (b.Items.empty() || order != pass) continue;
-            out.Batches.push_back({b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, out.Instances.size(),
+            out.Batches.push_back({b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, b.Surface, out.Instances.size(),
                                    b.Items.size(), b.Outline});
             out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
         }

@@ -4,7 +4,7 @@
 //
 // Every active, enabled MeshRenderer on a layer the camera shows becomes one instance: its world
 // matrix (the object's placement times its Size) and its material's colour. Instances are grouped
-// into batches by shape and texture, so one draw call covers every tile of every owner colour on
+// into batches by shape (or mesh file), texture and surface motion, so one draw call covers every tile of every owner colour on
 // one kind of mesh; colours travel per instance. Materials whose colour is not fully opaque go into
 // separate, blended batches that cast no shadow.
 //
@@ -47,6 +47,7 @@ struct RenderBatch {
     float MeshRadius = 0;
     const Texture* MainTexture = nullptr;  // null: plain colour
     bool Transparent = false;
+    SurfaceMotion Surface = SurfaceMotion::Solid;
     size_t First = 0;  // range in RenderList::Instances
     size_t Count = 0;
     // An outline's batch (render/Outline.h): blended, drawn after everything else, casting no
@@ -84,7 +85,7 @@ inline float InstanceRadius(const Mat4& m, float meshRadius = 0) {
 
 // Copies the instances of `list` whose bounds touch `frustum` into `instances`, batch by batch,
 // into `batches` (ranges into `instances`; batches left empty are dropped). `opaqueOnly` skips
-// blended batches (the shadow pass).
+// blended batches and moving surfaces (the shadow pass).
 void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOnly,
                    std::vector<RenderInstance>& instances, std::vector<RenderBatch>& batches);
 
@@ -92,6 +93,8 @@ void CullInstances(const RenderList& list, const Frustum& frustum, bool opaqueOn
 class RenderCollector {
   public:
     void Collect(const Scene& scene, int cullingMask, RenderList& out);
+    // True gathers every renderer as its primitive Shape, batched as if no mesh file were named.
+    void IgnoreMeshFiles(bool ignore) { ignoreMeshFiles_ = ignore; }
 
   private:
     struct Bucket {
@@ -99,6 +102,7 @@ class RenderCollector {
         std::string Mesh;
         const Texture* MainTexture;
         bool Transparent;
+        SurfaceMotion Surface;
         std::vector<RenderInstance> Items;
         OutlineMode Outline = OutlineMode::None;
     };
@@ -106,9 +110,10 @@ class RenderCollector {
     void Visit(const GameObject& object, const Mat4& parent, int cullingMask, const Outline* outline,
                RenderList& out);
     Bucket& BucketFor(PrimitiveShape shape, const std::string& mesh, const Texture* texture,
-                      bool transparent, OutlineMode outline = OutlineMode::None);
+                      bool transparent, SurfaceMotion surface, OutlineMode outline = OutlineMode::None);
 
     std::vector<Bucket> buckets_;
+    bool ignoreMeshFiles_ = false;
 };
 
 }  // namespace bh

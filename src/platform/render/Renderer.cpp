@@ -25,7 +25,8 @@ namespace {
 
 // ============================== shaders ==============================
 
-// Instance attributes: the model matrix in four columns (3..6) and the colour (7).
+// Instance attributes: the model matrix in four columns (3..6) and the colour (7). The mesh's own
+// vertex colour (8) multiplies the instance's.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,13 +36,21 @@ layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform int uSurface;
+uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
 out vec3 vWorld;
+// The sea's swell: a few long sines across the world, so neighbouring water pieces agree.
+float Swell(vec2 p, float t) {
+    return 0.10 * sin(p.x * 0.35 + t * 1.1) + 0.07 * sin(p.y * 0.42 - t * 0.9) +
+           0.05 * sin((p.x + p.y) * 0.6 + t * 1.7);
+}
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
@@ -50,8 +59,10 @@ void main() {
     vec3 inv = vec3(1.0 / max(dot(m3[0], m3[0]), 1e-12), 1.0 / max(dot(m3[1], m3[1]), 1e-12),
                     1.0 / max(dot(m3[2], m3[2]), 1e-12));
     vNormal = m3 * (aNormal * inv);
+    if (uSurface == 1 && aNormal.y > 0.5) w.y += Swell(w.xz, uTime);
+    if (uSurface == 2) w.y += Swell(w.xz, uTime);  // rides the swell, just above the sea
     vUv = aUv;
-    vColor = iColor;
+    vColor = iColor * aTint;
     vLight = uLightViewProj * w;
     vWorld = w.xyz;
     gl_Position = uViewProj * w;
@@ -73,6 +84,9 @@ uniform vec3 uGround;
 uniform vec3 uEye;
 uniform vec2 uFog;
 uniform float uShadowTexel;
+uniform int uSurface;
+uniform float uTime;
+uniform float uRim;
 out vec4 fragColor;
 float Shadow(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -85,20 +99,58 @@ float Shadow(vec3 n) {
             sum += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel * 0.75, p.z - bias));
     return sum * 0.25;
 }
+// Small ripples over the swell: the slope of a few short sines, turned into a normal.
+vec3 Ripples(vec2 p, float t) {
+    vec2 d = vec2(0.0);
+    d += 0.16 * vec2(cos(p.x * 0.9 + t * 1.6), 0.0);
+    d += 0.12 * vec2(0.0, cos(p.y * 1.1 - t * 1.3));
+    d += 0.10 * vec2(1.0, 1.0) * cos((p.x + p.y) * 1.7 + t * 2.3);
+    d += 0.06 * vec2(1.0, -1.0) * cos((p.x - p.y) * 2.9 - t * 2.9);
+    return normalize(vec3(-d.x, 1.0, -d.y));
+}
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    float d = length(uEye - vWorld);
+    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    if (uSurface == 1) {
+        // Water: rippled, darker where one looks down into it, the sky in it at a glance, and
+        // the sun glinting on the ripples.
+        vec3 w = Ripples(vWorld.xz, uTime);
+        float facing = clamp(dot(w, v), 0.0, 1.0);
+        float fresnel = pow(1.0 - facing, 4.0);
+        float lit = Shadow(vec3(0.0, 1.0, 0.0));
+        vec3 deep = base.rgb * (0.55 + 0.35 * lit);
+        vec3 color = mix(deep, uSky, 0.15 + 0.5 * fresnel);
+        float glint = pow(max(dot(reflect(-uToSun, w), v), 0.0), 60.0) * lit;
+        float sparkle = smoothstep(0.55, 1.0, sin(vWorld.x * 1.3 + uTime * 1.9) * sin(vWorld.z * 1.1 - uTime * 1.4));
+        color += uSunColor * (glint * 0.6 + sparkle * 0.06);
+        fragColor = vec4(mix(color, uSky, fog * 0.85), base.a);
+        return;
+    }
+    if (uSurface == 2) {
+        // Surf: bands of foam that run outward across the ring (v across it, 0 at the shore)
+        // and fade as they go.
+        float band = fract(vUv.y * 1.5 - uTime * 0.35);
+        float foam = smoothstep(0.0, 0.15, band) * (1.0 - smoothstep(0.35, 0.6, band));
+        float edge = 1.0 - smoothstep(0.0, 0.25, vUv.y);
+        float a = base.a * clamp(max(foam * (1.0 - vUv.y), edge), 0.0, 1.0);
+        vec3 color = base.rgb * (0.8 + 0.2 * Shadow(vec3(0.0, 1.0, 0.0)));
+        fragColor = vec4(mix(color, uSky, fog * 0.85), a);
+        return;
+    }
     float ndl = max(dot(n, uToSun), 0.0);
     float lit = ndl > 0.0 ? Shadow(n) * ndl : 0.0;
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 color = base.rgb * (ambient * 0.72 + uSunColor * lit * 0.6);
+    vec3 color = base.rgb * (ambient * 0.62 + uSunColor * lit * 0.72);
     // A little sheen keeps flat tops readable from the steep game camera.
-    vec3 v = normalize(uEye - vWorld);
     float spec = pow(max(dot(reflect(-uToSun, n), v), 0.0), 24.0) * 0.12 * lit;
     color += uSunColor * spec;
-    float d = length(uEye - vWorld);
-    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    // A rim of sky light where a surface turns away from the eye lifts figures off the ground.
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim * (0.4 + 0.6 * max(n.y, 0.0) + 0.3);
+    color += uSky * rim;
     color = mix(color, uSky, fog * 0.85);
     fragColor = vec4(color, base.a);
 }
@@ -217,6 +269,9 @@ GpuMesh Upload(const MeshData& data, GLuint instanceBuffer, int instanceAttribut
     EnableVertexAttribArray(2);
     VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, Uv)));
+    EnableVertexAttribArray(8);
+    VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, Tint)));
     GenBuffers(1, &m.Ibo);
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.Ibo);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(uint32_t)),
@@ -265,6 +320,8 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
+    int samples = 0;
+    bool multisampled = false;  // the window's framebuffer has samples to smooth edges with
 
     std::filesystem::path contentFolder = "content";
     struct FileMesh {
@@ -294,8 +351,8 @@ struct Renderer::Impl {
         }
         return it->second.Ok ? &it->second : nullptr;
     }
-    const GpuMesh& MeshOf(const RenderBatch& b) {
-        if (!b.Mesh.empty())
+    const GpuMesh& MeshOf(const RenderBatch& b, bool files) {
+        if (files && !b.Mesh.empty())
             if (const FileMesh* f = MeshFile(b.Mesh)) return f->Gpu;
         return meshes[static_cast<int>(b.Shape)];
     }
@@ -413,7 +470,13 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     g.EnsureShadowMap(light_.ShadowMapSize);
+    GLint samples = 0;
+    GetIntegerv(GL_SAMPLES, &samples);
+    g.samples = samples;
+    g.multisampled = samples > 1;
 }
+
+int Renderer::Samples() const { return impl_->samples; }
 
 Renderer::~Renderer() = default;
 
@@ -437,6 +500,8 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Viewport(0, 0, width, height);
     ClearColor(sky.r, sky.g, sky.b, 1);
     DepthMask(GL_TRUE);
+    // A multisampled window smooths edges; the HUD draws after us and is left as it was.
+    if (g.multisampled) Enable(GL_MULTISAMPLE);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) {
         stats.SubmitSeconds = Seconds(started);
@@ -470,7 +535,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
 
     for (RenderBatch& b : list_.Batches)
-        if (!b.Mesh.empty())
+        if (meshFilesShown_ && !b.Mesh.empty())
             if (const Impl::FileMesh* f = g.MeshFile(b.Mesh)) b.MeshRadius = f->Radius;
     // Only what each pass can see: the camera's view, and the sun's box for the shadows. Both
     // lists go up in one buffer, the shadow casters after the camera's instances.
@@ -498,7 +563,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     UseProgram(g.shadowProgram);
     SetMatrix(g.shadowProgram, "uLightViewProj", lightViewProj);
     for (const RenderBatch& b : shadowBatches_) {
-        const GpuMesh& mesh = g.MeshOf(b);
+        const GpuMesh& mesh = g.MeshOf(b, meshFilesShown_);
         BindVertexArray(mesh.Vao);
         BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointMeshInstances(b.First * sizeof(RenderInstance));
@@ -528,6 +593,14 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Uniform1f(GetUniformLocation(mp, "uShadowTexel"), 1.0f / static_cast<float>(g.shadowSize));
     Uniform1i(GetUniformLocation(mp, "uTexture"), 0);
     Uniform1i(GetUniformLocation(mp, "uShadow"), 1);
+    Uniform1f(GetUniformLocation(mp, "uRim"), light_.Rim);
+    // Game time wrapped so that a float keeps its precision in long sessions (the sea skips a
+    // little once every ten minutes).
+    Uniform1f(GetUniformLocation(mp, "uTime"),
+              static_cast<float>(std::fmod(static_cast<double>(scene.time().time()), 200.0 * kPi)));
+    const GLint surfaceAt = GetUniformLocation(mp, "uSurface");
+    SurfaceMotion surface = SurfaceMotion::Solid;
+    Uniform1i(surfaceAt, 0);
     ActiveTexture(GL_TEXTURE1);
     BindTexture(GL_TEXTURE_2D, g.shadowTexture);
     ActiveTexture(GL_TEXTURE0);
@@ -545,8 +618,12 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
             DepthFunc(b.Outline == OutlineMode::Hidden ? GL_GREATER : GL_LEQUAL);
             CullFace(b.Outline == OutlineMode::Hidden ? GL_BACK : GL_FRONT);
         }
+        if (b.Surface != surface) {
+            surface = b.Surface;
+            Uniform1i(surfaceAt, static_cast<int>(surface));
+        }
         BindTexture(GL_TEXTURE_2D, b.MainTexture ? g.TextureFor(*b.MainTexture) : g.whiteTexture);
-        const GpuMesh& mesh = g.MeshOf(b);
+        const GpuMesh& mesh = g.MeshOf(b, meshFilesShown_);
         BindVertexArray(mesh.Vao);
         BindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
         PointMeshInstances(b.First * sizeof(RenderInstance));
@@ -585,6 +662,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Disable(GL_BLEND);
     Disable(GL_CULL_FACE);
     Disable(GL_DEPTH_TEST);
+    if (g.multisampled) Disable(GL_MULTISAMPLE);
     BindVertexArray(0);
     UseProgram(0);
     stats.SubmitSeconds = Seconds(started);

@@ -1,7 +1,10 @@
 #pragma once
 // The OpenGL 3.3 renderer of the windowed front-end. It draws the scene through a camera: the
 // gathered instances (RenderList.h) batch by batch with one instanced draw call each, lit by one
-// directional sun with a shadow map, then billboards and particles blended on top.
+// directional sun with a shadow map, a sky and ground ambient and a rim light, then billboards
+// and particles blended on top. Materials whose Surface moves (water, surf) are animated by the
+// scene's game time; they cast no shadow. Where the window has multisampling, edges are smoothed
+// by it.
 //
 // Needs a current OpenGL 3.3 core context with its functions loaded (gl::Load) for its whole
 // life; the window owns both.
@@ -41,6 +44,7 @@ struct LightSettings {
     float ShadowRadius = 28;  // world units around the camera's focus covered by the shadow map
     int ShadowMapSize = 2048;
     float FogStart = 60, FogEnd = 160;
+    float Rim = 0.35f;  // strength of the sky-coloured rim on edges that turn away from the eye
 };
 
 class Renderer {
@@ -52,8 +56,16 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     LightSettings& Light() { return light_; }
+    // Samples per pixel of the window's framebuffer (0 or 1: edges are not multisampled).
+    int Samples() const;
     // Where mesh files (MeshRenderer::Mesh) are read from.
     void SetContentFolder(std::filesystem::path folder);
+    // False draws every renderer's primitive Shape, mesh files or not (the benchmark compares
+    // the two looks in one run). True by default.
+    void SetMeshFilesShown(bool shown) {
+        meshFilesShown_ = shown;
+        collector_.IgnoreMeshFiles(!shown);
+    }
 
     // Draws the scene into the current framebuffer of `width` x `height` pixels. Without a
     // camera it clears to the sky colour.
@@ -77,6 +89,7 @@ class Renderer {
     std::vector<RenderBatch> mainBatches_, shadowBatches_;
     std::vector<RenderInstance> shadowCulled_;
     uint64_t frames_ = 0;
+    bool meshFilesShown_ = true;
 };
 
 // Reads the current framebuffer's pixels (rows bottom-up, as Texture keeps them).

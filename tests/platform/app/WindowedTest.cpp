@@ -108,6 +108,46 @@ TEST(WindowedGame, ScreenshotShowsTheLevelAndTheHud) {
     EXPECT_GT(bright, 300) << "HUD text at the top";
 }
 
+// A broken or missing model never stops the game: each is reported once, in one line naming
+// its file and what is wrong, and its renderers draw their primitive shape instead.
+TEST(WindowedGame, BrokenModelsAreReportedOnceByFileAndTheGamePlaysOn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "needs Xvfb (tools/install-deps.sh installs it)";
+    testing::TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path content = dir / "content";
+    fs::copy(BRIDGEHEAD_CONTENT_DIR, content, fs::copy_options::recursive);
+    struct Broken {
+        const char* file;
+        std::string text;
+        const char* says;
+    };
+    const Broken broken[] = {
+        {"models/Commander_Torso.obj", std::string("\x7f\x45\x4c\x46\x02\x01\x00\xff", 8), "holds no faces"},
+        {"models/Market_Stall.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n", "name no vertex"},
+        {"models/Tile.obj", "v 1e999 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
+        {"models/Stone.obj", "", "holds no faces"},
+    };
+    for (const Broken& b : broken) std::ofstream(content / b.file, std::ios::binary | std::ios::trunc) << b.text;
+    fs::remove(content / "models/Coin.obj");
+    const std::string shot = (dir / "shot.png").string();
+    RunResult r = Bridgehead(std::string(kXvfb) + " env BRIDGEHEAD_CONTENT_DIR=" + content.string(),
+                             "--window 540x960 --frames 20 --screenshot " + shot, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(shot));
+    auto linesWith = [&](const fs::path& file, const std::string& why) {
+        int n = 0;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);)
+            n += line.find(file.string() + " ") != std::string::npos && line.find(why) != std::string::npos;
+        return n;
+    };
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.file);
+        EXPECT_EQ(linesWith(content / b.file, b.says), 1) << r.err;
+    }
+    EXPECT_EQ(linesWith(content / "models/Coin.obj", "cannot be read"), 1) << r.err;
+}
+
 TEST(WindowedGame, ClearErrorsWithoutADisplayOrAWritableScreenshot) {
     testing::TempDir dir;
     // No display at all: one line that suggests --headless, status 2.

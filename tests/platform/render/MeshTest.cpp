@@ -1,4 +1,9 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,11 @@ TEST(MeshFiles, ObjFacesAreTriangulatedWithTheirNormalsAndCoordinates) {
         {"empty.obj", "# nothing here\n", "no faces"},
         {"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", "no faces"},
         {"dangling.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "name no vertex"},
+        {"huge.obj", "v 1e999 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
+        {"bad normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1e999\nf 1//1 2//1 3//1\n", "not a finite number"},
+        {"colour.obj", "v 0 0 0 1 0.5 3\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "colour outside 0..1"},
+        {"garbage.obj", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00\xff\xfe", 10), "no faces"},
+        {"cut short.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2", "no faces"},
     };
     for (const Case& c : cases) {
         MeshData bad;
@@ -125,6 +135,96 @@ TEST(MeshFiles, ObjFacesAreTriangulatedWithTheirNormalsAndCoordinates) {
     MeshData none;
     EXPECT_FALSE(LoadObjMesh(dir / "missing.obj", none, &why));
     EXPECT_NE(why.find("cannot be read"), std::string::npos) << why;
+}
+
+TEST(MeshFiles, VertexColoursPaintTheCorners) {
+    testing::TempDir dir;
+    // Colours after the position (the common OBJ extension); a file without them is white.
+    auto file = dir.Write("two.obj",
+                          "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n");
+    MeshData m;
+    std::string why;
+    ASSERT_TRUE(LoadObjMesh(file, m, &why)) << why;
+    ASSERT_EQ(m.Vertices.size(), 3u);
+    EXPECT_EQ(m.Vertices[0].Tint, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(m.Vertices[1].Tint, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(m.Vertices[2].Tint, (Color{0, 0, 1, 1}));
+    MeshData plain;
+    ASSERT_TRUE(LoadObjMesh(dir.Write("plain.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), plain, &why)) << why;
+    for (const MeshVertex& v : plain.Vertices) EXPECT_EQ(v.Tint, Color::White());
+}
+
+// Every mesh file a content file names (the models tools/models/make_models.py writes, and the
+// older meshes): it exists below the content folder, loads, faces the way its normals say, and
+// has smooth normals of unit length.
+TEST(MeshFiles, EveryMeshTheContentNamesLoads) {
+    namespace fs = std::filesystem;
+    const fs::path content = BRIDGEHEAD_CONTENT_DIR;
+    const std::regex field(R"re("Mesh":\s*"([^"]+)")re");
+    std::set<std::string> named;
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it)
+            named.insert((*it)[1].str());
+    }
+    ASSERT_FALSE(named.empty()) << "the default level draws models";
+    for (const std::string& name : named) {
+        SCOPED_TRACE(name);
+        MeshData m;
+        std::string why;
+        ASSERT_TRUE(LoadObjMesh(content / name, m, &why)) << why;
+        EXPECT_EQ(InwardFaces(m), 0);
+        for (const MeshVertex& v : m.Vertices) ASSERT_NEAR(v.Normal.Length(), 1.0f, 1e-3f);
+    }
+}
+
+// Damaged copies of a real model (cut short, bytes overwritten with what OBJ lines are made of,
+// lines repeated): each either loads into a mesh whose indices and numbers are sound, or is
+// refused with a reason. None crashes.
+TEST(MeshFiles, DamagedModelsLoadSoundOrAreRefused) {
+    std::ifstream in(std::string(BRIDGEHEAD_CONTENT_DIR) + "/models/Commander_Head.obj", std::ios::binary);
+    const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(model.size(), 1000u);
+    testing::TempDir dir;
+    std::mt19937 random(18);
+    const std::string alphabet = " fvnt/0123456789.-e\n#";
+    int refused = 0, loaded = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string text = model;
+        switch (round % 3) {
+            case 0:
+                text.resize(random() % text.size());
+                break;
+            case 1:
+                for (int k = 0; k < 20; ++k) text[random() % text.size()] = alphabet[random() % alphabet.size()];
+                break;
+            default: {
+                const size_t at = random() % text.size(), end = text.find('\n', at);
+                text.insert(random() % text.size(), text.substr(at, end == std::string::npos ? 40 : end - at + 1));
+            }
+        }
+        MeshData m;
+        std::string why;
+        if (!LoadObjMesh(dir.Write("damaged.obj", text), m, &why)) {
+            EXPECT_FALSE(why.empty()) << "round " << round;
+            ++refused;
+            continue;
+        }
+        ++loaded;
+        ASSERT_EQ(m.Indices.size() % 3, 0u) << "round " << round;
+        for (uint32_t i : m.Indices) ASSERT_LT(i, m.Vertices.size()) << "round " << round;
+        for (const MeshVertex& v : m.Vertices) {
+            ASSERT_TRUE(std::isfinite(v.Position.x) && std::isfinite(v.Position.y) && std::isfinite(v.Position.z))
+                << "round " << round;
+            ASSERT_TRUE(v.Tint.r >= 0 && v.Tint.r <= 1 && v.Tint.g >= 0 && v.Tint.g <= 1 && v.Tint.b >= 0 &&
+                        v.Tint.b <= 1)
+                << "round " << round;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(MeshFiles, TheGamesMeshesLoadAndFaceOutward) {

@@ -212,6 +212,45 @@ TEST_F(RenderListFixture, CullingKeepsWhatTheCameraCanSee) {
     EXPECT_EQ(batches.size(), 1u);
 }
 
+// The sea and the surf move in the shader: they batch apart from still things of the same mesh,
+// and cast no shadow. Drawn as shapes (the benchmark's comparison), mesh files batch with their
+// shape again.
+TEST_F(RenderListFixture, MovingSurfacesBatchApartAndCastNoShadow) {
+    Material sea{"Sea", {0, 0, 1, 1}};
+    sea.Surface = SurfaceMotion::Water;
+    Material surf{"Surf", {1, 1, 1, 0.8f}};
+    surf.Surface = SurfaceMotion::Foam;
+    Add("Plot", PrimitiveShape::Box, &red, nullptr, {0, 0, 10});
+    Add("Sea", PrimitiveShape::Box, &sea, nullptr, {0, -1, 10});
+    Add("Surf", PrimitiveShape::Box, &surf, nullptr, {0, -1, 12});
+    Add("Stone", PrimitiveShape::Box, &blue, nullptr, {1, 0, 10}).Mesh = "models/Stone.obj";
+    Collect();
+    ASSERT_EQ(list.Batches.size(), 4u);
+    int water = 0, foam = 0;
+    for (const RenderBatch& b : list.Batches) {
+        water += b.Surface == SurfaceMotion::Water;
+        foam += b.Surface == SurfaceMotion::Foam;
+        if (b.Surface == SurfaceMotion::Foam) {
+            EXPECT_TRUE(b.Transparent);
+        }
+    }
+    EXPECT_EQ(water, 1);
+    EXPECT_EQ(foam, 1);
+
+    const Mat4 viewProj = Mat4::Perspective(60, 1, 0.3f, 100) * Mat4::View({0, 0, 0}, Quat::Identity());
+    std::vector<RenderInstance> kept;
+    std::vector<RenderBatch> batches;
+    CullInstances(list, Frustum::FromMatrix(viewProj), true, kept, batches);
+    ASSERT_EQ(batches.size(), 2u) << "the plot and the stone cast shadows; the sea and the surf do not";
+    for (const RenderBatch& b : batches) EXPECT_EQ(b.Surface, SurfaceMotion::Solid);
+
+    collector.IgnoreMeshFiles(true);
+    Collect();
+    ASSERT_EQ(list.Batches.size(), 3u) << "the stone joins the plot's boxes";
+    EXPECT_TRUE(list.Batches[0].Mesh.empty());
+    EXPECT_EQ(list.Batches[0].Count, 2u);
+}
+
 // Effects: placed by their emission time, spread without random numbers, gone after their life.
 TEST(ParticleEffects, BurstRisesSpreadsFadesAndEnds) {
     Scene scene;

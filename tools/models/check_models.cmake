@@ -1,0 +1,37 @@
+# Makes the models again into a temporary folder and compares them with the committed ones in
+# content/models: every file the tool writes is committed, byte for byte, and nothing else is
+# there. Run by ctest (models.RegenerateMatchesTheCommittedFiles):
+#   cmake -DPYTHON=python3 -DSOURCE_DIR=<repo> -DOUT_DIR=<scratch> -P tools/models/check_models.cmake
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
+file(REMOVE_RECURSE "${OUT_DIR}")
+file(MAKE_DIRECTORY "${OUT_DIR}")
+execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/tools/models/make_models.py" "${OUT_DIR}"
+                RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tools/models/make_models.py failed (${status}): ${err}")
+endif()
+file(GLOB made RELATIVE "${OUT_DIR}" "${OUT_DIR}/*.obj")
+file(GLOB committed RELATIVE "${SOURCE_DIR}/content/models" "${SOURCE_DIR}/content/models/*.obj")
+set(problems "")
+foreach(name IN LISTS made)
+  if(NOT EXISTS "${SOURCE_DIR}/content/models/${name}")
+    string(APPEND problems "\n  content/models/${name} is made by the tool but not committed")
+  else()
+    file(SHA256 "${OUT_DIR}/${name}" a)
+    file(SHA256 "${SOURCE_DIR}/content/models/${name}" b)
+    if(NOT a STREQUAL b)
+      string(APPEND problems "\n  content/models/${name} differs from what the tool makes")
+    endif()
+  endif()
+endforeach()
+foreach(name IN LISTS committed)
+  if(NOT name IN_LIST made)
+    string(APPEND problems "\n  content/models/${name} is not made by the tool")
+  endif()
+endforeach()
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
+file(REMOVE_RECURSE "${OUT_DIR}")
+if(problems)
+  message(FATAL_ERROR "the committed models are not what tools/models/make_models.py makes; run it from "
+                      "the repository root:${problems}")
+endif()
