@@ -12,10 +12,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace bh {
 
 class Island;
+class NavAgent;
 
 class Competitors : public Behaviour<Competitors> {
 public:
@@ -40,11 +42,12 @@ public:
     Handle<GameObject> Model;
     int LengthBricksAppear = 20;
     Handle<GameObject> Soldiers;  // template: the rival's soldier (Competitors_War.cpp)
+    Handle<Texture> Icon;         // its picture on the versus panel
 
     static constexpr auto Fields() {
         return std::tuple{Field{"SMR", &Competitors::SMR}, Field{"Model", &Competitors::Model},
                           Field{"LengthBricksAppear", &Competitors::LengthBricksAppear},
-                          Field{"Soldiers", &Competitors::Soldiers}};
+                          Field{"Soldiers", &Competitors::Soldiers}, Field{"Icon", &Competitors::Icon}};
     }
 
     // ============================== war (Competitors_War.cpp) ==============================
@@ -60,15 +63,19 @@ public:
     // Freezes the economy and brings out one defender per stored soldier at the island's bunker
     // ("LengthSoldiers" + Name), the rival standing there with them.
     void ManageWarArrengement();
-    // Pairs defender k with the player's soldier k (Soldiers, the war's list in order), then
-    // chooses the rival's own opponent. The pairing itself is the soldiers' (their ManageDirection).
+    // Pairs defender k with the player's soldier k (PlayerSoldiers, the war's list in order); the
+    // first three defenders beyond the pairs become the rival's bodyguards (offsets 0, 0.2, 0.4),
+    // the others get no order. Then the rival chooses its own opponent.
     void ManageSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
-    // The nearest living soldier of PlayerSoldiers that duels a defender (IsDueling) becomes
-    // SoldiersEnemy; none clears GoToSoldier.
-    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers,
-                        const std::vector<bool>& IsDueling);
-    // The chosen soldier reached the rival: it boxes him in person.
-    void ManageFightWithSoldier();
+    // The nearest living soldier of PlayerSoldiers that duels a defender (its Types Enemy, not
+    // dying) becomes SoldiersEnemy and is called away from its duel to fight the rival in person;
+    // none clears GoToSoldier and the rival stands.
+    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
+    // The chosen soldier reached the rival: it stops and boxes it in person.
+    void ManageFightWithSoldier(GameObject* Soldier);
+    // War mode: walks at the chosen soldier once that soldier is on the bridge, playing the
+    // battle sound on the controller's source. Outside a war it does nothing.
+    void Update() override;
     // The player's soldiers are all gone. Stores the rival's soldiers and marks the player's
     // finished towers on Launch and the bridge site BridgeSite as unbuilt in the save (the
     // revenge blows them up afterwards). Call it inside the war's group of writes.
@@ -82,6 +89,10 @@ public:
     void FinishedWar();
     // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
     void DestroySoldiers(float Delay);
+    // Sets the rival's bool animation parameter Clip ("Run", "Boxing", ...), when it has an animator.
+    void AnimationClip(std::string_view Clip, bool Value);
+    // The rival's navigation agent, made for the war when its template has none.
+    NavAgent* WarAgent();
 
     // Grants the free soldiers once per saved game and takes the island's limits.
     void ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround, int ValueLimitedBuilding,

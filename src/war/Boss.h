@@ -18,6 +18,7 @@ public:
     Handle<Material> Original_Material;
     Handle<Material> Mesh_Material;
     int DefaultHealth = 0;
+    int Health = 0;  // what the player's soldiers have not yet taken (the war lowers it)
 
     // ---- editor-set ----
     Handle<MeshRenderer> SMR;
@@ -26,6 +27,8 @@ public:
     static constexpr auto Fields() {
         return std::tuple{Field{"SMR", &Boss::SMR}, Field{"Model", &Boss::Model}};
     }
+
+    void Start() override { Health = DefaultHealth; }
 };
 
 }  // namespace bh

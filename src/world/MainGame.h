@@ -27,6 +27,7 @@
 #include "world/common/GameServices.h"
 #include "world/common/LevelGenerator.h"
 #include "world/common/SoundClips.h"
+#include "world/common/WarServices.h"
 
 namespace bh {
 
@@ -35,7 +36,7 @@ class Character;
 class Ground;
 class Store;
 
-class MainGame : public Behaviour<MainGame>, public GameServices {
+class MainGame : public Behaviour<MainGame>, public GameServices, public WarServices {
 public:
     // ---- editor-set ----
     std::vector<LevelGenerator> LevelGenerators;   // the first record is the level's
@@ -277,10 +278,22 @@ public:
     void ManageStartOfWar();
     // Decides from the two counts: the player loses when he has none left and the rival has
     // some; he wins when the rival has none left (ties go to the player). Once only per war.
-    void CalculeResultFight();
-    // A soldier of either side fell: its count drops by one, its standing point is freed, and
-    // the war is decided again. The soldiers' own classes report their deaths here.
+    void CalculeResultFight() override;
+    // A soldier of either side is taken out of the war by hand: its count drops by one
+    // (LowerLengthSoldiers), its standing point is freed, it is removed and the war is decided
+    // again. The soldiers' own classes report their deaths through WarServices.
     void SoldierFell(GameObject* Soldier);
+    // ---- what the soldiers ask of the war (WarServices) ----
+    // Counts drop only while the war is undecided: a blow landing after the decision changes
+    // nothing that was stored.
+    void LowerLengthSoldiers(WarSide Side) override;
+    void ManageFightWithSoldier(GameObject* Rival, GameObject* Soldier) override;
+    void SearchSoldiers(GameObject* Rival) override;
+    bool IsFight(const GameObject* Rival) const override;
+    GameObject* SoldiersEnemy(const GameObject* Rival) const override;
+    void CalculSoldiers(GameObject* Boss) override;
+    void UpdateHealth(GameObject* Boss, int Number) override;
+    int BossHealth(const GameObject* Boss) const override;
     void FinishedWar(std::string_view Result) override;
     GameObject* OccupiedIsland() const override { return Occupied_Island.Get(); }
     // The start-up check of a war cut short ("StartWar" 1): replays it, or finishes a win half
@@ -305,7 +318,6 @@ private:
     Routine StartOfWar(float Timer);
     Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
     Routine StandInRevenge();
-    Routine StandInDuels();
     void PlayerWinWar();
     void PlayerLoseWar();
     void FreeStandingPoints();

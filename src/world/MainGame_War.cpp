@@ -16,7 +16,9 @@
 #include "platform/ui/Widgets.h"
 #include "rivals/Competitors.h"
 #include "war/Bridge.h"
+#include "war/Boss.h"
 #include "war/Building.h"
+#include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
 #include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
@@ -39,22 +41,42 @@ Bridge* BridgeOf(const Handle<GameObject>& islandObject) {
     return island && island->Bridge ? island->Bridge->GetComponent<Bridge>() : nullptr;
 }
 // The finished towers of an island the store knows as bought, in plot order.
-std::vector<Building*> FinishedTowers(const Island& island, const Store& store) {
-    std::vector<Building*> towers;
+struct FinishedTower {
+    Ground* Plot;
+    Building* Site;
+};
+std::vector<FinishedTower> FinishedTowers(const Island& island, const Store& store) {
+    std::vector<FinishedTower> towers;
     for (const Handle<Ground>& g : island.ListGrounds) {
         Ground* ground = g.Get();
         if (!ground || ground->Types != Ground::Type::Tower) continue;
         if (store.GetString(SaveKeys::GroundState(ground->Name)) != SaveFlags::Unlocked) continue;
         if (store.GetString(SaveKeys::StatusBuilding(ground->Name)) != SaveFlags::Complete) continue;
-        if (auto* b = ground->Building ? ground->Building->GetComponent<Building>() : nullptr) towers.push_back(b);
+        if (auto* b = ground->Building ? ground->Building->GetComponent<Building>() : nullptr)
+            towers.push_back({ground, b});
     }
     return towers;
 }
-// The one place a player's soldier is made: its template at a door, unrotated. The soldiers' own
-// class takes its links here (its SetData: the captain, the war's islands) once it exists.
-GameObject* SpawnSoldier(Scene& scene, const Handle<GameObject>& Template, Vec3 At) {
+// The one place a player's soldier is made: its template at a door, unrotated, its captain the
+// player's commander.
+GameObject* SpawnSoldier(Scene& scene, const Handle<GameObject>& Template, Vec3 At, GameObject& Captain) {
     GameObject* t = Template.Get();
-    return t ? &scene.Instantiate(*t, At, Quat::Identity()) : nullptr;
+    if (!t) return nullptr;
+    GameObject& o = scene.Instantiate(*t, At, Quat::Identity());
+    if (auto* soldier = o.GetComponent<PrincipalSoldiers>()) soldier->Captain = &Captain;
+    return &o;
+}
+PrincipalSoldiers* SoldierOf(const Handle<GameObject>& o) {
+    return o ? o->GetComponent<PrincipalSoldiers>() : nullptr;
+}
+const Competitors* AsRival(const GameObject* o) { return o ? o->GetComponent<Competitors>() : nullptr; }
+Competitors* AsRival(GameObject* o) { return o ? o->GetComponent<Competitors>() : nullptr; }
+// The war's sound source gives up its looping clip (the marching steps).
+void StopLoop(AudioSource* source) {
+    if (!source) return;
+    source->Stop();
+    source->Clip.clear();
+    source->SetLoop(false);
 }
 // "Escape Scenario" as a scene: 0 "Destroy", 1 "Helicopter", 2 "Jetski", 3 "Boat", 4 the
 // tower shot ending as "Destroy"; any other value reads as 0.
@@ -103,17 +125,20 @@ void MainGame::ManageWarArrengement() {
     Island* launch = IslandOf(Soldiers_Launch);
     // No finished tower, no door: the soldiers gather at the launch bridge's site.
     std::vector<Vec3> doors;
-    for (Building* tower : FinishedTowers(*launch, store))
-        doors.push_back(tower->DoorPoint_Soldiers ? tower->DoorPoint_Soldiers->transform().position()
-                                                  : tower->transform().position());
+    for (const FinishedTower& tower : FinishedTowers(*launch, store))
+        doors.push_back(tower.Site->DoorPoint_Soldiers ? tower.Site->DoorPoint_Soldiers->transform().position()
+                                                       : tower.Site->transform().position());
     if (doors.empty()) {
         Bridge* bridge = BridgeOf(Soldiers_Launch);
         GameObject* site = bridge && bridge->Building ? bridge->Building.Get() : nullptr;
         doors.push_back(site ? site->transform().position() : launch->transform().position());
     }
     player->LengthSoldiers = store.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal));
+    // The soldiers about to be made report their blows and deaths to this war.
+    WarServicesRef::Provide(scene(), *this, *this);
     for (int k = 0; k < player->LengthSoldiers; ++k)
-        ListSoldiers.push_back(SpawnSoldier(scene(), Soldiers, doors[static_cast<size_t>(k) % doors.size()]));
+        ListSoldiers.push_back(
+            SpawnSoldier(scene(), Soldiers, doors[static_cast<size_t>(k) % doors.size()], player->gameObject()));
     SoldierRoles.assign(ListSoldiers.size(), SoldierRole::None);
     SoldierPoints.assign(ListSoldiers.size(), {});
     ManageWar(true, "");
@@ -137,8 +162,11 @@ void MainGame::ManageWar(bool Value, std::string_view Result) {
     }
     Show(Bar_EnemySoldiers, false);
     FreeStandingPoints();
-    for (auto& s : ListSoldiers)
-        if (GameObject* o = s.Get()) scene().Destroy(o, 1.0f);
+    // Whoever never reached the bridge goes 1 s later; soldiers across it walk on to their tower.
+    for (auto& s : ListSoldiers) {
+        PrincipalSoldiers* soldier = SoldierOf(s);
+        if (s && !(soldier && soldier->CheckBridge)) scene().Destroy(s.Get(), 1.0f);
+    }
     ListSoldiers.clear();
     SoldierRoles.clear();
     SoldierPoints.clear();
@@ -150,6 +178,12 @@ void MainGame::ManageWar(bool Value, std::string_view Result) {
 
 Routine MainGame::StartOfWar(float Timer) {
     co_await Seconds(Timer);
+    // The soldiers march to their own steps until the fighting drowns them.
+    if (AudioSource* source = AS.Get(); source && !Clip_FootSteps.empty()) {
+        source->Clip = Clip_FootSteps;
+        source->SetLoop(true);
+        source->Play();
+    }
     Show(Panel_Fight, false);
     ManageStartOfWar();
     if (WarIsOn() && !WarDecided) Show(Bar_EnemySoldiers, true);
@@ -161,12 +195,17 @@ void MainGame::ManageStartOfWar() {
     Competitors* rival = RivalOf(Occupied_Island);
     if (rival) rival->ManageWarArrengement();
     Island* target = IslandOf(Occupied_Island);
-    std::vector<Building*> towers = target ? FinishedTowers(*target, SaveStore()) : std::vector<Building*>{};
+    std::vector<FinishedTower> towers = target ? FinishedTowers(*target, SaveStore()) : std::vector<FinishedTower>{};
     size_t t = 0;
     const size_t defenders = rival ? rival->ListSoldiers.size() : 0;
     for (size_t k = 0; k < ListSoldiers.size(); ++k) {
+        PrincipalSoldiers* soldier = SoldierOf(ListSoldiers[k]);
         if (k < defenders) {
             SoldierRoles[k] = SoldierRole::Enemy;
+            if (soldier) {
+                soldier->Types = PrincipalSoldiers::Type::Enemy;
+                soldier->StartRoutine(soldier->ManageDirection("Enemy", rival->ListSoldiers[k], Vec3{}));
+            }
             if (k == 0 && MainCamera && ListSoldiers[0])
                 StartRoutine(MainCamera->ManageSoldier(0, ListSoldiers[0]));
             continue;
@@ -175,17 +214,21 @@ void MainGame::ManageStartOfWar() {
         // the fight and still count.
         if (towers.empty()) continue;
         SoldierRoles[k] = SoldierRole::Tower;
-        for (auto& point : towers[t]->PointSoldiers)
+        for (auto& point : towers[t].Site->PointSoldiers)
             if (point && point->CompareTag("Empty")) {
                 point->SetTag("Full");
                 SoldierPoints[k] = point;
                 break;
             }
+        if (soldier) {
+            soldier->Types = PrincipalSoldiers::Type::Tower;
+            soldier->PointTower = SoldierPoints[k];
+            soldier->StartRoutine(soldier->ManageDirection("Tower", &towers[t].Plot->gameObject(), Vec3{}));
+        }
         t = (t + 1) % towers.size();
     }
     if (rival) rival->ManageSoldiers(ListSoldiers);
     CalculeResultFight();
-    if (WarIsOn() && !WarDecided) StartRoutine(StandInDuels());
 }
 
 void MainGame::FreeStandingPoints() {
@@ -198,18 +241,57 @@ void MainGame::FreeStandingPoints() {
 
 void MainGame::SoldierFell(GameObject* Soldier) {
     if (!WarIsOn() || !Soldier) return;
-    Character* player = PrincipalCharacter.Get();
     if (auto it = std::find(ListSoldiers.begin(), ListSoldiers.end(), Handle<GameObject>(Soldier));
         it != ListSoldiers.end()) {
         size_t k = static_cast<size_t>(it - ListSoldiers.begin());
         if (GameObject* p = SoldierPoints[k].Get()) p->SetTag("Empty");
         SoldierPoints[k] = {};
-        if (player && player->LengthSoldiers > 0) --player->LengthSoldiers;
-    } else if (Competitors* rival = RivalOf(Occupied_Island); rival && rival->LengthSoldiers > 0) {
-        --rival->LengthSoldiers;
+        LowerLengthSoldiers(WarSide::Principal);
+    } else {
+        LowerLengthSoldiers(WarSide::Opponent);
     }
     scene().Destroy(Soldier);
     CalculeResultFight();
+}
+
+void MainGame::LowerLengthSoldiers(WarSide Side) {
+    if (!WarIsOn() || WarDecided) return;
+    if (Side == WarSide::Principal) {
+        if (Character* player = PrincipalCharacter.Get(); player && player->LengthSoldiers > 0) --player->LengthSoldiers;
+    } else if (Competitors* rival = RivalOf(Occupied_Island); rival && rival->LengthSoldiers > 0) {
+        --rival->LengthSoldiers;
+    }
+}
+
+void MainGame::ManageFightWithSoldier(GameObject* Rival, GameObject* Soldier) {
+    if (Competitors* rival = AsRival(Rival)) rival->ManageFightWithSoldier(Soldier);
+}
+
+void MainGame::SearchSoldiers(GameObject* Rival) {
+    if (Competitors* rival = AsRival(Rival); rival && WarIsOn() && !WarDecided) rival->SearchSoldiers(ListSoldiers);
+}
+
+bool MainGame::IsFight(const GameObject* Rival) const {
+    const Competitors* rival = AsRival(Rival);
+    return rival && rival->IsFight;
+}
+
+GameObject* MainGame::SoldiersEnemy(const GameObject* Rival) const {
+    const Competitors* rival = AsRival(Rival);
+    return rival ? rival->SoldiersEnemy.Get() : nullptr;
+}
+
+// The boss's war is not in the game yet (no war starts toward a boss's island): its health is
+// kept, nothing else.
+void MainGame::CalculSoldiers(GameObject*) {}
+
+void MainGame::UpdateHealth(GameObject* BossObject, int Number) {
+    if (auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr) boss->Health -= Number;
+}
+
+int MainGame::BossHealth(const GameObject* BossObject) const {
+    const auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr;
+    return boss ? boss->Health : 0;
 }
 
 void MainGame::CalculeResultFight() {
@@ -256,7 +338,9 @@ void MainGame::CalculeResultFight() {
 void MainGame::PlayerWinWar() {
     Store& store = SaveStore();
     Character* player = PrincipalCharacter.Get();
-    if (AudioSource* source = AS.Get()) source->Stop();
+    StopLoop(AS.Get());
+    // The escape scenes show the commander in a vehicle; the war's end shows him again.
+    Show(player->Model, false);
     store.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), player->LengthSoldiers);
     store.SetInt(SaveKeys::EscapeScenario, 0);
     if (Bridge* bridge = BridgeOf(Soldiers_Launch)) bridge->UnlockedForever();
@@ -267,7 +351,7 @@ void MainGame::PlayerWinWar() {
 void MainGame::PlayerLoseWar() {
     Store& store = SaveStore();
     Character* player = PrincipalCharacter.Get();
-    if (AudioSource* source = AS.Get()) source->Stop();
+    StopLoop(AS.Get());
     store.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), player->LengthSoldiers);
     player->UpdateCapacityTowers();
     store.SetInt(SaveKeys::StartWar, 0);
@@ -295,24 +379,6 @@ Routine MainGame::ManagePanelResult(float Timer, Handle<GameObject> Object, bool
 }
 
 // ============================== stand-ins ==============================
-
-// Until the soldiers fight for themselves: pair k duels in turn, a second apart; the defender
-// falls first, then the player's soldier, so equal counts leave the player the last one standing.
-// Soldiers beyond the pairs never fall.
-Routine MainGame::StandInDuels() {
-    for (size_t k = 0; WarIsOn() && !WarDecided; ++k) {
-        co_await Seconds(1);
-        Competitors* rival = RivalOf(Occupied_Island);
-        if (!rival || WarDecided) co_return;
-        GameObject* defender = k < rival->ListSoldiers.size() ? rival->ListSoldiers[k].Get() : nullptr;
-        if (defender) SoldierFell(defender);
-        if (WarDecided || !WarIsOn()) co_return;
-        co_await Seconds(0.5f);
-        GameObject* soldier = k < ListSoldiers.size() ? ListSoldiers[k].Get() : nullptr;
-        if (soldier && !WarDecided) SoldierFell(soldier);
-        if (!defender && !soldier) co_return;  // nothing left to pair: only the soldiers' classes can go on
-    }
-}
 
 // Until the revenge vehicles exist: the player's finished towers on the launch island explode
 // one a second in plot order, then the bridge blows up 1 s later, and the war ends as lost as the

@@ -1,6 +1,7 @@
 // The war across the first bridge on the default level: the start, the versus panel, the
-// decision after each death (the war flow's stand-in duels make the soldiers fall), the win's
-// hand-over, the loss's revenge, the result panels, and the replay of a war cut short.
+// soldiers' own fights (duels, the rival in person, the enemy towers) and the decision after each
+// death, the win's hand-over, the loss's revenge, the result panels, and the replay of a war cut
+// short.
 #include <functional>
 #include <string>
 
@@ -67,6 +68,13 @@ struct War : ::testing::Test {
         return o ? o->GetComponent<Competitors>() : nullptr;
     }
     void Launch() { game().StartWar(game().Level().Bridge[0].Get()); }
+    // Runs the war's fights frame by frame until it is decided ("StartWar" back to 0), for at
+    // most 20 s of game time; the frame after the decision is the war's end.
+    bool UntilDecided() {
+        for (int f = 0; f < 20 * kFrames && store().GetInt(SaveKeys::StartWar) != 0; ++f) level.Frames(1);
+        level.Frames(1);
+        return store().GetInt(SaveKeys::StartWar) == 0;
+    }
     bool Active(const Handle<GameObject>& o) { return o && o->activeSelf(); }
 };
 
@@ -75,11 +83,11 @@ int Soldiers(Store& s) { return s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Prin
 // ---------------------------------------------------------------- a won war
 
 TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood) {
-    StartWith([](Store& s) { Ready(s, 3, 2); });
+    StartWith([](Store& s) { Ready(s, 4, 2); });
     Launch();
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
-    ASSERT_EQ(game().ListSoldiers.size(), 3u);
-    // One finished tower: all three come out of its door.
+    ASSERT_EQ(game().ListSoldiers.size(), 4u);
+    // One finished tower: all four come out of its door.
     Building* tower = nullptr;
     for (auto& g : IslandNumber(0).ListGrounds)
         if (g && g->Name == kTower) tower = g->Building->GetComponent<Building>();
@@ -100,8 +108,9 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_TRUE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().Bar_EnemySoldiers));
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
-    // Defender 0, soldier 0, defender 1 fall: the rival has none left, two soldiers survive.
-    level.Frames(3 * kFrames);
+    // Soldiers 0 and 1 cross and fall, each taking one of the rival's two with it (in a duel, or
+    // fighting the rival in person); 2 and 3 have no enemy tower to take: two survive.
+    ASSERT_TRUE(UntilDecided());
     const std::string name = IslandNumber(1).Island_Name;
     EXPECT_EQ(store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
     EXPECT_EQ(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
@@ -155,18 +164,22 @@ TEST_F(War, SurplusSoldiersTakeTheEnemyTowersStandingPointsAndLeaveThemFreeAtThe
     // One of them falls: its point is free again at once.
     game().SoldierFell(game().ListSoldiers[3].Get());
     EXPECT_EQ(full(), 2);
-    level.Frames(2 * kFrames);  // defender 0 falls: won
+    // Soldier 0 falls to the rival in person, taking the rival's only soldier with it: won, with
+    // the two left at the tower.
+    ASSERT_TRUE(UntilDecided());
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
     EXPECT_EQ(full(), 0);
-    EXPECT_EQ(Soldiers(store()), 3);
+    EXPECT_EQ(Soldiers(store()), 2);
 }
 
 // ---------------------------------------------------------------- a lost war
 
 TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
-    StartWith([](Store& s) { Ready(s, 1, 3); });
+    StartWith([](Store& s) { Ready(s, 2, 4); });
     Launch();
-    level.Frames(3 * kFrames + 2 + kFrames + kFrames / 2);  // defender 0, then soldier 0
+    // His two soldiers cross and fall (one in its duel, one to the rival in person), each taking
+    // one of the rival's four with it; the other two guard the rival.
+    ASSERT_TRUE(UntilDecided());
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
     EXPECT_EQ(Soldiers(store()), 0);
     // The save counts the tower and the bridge site unbuilt before anything has blown up.
@@ -176,12 +189,14 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     EXPECT_NE(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
     EXPECT_TRUE(game().PrincipalCharacter->StopMove);
     level.Frames(3 * kFrames);
-    EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
     EXPECT_EQ(store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);
     EXPECT_FALSE(game().PrincipalCharacter->StopMove);
     ASSERT_NE(Rival(), nullptr);
     EXPECT_FALSE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().PanelYouLose));
+    // The blown-up bridge recounts 4 s after its explosion and finds him short of soldiers.
+    level.Frames(3 * kFrames);
+    EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
     EXPECT_NE(store().GetString(SaveKeys::IslandState(IslandNumber(1).Island_Name)), SaveFlags::WasColonized);
 }
 
