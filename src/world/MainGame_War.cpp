@@ -339,8 +339,9 @@ void MainGame::PlayerWinWar() {
     Store& store = SaveStore();
     Character* player = PrincipalCharacter.Get();
     StopLoop(AS.Get());
-    // The escape scenes show the commander in a vehicle; the war's end shows him again.
-    Show(player->Model, false);
+    // His Model stays shown: every escape scene ends as "Destroy", which shows it again at once,
+    // and the commander's Model is his whole object, whose hiding would also end his contacts
+    // and routines. The escape vehicles will hide a body of his instead.
     store.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), player->LengthSoldiers);
     store.SetInt(SaveKeys::EscapeScenario, 0);
     if (Bridge* bridge = BridgeOf(Soldiers_Launch)) bridge->UnlockedForever();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
@@ -16,6 +17,8 @@
 #include "support/DefaultLevel.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
+#include "war/EnemySoldiers.h"
+#include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
 #include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
@@ -108,6 +111,9 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_TRUE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().Bar_EnemySoldiers));
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
+    ASSERT_TRUE(game().AS);
+    EXPECT_EQ(game().AS->playingClip(), game().Clip_FootSteps);
+    EXPECT_TRUE(game().AS->loop()) << "the soldiers march to their steps";
     // Soldiers 0 and 1 cross and fall, each taking one of the rival's two with it (in a duel, or
     // fighting the rival in person); 2 and 3 have no enemy tower to take: two survive.
     ASSERT_TRUE(UntilDecided());
@@ -198,6 +204,48 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     level.Frames(3 * kFrames);
     EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
     EXPECT_NE(store().GetString(SaveKeys::IslandState(IslandNumber(1).Island_Name)), SaveFlags::WasColonized);
+}
+
+TEST_F(War, TheRivalPairsItsDefendersGuardsHimselfWithThreeAndFightsTheNearestPairedSoldierInPerson) {
+    StartWith([](Store& s) { Ready(s, 2, 6); });
+    Launch();
+    level.Frames(3 * kFrames + 2);
+    Competitors* rival = Rival();
+    ASSERT_NE(rival, nullptr);
+    ASSERT_EQ(rival->ListSoldiers.size(), 6u);
+    auto defender = [&](size_t i) { return rival->ListSoldiers[i]->GetComponent<EnemySoldiers>(); };
+    // Soldiers 0 and 1 go for defenders 0 and 1; defenders 2 to 4 guard the rival; 5 gets no order.
+    const Vec3 rivalAt = rival->transform().position();
+    GameObject* chosen = rival->SoldiersEnemy.Get();
+    ASSERT_TRUE(chosen == game().ListSoldiers[0].Get() || chosen == game().ListSoldiers[1].Get());
+    const size_t k = chosen == game().ListSoldiers[0].Get() ? 0 : 1;
+    auto* called = chosen->GetComponent<PrincipalSoldiers>();
+    EXPECT_EQ(called->TypeValue(), "Captain") << "called away from its duel to fight the rival";
+    EXPECT_FALSE(rival->ListSoldiers[k]) << "its defender vanished";
+    auto* other = game().ListSoldiers[1 - k]->GetComponent<PrincipalSoldiers>();
+    EXPECT_EQ(other->TypeValue(), "Enemy");
+    EXPECT_EQ(other->Enemy(), rival->ListSoldiers[1 - k].Get());
+    EXPECT_EQ(defender(1 - k)->Enemy(), game().ListSoldiers[1 - k].Get());
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_EQ(defender(i)->Enemy(), nullptr);
+        EXPECT_FLOAT_EQ(defender(i)->OffSetDistanceCaptain, 0.2f * static_cast<float>(i - 2));
+    }
+    EXPECT_EQ(rival->LengthSoldiers, 6) << "a defender that vanishes changes no count";
+    // The rival stands until the soldier it chose is on the bridge, then goes for it.
+    while (!called->CheckBridge && store().GetInt(SaveKeys::StartWar) == 1) {
+        EXPECT_LT(PlanarDistance(rival->transform().position(), rivalAt), 0.01f);
+        level.Frames(1);
+    }
+    ASSERT_TRUE(called->CheckBridge);
+    AudioSource* source = game().AS.Get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Clip, "") << "the marching steps gave way to the battle";
+    level.Frames(kFrames);
+    EXPECT_GT(PlanarDistance(rival->transform().position(), rivalAt), 0.5f);
+    // Both soldiers fall, each taking one of the six with it.
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_EQ(Soldiers(store()), 0);
+    EXPECT_EQ(store().GetInt(SaveKeys::LengthSoldiers(kRival)), 4);
 }
 
 TEST_F(War, WithoutSoldiersAgainstDefendersTheWarIsLostAtOnceAndWithoutDefendersWonAtOnce) {
