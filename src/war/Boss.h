@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace bh {
 
@@ -23,9 +24,10 @@ public:
     // ---- editor-set ----
     Handle<MeshRenderer> SMR;
     Handle<GameObject> Model;
+    Handle<Texture> Icon;  // its picture on the versus panel
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"SMR", &Boss::SMR}, Field{"Model", &Boss::Model}};
+        return std::tuple{Field{"SMR", &Boss::SMR}, Field{"Model", &Boss::Model}, Field{"Icon", &Boss::Icon}};
     }
 
     void Start() override { Health = DefaultHealth; }

@@ -245,6 +245,10 @@ public:
     Handle<GameObject> Panel_Fight;        // the versus panel, shown the war's first 3 s
     Handle<GameObject> IMG_HatEnemy;       // versus panel image tinted with the opponent's colour
     Handle<GameObject> ClothFighter_01, ClothFighter_02;  // its two sides, in the player's and the opponent's colour
+    Handle<GameObject> VS_01, VS_02;                      // the VS's two halves, in the same colours
+    Handle<GameObject> Soldiers_IconFight_01, Soldiers_IconFight_02;  // the two commanders' Icon pictures
+    Handle<GameObject> Text_FightSoldiers_01, Text_FightSoldiers_02;  // the two sides' soldier counts
+    Handle<GameObject> Soldiers_Icon_Opponent;            // the enemy counter's icon: the opponent's Icon
     Handle<GameObject> Bar_EnemySoldiers;  // the enemy counter's bar, shown while fighting
     Handle<GameObject> PanelYouWin, PanelYouLose;  // result panels, from 2 s to 4 s after the end
 
@@ -254,6 +258,13 @@ public:
                           Field{"IMG_HatEnemy", &MainGame::IMG_HatEnemy},
                           Field{"ClothFighter_01", &MainGame::ClothFighter_01},
                           Field{"ClothFighter_02", &MainGame::ClothFighter_02},
+                          Field{"VS_01", &MainGame::VS_01},
+                          Field{"VS_02", &MainGame::VS_02},
+                          Field{"Soldiers_IconFight_01", &MainGame::Soldiers_IconFight_01},
+                          Field{"Soldiers_IconFight_02", &MainGame::Soldiers_IconFight_02},
+                          Field{"Text_FightSoldiers_01", &MainGame::Text_FightSoldiers_01},
+                          Field{"Text_FightSoldiers_02", &MainGame::Text_FightSoldiers_02},
+                          Field{"Soldiers_Icon_Opponent", &MainGame::Soldiers_Icon_Opponent},
                           Field{"Bar_EnemySoldiers", &MainGame::Bar_EnemySoldiers},
                           Field{"PanelYouWin", &MainGame::PanelYouWin},
                           Field{"PanelYouLose", &MainGame::PanelYouLose}};
@@ -316,6 +327,7 @@ public:
 private:
     // The war's steps (MainGame_War.cpp).
     Routine StartOfWar(float Timer);
+    void ManagePanelFight();
     Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
     Routine StandInRevenge();
     void PlayerWinWar();

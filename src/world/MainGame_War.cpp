@@ -13,6 +13,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+#include "platform/render/Texture.h"
+#include "platform/services/Analytics.h"
 #include "platform/ui/Widgets.h"
 #include "rivals/Competitors.h"
 #include "war/Bridge.h"
@@ -20,6 +22,7 @@
 #include "war/Building.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
+#include "world/common/Commanders.h"
 #include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
 
@@ -144,17 +147,53 @@ void MainGame::ManageWarArrengement() {
     ManageWar(true, "");
 }
 
+// The versus panel: each commander's Icon on a cloth in its colour over its soldier count, the VS
+// on both colours; the enemy counter takes the opponent's Icon and the badge its colour.
+void MainGame::ManagePanelFight() {
+    auto tint = [](const Handle<GameObject>& o, const Material* m) {
+        if (GameObject* g = o.Get(); g && m)
+            if (auto* image = g->GetComponent<Image>()) image->Tint = m->Color;
+    };
+    auto picture = [](const Handle<GameObject>& o, const Texture* icon) {
+        if (GameObject* g = o.Get(); g && icon)
+            if (auto* image = g->GetComponent<Image>()) image->Sprite = icon->Name();
+    };
+    auto count = [](const Handle<GameObject>& o, int n) {
+        if (GameObject* g = o.Get())
+            if (auto* text = g->GetComponent<Text>()) text->Value = std::to_string(n);
+    };
+    if (Character* player = PrincipalCharacter.Get()) {
+        const Material* colour = player->Original_Material.Get();
+        tint(ClothFighter_01, colour);
+        tint(VS_01, colour);
+        picture(Soldiers_IconFight_01, player->Icon.Get());
+        count(Text_FightSoldiers_01, player->LengthSoldiers);
+    }
+    Island* target = IslandOf(Occupied_Island);
+    GameObject* opponent = target ? target->Island_Owner.Get() : nullptr;
+    if (!opponent) return;
+    const auto view = ViewCommander(*opponent);
+    const Material* colour = view ? view->OwnerMaterial() : nullptr;
+    const Texture* icon = nullptr;
+    int soldiers = 0;
+    if (auto* rival = opponent->GetComponent<Competitors>()) {
+        icon = rival->Icon.Get();
+        soldiers = SaveStore().GetInt(SaveKeys::LengthSoldiers(rival->Name));
+    } else if (auto* boss = opponent->GetComponent<bh::Boss>()) {
+        icon = boss->Icon.Get();
+        soldiers = boss->Health;
+    }
+    tint(IMG_HatEnemy, colour);
+    tint(ClothFighter_02, colour);
+    tint(VS_02, colour);
+    picture(Soldiers_IconFight_02, icon);
+    picture(Soldiers_Icon_Opponent, icon);
+    count(Text_FightSoldiers_02, soldiers);
+}
+
 void MainGame::ManageWar(bool Value, std::string_view Result) {
     if (Value) {
-        auto tint = [](const Handle<GameObject>& o, const Handle<Material>& m) {
-            if (GameObject* g = o.Get(); g && m)
-                if (auto* image = g->GetComponent<Image>()) image->Tint = m->Color;
-        };
-        if (Competitors* rival = RivalOf(Occupied_Island)) {
-            tint(IMG_HatEnemy, rival->Original_Material);
-            tint(ClothFighter_02, rival->Original_Material);
-        }
-        if (Character* player = PrincipalCharacter.Get()) tint(ClothFighter_01, player->Original_Material);
+        ManagePanelFight();
         ManageSound(AS.Get(), SoundClip::Clip_StartWar);
         Show(Panel_Fight, true);
         StartRoutine(StartOfWar(3));
@@ -376,7 +415,10 @@ Routine MainGame::ManagePanelResult(float Timer, Handle<GameObject> Object, bool
     Show(Object, Value);
     if (!Value) co_return;
     StartRoutine(ManagePanelResult(2, Object, false, ""));
-    ManageSound(AS.Get(), Result == "Win" ? SoundClip::Clip_Win : SoundClip::Clip_Lose);
+    const bool won = Result == "Win";
+    ManageSound(AS.Get(), won ? SoundClip::Clip_Win : SoundClip::Clip_Lose);
+    if (auto* analytics = scene().FindService<Analytics>())
+        analytics->NewProgressionEvent(won ? ProgressionStatus::Complete : ProgressionStatus::Fail, Level().NameWorld);
 }
 
 // ============================== stand-ins ==============================

@@ -9,7 +9,10 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Texture.h"
+#include "platform/services/Analytics.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
@@ -101,6 +104,15 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
         EXPECT_LT(d.x * d.x + d.z * d.z, 1e-4f);
     }
     EXPECT_TRUE(Active(game().Panel_Fight));
+    // The versus panel: both commanders' pictures over their soldier counts.
+    auto sprite = [](const Handle<GameObject>& o) { return o ? o->GetComponent<Image>()->Sprite : std::string("-"); };
+    auto text = [](const Handle<GameObject>& o) { return o ? o->GetComponent<Text>()->Value : std::string("-"); };
+    ASSERT_TRUE(game().PrincipalCharacter->Icon && Rival()->Icon);
+    EXPECT_EQ(sprite(game().Soldiers_IconFight_01), game().PrincipalCharacter->Icon->Name());
+    EXPECT_EQ(sprite(game().Soldiers_IconFight_02), Rival()->Icon->Name());
+    EXPECT_NE(Rival()->Icon->Name(), game().PrincipalCharacter->Icon->Name());
+    EXPECT_EQ(text(game().Text_FightSoldiers_01), "4");
+    EXPECT_EQ(text(game().Text_FightSoldiers_02), "2");
     level.Frames(3 * kFrames - 5);
     EXPECT_TRUE(Active(game().Panel_Fight));
     ASSERT_NE(Rival(), nullptr);
@@ -130,6 +142,9 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_FALSE(Active(game().PanelYouWin));
     level.Frames(2 * kFrames);
     EXPECT_TRUE(Active(game().PanelYouWin));
+    auto* analytics = level.scene().FindService<Analytics>();
+    ASSERT_NE(analytics, nullptr);
+    EXPECT_EQ(analytics->Events().back(), "complete " + game().Level().NameWorld);
     level.Frames(2 * kFrames);
     EXPECT_FALSE(Active(game().PanelYouWin));
     EXPECT_FALSE(Active(game().PanelYouLose));
@@ -200,6 +215,7 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     ASSERT_NE(Rival(), nullptr);
     EXPECT_FALSE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().PanelYouLose));
+    EXPECT_EQ(level.scene().FindService<Analytics>()->Events().back(), "fail " + game().Level().NameWorld);
     // The blown-up bridge recounts 4 s after its explosion and finds him short of soldiers.
     level.Frames(3 * kFrames);
     EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
