@@ -42,19 +42,7 @@ constexpr float kGuardOffsets[] = {0, 0.2f, 0.4f};
 constexpr float kChaseSpeed = 5;
 }  // namespace
 
-// The rival walks in war only. A template without an agent (its economy does not walk yet) gets
-// one when the war begins.
-NavAgent* Competitors::WarAgent() {
-    NavAgent* agent = gameObject().GetComponent<NavAgent>();
-    if (!agent) {
-        agent = &gameObject().AddComponent<NavAgent>();
-        agent->Speed = kChaseSpeed;
-        agent->Acceleration = 20;
-        agent->Radius = 0.5f;
-        agent->SetEnabled(false);
-    }
-    return agent;
-}
+NavAgent* Competitors::WarAgent() { return &soldier::EnsureAgent(gameObject(), kChaseSpeed); }
 
 void Competitors::AnimationClip(std::string_view Clip, bool Value) {
     if (auto* am = gameObject().GetComponent<Animator>()) am->SetBool(Clip, Value);

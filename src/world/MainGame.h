@@ -32,6 +32,7 @@
 namespace bh {
 
 class AudioSource;
+class Boss;
 class Character;
 class Ground;
 class Store;
@@ -332,6 +333,8 @@ private:
     Routine StandInRevenge();
     void PlayerWinWar();
     void PlayerLoseWar();
+    // The decision against a boss, from the player's count p and the boss's health h.
+    void DecideAgainstBoss(bh::Boss& boss, int p, int h);
     void FreeStandingPoints();
     bool WarIsOn() const { return static_cast<bool>(Occupied_Island); }
     // The owner colour: pixel (0, 0) of the new commander's skin texture, into entry i of

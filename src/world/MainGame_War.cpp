@@ -39,6 +39,10 @@ Competitors* RivalOf(const Handle<GameObject>& islandObject) {
     Island* island = IslandOf(islandObject);
     return island && island->Island_Owner ? island->Island_Owner->GetComponent<Competitors>() : nullptr;
 }
+bh::Boss* BossOf(const Handle<GameObject>& islandObject) {
+    Island* island = IslandOf(islandObject);
+    return island && island->Island_Owner ? island->Island_Owner->GetComponent<bh::Boss>() : nullptr;
+}
 Bridge* BridgeOf(const Handle<GameObject>& islandObject) {
     Island* island = IslandOf(islandObject);
     return island && island->Bridge ? island->Bridge->GetComponent<Bridge>() : nullptr;
@@ -111,12 +115,7 @@ void MainGame::ManageWarArrengement() {
             break;
         }
     }
-    // Nothing to take, or a boss's island: the boss's war is not in the game yet, and starting
-    // one would leave the player frozen for good (the war would be replayed at every start). The
-    // finished bridge stays open; nothing is stored.
-    if (target == islands.size() || !IslandOf(islands[target - 1]) ||
-        (target < Level().TypeCharacters.size() && Level().TypeCharacters[target] == LevelGenerator::TypeCharacter::Boss))
-        return;
+    if (target == islands.size() || !IslandOf(islands[target - 1])) return;
     player->StartRoutine(player->FreezePlayer(0, true));
     store.SetInt(SaveKeys::StartWar, 1);
     WarDecided = false;
@@ -237,8 +236,18 @@ void MainGame::ManageStartOfWar() {
     std::vector<FinishedTower> towers = target ? FinishedTowers(*target, SaveStore()) : std::vector<FinishedTower>{};
     size_t t = 0;
     const size_t defenders = rival ? rival->ListSoldiers.size() : 0;
+    bh::Boss* boss = BossOf(Occupied_Island);
+    // Against a boss, as many soldiers as it has health stand in its rings.
+    const size_t ringed = boss ? static_cast<size_t>(std::max(0, boss->Health)) : 0;
     for (size_t k = 0; k < ListSoldiers.size(); ++k) {
         PrincipalSoldiers* soldier = SoldierOf(ListSoldiers[k]);
+        if (k < ringed) {
+            SoldierRoles[k] = SoldierRole::Boss;
+            if (soldier) soldier->Types = PrincipalSoldiers::Type::Boss;
+            if (k == 0 && MainCamera && ListSoldiers[0])
+                StartRoutine(MainCamera->ManageSoldier(0, ListSoldiers[0]));
+            continue;
+        }
         if (k < defenders) {
             SoldierRoles[k] = SoldierRole::Enemy;
             if (soldier) {
@@ -267,6 +276,7 @@ void MainGame::ManageStartOfWar() {
         t = (t + 1) % towers.size();
     }
     if (rival) rival->ManageSoldiers(ListSoldiers);
+    if (boss) boss->MatrixSoldier(ListSoldiers);
     CalculeResultFight();
 }
 
@@ -320,12 +330,12 @@ GameObject* MainGame::SoldiersEnemy(const GameObject* Rival) const {
     return rival ? rival->SoldiersEnemy.Get() : nullptr;
 }
 
-// The boss's war is not in the game yet (no war starts toward a boss's island): its health is
-// kept, nothing else.
-void MainGame::CalculSoldiers(GameObject*) {}
+void MainGame::CalculSoldiers(GameObject* BossObject) {
+    if (auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr) boss->CalculSoldiers();
+}
 
 void MainGame::UpdateHealth(GameObject* BossObject, int Number) {
-    if (auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr) boss->Health -= Number;
+    if (auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr) boss->UpdateHealth(Number);
 }
 
 int MainGame::BossHealth(const GameObject* BossObject) const {
@@ -336,11 +346,17 @@ int MainGame::BossHealth(const GameObject* BossObject) const {
 void MainGame::CalculeResultFight() {
     Character* player = PrincipalCharacter.Get();
     Competitors* rival = RivalOf(Occupied_Island);
-    if (!WarIsOn() || WarDecided || !player || !rival) return;
+    bh::Boss* boss = BossOf(Occupied_Island);
+    if (!WarIsOn() || WarDecided || !player || (!rival && !boss)) return;
+    // Against a boss its health stands for the rival's count.
     const int p = player->LengthSoldiers;
-    const int e = rival->LengthSoldiers;
+    const int e = rival ? rival->LengthSoldiers : boss->Health;
     UpdateSoldiers(static_cast<float>(p));
     UpdateEnemySoldiers(static_cast<float>(e));
+    if (boss) {
+        DecideAgainstBoss(*boss, p, e);
+        return;
+    }
     Store& store = SaveStore();
     if (p <= 0 && e > 0) {
         WarDecided = true;
@@ -369,6 +385,28 @@ void MainGame::CalculeResultFight() {
             if (target) target->OwnerChange();
             PlayerWinWar();
             rival->CompetitorLoseWar(EscapeScene(escape));
+            store.SetInt(SaveKeys::StartWar, 0);
+        });
+    }
+}
+
+void MainGame::DecideAgainstBoss(bh::Boss& boss, int p, int h) {
+    Store& store = SaveStore();
+    if (p <= 0 && h > 0) {
+        WarDecided = true;
+        Bridge* bridge = BridgeOf(Soldiers_Launch);
+        // The boss walks to the bridge and blows it up; its blast ends the war as lost.
+        store.Group([&] {
+            PlayerLoseWar();
+            boss.BossWinWar(bridge ? &bridge->gameObject() : nullptr, bridge ? bridge->Name : std::string());
+        });
+    } else if (h <= 0) {
+        WarDecided = true;
+        Island* target = IslandOf(Occupied_Island);
+        store.Group([&] {
+            if (target) target->OwnerChange();
+            PlayerWinWar();
+            boss.BossLoseWar();
             store.SetInt(SaveKeys::StartWar, 0);
         });
     }

@@ -2,6 +2,8 @@
 // soldiers' own fights (duels, the rival in person, the enemy towers) and the decision after each
 // death, the win's hand-over, the loss's revenge, the result panels, and the replay of a war cut
 // short.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "war/Bridge.h"
+#include "war/Boss.h"
 #include "war/Building.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
@@ -326,25 +329,85 @@ TEST_F(War, AWinCutShortBetweenItsWritesIsFinishedAtStartNotFoughtAgainstTheNext
 namespace bh {
 namespace {
 
-// The boss's war is not in the game yet: a bridge finished toward a boss's island starts none,
-// stores nothing and leaves the player free to walk (else he would stand frozen, and the war be
-// replayed at every start).
-TEST(WarTowardABoss, StartsNothingAndLeavesThePlayerFree) {
+// The war against the boss's island (the third across the chain): as many soldiers as it has
+// health stand in its rings and fall to its strikes, each costing it one health.
+struct BossWar : ::testing::Test {
     testing::DefaultLevel level;
-    const LevelGenerator& record = level.game().Level();
-    size_t boss = 0;
-    while (boss < record.TypeCharacters.size() && record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
-        ++boss;
-    ASSERT_LT(boss, record.TypeCharacters.size()) << "the default level has a boss island";
-    for (size_t i = 1; i < boss; ++i)
-        level.store().SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
-    level.Start(2);
+    size_t boss = 0;  // the boss's island
+    bh::Boss* Boss() {
+        GameObject* o = level.game().Level().Islands[boss]->GetComponent<Island>()->Island_Owner.Get();
+        return o ? o->GetComponent<bh::Boss>() : nullptr;
+    }
+    // The islands before the boss's are the player's; the bridge to it is open and finished; the
+    // boss has `health` and the player `soldiers`.
+    void StartWith(int soldiers, int health) {
+        const LevelGenerator& record = level.game().Level();
+        while (boss < record.TypeCharacters.size() && record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
+            ++boss;
+        ASSERT_LT(boss, record.TypeCharacters.size()) << "the default level has a boss island";
+        Store& s = level.store();
+        for (size_t i = 1; i < boss; ++i) s.SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
+        const std::string bridge = level.game().Level().Bridge[boss - 1]->GetComponent<Bridge>()->Name;
+        s.SetString(SaveKeys::BridgeState(bridge), SaveFlags::Unlocked);
+        s.SetString(SaveKeys::StatusBuilding(bridge), SaveFlags::Complete);
+        s.SetString(SaveKeys::BridgeUnlockedForever(bridge), SaveFlags::True);
+        s.SetString(SaveKeys::FreeSoldiers(SaveKeys::Principal), SaveFlags::Done);
+        s.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), soldiers);
+        s.SetString(SaveKeys::ActiveTutorial, SaveFlags::False);
+        level.Start(2);
+        ASSERT_NE(Boss(), nullptr);
+        Boss()->DefaultHealth = Boss()->Health = health;
+        level.game().StartWar(level.game().Level().Bridge[boss - 1].Get());
+    }
+    bool UntilStartWarIs(int value, int seconds) {
+        for (int f = 0; f < seconds * kFrames && level.store().GetInt(SaveKeys::StartWar) != value; ++f) level.Frames(1);
+        return level.store().GetInt(SaveKeys::StartWar) == value;
+    }
+};
+
+TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland) {
+    StartWith(9, 7);
+    ASSERT_EQ(level.store().GetInt(SaveKeys::StartWar), 1);
+    level.Frames(3 * kFrames + 2);
     MainGame& game = level.game();
-    game.StartWar(game.Level().Bridge[boss - 1].Get());
-    level.Frames(10);
-    EXPECT_EQ(level.store().GetInt(SaveKeys::StartWar), 0);
-    ASSERT_TRUE(game.PrincipalCharacter);
+    for (size_t k = 0; k < game.SoldierRoles.size(); ++k)
+        EXPECT_EQ(game.SoldierRoles[k] == MainGame::SoldierRole::Boss, k < 7) << "soldier " << k;
+    // Rings of five and two at radii 2 and 3: 72 and 180 degrees apart.
+    const std::vector<Vec3>& points = Boss()->RingPoints();
+    ASSERT_EQ(points.size(), 7u);
+    const Vec3 at = Boss()->transform().position();
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(PlanarDistance(points[i], at), i < 5 ? 2.0f : 3.0f, 1e-3f) << "point " << i;
+    auto angle = [&](size_t i, size_t j) {
+        Vec3 a = points[i] - at, b = points[j] - at;
+        return std::acos(std::clamp((a.x * b.x + a.z * b.z) / std::sqrt((a.x * a.x + a.z * a.z) * (b.x * b.x + b.z * b.z)), -1.0f, 1.0f)) * 57.29578f;
+    };
+    EXPECT_NEAR(angle(0, 1), 72, 0.5f);
+    EXPECT_NEAR(angle(5, 6), 180, 0.5f);
+    // No strike while a soldier still walks: the first five fall together only once all stand.
+    ASSERT_TRUE(UntilStartWarIs(0, 60)) << "the boss's war was decided";
+    level.Frames(1);
+    const std::string name = IslandNameOf(game.Level(), boss);
+    EXPECT_EQ(level.store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
+    const std::string owner = SaveKeys::CompetitorsName(game.Level().NameWorld, static_cast<int>(boss));
+    EXPECT_EQ(level.store().GetString(SaveKeys::CommanderState(owner)), SaveFlags::Death);
+    EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 2) << "the two beyond its health survive";
     EXPECT_FALSE(game.PrincipalCharacter->StopMove);
+}
+
+TEST_F(BossWar, ABossThatOutlastsHisSoldiersBlowsUpTheBridgeAndIsWholeAgain) {
+    StartWith(3, 7);
+    ASSERT_TRUE(UntilStartWarIs(0, 60)) << "the boss's war was decided";
+    EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 0);
+    ASSERT_NE(Boss(), nullptr);
+    EXPECT_EQ(Boss()->Health, 4);
+    const std::string bridge = level.game().Level().Bridge[boss - 1]->GetComponent<Bridge>()->Name;
+    EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(bridge)), "") << "the site counts as unbuilt at once";
+    EXPECT_TRUE(level.game().PrincipalCharacter->StopMove) << "until the bridge blows";
+    for (int f = 0; f < 60 * kFrames && level.game().PrincipalCharacter->StopMove; ++f) level.Frames(1);
+    EXPECT_FALSE(level.game().PrincipalCharacter->StopMove) << "the blast ended the war";
+    EXPECT_EQ(Boss()->Health, 7);
+    EXPECT_NE(level.store().GetString(SaveKeys::CommanderState(Boss()->Name)), SaveFlags::Death);
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ def commander(kind, skin, name):
         fields["LengthBricksAppear"] = 20
     if kind == "Competitor":
         fields["Soldiers"] = {"template": "Soldier Enemy"}
+    if kind == "Boss":
+        # Rings of five; a strike every 1.5 s.
+        fields.update({"LandMine": {"template": "Land Mine"}, "LengthCircle": 5, "HitTimer": 1.5})
     extra = []
     if kind == "Principal":
         fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]
