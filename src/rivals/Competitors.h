@@ -73,9 +73,11 @@ public:
     void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
     // The chosen soldier reached the rival: it stops and boxes it in person.
     void ManageFightWithSoldier(GameObject* Soldier);
-    // War mode: walks at the chosen soldier once that soldier is on the bridge, playing the
-    // battle sound on the controller's source. Outside a war it does nothing.
-    void Update() override;
+    // While it goes for SoldiersEnemy (GoToSoldier), each frame: walks at that soldier once it is
+    // on the bridge, the battle's noise on the controller's source; stands until then.
+    Routine ChaseSoldier();
+    void ManageChase();
+    bool Chasing = false;  // ChaseSoldier runs
     // The player's soldiers are all gone. Stores the rival's soldiers and marks the player's
     // finished towers on Launch and the bridge site BridgeSite as unbuilt in the save (the
     // revenge blows them up afterwards). Call it inside the war's group of writes.

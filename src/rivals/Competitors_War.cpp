@@ -62,6 +62,7 @@ void Competitors::FreezeAllAction() {
 
 void Competitors::ManageWarArrengement() {
     FreezeAllAction();
+    Chasing = false;  // a chase of an earlier war ended with it
     DestroySoldiers(0);
     ListSoldiers.clear();
     Store* store = StoreOf(*this);
@@ -109,6 +110,7 @@ void Competitors::SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldi
     GoToSoldier = chosen != nullptr;
     if (chosen) {
         SoldiersEnemy = &chosen->gameObject();
+        if (!Chasing) StartRoutine(ChaseSoldier());
         // It leaves its duel (its defender vanishes, no count changes) and comes for the rival.
         chosen->StartRoutine(chosen->ManageDirection("Captain", &gameObject(), Vec3{}));
     }
@@ -124,8 +126,17 @@ void Competitors::ManageFightWithSoldier(GameObject* Soldier) {
     soldier::StopAgent(gameObject().GetComponent<NavAgent>());
 }
 
-void Competitors::Update() {
-    if (!StartWar || !GoToSoldier) return;
+// The chase runs as a routine of the war, not in the per-frame step (which the economy serves).
+Routine Competitors::ChaseSoldier() {
+    Chasing = true;
+    while (StartWar && GoToSoldier) {
+        ManageChase();
+        co_await NextFrame();
+    }
+    Chasing = false;
+}
+
+void Competitors::ManageChase() {
     GameObject* target = SoldiersEnemy.Get();
     if (!target) {
         GoToSoldier = false;
