@@ -506,6 +506,15 @@ int Pilot::Capacity() const {
     return c ? std::max(1, c->CapacityTowers) : 10;
 }
 
+// What the island's owner fights with: a rival its stored soldiers, a boss its health (every
+// soldier it kills costs it one, and a replayed war meets it whole again).
+static int Defenders(const LevelGenerator& level, const Store& s, size_t island) {
+    if (island < level.TypeCharacters.size() && level.TypeCharacters[island] == LevelGenerator::TypeCharacter::Boss &&
+        island < level.Bosses_Health.size())
+        return level.Bosses_Health[island];
+    return s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::CompetitorsName(level.NameWorld, static_cast<int>(island))));
+}
+
 Pilot::Plan Pilot::MakePlan() {
     Plan p;
     const LevelGenerator& level = game_->Level();
@@ -537,8 +546,7 @@ Pilot::Plan Pilot::MakePlan() {
         if (!t.ground->Free) ++p.plots;
     }
     p.soldiers = s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal));
-    const std::string rival = SaveKeys::CompetitorsName(level.NameWorld, p.launch + 1);
-    p.rivalSoldiers = s.GetInt(SaveKeys::LengthSoldiers(rival));
+    p.rivalSoldiers = Defenders(level, s, b + 1);
     p.desiredSoldiers = std::max(S, p.rivalSoldiers + extraSoldiers_);
 
     // What to buy: the way to the bridge, the towers, room for the soldiers, then the plots.
@@ -1037,8 +1045,7 @@ void Pilot::Record() {
         if (war) {
             r.warStartedAt = time_;
             r.soldiersAtWar = soldiers;
-            r.rivalSoldiersAtWar =
-                s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::CompetitorsName(level.NameWorld, r.island)));
+            r.rivalSoldiersAtWar = Defenders(level, s, static_cast<size_t>(r.island));
         } else if (s.GetString(SaveKeys::IslandState(IslandNameOf(level, static_cast<size_t>(r.island)))) !=
                    SaveFlags::WasColonized) {
             // Lost: his towers go up in smoke and the bridge with them; the next try takes more

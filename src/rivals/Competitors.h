@@ -68,7 +68,7 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     Handle<GameObject> BrickHolder, CarryBag, Hammer;
     // The two parents of BrickHolder: the body while walking, a still point while it swings.
     Handle<GameObject> BrickFollowBody, BrickUnfollowBody;
-    Handle<Texture> Icon;
+    Handle<Texture> Icon;  // its picture on the versus panel
     Handle<GameObject> Soldiers;  // template: the rival's soldier (Competitors_War.cpp)
 
     static constexpr auto Fields() {
@@ -160,15 +160,21 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     // Freezes the economy and brings out one defender per stored soldier at the island's bunker
     // ("LengthSoldiers" + Name), the rival standing there with them.
     void ManageWarArrengement();
-    // Pairs defender k with the player's soldier k (Soldiers, the war's list in order), then
-    // chooses the rival's own opponent. The pairing itself is the soldiers' (their ManageDirection).
+    // Pairs defender k with the player's soldier k (PlayerSoldiers, the war's list in order); the
+    // first three defenders beyond the pairs become the rival's bodyguards (offsets 0, 0.2, 0.4),
+    // the others get no order. Then the rival chooses its own opponent.
     void ManageSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
-    // The nearest living soldier of PlayerSoldiers that duels a defender (IsDueling) becomes
-    // SoldiersEnemy; none clears GoToSoldier.
-    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers,
-                        const std::vector<bool>& IsDueling);
-    // The chosen soldier reached the rival: it boxes him in person.
-    void ManageFightWithSoldier();
+    // The nearest living soldier of PlayerSoldiers that duels a defender (its Types Enemy, not
+    // dying) becomes SoldiersEnemy and is called away from its duel to fight the rival in person;
+    // none clears GoToSoldier and the rival stands.
+    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
+    // The chosen soldier reached the rival: it stops and boxes it in person.
+    void ManageFightWithSoldier(GameObject* Soldier);
+    // While it goes for SoldiersEnemy (GoToSoldier), each frame: walks at that soldier once it is
+    // on the bridge, the battle's noise on the controller's source; stands until then.
+    Routine ChaseSoldier();
+    void ManageChase();
+    bool Chasing = false;  // ChaseSoldier runs
     // The player's soldiers are all gone. Stores the rival's soldiers and marks the player's
     // finished towers on Launch and the bridge site BridgeSite as unbuilt in the save (the
     // revenge blows them up afterwards). Call it inside the war's group of writes.
@@ -182,6 +188,10 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     void FinishedWar();
     // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
     void DestroySoldiers(float Delay);
+    // Sets the rival's bool animation parameter Clip ("Run", "Boxing", ...), when it has an animator.
+    void AnimationClip(std::string_view Clip, bool Value);
+    // The rival's navigation agent, made for the war when its template has none.
+    NavAgent* WarAgent();
 
   private:
     void FindParts();

@@ -6,9 +6,15 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 #include "rivals/Competitors.h"
+#include "war/EnemySoldiers.h"
+#include "war/PrincipalSoldiers.h"
+#include "war/SoldierLook.h"
 #include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
 #include "world/common/Island.h"
@@ -24,11 +30,23 @@ void SetActive(const Handle<GameObject>& o, bool Value) {
 }
 
 // The one place a defender is made: its template at the bunker, unrotated, its captain the rival.
-// The defenders' own class takes its links here (its SetData) once it exists.
-GameObject* SpawnDefender(Scene& scene, const GameObject& Template, Vec3 At) {
-    return &scene.Instantiate(Template, At, Quat::Identity());
+GameObject* SpawnDefender(Scene& scene, const GameObject& Template, Vec3 At, GameObject& Rival) {
+    GameObject& o = scene.Instantiate(Template, At, Quat::Identity());
+    if (auto* defender = o.GetComponent<EnemySoldiers>()) defender->Captain = &Rival;
+    return &o;
 }
+
+// The rival's bodyguards keep these distances beyond the first one's.
+constexpr float kGuardOffsets[] = {0, 0.2f, 0.4f};
+// The rival walks at the soldier it chose at this speed (a soldier runs at 6).
+constexpr float kChaseSpeed = 5;
 }  // namespace
+
+NavAgent* Competitors::WarAgent() { return &soldier::EnsureAgent(gameObject(), kChaseSpeed); }
+
+void Competitors::AnimationClip(std::string_view Clip, bool Value) {
+    if (auto* am = gameObject().GetComponent<Animator>()) am->SetBool(Clip, Value);
+}
 
 // ============================== the start ==============================
 
@@ -38,10 +56,14 @@ void Competitors::FreezeAllAction() {
     GoToSoldier = false;
     IsFight = false;
     SetActive(Model, true);
+    AnimationClip("Build", false);
+    AnimationClip("Run", false);
+    soldier::StopAgent(WarAgent());
 }
 
 void Competitors::ManageWarArrengement() {
     FreezeAllAction();
+    Chasing = false;  // a chase of an earlier war ended with it
     DestroySoldiers(0);
     ListSoldiers.clear();
     Store* store = StoreOf(*this);
@@ -50,38 +72,92 @@ void Competitors::ManageWarArrengement() {
     GameObject* bunker = island ? island->Bunker.Get() : nullptr;
     Vec3 at = bunker ? bunker->transform().position() : transform().position();
     for (int k = 0; k < LengthSoldiers; ++k)
-        if (GameObject* t = Soldiers.Get()) ListSoldiers.push_back(SpawnDefender(scene(), *t, at));
+        if (GameObject* t = Soldiers.Get()) ListSoldiers.push_back(SpawnDefender(scene(), *t, at, gameObject()));
+    // The agent is off: the rival is placed by hand, and joins the mesh there when it walks.
     transform().SetPosition(at);
 }
 
 // ============================== pairing and fighting ==============================
 
 void Competitors::ManageSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers) {
-    // Defender k duels soldier k; the first three beyond the pairs guard the rival. Both are
-    // orders of the defenders' own class; here the rival only chooses its own opponent.
-    std::vector<bool> dueling(PlayerSoldiers.size(), false);
-    for (size_t k = 0; k < PlayerSoldiers.size() && k < ListSoldiers.size(); ++k) dueling[k] = true;
-    SearchSoldiers(PlayerSoldiers, dueling);
+    size_t guards = 0;
+    for (size_t i = 0; i < ListSoldiers.size(); ++i) {
+        auto* defender = ListSoldiers[i] ? ListSoldiers[i]->GetComponent<EnemySoldiers>() : nullptr;
+        if (!defender) continue;
+        if (i < PlayerSoldiers.size()) {
+            defender->StartRoutine(defender->ManageDirection("Enemy", PlayerSoldiers[i]));
+        } else if (guards < std::size(kGuardOffsets)) {
+            defender->OffSetDistanceCaptain = kGuardOffsets[guards++];
+            defender->StartRoutine(defender->ManageDirection("Captain", &gameObject()));
+        }
+    }
+    SearchSoldiers(PlayerSoldiers);
 }
 
-void Competitors::SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers,
-                                 const std::vector<bool>& IsDueling) {
+void Competitors::SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers) {
+    AnimationClip("Run", false);
+    AnimationClip("Boxing", false);
     SoldiersEnemy = {};
-    IsFight = false;
+    PrincipalSoldiers* chosen = nullptr;
     float best = std::numeric_limits<float>::infinity();
     const Vec3 here = transform().position();
-    for (size_t k = 0; k < PlayerSoldiers.size(); ++k) {
-        GameObject* s = PlayerSoldiers[k].Get();
-        if (!s || k >= IsDueling.size() || !IsDueling[k]) continue;
-        float d = PlanarDistance(here, s->transform().position());
-        if (d < best) best = d, SoldiersEnemy = s;
+    for (const Handle<GameObject>& h : PlayerSoldiers) {
+        GameObject* s = h.Get();
+        auto* soldier = s ? s->GetComponent<PrincipalSoldiers>() : nullptr;
+        if (!soldier || soldier->Types != PrincipalSoldiers::Type::Enemy || soldier->IsDeath) continue;
+        const float d = PlanarDistance(here, s->transform().position());
+        if (d < best) best = d, chosen = soldier;
     }
-    GoToSoldier = static_cast<bool>(SoldiersEnemy);
+    GoToSoldier = chosen != nullptr;
+    if (chosen) {
+        SoldiersEnemy = &chosen->gameObject();
+        if (!Chasing) StartRoutine(ChaseSoldier());
+        // It leaves its duel (its defender vanishes, no count changes) and comes for the rival.
+        chosen->StartRoutine(chosen->ManageDirection("Captain", &gameObject(), Vec3{}));
+    }
+    IsFight = false;
 }
 
-void Competitors::ManageFightWithSoldier() {
+void Competitors::ManageFightWithSoldier(GameObject* Soldier) {
     GoToSoldier = false;
     IsFight = true;
+    AnimationClip("Run", false);
+    AnimationClip("Boxing", true);
+    soldier::Face(gameObject(), Soldier);
+    soldier::StopAgent(gameObject().GetComponent<NavAgent>());
+}
+
+// The chase runs as a routine of the war, not in the per-frame step (which the economy serves).
+Routine Competitors::ChaseSoldier() {
+    Chasing = true;
+    while (StartWar && GoToSoldier) {
+        ManageChase();
+        co_await NextFrame();
+    }
+    Chasing = false;
+}
+
+void Competitors::ManageChase() {
+    GameObject* target = SoldiersEnemy.Get();
+    if (!target) {
+        GoToSoldier = false;
+        return;
+    }
+    // The rival stands until the soldier it chose is on the bridge.
+    auto* soldier = target->GetComponent<PrincipalSoldiers>();
+    if (!soldier || !soldier->CheckBridge) return;
+    if (GameServices* game = FindGameServices(scene()).Get())
+        if (AudioSource* source = game->SoundSource()) {
+            // The marching steps give way to the battle.
+            if (!source->Clip.empty()) {
+                source->Clip.clear();
+                source->SetLoop(false);
+                source->Stop();
+            }
+            if (!source->isPlaying()) game->ManageSound(source, SoundClip::Clip_Batle);
+        }
+    AnimationClip("Run", true);
+    soldier::WalkTo(WarAgent(), gameObject(), target);
 }
 
 // ============================== the result ==============================
@@ -108,8 +184,12 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
             store->SetString(SaveKeys::StatusBuilding(BridgeSite), "");
         }
     });
-    // The walk back to the bunker and the revenge vehicle come with the vehicles; the defenders
-    // go home at once.
+    // The walk back to the bunker and the revenge vehicle come with the vehicles; the rival stands
+    // and the defenders go home at once.
+    GoToSoldier = false;
+    IsFight = false;
+    AnimationClip("Boxing", false);
+    soldier::StopAgent(gameObject().GetComponent<NavAgent>());
     DestroySoldiers(0.9f);
 }
 

@@ -31,6 +31,9 @@ void RegisterWarComponents(ComponentRegistry& registry) {
         {"EnemySoldiers", "BoxingTimer", 0, 60},
         {"EnemySoldiers", "HitTimer", 0, 60},
         {"EnemySoldiers", "SplatLifetime", 0, 3600},
+        {"Boss", "LengthCircle", 1, 1000},
+        {"Boss", "HitTimer", 0, 60},
+        {"Boss", "Speed", 0, 100},
     });
     RegisterCommander<Boss, CommanderKind::Boss>(GameLayers::Boss);
 }

@@ -108,6 +108,16 @@ void WalkTo(NavAgent* agent, const GameObject& self, const GameObject* target) {
     agent->SetDestination({t.x, self.transform().position().y, t.z});
 }
 
+NavAgent& EnsureAgent(GameObject& commander, float speed) {
+    if (NavAgent* agent = commander.GetComponent<NavAgent>()) return *agent;
+    NavAgent& agent = commander.AddComponent<NavAgent>();
+    agent.Speed = speed;
+    agent.Acceleration = 20;
+    agent.Radius = 0.5f;
+    agent.SetEnabled(false);
+    return agent;
+}
+
 namespace {
 void Tint(GameObject& o, Color colour) {
     for (MeshRenderer* r : o.GetComponentsInChildren<MeshRenderer>(true)) r->GetMaterial()->Color = colour;

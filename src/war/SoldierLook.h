@@ -46,6 +46,10 @@ void StopAgent(NavAgent* agent);
 // Puts the agent on the mesh if it is off, and walks it to `target` at `self`'s own height.
 void WalkTo(NavAgent* agent, const GameObject& self, const GameObject* target);
 
+// The commander's navigation agent; one that has none (a rival or a boss whose content gives it
+// none, as they walk only in war) gets one, off the mesh, walking at `speed`.
+NavAgent& EnsureAgent(GameObject& commander, float speed);
+
 // Shows the blood effect `fx` in `colour` (its renderers take their own copy of the material).
 void ShowBlood(GameObject* fx, Color colour);
 

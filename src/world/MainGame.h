@@ -27,15 +27,17 @@
 #include "world/common/GameServices.h"
 #include "world/common/LevelGenerator.h"
 #include "world/common/SoundClips.h"
+#include "world/common/WarServices.h"
 
 namespace bh {
 
 class AudioSource;
+class Boss;
 class Character;
 class Ground;
 class Store;
 
-class MainGame : public Behaviour<MainGame>, public GameServices {
+class MainGame : public Behaviour<MainGame>, public GameServices, public WarServices {
 public:
     // ---- editor-set ----
     std::vector<LevelGenerator> LevelGenerators;   // the first record is the level's
@@ -244,6 +246,10 @@ public:
     Handle<GameObject> Panel_Fight;        // the versus panel, shown the war's first 3 s
     Handle<GameObject> IMG_HatEnemy;       // versus panel image tinted with the opponent's colour
     Handle<GameObject> ClothFighter_01, ClothFighter_02;  // its two sides, in the player's and the opponent's colour
+    Handle<GameObject> VS_01, VS_02;                      // the VS's two halves, in the same colours
+    Handle<GameObject> Soldiers_IconFight_01, Soldiers_IconFight_02;  // the two commanders' Icon pictures
+    Handle<GameObject> Text_FightSoldiers_01, Text_FightSoldiers_02;  // the two sides' soldier counts
+    Handle<GameObject> Soldiers_Icon_Opponent;            // the enemy counter's icon: the opponent's Icon
     Handle<GameObject> Bar_EnemySoldiers;  // the enemy counter's bar, shown while fighting
     Handle<GameObject> PanelYouWin, PanelYouLose;  // result panels, from 2 s to 4 s after the end
 
@@ -253,6 +259,13 @@ public:
                           Field{"IMG_HatEnemy", &MainGame::IMG_HatEnemy},
                           Field{"ClothFighter_01", &MainGame::ClothFighter_01},
                           Field{"ClothFighter_02", &MainGame::ClothFighter_02},
+                          Field{"VS_01", &MainGame::VS_01},
+                          Field{"VS_02", &MainGame::VS_02},
+                          Field{"Soldiers_IconFight_01", &MainGame::Soldiers_IconFight_01},
+                          Field{"Soldiers_IconFight_02", &MainGame::Soldiers_IconFight_02},
+                          Field{"Text_FightSoldiers_01", &MainGame::Text_FightSoldiers_01},
+                          Field{"Text_FightSoldiers_02", &MainGame::Text_FightSoldiers_02},
+                          Field{"Soldiers_Icon_Opponent", &MainGame::Soldiers_Icon_Opponent},
                           Field{"Bar_EnemySoldiers", &MainGame::Bar_EnemySoldiers},
                           Field{"PanelYouWin", &MainGame::PanelYouWin},
                           Field{"PanelYouLose", &MainGame::PanelYouLose}};
@@ -277,10 +290,22 @@ public:
     void ManageStartOfWar();
     // Decides from the two counts: the player loses when he has none left and the rival has
     // some; he wins when the rival has none left (ties go to the player). Once only per war.
-    void CalculeResultFight();
-    // A soldier of either side fell: its count drops by one, its standing point is freed, and
-    // the war is decided again. The soldiers' own classes report their deaths here.
+    void CalculeResultFight() override;
+    // A soldier of either side is taken out of the war by hand: its count drops by one
+    // (LowerLengthSoldiers), its standing point is freed, it is removed and the war is decided
+    // again. The soldiers' own classes report their deaths through WarServices.
     void SoldierFell(GameObject* Soldier);
+    // ---- what the soldiers ask of the war (WarServices) ----
+    // Counts drop only while the war is undecided: a blow landing after the decision changes
+    // nothing that was stored.
+    void LowerLengthSoldiers(WarSide Side) override;
+    void ManageFightWithSoldier(GameObject* Rival, GameObject* Soldier) override;
+    void SearchSoldiers(GameObject* Rival) override;
+    bool IsFight(const GameObject* Rival) const override;
+    GameObject* SoldiersEnemy(const GameObject* Rival) const override;
+    void CalculSoldiers(GameObject* Boss) override;
+    void UpdateHealth(GameObject* Boss, int Number) override;
+    int BossHealth(const GameObject* Boss) const override;
     void FinishedWar(std::string_view Result) override;
     GameObject* OccupiedIsland() const override { return Occupied_Island.Get(); }
     // The start-up check of a war cut short ("StartWar" 1): replays it, or finishes a win half
@@ -303,11 +328,13 @@ public:
 private:
     // The war's steps (MainGame_War.cpp).
     Routine StartOfWar(float Timer);
+    void ManagePanelFight();
     Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
     Routine StandInRevenge();
-    Routine StandInDuels();
     void PlayerWinWar();
     void PlayerLoseWar();
+    // The decision against a boss, from the player's count p and the boss's health h.
+    void DecideAgainstBoss(bh::Boss& boss, int p, int h);
     void FreeStandingPoints();
     bool WarIsOn() const { return static_cast<bool>(Occupied_Island); }
     // The owner colour: pixel (0, 0) of the new commander's skin texture, into entry i of

@@ -154,9 +154,8 @@ TEST(AutopilotAgainstARivalWithSoldiers, OutnumbersItAndWins) {
     EXPECT_EQ(r.warsLost, 0);
 }
 
-// Every island the war takes today: islands 1 and 2 are taken, across the first bridge; the
-// boss's island 3 has no war yet, which ends the run with a note, not a failure.
-TEST(AutopilotUntilAll, TakesEveryIslandTheWarAllowsAndSaysWhereItEnds) {
+// The whole chain: the rivals' islands and the boss's, whose war is fought against its health.
+TEST(AutopilotUntilAll, TakesEveryIslandTheBossIncluded) {
     testing::TempDir dir;
     AutopilotSettings s;
     s.save = dir.File("save.db");
@@ -164,13 +163,12 @@ TEST(AutopilotUntilAll, TakesEveryIslandTheWarAllowsAndSaysWhereItEnds) {
     std::ostringstream err;
     const RunReport run = RunAutopilot(s, err);
     EXPECT_EQ(run.status, 0) << run.message;
-    ASSERT_GE(run.islands.size(), 3u);
-    EXPECT_TRUE(run.islands[0].wonAt);
-    EXPECT_TRUE(run.islands[1].wonAt);
-    EXPECT_FALSE(run.islands[2].wonAt);
-    EXPECT_NE(run.message.find("the war for Island 3 does not start"), std::string::npos) << run.message;
-    ASSERT_GE(run.owners.size(), 3u);
-    EXPECT_EQ(run.owners[2].state, SaveFlags::WasColonized);
+    ASSERT_GE(run.islands.size(), 4u);
+    for (size_t i = 0; i < run.islands.size(); ++i) EXPECT_TRUE(run.islands[i].wonAt) << "island " << i + 1;
+    // The boss's island (3) was fought against the boss's whole health.
+    EXPECT_EQ(run.islands[2].rivalSoldiersAtWar, 30);
+    ASSERT_EQ(run.owners.size(), run.islands.size() + 1);
+    for (size_t i = 1; i < run.owners.size(); ++i) EXPECT_EQ(run.owners[i].state, SaveFlags::WasColonized) << i;
 }
 
 // A level whose first bridge asks for more towers than its island has tower plots: the autopilot

@@ -26,7 +26,8 @@ constexpr const char* kBridge = "ObjectWorld0155";
 constexpr const char* kIsland = "Island2World01";
 constexpr const char* kRival = "CompetitorsWorld011";
 
-// The home island ready for the first bridge, three soldiers against two defenders, bricks to lay.
+// The home island ready for the first bridge, three soldiers against one defender, bricks to lay:
+// a win costs one soldier (the one that falls fighting the rival in person).
 void Seed(const std::string& path) {
     StoreError e;
     auto store = Store::Open(path, e);
@@ -40,7 +41,7 @@ void Seed(const std::string& path) {
     store->SetString(SaveKeys::FreeSoldiers(SaveKeys::Principal), SaveFlags::Done);
     store->SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), 3);
     store->SetString(SaveKeys::FreeSoldiers(kRival), SaveFlags::Done);
-    store->SetInt(SaveKeys::LengthSoldiers(kRival), 2);
+    store->SetInt(SaveKeys::LengthSoldiers(kRival), 1);
     store->SetInt(SaveKeys::LengthBrick(SaveKeys::Principal), 60);
     store->Checkpoint();
 }
@@ -63,8 +64,8 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
     // replayed at the start) he only waits.
     const std::string script = dir.File("war.txt");
     const std::string replay = dir.File("replay.txt");
-    std::ofstream(script) << "goto \"Bridge Island 0/Unlocked/Building/Mud\" 0.5\nwait 8\n";
-    std::ofstream(replay) << "wait 8\n";
+    std::ofstream(script) << "goto \"Bridge Island 0/Unlocked/Building/Mud\" 0.5\nwait 14\n";
+    std::ofstream(replay) << "wait 14\n";
     bool siteStands = false;
     // The kills spread over three times what one whole war takes on this machine,
     // whatever its speed (a sanitizer build runs several times slower): many runs end

@@ -1,20 +1,30 @@
 // The war across the first bridge on the default level: the start, the versus panel, the
-// decision after each death (the war flow's stand-in duels make the soldiers fall), the win's
-// hand-over, the loss's revenge, the result panels, and the replay of a war cut short.
+// soldiers' own fights (duels, the rival in person, the enemy towers) and the decision after each
+// death, the win's hand-over, the loss's revenge, the result panels, and the replay of a war cut
+// short.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Texture.h"
+#include "platform/services/Analytics.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "war/Bridge.h"
+#include "war/Boss.h"
 #include "war/Building.h"
+#include "war/EnemySoldiers.h"
+#include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
 #include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
@@ -67,6 +77,13 @@ struct War : ::testing::Test {
         return o ? o->GetComponent<Competitors>() : nullptr;
     }
     void Launch() { game().StartWar(game().Level().Bridge[0].Get()); }
+    // Runs the war's fights frame by frame until it is decided ("StartWar" back to 0), for at
+    // most 20 s of game time; the frame after the decision is the war's end.
+    bool UntilDecided() {
+        for (int f = 0; f < 20 * kFrames && store().GetInt(SaveKeys::StartWar) != 0; ++f) level.Frames(1);
+        level.Frames(1);
+        return store().GetInt(SaveKeys::StartWar) == 0;
+    }
     bool Active(const Handle<GameObject>& o) { return o && o->activeSelf(); }
 };
 
@@ -75,11 +92,11 @@ int Soldiers(Store& s) { return s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Prin
 // ---------------------------------------------------------------- a won war
 
 TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood) {
-    StartWith([](Store& s) { Ready(s, 3, 2); });
+    StartWith([](Store& s) { Ready(s, 4, 2); });
     Launch();
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
-    ASSERT_EQ(game().ListSoldiers.size(), 3u);
-    // One finished tower: all three come out of its door.
+    ASSERT_EQ(game().ListSoldiers.size(), 4u);
+    // One finished tower: all four come out of its door.
     Building* tower = nullptr;
     for (auto& g : IslandNumber(0).ListGrounds)
         if (g && g->Name == kTower) tower = g->Building->GetComponent<Building>();
@@ -90,6 +107,15 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
         EXPECT_LT(d.x * d.x + d.z * d.z, 1e-4f);
     }
     EXPECT_TRUE(Active(game().Panel_Fight));
+    // The versus panel: both commanders' pictures over their soldier counts.
+    auto sprite = [](const Handle<GameObject>& o) { return o ? o->GetComponent<Image>()->Sprite : std::string("-"); };
+    auto text = [](const Handle<GameObject>& o) { return o ? o->GetComponent<Text>()->Value : std::string("-"); };
+    ASSERT_TRUE(game().PrincipalCharacter->Icon && Rival()->Icon);
+    EXPECT_EQ(sprite(game().Soldiers_IconFight_01), game().PrincipalCharacter->Icon->Name());
+    EXPECT_EQ(sprite(game().Soldiers_IconFight_02), Rival()->Icon->Name());
+    EXPECT_NE(Rival()->Icon->Name(), game().PrincipalCharacter->Icon->Name());
+    EXPECT_EQ(text(game().Text_FightSoldiers_01), "4");
+    EXPECT_EQ(text(game().Text_FightSoldiers_02), "2");
     level.Frames(3 * kFrames - 5);
     EXPECT_TRUE(Active(game().Panel_Fight));
     ASSERT_NE(Rival(), nullptr);
@@ -100,8 +126,12 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_TRUE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().Bar_EnemySoldiers));
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
-    // Defender 0, soldier 0, defender 1 fall: the rival has none left, two soldiers survive.
-    level.Frames(3 * kFrames);
+    ASSERT_TRUE(game().AS);
+    EXPECT_EQ(game().AS->playingClip(), game().Clip_FootSteps);
+    EXPECT_TRUE(game().AS->loop()) << "the soldiers march to their steps";
+    // Soldiers 0 and 1 cross and fall, each taking one of the rival's two with it (in a duel, or
+    // fighting the rival in person); 2 and 3 have no enemy tower to take: two survive.
+    ASSERT_TRUE(UntilDecided());
     const std::string name = IslandNumber(1).Island_Name;
     EXPECT_EQ(store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
     EXPECT_EQ(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
@@ -115,6 +145,9 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_FALSE(Active(game().PanelYouWin));
     level.Frames(2 * kFrames);
     EXPECT_TRUE(Active(game().PanelYouWin));
+    auto* analytics = level.scene().FindService<Analytics>();
+    ASSERT_NE(analytics, nullptr);
+    EXPECT_EQ(analytics->Events().back(), "complete " + game().Level().NameWorld);
     level.Frames(2 * kFrames);
     EXPECT_FALSE(Active(game().PanelYouWin));
     EXPECT_FALSE(Active(game().PanelYouLose));
@@ -155,18 +188,22 @@ TEST_F(War, SurplusSoldiersTakeTheEnemyTowersStandingPointsAndLeaveThemFreeAtThe
     // One of them falls: its point is free again at once.
     game().SoldierFell(game().ListSoldiers[3].Get());
     EXPECT_EQ(full(), 2);
-    level.Frames(2 * kFrames);  // defender 0 falls: won
+    // Soldier 0 falls to the rival in person, taking the rival's only soldier with it: won, with
+    // the two left at the tower.
+    ASSERT_TRUE(UntilDecided());
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
     EXPECT_EQ(full(), 0);
-    EXPECT_EQ(Soldiers(store()), 3);
+    EXPECT_EQ(Soldiers(store()), 2);
 }
 
 // ---------------------------------------------------------------- a lost war
 
 TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
-    StartWith([](Store& s) { Ready(s, 1, 3); });
+    StartWith([](Store& s) { Ready(s, 2, 4); });
     Launch();
-    level.Frames(3 * kFrames + 2 + kFrames + kFrames / 2);  // defender 0, then soldier 0
+    // His two soldiers cross and fall (one in its duel, one to the rival in person), each taking
+    // one of the rival's four with it; the other two guard the rival.
+    ASSERT_TRUE(UntilDecided());
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
     EXPECT_EQ(Soldiers(store()), 0);
     // The save counts the tower and the bridge site unbuilt before anything has blown up.
@@ -176,13 +213,58 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     EXPECT_NE(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
     EXPECT_TRUE(game().PrincipalCharacter->StopMove);
     level.Frames(3 * kFrames);
-    EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
     EXPECT_EQ(store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);
     EXPECT_FALSE(game().PrincipalCharacter->StopMove);
     ASSERT_NE(Rival(), nullptr);
     EXPECT_FALSE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().PanelYouLose));
+    EXPECT_EQ(level.scene().FindService<Analytics>()->Events().back(), "fail " + game().Level().NameWorld);
+    // The blown-up bridge recounts 4 s after its explosion and finds him short of soldiers.
+    level.Frames(3 * kFrames);
+    EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
     EXPECT_NE(store().GetString(SaveKeys::IslandState(IslandNumber(1).Island_Name)), SaveFlags::WasColonized);
+}
+
+TEST_F(War, TheRivalPairsItsDefendersGuardsHimselfWithThreeAndFightsTheNearestPairedSoldierInPerson) {
+    StartWith([](Store& s) { Ready(s, 2, 6); });
+    Launch();
+    level.Frames(3 * kFrames + 2);
+    Competitors* rival = Rival();
+    ASSERT_NE(rival, nullptr);
+    ASSERT_EQ(rival->ListSoldiers.size(), 6u);
+    auto defender = [&](size_t i) { return rival->ListSoldiers[i]->GetComponent<EnemySoldiers>(); };
+    // Soldiers 0 and 1 go for defenders 0 and 1; defenders 2 to 4 guard the rival; 5 gets no order.
+    const Vec3 rivalAt = rival->transform().position();
+    GameObject* chosen = rival->SoldiersEnemy.Get();
+    ASSERT_TRUE(chosen == game().ListSoldiers[0].Get() || chosen == game().ListSoldiers[1].Get());
+    const size_t k = chosen == game().ListSoldiers[0].Get() ? 0 : 1;
+    auto* called = chosen->GetComponent<PrincipalSoldiers>();
+    EXPECT_EQ(called->TypeValue(), "Captain") << "called away from its duel to fight the rival";
+    EXPECT_FALSE(rival->ListSoldiers[k]) << "its defender vanished";
+    auto* other = game().ListSoldiers[1 - k]->GetComponent<PrincipalSoldiers>();
+    EXPECT_EQ(other->TypeValue(), "Enemy");
+    EXPECT_EQ(other->Enemy(), rival->ListSoldiers[1 - k].Get());
+    EXPECT_EQ(defender(1 - k)->Enemy(), game().ListSoldiers[1 - k].Get());
+    for (size_t i = 2; i < 5; ++i) {
+        EXPECT_EQ(defender(i)->Enemy(), nullptr);
+        EXPECT_FLOAT_EQ(defender(i)->OffSetDistanceCaptain, 0.2f * static_cast<float>(i - 2));
+    }
+    EXPECT_EQ(rival->LengthSoldiers, 6) << "a defender that vanishes changes no count";
+    // The rival stands until the soldier it chose is on the bridge, then goes for it.
+    while (!called->CheckBridge && store().GetInt(SaveKeys::StartWar) == 1) {
+        EXPECT_LT(PlanarDistance(rival->transform().position(), rivalAt), 0.01f);
+        level.Frames(1);
+    }
+    ASSERT_TRUE(called->CheckBridge);
+    AudioSource* source = game().AS.Get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Clip, "") << "the marching steps gave way to the battle";
+    level.Frames(kFrames);
+    EXPECT_GT(PlanarDistance(rival->transform().position(), rivalAt), 0.5f);
+    // Both soldiers fall, each taking one of the six with it.
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_EQ(Soldiers(store()), 0);
+    EXPECT_EQ(store().GetInt(SaveKeys::LengthSoldiers(kRival)), 4);
 }
 
 TEST_F(War, WithoutSoldiersAgainstDefendersTheWarIsLostAtOnceAndWithoutDefendersWonAtOnce) {
@@ -247,25 +329,85 @@ TEST_F(War, AWinCutShortBetweenItsWritesIsFinishedAtStartNotFoughtAgainstTheNext
 namespace bh {
 namespace {
 
-// The boss's war is not in the game yet: a bridge finished toward a boss's island starts none,
-// stores nothing and leaves the player free to walk (else he would stand frozen, and the war be
-// replayed at every start).
-TEST(WarTowardABoss, StartsNothingAndLeavesThePlayerFree) {
+// The war against the boss's island (the third across the chain): as many soldiers as it has
+// health stand in its rings and fall to its strikes, each costing it one health.
+struct BossWar : ::testing::Test {
     testing::DefaultLevel level;
-    const LevelGenerator& record = level.game().Level();
-    size_t boss = 0;
-    while (boss < record.TypeCharacters.size() && record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
-        ++boss;
-    ASSERT_LT(boss, record.TypeCharacters.size()) << "the default level has a boss island";
-    for (size_t i = 1; i < boss; ++i)
-        level.store().SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
-    level.Start(2);
+    size_t boss = 0;  // the boss's island
+    bh::Boss* Boss() {
+        GameObject* o = level.game().Level().Islands[boss]->GetComponent<Island>()->Island_Owner.Get();
+        return o ? o->GetComponent<bh::Boss>() : nullptr;
+    }
+    // The islands before the boss's are the player's; the bridge to it is open and finished; the
+    // boss has `health` and the player `soldiers`.
+    void StartWith(int soldiers, int health) {
+        const LevelGenerator& record = level.game().Level();
+        while (boss < record.TypeCharacters.size() && record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
+            ++boss;
+        ASSERT_LT(boss, record.TypeCharacters.size()) << "the default level has a boss island";
+        Store& s = level.store();
+        for (size_t i = 1; i < boss; ++i) s.SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
+        const std::string bridge = level.game().Level().Bridge[boss - 1]->GetComponent<Bridge>()->Name;
+        s.SetString(SaveKeys::BridgeState(bridge), SaveFlags::Unlocked);
+        s.SetString(SaveKeys::StatusBuilding(bridge), SaveFlags::Complete);
+        s.SetString(SaveKeys::BridgeUnlockedForever(bridge), SaveFlags::True);
+        s.SetString(SaveKeys::FreeSoldiers(SaveKeys::Principal), SaveFlags::Done);
+        s.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), soldiers);
+        s.SetString(SaveKeys::ActiveTutorial, SaveFlags::False);
+        level.Start(2);
+        ASSERT_NE(Boss(), nullptr);
+        Boss()->DefaultHealth = Boss()->Health = health;
+        level.game().StartWar(level.game().Level().Bridge[boss - 1].Get());
+    }
+    bool UntilStartWarIs(int value, int seconds) {
+        for (int f = 0; f < seconds * kFrames && level.store().GetInt(SaveKeys::StartWar) != value; ++f) level.Frames(1);
+        return level.store().GetInt(SaveKeys::StartWar) == value;
+    }
+};
+
+TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland) {
+    StartWith(9, 7);
+    ASSERT_EQ(level.store().GetInt(SaveKeys::StartWar), 1);
+    level.Frames(3 * kFrames + 2);
     MainGame& game = level.game();
-    game.StartWar(game.Level().Bridge[boss - 1].Get());
-    level.Frames(10);
-    EXPECT_EQ(level.store().GetInt(SaveKeys::StartWar), 0);
-    ASSERT_TRUE(game.PrincipalCharacter);
+    for (size_t k = 0; k < game.SoldierRoles.size(); ++k)
+        EXPECT_EQ(game.SoldierRoles[k] == MainGame::SoldierRole::Boss, k < 7) << "soldier " << k;
+    // Rings of five and two at radii 2 and 3: 72 and 180 degrees apart.
+    const std::vector<Vec3>& points = Boss()->RingPoints();
+    ASSERT_EQ(points.size(), 7u);
+    const Vec3 at = Boss()->transform().position();
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(PlanarDistance(points[i], at), i < 5 ? 2.0f : 3.0f, 1e-3f) << "point " << i;
+    auto angle = [&](size_t i, size_t j) {
+        Vec3 a = points[i] - at, b = points[j] - at;
+        return std::acos(std::clamp((a.x * b.x + a.z * b.z) / std::sqrt((a.x * a.x + a.z * a.z) * (b.x * b.x + b.z * b.z)), -1.0f, 1.0f)) * 57.29578f;
+    };
+    EXPECT_NEAR(angle(0, 1), 72, 0.5f);
+    EXPECT_NEAR(angle(5, 6), 180, 0.5f);
+    // No strike while a soldier still walks: the first five fall together only once all stand.
+    ASSERT_TRUE(UntilStartWarIs(0, 60)) << "the boss's war was decided";
+    level.Frames(1);
+    const std::string name = IslandNameOf(game.Level(), boss);
+    EXPECT_EQ(level.store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
+    const std::string owner = SaveKeys::CompetitorsName(game.Level().NameWorld, static_cast<int>(boss));
+    EXPECT_EQ(level.store().GetString(SaveKeys::CommanderState(owner)), SaveFlags::Death);
+    EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 2) << "the two beyond its health survive";
     EXPECT_FALSE(game.PrincipalCharacter->StopMove);
+}
+
+TEST_F(BossWar, ABossThatOutlastsHisSoldiersBlowsUpTheBridgeAndIsWholeAgain) {
+    StartWith(3, 7);
+    ASSERT_TRUE(UntilStartWarIs(0, 60)) << "the boss's war was decided";
+    EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 0);
+    ASSERT_NE(Boss(), nullptr);
+    EXPECT_EQ(Boss()->Health, 4);
+    const std::string bridge = level.game().Level().Bridge[boss - 1]->GetComponent<Bridge>()->Name;
+    EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(bridge)), "") << "the site counts as unbuilt at once";
+    EXPECT_TRUE(level.game().PrincipalCharacter->StopMove) << "until the bridge blows";
+    for (int f = 0; f < 60 * kFrames && level.game().PrincipalCharacter->StopMove; ++f) level.Frames(1);
+    EXPECT_FALSE(level.game().PrincipalCharacter->StopMove) << "the blast ended the war";
+    EXPECT_EQ(Boss()->Health, 7);
+    EXPECT_NE(level.store().GetString(SaveKeys::CommanderState(Boss()->Name)), SaveFlags::Death);
 }
 
 }  // namespace

@@ -21,6 +21,37 @@ def skin_file(name):
     return "skins/%s.png" % name.lower().replace(" ", "_")
 
 
+def icon_file(name):
+    return "icons/%s.png" % name.lower().replace(" ", "_").replace("skin_", "icon_")
+
+
+ICON_SIZE = 48
+
+
+def icon_pixels(rgb):
+    """A commander's portrait for the versus panel: head and shoulders in its owner colour under a
+    dark cap, on a clear ground. Row 0 is the bottom."""
+    n = ICON_SIZE
+    dark = (30, 30, 40, 255)
+    skin = (240, 205, 170, 255)
+    body = tuple(int(c * 0.55) for c in rgb) + (255,)  # darker than the cloth it stands on
+    out = []
+    for y in range(n):
+        row = []
+        for x in range(n):
+            cx = x - (n - 1) / 2
+            px = (0, 0, 0, 0)
+            if y < 15 and abs(cx) < 19 - max(0, y - 8) * 0.8:  # shoulders
+                px = body
+            if (cx * cx + (y - 24) ** 2) < 10 ** 2:  # head
+                px = skin
+            if (30 <= y < 39 and abs(cx) < 11) or (30 <= y < 32 and abs(cx) < 15):  # the cap and its brim
+                px = dark
+            row.append(px)
+        out.append(row)
+    return out
+
+
 def materials():
     out = [{"name": n, "Color": "#ffffff"} for n in OWNERS]
     out += [{"name": name, "Color": "#ffffff", "MainTexture": skin_file(name)} for name, _ in SKINS]
@@ -29,7 +60,9 @@ def materials():
 
 def pictures(folder):
     os.makedirs(os.path.join(folder, "skins"), exist_ok=True)
+    os.makedirs(os.path.join(folder, "icons"), exist_ok=True)
     for name, rgb in SKINS:
+        write_png(os.path.join(folder, icon_file(name)), icon_pixels(rgb))
         # 2 x 2: the owner colour at (0, 0), a lighter shade elsewhere.
         light = tuple(min(255, c + 60) for c in rgb)
         pixels = [[rgb + (255,), light + (255,)], [light + (255,), light + (255,)]]
@@ -78,7 +111,7 @@ def rival(skin, owner, name):
               "ListBrick": [ref(model + "Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)],
               "BrickHolder": ref(model + "Back/BrickHolder"), "CarryBag": ref(model + "Back/Bag"),
               "Hammer": ref(model + "Body/Arm R/Hammer"), "BrickFollowBody": ref(model + "Back"),
-              "BrickUnfollowBody": ref(model + "Stand"), "Icon": skin_file(skin),
+              "BrickUnfollowBody": ref(model + "Stand"), "Icon": icon_file(skin),
               "Soldiers": {"template": "Soldier Enemy"}}
     agent = {"type": "NavAgent", "Speed": 5.5, "Acceleration": 20, "AngularSpeed": 540, "Radius": 0.5, "Height": 2.0}
     pose = {"type": "CommanderPose", "Figure": ref("Model"), "Hammer": ref(model + "Body/Arm R/Hammer")}
@@ -99,9 +132,12 @@ def commander(kind, skin, name):
     """A figure in its skin with a cap, walking and swinging its hammer; the player's also
     carries the brick stack slots on its back."""
     comp = {"Principal": "Character", "Boss": "Boss"}[kind]
-    fields = {"type": comp, "SMR": ref("Body"), "Model": ref(".")}
+    fields = {"type": comp, "SMR": ref("Body"), "Model": ref("."), "Icon": icon_file(skin)}
     if kind != "Boss":
         fields["LengthBricksAppear"] = 20
+    if kind == "Boss":
+        # Rings of five; a strike every 1.5 s.
+        fields.update({"LandMine": {"template": "Land Mine"}, "LengthCircle": 5, "HitTimer": 1.5})
     extra = []
     if kind == "Principal":
         fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]

@@ -115,18 +115,24 @@ def bridge_panel(frame):
 
 
 def fight_panel(frame):
-    """The versus panel of a war's first 3 s: the player's icon and colour against the opponent's."""
-    size = (1000, 520)
+    """The versus panel of a war's first 3 s: each side's commander (its icon on a cloth in its
+    colour) over its soldier count, and the VS between them on the two colours."""
+    size = (1000, 560)
     panel = (size, (0.5, 0.5))
     side = ((360, 360), (0.5, 0.5))
     children = []
     for n, x in (("01", -280), ("02", 280)):
-        children.append(hud_rect("ClothFighter_" + n, panel, (0.5, 0.5), (x, 0), (360, 360),
+        children.append(hud_rect("ClothFighter_" + n, panel, (0.5, 0.5), (x, 30), (360, 360),
                                  components=[picture(tint=WHITE)], children=[
-                                     hud_rect("Soldiers_IconFight_" + n, side, (0.5, 0.5), (0, 0), (240, 240),
+                                     hud_rect("Soldiers_IconFight_" + n, side, (0.5, 0.5), (0, 0), (260, 260),
                                               components=[picture("Soldier")])]))
-    children.append(hud_rect("VS", panel, (0.5, 0.5), (0, 0), (200, 160), components=[label("VS", 110, "#ffd966")]))
-    children.append(hud_rect("IMG_HatEnemy", panel, (0.5, 0.5), (280, 220), (200, 60), components=[picture()]))
+        children.append(hud_rect("Icon_FightSoldiers_" + n, panel, (0.5, 0.5), (x - 60, -210), (80, 80),
+                                 components=[picture("Soldier")]))
+        children.append(hud_rect("Text_FightSoldiers_" + n, panel, (0.5, 0.5), (x + 40, -210), (140, 90),
+                                 components=[label("0", 72)]))
+        children.append(hud_rect("VS_" + n, panel, (0.5, 0.5), (x / 4, 30), (70, 160), components=[picture(tint=WHITE)]))
+    children.append(hud_rect("VS", panel, (0.5, 0.5), (0, 30), (200, 160), components=[label("VS", 110, "#ffd966")]))
+    children.append(hud_rect("IMG_HatEnemy", panel, (0.5, 0.5), (280, 250), (200, 60), components=[picture()]))
     return hud_rect("Panel_Fight", frame, (0.5, 0.5), (0, 200), size, active=False,
                     components=[picture(tint="#141f33d9")], children=children)
 
@@ -226,6 +232,12 @@ def game_fields():
         "IMG_HatEnemy": ref("/Canvas/HUD/Panel_Fight/IMG_HatEnemy"),
         "ClothFighter_01": ref("/Canvas/HUD/Panel_Fight/ClothFighter_01"),
         "ClothFighter_02": ref("/Canvas/HUD/Panel_Fight/ClothFighter_02"),
+        "VS_01": ref("/Canvas/HUD/Panel_Fight/VS_01"), "VS_02": ref("/Canvas/HUD/Panel_Fight/VS_02"),
+        "Soldiers_IconFight_01": ref("/Canvas/HUD/Panel_Fight/ClothFighter_01/Soldiers_IconFight_01"),
+        "Soldiers_IconFight_02": ref("/Canvas/HUD/Panel_Fight/ClothFighter_02/Soldiers_IconFight_02"),
+        "Text_FightSoldiers_01": ref("/Canvas/HUD/Panel_Fight/Text_FightSoldiers_01"),
+        "Text_FightSoldiers_02": ref("/Canvas/HUD/Panel_Fight/Text_FightSoldiers_02"),
+        "Soldiers_Icon_Opponent": ref("/Canvas/HUD/Bar_EnemySoldiers/Icon_EnemySoldiers"),
         "Bar_EnemySoldiers": ref("/Canvas/HUD/Bar_EnemySoldiers"),
         "PanelYouWin": ref("/Canvas/HUD/PanelYouWin"), "PanelYouLose": ref("/Canvas/HUD/PanelYouLose"),
         "FX_Text": {"template": "FX_Text"}, "FX_IMGMoney": {"template": "FX_IMGMoney"},

@@ -101,7 +101,9 @@ bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad,
 
 // ============================== sprites ==============================
 
-// HUD pictures by name, from sprites/<name>.png under the content folder, read once.
+// HUD pictures by name, from sprites/<name>.png under the content folder, read once. A name that
+// is itself a PNG file's path (a picture a content file named, such as a commander's icon) is
+// read from that file.
 class SpriteBook {
   public:
     SpriteBook(fs::path folder, Renderer& renderer) : folder_(std::move(folder)), renderer_(renderer) {}
@@ -110,7 +112,7 @@ class SpriteBook {
         if (it == pictures_.end()) {
             std::string why;
             std::unique_ptr<Texture> t;
-            fs::path file = folder_ / (name + ".png");
+            fs::path file = name.ends_with(".png") ? fs::path(name) : folder_ / (name + ".png");
             std::error_code ec;
             if (fs::is_regular_file(file, ec)) t = LoadPicture(file.string(), &why);
             if (!t)

@@ -7,10 +7,12 @@ std::shared_ptr<const AnimatorController> CommanderController() {
         AnimatorControllerDef def{
             .Name = "Commander",
             .Parameters = {{"Run", AnimParamKind::Bool}, {"Build", AnimParamKind::Bool},
-                           {"Rock", AnimParamKind::Trigger}},
+                           {"Rock", AnimParamKind::Trigger}, {"Boxing", AnimParamKind::Bool}},
             .States = {{"Idle", {"Idle", 1.0f, true}},
                        {"Run", {"Run", 0.6f, true}},
                        {"Build", {"Build", 0.8f, true}},
+                       // A rival fighting a soldier in person.
+                       {"Boxing", {"Boxing", 0.4f, true}},
                        {"Rock",
                         {"Rock", kSwingLength, false, 1,
                          {{kSwingImpact, "CrackingStone"}, {kSwingLength, "ResetAfterCraft"}}}}},
@@ -20,7 +22,10 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                             {.From = "Idle", .To = "Run", .Conditions = {{"Run"}}},
                             {.From = "Run", .To = "Idle", .Conditions = {{"Run", AnimConditionMode::IfNot}}},
                             {.From = "Idle", .To = "Build", .Conditions = {{"Build"}}},
-                            {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}}},
+                            {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}},
+                            {.From = "Idle", .To = "Boxing", .Conditions = {{"Boxing"}}},
+                            {.From = "Run", .To = "Boxing", .Conditions = {{"Boxing"}}},
+                            {.From = "Boxing", .To = "Idle", .Conditions = {{"Boxing", AnimConditionMode::IfNot}}}},
         };
         return AnimatorController::Create(std::move(def));
     }();
