@@ -132,7 +132,8 @@ def fight_panel(frame):
                                  components=[label("0", 72)]))
         children.append(hud_rect("VS_" + n, panel, (0.5, 0.5), (x / 4, 30), (70, 160), components=[picture(tint=WHITE)]))
     children.append(hud_rect("VS", panel, (0.5, 0.5), (0, 30), (200, 160), components=[label("VS", 110, "#ffd966")]))
-    children.append(hud_rect("IMG_HatEnemy", panel, (0.5, 0.5), (280, 250), (200, 60), components=[picture()]))
+    # A ribbon in the enemy's colour along the top of its side (the game tints it at the war's start).
+    children.append(hud_rect("IMG_HatEnemy", panel, (0.5, 0.5), (280, 232), (360, 14), components=[picture()]))
     return hud_rect("Panel_Fight", frame, (0.5, 0.5), (0, 200), size, active=False,
                     components=[picture(tint="#141f33d9")], children=children)
 
@@ -165,7 +166,8 @@ def canvas():
                  children=counter(small, "Icon_TowerBrick", "Brick", "Text_TowerBrick", "0", 0), active=False),
         hud_rect("Bar_Bridge", frame, (0.5, 0), (0, 420), (420, 100), components=[picture(tint="#141f338c")],
                  children=counter(small, "Icon_BridgeBrick", "Brick", "Text_BridgeBrick", "0", 0), active=False),
-        hud_rect("Bar_EnemySoldiers", frame, (1, 1), (-20, -170), (320, 100), pivot=(1, 1),
+        # Below the pause button, which takes the top right corner under the counters.
+        hud_rect("Bar_EnemySoldiers", frame, (1, 1), (-20, -310), (320, 100), pivot=(1, 1),
                  components=[picture(tint="#5a14148c")],
                  children=counter(enemy, "Icon_EnemySoldiers", "Soldier", "Text_EnemySoldiers", "0", 0,
                                   tint="#ff5050"), active=False),
