@@ -31,21 +31,25 @@ TEST(ScenarioFiles, EveryScriptHoldsOnTheDefaultLevel) {
 }
 
 // Which stones stand, and where rivals walk, come from the random source: a script must not hold
-// for one seed only.
-TEST(ScenarioFiles, EveryScriptHoldsWhateverTheSeed) {
+// for one seed only. One test a seed, so that each stays within its time under a sanitizer build.
+class ScenarioFilesSeeded : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScenarioFilesSeeded, EveryScriptHoldsWhateverTheSeed) {
+    const int seed = GetParam();
     std::filesystem::path dir = std::filesystem::path(BRIDGEHEAD_TEST_DATA).parent_path() / "scenarios";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") continue;
-        for (int seed = 1; seed <= 5; ++seed) {
-            SCOPED_TRACE(entry.path().filename().string() + " --seed " + std::to_string(seed));
-            testing::TempDir tmp;
-            std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seed " + std::to_string(seed) +
-                              " --script " + entry.path().string() + " --save " + tmp.File("save.db") + " 2>" +
-                              tmp.File("err.txt");
-            EXPECT_EQ(Shell(cmd), 0) << testing::ReadFile(tmp.File("err.txt"));
-        }
+        SCOPED_TRACE(entry.path().filename().string() + " --seed " + std::to_string(seed));
+        testing::TempDir tmp;
+        std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seed " + std::to_string(seed) +
+                          " --script " + entry.path().string() + " --save " + tmp.File("save.db") + " 2>" +
+                          tmp.File("err.txt");
+        EXPECT_EQ(Shell(cmd), 0) << testing::ReadFile(tmp.File("err.txt"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ScenarioFiles, ScenarioFilesSeeded, ::testing::Range(1, 6),
+                         [](const ::testing::TestParamInfo<int>& info) { return "seed" + std::to_string(info.param); });
 
 TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
     testing::TempDir tmp;
