@@ -125,6 +125,9 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
         return Types == Type::Tower ? BuildingCounter::Tower : BuildingCounter::Bridge;
     }
     bool IsComplete() const override;
+    // The finished building stands in the scene, whatever the store says: a lost war stores its
+    // towers as unbuilt at once, and the revenge then blows up the ones still standing.
+    bool IsStanding() const { return Complete; }
 
     // The commander building here now, if any.
     GameObject* Builder() const { return Player.Get(); }
