@@ -44,8 +44,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     Handle<GameObject> FX_Explode;  // template: a tower's explosion effect
     // The brick pieces in laying order. Each one's first child is the piece that drops into
     // place: laid, it flies in from the builder and comes to rest at local (0, 0, 0), scale 1.
-    // The last one is never laid on its own: the site is finished on the step after the one
-    // before it.
+    // The last one is never laid on its own: laying the one before it finishes the site.
     std::vector<Handle<GameObject>> AllBricks;
     std::vector<Handle<GameObject>>
         PointSoldiers;                      // standing points around a tower, tagged "Empty" or "Full"
@@ -141,6 +140,8 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
   private:
     void ManageBuilding();
+    // A brick can still be laid: the site is not yet full (AllBricks - 1 laid).
+    bool RoomForBrick() const;
     void ManageBuildingComplete();
     void ManageColors();
     void SaveData();
