@@ -124,9 +124,11 @@ void Ground::ShowPrice(int value) {
     if (!label) return;
     if (auto* text = label->GetComponent<Text>())
         if (auto t = PriceLabelText(value)) text->Value = *t;
-    // The tag fills as the price drains: the part of this start's price paid so far.
+    // The tag fills as the price drains: the part of the whole price paid so far, whichever start
+    // paid it (the tag clamps a rest above a price the level has since lowered).
+    const int whole = FullPrice > 0 ? FullPrice : Price;
     if (auto* tag = label->GetComponent<WorldTag>())
-        tag->SetFillAmount(Price > 0 ? 1.0f - static_cast<float>(value) / static_cast<float>(Price) : 0.0f);
+        tag->SetFillAmount(whole > 0 ? 1.0f - static_cast<float>(value) / static_cast<float>(whole) : 0.0f);
 }
 
 void Ground::ShowKind() {

@@ -53,6 +53,7 @@ public:
 
     // ---- set at level start ----
     int Price = 0;          // the first start's drawn price, then the stored remaining price
+    int FullPrice = 0;      // the whole price, drawn up from the level's ranges at every start
     std::string OwnerName;  // owner name of the holder
 
     // ---- a visit ----
@@ -67,7 +68,8 @@ public:
     void DetectArea(bool Value, GameObject* Object);
     // The plot becomes the buyer's.
     void UnlockGround();
-    // Shows the remaining price on the label, and on its tag the part of Price paid.
+    // Shows the remaining price on the label, and on its tag the part of the whole price paid
+    // (FullPrice; Price when the level drew none), so a restart keeps the fill.
     void ShowPrice(int value);
     // Names on the price tag's badge what the plot holds (its kind's picture and caption),
     // unless the tag's content names something else.

@@ -161,7 +161,9 @@ void Building::ManageBuilding() {
         return;
     }
     const int carried = commander.LengthBricks ? *commander.LengthBricks : 0;
-    const bool room = LengthBricks < static_cast<int>(AllBricks.size()) - 1;
+    // The brick that fills the site finishes it at once, whether the builder has any left or not;
+    // a full site still unfinished (a save from before) finishes on his next step with a brick.
+    const bool room = RoomForBrick();
     switch (commander.Kind) {
         case CommanderKind::Competitor:
             if (carried <= 0) {
@@ -175,6 +177,7 @@ void Building::ManageBuilding() {
                 }
                 LayBrick(builder);
                 commander.DischargeBrick(1);
+                if (!RoomForBrick()) ManageBuildingComplete();
             } else {
                 ManageBuildingComplete();
             }
@@ -195,6 +198,7 @@ void Building::ManageBuilding() {
                     if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
                         game->ManageSound(as, SoundClip::Clip_Building);
                 }
+                if (!RoomForBrick()) ManageBuildingComplete();
             } else {
                 ManageBuildingComplete();
             }
@@ -203,6 +207,8 @@ void Building::ManageBuilding() {
             break;
     }
 }
+
+bool Building::RoomForBrick() const { return LengthBricks < static_cast<int>(AllBricks.size()) - 1; }
 
 void Building::LayBrick(GameObject* builder) {
     ShowBrick(static_cast<size_t>(LengthBricks), true, builder);

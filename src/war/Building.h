@@ -44,8 +44,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     Handle<GameObject> FX_Explode;  // template: a tower's explosion effect
     // The brick pieces in laying order. Each one's first child is the piece that drops into
     // place: laid, it flies in from the builder and comes to rest at local (0, 0, 0), scale 1.
-    // The last one is never laid on its own: the site is finished on the step after the one
-    // before it.
+    // The last one is never laid on its own: laying the one before it finishes the site.
     std::vector<Handle<GameObject>> AllBricks;
     std::vector<Handle<GameObject>>
         PointSoldiers;                      // standing points around a tower, tagged "Empty" or "Full"
@@ -125,6 +124,9 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
         return Types == Type::Tower ? BuildingCounter::Tower : BuildingCounter::Bridge;
     }
     bool IsComplete() const override;
+    // The finished building stands in the scene, whatever the store says: a lost war stores its
+    // towers as unbuilt at once, and the revenge then blows up the ones still standing.
+    bool IsStanding() const { return Complete; }
 
     // The commander building here now, if any.
     GameObject* Builder() const { return Player.Get(); }
@@ -138,6 +140,8 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
   private:
     void ManageBuilding();
+    // A brick can still be laid: the site is not yet full (AllBricks - 1 laid).
+    bool RoomForBrick() const;
     void ManageBuildingComplete();
     void ManageColors();
     void SaveData();

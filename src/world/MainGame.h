@@ -169,7 +169,7 @@ public:
     Handle<GameObject> PanelPurchaseSoldiers;      // the purchase panel
     Handle<GameObject> Text_CapacitySoldiers;      // its fill label: "4 / 10" or "FULL"
     Handle<GameObject> Progress_CapacitySoldiers;  // its fill bar (an Image)
-    Handle<GameObject> Rect_ButtonPurchaseSoldier; // the buy button: refusals float up from it
+    Handle<GameObject> Rect_ButtonPurchaseSoldier; // the purchase panel's refusals float up from it
     // ---- state: the pair the open panel sells for; empty while it is closed ----
     Handle<GameObject> DefaultBuyer, DefaultTower;
 

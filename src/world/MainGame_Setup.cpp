@@ -182,7 +182,10 @@ void MainGame::ManageBridge() {
 
 void MainGame::ManageIslandPrice() {
     Store& store = SaveStore();
-    if (store.HasKey(SaveKeys::GenerateIslandPrice)) return;
+    // The prices follow from the level's ranges alone, so they are drawn up at every start: each
+    // plot's FullPrice, which its tag measures the part paid against. Price takes them only on the
+    // first start; later a plot reads its stored remaining price.
+    const bool first = !store.HasKey(SaveKeys::GenerateIslandPrice);
     LevelGenerator& l = Level();
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         auto* island = l.Islands[i]->GetComponent<Island>();
@@ -194,9 +197,12 @@ void MainGame::ManageIslandPrice() {
                                    {l.MinPriceStoneGround[i], l.MaxPriceStoneGround[i]},
                                    {l.MinPriceTowerGround[i], l.MaxPriceTowerGround[i]});
         for (size_t k = 0; k < prices.size(); ++k)
-            if (prices[k] && island->ListGrounds[k]) island->ListGrounds[k]->Price = *prices[k];
+            if (Ground* g = prices[k] ? island->ListGrounds[k].Get() : nullptr) {
+                g->FullPrice = *prices[k];
+                if (first) g->Price = *prices[k];
+            }
     }
-    store.SetString(SaveKeys::GenerateIslandPrice, SaveFlags::Done);
+    if (first) store.SetString(SaveKeys::GenerateIslandPrice, SaveFlags::Done);
 }
 
 // ============================== world, prisons, reward models ==============================

@@ -470,7 +470,7 @@ Routine MainGame::StandInRevenge() {
     if (launch)
         for (const Handle<Ground>& g : launch->ListGrounds)
             if (Ground* ground = g.Get(); ground && ground->Types == Ground::Type::Tower && ground->Building)
-                if (auto* b = ground->Building->GetComponent<Building>(); b && b->IsComplete()) towers.push_back(b);
+                if (auto* b = ground->Building->GetComponent<Building>(); b && b->IsStanding()) towers.push_back(b);
     Handle<Bridge> bridge = BridgeOf(Soldiers_Launch);
     Handle<Competitors> rival = RivalOf(Occupied_Island);
     for (auto& t : towers) {

@@ -107,14 +107,18 @@ TEST(PlotTag, APartPaymentFillsTheTagByThePartPaid) {
     EXPECT_NEAR(TagOf(plot).fillAmount(), 10.0f / static_cast<float>(price), 1e-5f);
     EXPECT_EQ(g.store().GetString(plot.Name), SaveFlags::Locked);
 
-    // After a restart the rest is the plot's price: the words keep the rest, nothing is paid of it.
+    // After a restart the words keep the rest and the fill the part paid, measured against the
+    // plot's whole price, not against the rest this start began with.
     const std::string name = plot.Name;
     g.Script("restart");
+    bool found = false;
     for (auto& h : g.home().ListGrounds)
         if (h->Name == name) {
+            found = true;
             EXPECT_EQ(Words(*h), *PriceLabelText(price - 10));
-            EXPECT_EQ(TagOf(*h).fillAmount(), 0.0f);
+            EXPECT_NEAR(TagOf(*h).fillAmount(), 10.0f / static_cast<float>(price), 1e-5f);
         }
+    EXPECT_TRUE(found);
 }
 
 TEST(PlotTag, ABoughtPlotSpringsOutAndBurstsThenRests) {

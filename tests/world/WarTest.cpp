@@ -212,7 +212,14 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     EXPECT_EQ(store().GetInt(SaveKeys::LengthSoldiers(kRival)), 2);
     EXPECT_NE(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
     EXPECT_TRUE(game().PrincipalCharacter->StopMove);
-    level.Frames(3 * kFrames);
+    // The tower blows up a second later, the bridge a second after it, the panel 2 s after that.
+    level.Frames(4 * kFrames);
+    Building* tower = nullptr;
+    for (const Handle<Ground>& g : IslandNumber(0).ListGrounds)
+        if (g && g->Name == kTower && g->Building) tower = g->Building->GetComponent<Building>();
+    ASSERT_NE(tower, nullptr);
+    EXPECT_FALSE(tower->IsStanding());
+    EXPECT_FALSE(Active(tower->Building_Complete));
     EXPECT_EQ(store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);
     EXPECT_FALSE(game().PrincipalCharacter->StopMove);
     ASSERT_NE(Rival(), nullptr);

@@ -5,6 +5,8 @@ from .common import ref, shape
 # Layouts are made for the reference screen of 1080 x 1920 (y up, centre at 0, 0).
 REF_W, REF_H = 1080, 1920
 WHITE, BLACK = "#ffffff", "#000000"
+# The middle of the bars of bricks still missing, above the bottom of the frame.
+BRICK_BAR_Y = 660
 CLIPS = ["Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing", "Clip_FootSteps",
          "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond", "Clip_MissileToAir", "Clip_GunToAir",
          "Clip_Win", "Clip_Lose", "Clip_NewLand", "Clip_SpaceshipMove"]
@@ -78,6 +80,9 @@ def purchase_panel(frame):
         button("Button_ExitPanelPurchaseSoldiers", panel, (1, 1), (-60, -60), (96, 96),
                "ExitPanelPurchaseSoldiers", "#c0392b",
                children=[hud_rect("Label_ExitPanel", close, (0.5, 0.5), (0, 0), (96, 96), components=[label("X", 60)])]),
+        # A refusal ("NOT ENOUGH MONEY", "CAPACITY FULL") floats up from 100 over this point: from
+        # the panel's top edge, clear of the fill line, the title and the close button.
+        hud_rect("RectFXTextPurchase", panel, (0.5, 1), (0, 0), (10, 10)),
     ])
 
 
@@ -161,10 +166,11 @@ def canvas():
         hud_rect("TopBar", frame, (0.5, 1), (0, -24), (1040, 130), pivot=(0.5, 1),
                  components=[picture(tint="#141f338c")], children=counters),
         # The bars other parts of the game show and hide: bricks still missing on a tower or a
-        # bridge, the enemy's soldiers in a war, the reward model's progress.
-        hud_rect("Bar_Tower", frame, (0.5, 0), (0, 420), (420, 100), components=[picture(tint="#141f338c")],
+        # bridge, the enemy's soldiers in a war, the reward model's progress. The brick bars stand
+        # clear above the tutorial's dialogue box (up to 580), which can show while he builds.
+        hud_rect("Bar_Tower", frame, (0.5, 0), (0, BRICK_BAR_Y), (420, 100), components=[picture(tint="#141f338c")],
                  children=counter(small, "Icon_TowerBrick", "Brick", "Text_TowerBrick", "0", 0), active=False),
-        hud_rect("Bar_Bridge", frame, (0.5, 0), (0, 420), (420, 100), components=[picture(tint="#141f338c")],
+        hud_rect("Bar_Bridge", frame, (0.5, 0), (0, BRICK_BAR_Y), (420, 100), components=[picture(tint="#141f338c")],
                  children=counter(small, "Icon_BridgeBrick", "Brick", "Text_BridgeBrick", "0", 0), active=False),
         # Below the pause button, which takes the top right corner under the counters.
         hud_rect("Bar_EnemySoldiers", frame, (1, 1), (-20, -310), (320, 100), pivot=(1, 1),
@@ -228,7 +234,7 @@ def game_fields():
         "PanelPurchaseSoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers"),
         "Text_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Text_CapacitySoldiers"),
         "Progress_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Bar_CapacitySoldiers/Progress_CapacitySoldiers"),
-        "Rect_ButtonPurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/Button_PurchaseSoldier"),
+        "Rect_ButtonPurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/RectFXTextPurchase"),
         "PanelBridgeInfo": ref("/Canvas/HUD/PanelBridgeInfo"),
         "Panel_Fight": ref("/Canvas/HUD/Panel_Fight"),
         "IMG_HatEnemy": ref("/Canvas/HUD/Panel_Fight/IMG_HatEnemy"),

@@ -18,8 +18,9 @@ class BuildingSite {
     virtual bool IsComplete() const = 0;
     // A commander starts (true) or stops (false) laying bricks here.
     virtual void Detected(bool Value, GameObject* Object) = 0;
-    // Bricks a builder must bring to finish the site: one for each brick still to lay, and one for
-    // the finishing step, which takes none but needs a builder who still carries one.
+    // Bricks a builder is sent with to finish the site, as its counter shows them: one for each
+    // piece still missing. The last piece is never laid on its own (laying the one before it
+    // finishes the site), so the builder keeps one.
     virtual int BricksToFinish() const = 0;
     // Soldiers stationed in the tower.
     virtual int StationedSoldiers() const = 0;

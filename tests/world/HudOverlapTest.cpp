@@ -1,0 +1,116 @@
+// The default level's HUD on a tall phone screen and a wide one: what shows at the same time keeps
+// clear of each other (the bar of missing bricks and the tutorial's dialogue box; a purchase
+// refusal floating up and the purchase panel's fill line).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Scene.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "support/DefaultLevel.h"
+#include "tutorial/MainTutorial.h"
+#include "world/MainGame.h"
+#include "world/common/Island.h"
+#include "world/common/SaveKeys.h"
+
+namespace bh {
+namespace {
+
+constexpr const char* kTower = "ObjectWorld0154";  // a home tower plot
+
+struct Screen {
+    int w, h;
+};
+constexpr Screen kScreens[] = {{540, 960}, {1280, 720}};
+
+// Puts the screen back as it was, whatever the test did to it.
+struct ScreenGuard {
+    int w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
+    ~ScreenGuard() { Camera::SetScreenSize(w, h); }
+};
+
+ScreenRect RectOf(GameObject& o) { return o.GetComponent<RectTransform>()->screenRect(); }
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::string Describe(const ScreenRect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+           std::to_string(r.height) + ")";
+}
+
+void Show(const Handle<GameObject>& o) {
+    ASSERT_TRUE(o);
+    o->SetActive(true);
+}
+
+TEST(HudOverlap, TheBarsOfMissingBricksKeepClearOfTheTutorialDialogue) {
+    ScreenGuard guard;
+    testing::DefaultLevel level;
+    level.Start(2);
+    auto* tutorial = level.scene().FindObjectOfType<MainTutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    // A tutorial step's dialogue up while he stands on a site.
+    Show(tutorial->PanelTutorial);
+    Show(tutorial->PanelDialogue);
+    Show(level.game().Bar_Tower);
+    Show(level.game().Bar_Bridge);
+    for (Screen s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Camera::SetScreenSize(s.w, s.h);
+        level.Frames(1);
+        const ScreenRect box = RectOf(*tutorial->PanelDialogue);
+        for (GameObject* bar : {level.game().Bar_Tower.Get(), level.game().Bar_Bridge.Get()}) {
+            const ScreenRect r = RectOf(*bar);
+            EXPECT_FALSE(Overlap(r, box)) << bar->name() << " " << Describe(r) << " on the dialogue " << Describe(box);
+            // Still on the screen.
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.y + r.height, static_cast<float>(s.h));
+        }
+    }
+}
+
+TEST(HudOverlap, APurchaseRefusalFloatsUpClearOfThePanel) {
+    ScreenGuard guard;
+    for (Screen s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Camera::SetScreenSize(s.w, s.h);
+        testing::DefaultLevel level;
+        Store& store = level.store();
+        store.SetString(SaveKeys::GroundState(kTower), SaveFlags::Unlocked);
+        store.SetString(SaveKeys::GroundOwner(kTower), SaveKeys::Principal);
+        store.SetString(SaveKeys::StatusBuilding(kTower), SaveFlags::Complete);
+        store.SetInt(SaveKeys::Money, 0);
+        level.Start(2);
+        MainGame& game = level.game();
+        GameObject* tower = nullptr;
+        for (const Handle<Ground>& g : game.Level().Islands[0]->GetComponent<Island>()->ListGrounds)
+            if (g && g->Name == kTower) tower = g->Building.Get();
+        ASSERT_NE(tower, nullptr);
+        game.ManagePanelPurchaseSoldiers(&game.PrincipalCharacter->gameObject(), tower, true);
+        level.Frames(1);
+        ASSERT_TRUE(game.PanelPurchaseSoldiers->activeInHierarchy());
+        game.PurchaseSoldiers();
+        ASSERT_TRUE(game.DefaultFX_Text);
+        EXPECT_EQ(game.DefaultFX_Text->GetComponentInChildren<Text>(true)->Value, "NOT ENOUGH MONEY");
+        const ScreenRect panel = RectOf(*game.PanelPurchaseSoldiers);
+        // Over its whole rise, until it goes.
+        for (int frame = 0; frame < 58 && game.DefaultFX_Text; ++frame) {
+            const ScreenRect text = RectOf(*game.DefaultFX_Text);
+            ASSERT_FALSE(Overlap(text, panel)) << "frame " << frame << ": the text " << Describe(text)
+                                               << " on the panel " << Describe(panel);
+            EXPECT_LE(text.y + text.height, static_cast<float>(s.h)) << "frame " << frame;
+            level.Frames(1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bh
