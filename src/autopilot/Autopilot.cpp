@@ -497,8 +497,8 @@ int Pilot::SiteBricksNeeded(GameObject* site, const std::string& name) {
     if (!building) return 0;
     if (store().GetString(SaveKeys::StatusBuilding(name)) == SaveFlags::Complete) return 0;
     const int total = std::max(0, static_cast<int>(building->AllBricks.size()) - 1);
-    // The site finishes only while he still carries a brick once the last one is laid: one more.
-    return std::max(0, total - store().GetInt(SaveKeys::LengthBricksBuilding(name))) + 1;
+    // The brick that fills the site finishes it.
+    return std::max(0, total - store().GetInt(SaveKeys::LengthBricksBuilding(name)));
 }
 
 int Pilot::Capacity() const {
