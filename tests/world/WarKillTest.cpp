@@ -126,7 +126,14 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
         siteStands = store->GetString(SaveKeys::StatusBuilding(kBridge)) == SaveFlags::Complete;
         // Not won: the soldiers are all still there to take the island.
         ASSERT_EQ(store->GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 3);
-        ASSERT_NE(store->GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);  // absent before the first start
+        // A bridge stored "Locked" is only a first start cut between its default and its recount
+        // (the targets are met: the next start's recount opens it); never a war or a laid site
+        // behind a locked bridge.
+        if (store->GetString(SaveKeys::BridgeState(kBridge)) == SaveFlags::Locked) {
+            ASSERT_EQ(store->GetInt(SaveKeys::StartWar), 0);
+            ASSERT_FALSE(siteStands);
+            ASSERT_EQ(store->GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);
+        }
         if (store->GetInt(SaveKeys::StartWar) == 1) ++replayable;
     }
     // The kills must have landed inside wars, and some wars must have been won between them.
