@@ -11,23 +11,14 @@
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
+#include "EconomyRound.h"
 #include "world/GameHooks.h"
 
 namespace {
 
 using namespace bh;
 
-// One round of the loop: three stones, a sale, a walk over the plots near the spawn point.
-const char* kRound =
-    "goto \"Island 0/Plot Stone Free\" 0.5\n"
-    "wait 1.5\n"
-    "stick 1 0 0.4\n"
-    "goto \"Island 0/Plot Stone Free\" 0.5\n"
-    "wait 1.5\n"
-    "goto \"Island 0/Plot Market/Unlocked/Market\" 2\n"
-    "wait 3\n"
-    "stick 0 1 1.5\n"
-    "stick -1 0 1.5\n";
+const char* kRound = bench::kEconomyRound;
 
 void BM_EconomyMinute(benchmark::State& state) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "bh_economy_bench";

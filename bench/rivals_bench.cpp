@@ -18,6 +18,7 @@
 #include "platform/store/Store.h"
 
 #include "rivals/Competitors.h"
+#include "EconomyRound.h"
 #include "world/GameHooks.h"
 #include "world/common/SaveKeys.h"
 
@@ -25,17 +26,7 @@ namespace {
 
 using namespace bh;
 
-// The economy minute's round (bench/economy_bench.cpp): stones, a sale, a walk over the plots.
-const char* kRound =
-    "goto \"Island 0/Plot Stone Free\" 0.5\n"
-    "wait 1.5\n"
-    "stick 1 0 0.4\n"
-    "goto \"Island 0/Plot Stone Free\" 0.5\n"
-    "wait 1.5\n"
-    "goto \"Island 0/Plot Market/Unlocked/Market\" 2\n"
-    "wait 3\n"
-    "stick 0 1 1.5\n"
-    "stick -1 0 1.5\n";
+const char* kRound = bench::kEconomyRound;
 
 // kNobody: the level standing still, rivals at rest (the floor under the other three).
 enum Mode { kPlayerOnly = 0, kRivalsOnly = 1, kBoth = 2, kNobody = 3 };
