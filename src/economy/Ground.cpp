@@ -5,6 +5,7 @@
 #include "economy/GroundTutorial.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
@@ -45,7 +46,9 @@ void Ground::Start() {
     if (kind.Held)
         if (GameObject* held = HeldObject())
             if (auto* content = held->GetComponentInChildren<PlotContent>(true)) content->OnPlotStart(Name, Island);
-    // 3. Its look from the stored state.
+    // 3. Its look from the stored state, once a purchase paid but never unlocked is finished.
+    if (!Free && store->GetString(state) == SaveFlags::Locked && store->GetInt(SaveKeys::GroundPrice(Name)) <= 0)
+        FinishPaidPurchase(*store);
     if (store->GetString(state) == SaveFlags::Locked) {
         if (GameObject* o = ObjectLocked.Get()) o->SetActive(true);
         if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(false);
@@ -208,7 +211,9 @@ void Ground::Update() {
                 // Whole units, rounded in the buyer's disfavour.
                 int now = static_cast<int>(MoveTowardsF(static_cast<float>(r), 0.0f, step));
                 int remaining;
-                // The money paid and the price left are one change of the save.
+                bool paid = false;
+                // The money paid and the price left are one change of the save; the last payment
+                // unlocks the plot in that same change.
                 store->Group([&] {
                     if (player->Money < r - now) {
                         int all = player->Money;
@@ -219,8 +224,13 @@ void Ground::Update() {
                         remaining = now;
                     }
                     store->SetInt(SaveKeys::GroundPrice(Name), remaining);
+                    if (remaining <= 0) {
+                        StorePurchase(*store, *buyer, true);
+                        paid = true;
+                    }
                 });
                 ShowPrice(remaining);
+                if (paid) ShowPurchase(nullptr);
             } else if (!PlayerEnter) {
                 PlayerEnter = true;
                 if (GameServices* game = game_.Get(scene()))
@@ -229,19 +239,25 @@ void Ground::Update() {
             }
         } else if (commander->Kind == CommanderKind::Competitor) {
             CommanderView* rival = &*commander;
+            RivalEconomy* economy = RivalEconomyOf(*buyer);
+            // Only a rival still on its way to buy this very plot pays: one stopped by a war, or
+            // sent elsewhere, has given the purchase up.
+            if (!economy || !economy->GoToGround || economy->Available_Ground.Get() != &gameObject()) return;
             if (!rival->Money || *rival->Money <= 0) return;
+            // The whole price, the money it leaves and the plot's unlock are one change of the
+            // save, made in this step: nothing can come between the payment and the unlock.
             *rival->Money = SaturatingSub(*rival->Money, r);
+            RivalEconomy* bought = nullptr;
             store->Group([&] {
                 store->SetInt(SaveKeys::RivalMoney(*rival->Name), *rival->Money);
                 store->SetInt(SaveKeys::GroundPrice(Name), 0);
+                bought = StorePurchase(*store, *buyer, true);
             });
             ShowPrice(0);
-            if (!CompetitorsEnter) {
-                Vec3 at = transform().position();
-                buyer->transform().LookAt({at.x, buyer->transform().position().y, at.z});
-                if (RivalEconomy* economy = RivalEconomyOf(*buyer)) economy->Move(false);
-                CompetitorsEnter = true;
-            }
+            Vec3 at = transform().position();
+            buyer->transform().LookAt({at.x, buyer->transform().position().y, at.z});
+            economy->Move(false);
+            ShowPurchase(bought);
         }
         return;
     }
@@ -252,28 +268,37 @@ void Ground::UnlockGround() {
     Store* store = scene().FindService<Store>();
     GameObject* buyer = Buyer.Get();
     if (!store || !buyer) return;
-    RivalEconomy* rivalBuyer = nullptr;
+    ShowPurchase(StorePurchase(*store, *buyer, true));
+}
+
+RivalEconomy* Ground::StorePurchase(Store& store, GameObject& buyer, bool live) {
     // The plot's state, its owner and the buyer's counters are one purchase: stored all or none.
-    store->Group([&] {
-        store->SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
-        auto commander = ViewCommander(*buyer);
+    RivalEconomy* rivalBuyer = nullptr;
+    store.Group([&] {
+        store.SetString(SaveKeys::GroundState(Name), SaveFlags::Unlocked);
+        auto commander = ViewCommander(buyer);
         if (commander && commander->Kind == CommanderKind::Competitor) {
             const std::string& rival = *commander->Name;
-            store->SetInt(SaveKeys::LimitedGround(rival), store->GetInt(SaveKeys::LimitedGround(rival)) + 1);
-            store->SetString(SaveKeys::GroundOwner(Name), rival);
-            OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
-            store->SetInt(SaveKeys::LengthMissions(rival), store->GetInt(SaveKeys::LengthMissions(rival)) + 1);
+            store.SetInt(SaveKeys::LimitedGround(rival), store.GetInt(SaveKeys::LimitedGround(rival)) + 1);
+            store.SetString(SaveKeys::GroundOwner(Name), rival);
+            OwnerName = store.GetString(SaveKeys::GroundOwner(Name));
+            store.SetInt(SaveKeys::LengthMissions(rival), store.GetInt(SaveKeys::LengthMissions(rival)) + 1);
             UpdateIslandProgress(commander->Island->Get());
             CompetitorsEnter = false;
-            rivalBuyer = RivalEconomyOf(*buyer);
+            rivalBuyer = RivalEconomyOf(buyer);
         } else {
             TutorialActionDone(*this, SaveKeys::FirstGroundPurchased);
-            store->SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
-            OwnerName = store->GetString(SaveKeys::GroundOwner(Name));
+            store.SetString(SaveKeys::GroundOwner(Name), SaveKeys::Principal);
+            OwnerName = store.GetString(SaveKeys::GroundOwner(Name));
             UpdateIslandProgress(Island.Get());
-            if (GameServices* game = game_.Get(scene())) game->ManageSound(game->SoundSource(), SoundClip::Clip_NewLand);
+            if (GameServices* game = live ? game_.Get(scene()) : nullptr)
+                game->ManageSound(game->SoundSource(), SoundClip::Clip_NewLand);
         }
     });
+    return rivalBuyer;
+}
+
+void Ground::ShowPurchase(RivalEconomy* rival) {
     if (GameObject* o = ObjectLocked.Get()) o->SetActive(false);
     if (GameObject* o = ObjectUnlocked.Get()) o->SetActive(true);
     ManageColors();
@@ -283,10 +308,22 @@ void Ground::UnlockGround() {
     // The unlock animation plays a second, then the plot's logic rests again.
     Invoke("DisableAnimatorBuilding", 1.0f);
     // A rival buyer plans its next step once the plot is its own.
-    if (rivalBuyer) {
-        rivalBuyer->GoToGround = false;
-        rivalBuyer->ManageMissions();
+    if (rival) {
+        rival->GoToGround = false;
+        rival->ManageMissions();
     }
+}
+
+void Ground::FinishPaidPurchase(Store& store) {
+    auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;
+    GameObject* holder = island ? island->Island_Owner.Get() : nullptr;
+    auto commander = holder ? ViewCommander(*holder) : std::nullopt;
+    if (!commander || commander->Kind == CommanderKind::Boss) {
+        log::Warning("plot " + Name + " is stored paid but locked, and its island's holder buys no plots: it stays for "
+                     "sale with nothing left to pay");
+        return;
+    }
+    StorePurchase(store, *holder, false);
 }
 
 void Ground::DisableAnimatorBuilding() {
@@ -352,6 +389,8 @@ void DetectCadre::OnTriggerExit(Collider& other) {
     } else if (commander->Kind != CommanderKind::Competitor) {
         return;
     }
+    // Another commander passing through ends nobody's visit: only the buyer's leaving does.
+    if (bh::Ground* ground = Ground.Get(); ground && ground->Buyer && ground->Buyer.Get() != &o) return;
     CloseCadre();
 }
 

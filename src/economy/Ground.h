@@ -15,6 +15,7 @@
 namespace bh {
 
 class Animator;
+class Store;
 
 class Ground : public Behaviour<Ground> {
 public:
@@ -60,13 +61,16 @@ public:
     Handle<GameObject> Buyer;
     bool InArea = false;
     bool PlayerEnter = false;     // "NOT ENOUGH MONEY !" was shown in this visit
+    // A rival's payment was made in this visit; it stays clear, since the payment unlocks the plot
+    // in the same step.
     bool CompetitorsEnter = false;
 
     // Paying while a buyer stands in the frame; off otherwise.
     void Update() override;
     // A buyer enters (true, the buyer) or leaves (false).
     void DetectArea(bool Value, GameObject* Object);
-    // The plot becomes the buyer's.
+    // The plot becomes the buyer's: its state, owner and the buyer's counters are stored as one
+    // change, then it shows as owned.
     void UnlockGround();
     // Shows the remaining price on the label, and on its tag the part of the whole price paid
     // (FullPrice; Price when the level drew none), so a restart keeps the fill.
@@ -119,6 +123,20 @@ public:
     }
 
 private:
+    // What a purchase by `buyer` stores (the plot unlocked, its owner, a rival's counters, the
+    // tutorial's first plot), as one change that joins the caller's group with what paid for it.
+    // A buyer that is not a rival is the player. `live`: bought in play (the new land's sound), not
+    // finished at a start. Returns the rival that bought it; null for the player.
+    RivalEconomy* StorePurchase(Store& store, GameObject& buyer, bool live);
+    // After StorePurchase: the owned look and the unlock's show; a rival buyer plans its next step.
+    void ShowPurchase(RivalEconomy* rival);
+    // At the start, a plot stored paid (no price left) but still "Locked": a purchase that stopped
+    // between its payment and its unlock in a save from before the two were one change. The
+    // island's holder paid for it (a rival buys only on its own island, and the player stands on a
+    // rival's island only in a war that freezes him until it is decided, after which a won island and
+    // all its plots are his), so it becomes the holder's. A plot whose holder has no economy (a
+    // boss) stays for sale at nothing left to pay, and is reported.
+    void FinishPaidPurchase(Store& store);
     GameServicesRef game_;  // the game's services, taken at set-up
 };
 
