@@ -262,5 +262,33 @@ TEST(PaidPlot, APlotStoredPaidButLockedIsFinishedAtTheStartForItsIslandsHolderOn
     }
 }
 
+TEST(PaidPlot, TheTutorialsFirstPlotStoredPaidButLockedLeadsOnToTheTowerStepAtTheStart) {
+    testing::DefaultLevel level({.tutorial = true});
+    Store& s = level.store();
+    s.SetString(SaveKeys::ActiveTutorial, SaveFlags::True);
+    s.SetString(SaveKeys::FirstStone, SaveFlags::Done);
+    s.SetString(SaveKeys::FirstSell, SaveFlags::Done);
+    s.SetInt(SaveKeys::Tutorial, 2);
+    // The plot the tutorial teaches, paid for before a kill.
+    s.SetString(SaveKeys::GroundState("ObjectWorld010"), SaveFlags::Locked);
+    s.SetInt(SaveKeys::GroundPrice("ObjectWorld010"), 0);
+    for (const char* plot : {"ObjectWorld0154", "ObjectWorld01107"}) {
+        s.SetString(SaveKeys::GroundState(plot), SaveFlags::Locked);
+        s.SetInt(SaveKeys::GroundPrice(plot), 80);
+    }
+    level.Start();
+    level.Script(
+        "expect key ObjectWorld010 == Unlocked\n"
+        "expect key OwnerObjectWorld010 == Principal\n"
+        "expect key FirstGroundPurchased == Done\n"
+        "expect key Tutorial == 3\n"
+        "until object Valid_Button active timeout 10\n"
+        "expect label Valid_Text == \"4 / 9\"\n"
+        "press Valid_Button\n"
+        "wait 3\n"
+        "expect object PanelTutorial inactive\n"
+        "expect key Tutorial == 3");
+}
+
 }  // namespace
 }  // namespace bh
