@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 
+#include "economy/Character.h"
+#include "economy/Ground.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
@@ -103,8 +103,10 @@ TEST(PaidPlot, WhateverStopsTheRivalAfterItPaysThePlotIsAlreadyItsOwn) {
              t.Rival().gameObject().GetComponent<NavAgent>()->Warp(
                  t.IslandAt(1).Point_Competitors->transform().position());
          }},
-        {"the frame closes", [](PlotLevel& t) {
-             for (auto* frame : t.Plot(1, t.RivalPlot)->gameObject().GetComponentsInChildren<DetectCadre>(true))
+        {"the frame closes",
+         [](PlotLevel& t) {
+             for (auto* frame :
+                  t.Plot(1, t.RivalPlot)->gameObject().GetComponentsInChildren<DetectCadre>(true))
                  frame->CloseCadre();
          }},
         {"the game is killed", [](PlotLevel& t) { t.level.Script("crash"); }},
