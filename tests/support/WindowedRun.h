@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/TempDir.h"
 
@@ -19,7 +20,11 @@ struct RunResult {
     std::string err;
 };
 
-inline const char* kXvfb = "xvfb-run -a -s '-screen 0 1280x1024x24'";
+// xvfb-run's free-number search (-a) races when several tests start one at once: two can take
+// the same number and one finds no display. Each test process starts its search at a number of
+// its own (from its process id), so concurrent runs look in different places.
+inline const std::string kXvfb = "xvfb-run -a -n " + std::to_string(100 + (getpid() % 400) * 8) +
+                                 " -s '-screen 0 1280x1024x24'";
 
 // The environment of a windowed run: leak checks are off in the child, whose libraries (X, the GL
 // driver) keep what they allocate until exit; the settings live in <dir>/config.
@@ -46,7 +51,7 @@ inline bool HaveXvfb() {
 inline std::string RunDisabledUnderXvfb(const std::string& filter, const TempDir& dir, bool& passed) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string log = (dir / "child.txt").string();
-    const std::string cmd = std::string(kXvfb) + WindowedEnv(dir) + self + " --gtest_also_run_disabled_tests" +
+    const std::string cmd = kXvfb + WindowedEnv(dir) + self + " --gtest_also_run_disabled_tests" +
                             " --gtest_filter=" + filter + " >" + log + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string child = ReadFile(log);
