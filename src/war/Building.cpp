@@ -116,7 +116,9 @@ void Building::GetData() {
         SetCollider(TriggerTower, false);
         UpdateCapacity(store->GetInt(SaveKeys::Capacity(Name)));
     } else {
+        // No tower yet, so no spot to hire at: the green pad comes with the tower.
         EnablePurchase(false);
+        SetActive(Purchase_Point, false);
         SetCollider(TriggerTower, true);
     }
     ManageColors();
@@ -299,6 +301,7 @@ void Building::ManageBuildingComplete() {
             UpdateIslandProgress(Island.Get());
             SetCollider(TriggerTower, false);
             EnablePurchase(true);
+            SetActive(Purchase_Point, true);
             UpdateCapacity(0);
             SetActive(Mud, false);
             ManageColors();
@@ -324,16 +327,15 @@ void Building::ManageBuildingComplete() {
             OpenBridge(true);
         } else {
             bool tutorial = store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True;
-            if (!tutorial || store->HasKey(SaveKeys::FirstBuildComplete)) {
+            const bool taught = !tutorial || store->HasKey(SaveKeys::FirstBuildComplete);
+            // The tutorial's first tower: its purchase spot waits for the soldiers' step.
+            if (taught || store->GetInt(SaveKeys::Tutorial) > 4) {
                 EnablePurchase(true);
+                SetActive(Purchase_Point, true);
             } else {
-                // The tutorial's first tower: its purchase spot waits for the soldiers' step.
-                if (store->GetInt(SaveKeys::Tutorial) > 4)
-                    EnablePurchase(true);
-                else
-                    ShowPurchasePoint(false);
-                TutorialActionDone(*this, SaveKeys::FirstBuildComplete);
+                ShowPurchasePoint(false);
             }
+            if (!taught) TutorialActionDone(*this, SaveKeys::FirstBuildComplete);
             UpdateIslandProgress(Island.Get());
             if (game) game->ShowBuildingBar(BuildingCounter::Tower, false);
             SetCollider(TriggerTower, false);
@@ -395,6 +397,7 @@ Routine Building::ExplodeTower(float Timer) {
     Complete = false;
     SetCollider(TriggerTower, true);
     EnablePurchase(false);
+    SetActive(Purchase_Point, false);
     EmptySite();
     StartRoutine(ShowMud(5));
     SetActive(Building_Complete, false);

@@ -1,11 +1,13 @@
 // The default level's HUD on a tall phone screen and a wide one: what shows at the same time keeps
 // clear of each other (the bar of missing bricks and the tutorial's dialogue box; a purchase
-// refusal floating up and the purchase panel's fill line).
+// refusal floating up and the purchase panel's fill line), and what sits over the world's price
+// tags hides them.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/app/PauseMenu.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
@@ -109,6 +111,32 @@ TEST(HudOverlap, APurchaseRefusalFloatsUpClearOfThePanel) {
             EXPECT_LE(text.y + text.height, static_cast<float>(s.h)) << "frame " << frame;
             level.Frames(1);
         }
+    }
+}
+
+// The far plots' price tags crowd the top of the view, under the counters, the pause button and the
+// enemy's soldier bar. The world's labels are drawn before the HUD, so a see-through backing
+// shows the tags' words and coins among the counters' numbers.
+TEST(HudOverlap, TheBarsOverTheTopOfTheViewHideThePriceTagsUnderThem) {
+    constexpr float kHides = 0.9f;  // of what lies under it
+    testing::DefaultLevel level;
+    level.Start(2);
+    MainGame& game = level.game();
+    ASSERT_TRUE(game.Text_Money);
+    ASSERT_TRUE(game.Text_EnemySoldiers);
+    // Each bar's backing is the Image on the label's parent.
+    for (GameObject* label : {game.Text_Money.Get(), game.Text_EnemySoldiers.Get()}) {
+        GameObject* bar = label->transform().parent();
+        ASSERT_NE(bar, nullptr) << label->name();
+        auto* backing = bar->GetComponent<Image>();
+        ASSERT_NE(backing, nullptr) << bar->name();
+        EXPECT_GE(backing->Tint.a, kHides) << bar->name();
+    }
+    for (Screen s : kScreens) {
+        std::vector<HudShape> button;
+        PauseMenu::BuildPauseButton(s.w, s.h, button);
+        ASSERT_FALSE(button.empty());
+        EXPECT_GE(button.front().Tint.a, kHides) << "the pause button's backing, " << s.w << "x" << s.h;
     }
 }
 

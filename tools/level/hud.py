@@ -7,6 +7,8 @@ REF_W, REF_H = 1080, 1920
 WHITE, BLACK = "#ffffff", "#000000"
 # The middle of the bars of bricks still missing, above the bottom of the frame.
 BRICK_BAR_Y = 660
+# The backings of the bars along the top of the screen.
+BAR_OVER_WORLD, ENEMY_BAR_OVER_WORLD = "#141f33f2", "#5a1414f2"
 CLIPS = ["Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing", "Clip_FootSteps",
          "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond", "Clip_MissileToAir", "Clip_GunToAir",
          "Clip_Win", "Clip_Lose", "Clip_NewLand", "Clip_SpaceshipMove"]
@@ -163,8 +165,11 @@ def canvas():
     enemy = ((320, 100), (1, 1))
     progress = ((600, 60), (0.5, 1))
     children = [
+        # The counters' bar and the enemy's soldier bar sit over the far end of the view, where
+        # the plots' price tags crowd: their backings are all but opaque, so that no tag shows
+        # through and muddles the numbers.
         hud_rect("TopBar", frame, (0.5, 1), (0, -24), (1040, 130), pivot=(0.5, 1),
-                 components=[picture(tint="#141f338c")], children=counters),
+                 components=[picture(tint=BAR_OVER_WORLD)], children=counters),
         # The bars other parts of the game show and hide: bricks still missing on a tower or a
         # bridge, the enemy's soldiers in a war, the reward model's progress. The brick bars stand
         # clear above the tutorial's dialogue box (up to 580), which can show while he builds.
@@ -174,7 +179,7 @@ def canvas():
                  children=counter(small, "Icon_BridgeBrick", "Brick", "Text_BridgeBrick", "0", 0), active=False),
         # Below the pause button, which takes the top right corner under the counters.
         hud_rect("Bar_EnemySoldiers", frame, (1, 1), (-20, -310), (320, 100), pivot=(1, 1),
-                 components=[picture(tint="#5a14148c")],
+                 components=[picture(tint=ENEMY_BAR_OVER_WORLD)],
                  children=counter(enemy, "Icon_EnemySoldiers", "Soldier", "Text_EnemySoldiers", "0", 0,
                                   tint="#ff5050"), active=False),
         hud_rect("BarProgressRewardModel", frame, (0.5, 1), (0, -180), (600, 60), pivot=(0.5, 1),

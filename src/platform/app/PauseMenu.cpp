@@ -330,7 +330,8 @@ ScreenRect PauseMenu::PauseButton(int width, int height) {
 
 void PauseMenu::BuildPauseButton(int width, int height, std::vector<HudShape>& out) {
     const ScreenRect r = PauseButton(width, height);
-    out.push_back(Box(r, {0.09f, 0.14f, 0.27f, 0.75f}));
+    // All but opaque: the far plots' price tags pass under it.
+    out.push_back(Box(r, {0.09f, 0.14f, 0.27f, 0.95f}));
     const float barW = r.width * 0.15f, barH = r.height * 0.5f;
     const Vec2 c = r.Center();
     for (float side : {-1.0f, 1.0f})

@@ -247,7 +247,9 @@ class RandomHost : public ScenarioHost {
         return static_cast<int>(frames);
     }
     std::optional<std::string> Restart(bool, const std::string&) override {
-        if (Below(10) == 0) return "restart: the level did not start again";
+        // Few mutated scripts live to their restart, so one in four fails: a campaign of 400
+        // then always ends some runs with status 2, whichever scripts tests/scenarios holds.
+        if (Below(4) == 0) return "restart: the level did not start again";
         return std::nullopt;
     }
 
