@@ -34,11 +34,13 @@ def sign():
             ("TM_Ground", box("Icon", (0.7, 0.1, 0.7), "Grass", (0, 0.05, 0.6))),
             ("TM_Soldier", shape("Icon", 3, (0.4, 0.7, 0.4), "Purchase", (0, 0.35, 0.6)))]
     children = [box("Board", (4.8, 0.04, 2.4), "Sign", (1.7, 0.02, 0.1))]
+    # The rows as far apart as the board allows and the words a little smaller than a plot's, so
+    # that "Done" beside "2/3" stays apart as the camera sees the deck.
     for k, (name, icon) in enumerate(rows):
-        x = 1.7 * k
+        x = 1.85 * k
         children.append({"name": "Row %d" % k, "position": [x, 0, 0], "children": [icon]})
         children.append({"name": name, "position": [x, 0.1, -0.45],
-                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 80, "Tint": "#ffffff"}]})
+                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 64, "Tint": "#ffffff"}]})
     return {"name": "Sign", "position": [BARRIER_X + 1.1, 0, 0], "children": children}
 
 
