@@ -22,9 +22,11 @@ struct RunResult {
 
 // xvfb-run's free-number search (-a) races when several tests start one at once: two can take
 // the same number and one finds no display. Each test process starts its search at a number of
-// its own (from its process id), so concurrent runs look in different places.
+// its own (from its process id), so concurrent runs look in different places. -noreset: by default
+// the server resets when its last client leaves, and a test that opens a second window in the
+// same run could meet it in the middle of that and find no display.
 inline const std::string kXvfb = "xvfb-run -a -n " + std::to_string(100 + (getpid() % 400) * 8) +
-                                 " -s '-screen 0 1280x1024x24'";
+                                 " -s '-screen 0 1280x1024x24 -noreset'";
 
 // The environment of a windowed run: leak checks are off in the child, whose libraries (X, the GL
 // driver) keep what they allocate until exit; the settings live in <dir>/config.
