@@ -1,7 +1,6 @@
 #include "rivals/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
-#include "rivals/CommanderPose.h"
 #include "rivals/Competitors.h"
 #include "world/common/Commanders.h"
 #include "world/common/GameLayers.h"
@@ -10,7 +9,6 @@ namespace bh {
 
 void RegisterRivalComponents(ComponentRegistry& registry) {
     registry.Register<Competitors>("Competitors");
-    registry.Register<CommanderPose>("CommanderPose");
     registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000}});
     RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
 }

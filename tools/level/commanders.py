@@ -105,7 +105,7 @@ def rival(skin, owner, name):
     """A rival commander: the figure under "Model" (hidden while it sleeps or has retired) in its
     skin, its hat and bag in its owner colour, the brick stack on its back, a hammer in its hand;
     a navigation agent walks it, the commander animation controller (added at start) runs its
-    poses, which CommanderPose shows."""
+    poses, which LimbPose shows on its limbs as it does the player's."""
     model = "Model/"
     fields = {"type": "Competitors", "SMR": ref(model + "Body"), "Model": ref("Model"), "LengthBricksAppear": 20,
               "ListBrick": [ref(model + "Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)],
@@ -114,7 +114,6 @@ def rival(skin, owner, name):
               "BrickUnfollowBody": ref(model + "Stand"), "Icon": icon_file(skin),
               "Soldiers": {"template": "Soldier Enemy"}}
     agent = {"type": "NavAgent", "Speed": 5.5, "Acceleration": 20, "AngularSpeed": 540, "Radius": 0.5, "Height": 2.0}
-    pose = {"type": "CommanderPose", "Figure": ref("Model"), "Hammer": ref(model + "Body/Arm R/Hammer")}
     limbs = {"type": "LimbPose", "ArmL": ref(model + "Body/Arm L"), "ArmR": ref(model + "Body/Arm R"),
              "LegL": ref(model + "Leg L"), "LegR": ref(model + "Leg R"), "Body": ref(model + "Body"),
              "StepLength": 1.8, "WalkSpeed": 3.0}
@@ -124,7 +123,7 @@ def rival(skin, owner, name):
         {"name": "Back", "children": [box("Bag", (0.8, 0.5, 0.3), owner, (0, 1.2, -0.55)),
                                       {"name": "BrickHolder", "children": brick_slots()}]},
         {"name": "Stand"}]}
-    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, pose, limbs] + body_parts(),
+    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, limbs] + body_parts(),
             "children": [figure_root]}
 
 
