@@ -42,7 +42,13 @@ constexpr float kGuardOffsets[] = {0, 0.2f, 0.4f};
 constexpr float kChaseSpeed = 5;
 }  // namespace
 
-NavAgent* Competitors::WarAgent() { return &soldier::EnsureAgent(gameObject(), kChaseSpeed); }
+NavAgent* Competitors::WarAgent() {
+    // Its own walking agent, held since its start; a rival made without one gets one here.
+    if (NavAgent* agent = nma_.Get()) return agent;
+    NavAgent* agent = &soldier::EnsureAgent(gameObject(), kChaseSpeed);
+    nma_ = agent;
+    return agent;
+}
 
 void Competitors::AnimationClip(std::string_view Clip, bool Value) {
     if (auto* am = gameObject().GetComponent<Animator>()) am->SetBool(Clip, Value);
