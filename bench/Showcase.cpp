@@ -14,6 +14,7 @@
 #include "platform/ui/FloatingText.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
+
 #include "world/common/GameLayers.h"
 
 namespace bh {

@@ -4,15 +4,16 @@
 //
 //   bench_content --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Scene.h"
+
 #include "world/GameComponents.h"
 #include "world/MapGenerator.h"
 

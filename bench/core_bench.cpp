@@ -10,13 +10,13 @@ using namespace bh;
 
 // A component with a little state to touch, like most game components.
 class Spinner : public Behaviour<Spinner> {
-public:
+  public:
     float angle = 0;
     void Update() override { angle += Time().deltaTime() * 90.0f; }
 };
 
 class Holder : public Behaviour<Holder> {
-public:
+  public:
     Handle<GameObject> Part;
     static constexpr auto Fields() { return std::tuple{Field{"Part", &Holder::Part}}; }
 };
@@ -33,8 +33,9 @@ void BM_FrameDispatch(benchmark::State& state) {
     }
     RunFrame(scene, 1.0f / 60.0f);  // starts
     for (auto _ : state) RunFrame(scene, 1.0f / 60.0f);
-    state.counters["per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -56,8 +57,9 @@ void BM_CloneTemplate20(benchmark::State& state) {
             scene.DestroyImmediate(&copy);
         }
     }
-    state.counters["per_clone_and_destroy"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_clone_and_destroy"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CloneTemplate20)->Unit(benchmark::kMillisecond);
 

@@ -1,16 +1,17 @@
 // A headless minute of the economy loop on the default level: the commander smashes stones,
 // sells at the market and buys plots, driven as a scenario script drives him. Prints how many
 // times faster than real time the minute runs.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
+
 #include "EconomyRound.h"
 #include "world/GameHooks.h"
 

@@ -1,13 +1,14 @@
 // The default level from its files to its first frame, headless: templates and level read,
 // world generated and linked, save opened, commanders created, world switched on, one frame.
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <filesystem>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+
 #include "world/Level.h"
 #include "world/MainGame.h"
 
@@ -35,7 +36,8 @@ void BM_DefaultLevelToFirstFrame(benchmark::State& state) {
         StartLevel(scene, *load.game);
         RunFrame(scene, 1.0 / 60.0);
         // Tearing the scene down is not part of the load.
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         objects = scene.ObjectCount();
     }
     state.counters["objects"] = static_cast<double>(objects);

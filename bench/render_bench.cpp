@@ -23,27 +23,27 @@
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Wav.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
-#include "platform/content/ContentLibrary.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/Store.h"
 #include "platform/ui/HudDraw.h"
 #include "platform/ui/ImGuiHud.h"
-#include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
-#include "world/GameHooks.h"
+
+#include "Showcase.h"
+#include "economy/Character.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
+#include "world/GameHooks.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
 #include "world/common/Island.h"
-#include "economy/Character.h"
-
-#include "Showcase.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ bool BuildDefaultLevelWithSoldiers(bh::Scene& scene) {
         const bool ours = k % 2 == 0;
         bh::GameObject* tpl = content->library().FindTemplate(ours ? "Soldier Player" : "Soldier Enemy");
         if (!tpl) return false;
-        const bh::Vec3 place{at.x - 9.5f + static_cast<float>(k % 20), at.y, at.z - 9.5f + static_cast<float>(k / 20)};
+        const bh::Vec3 place{at.x - 9.5f + static_cast<float>(k % 20), at.y,
+                             at.z - 9.5f + static_cast<float>(k / 20)};
         bh::GameObject& o = scene.Instantiate(*tpl, place, bh::Quat{});
         if (auto* s = o.GetComponent<bh::PrincipalSoldiers>()) {
             s->Captain = player;
@@ -131,8 +132,8 @@ bool BuildDefaultLevelWithSoldiers(bh::Scene& scene) {
     return true;
 }
 
-void Measure(const char* name, const std::function<bool(bh::Scene&)>& build, int frames, bh::Renderer& renderer,
-             bh::ImGuiHud& hud, bh::Window& window) {
+void Measure(const char* name, const std::function<bool(bh::Scene&)>& build, int frames,
+             bh::Renderer& renderer, bh::ImGuiHud& hud, bh::Window& window) {
     bh::Scene scene(1);
     if (!build(scene)) return;
     auto* ui = scene.FindService<bh::UiService>();
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
     bh::Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
     bh::Renderer renderer;
     bh::ImGuiHud hud("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
-    std::printf("540x960 (%d samples a pixel), %d frames each, medians of one run\n", renderer.Samples(), frames);
+    std::printf("540x960 (%d samples a pixel), %d frames each, medians of one run\n", renderer.Samples(),
+                frames);
     // The level's look before and after its models, in the same run: first every renderer drawn
     // as its primitive shape (as the level was drawn before it had models), then with the models.
     renderer.SetMeshFilesShown(false);

@@ -17,8 +17,8 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
-#include "rivals/Competitors.h"
 #include "EconomyRound.h"
+#include "rivals/Competitors.h"
 #include "world/GameHooks.h"
 #include "world/common/SaveKeys.h"
 

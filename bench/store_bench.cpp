@@ -71,7 +71,9 @@ void RemoveSave(const std::string& path) {
     for (const char* sfx : {"", "-wal", "-shm", "-changes", "-changes2"}) std::filesystem::remove(path + sfx);
 }
 
-long ChangeLogSize(const std::string& path) { return FileSize(path + "-changes") + FileSize(path + "-changes2"); }
+long ChangeLogSize(const std::string& path) {
+    return FileSize(path + "-changes") + FileSize(path + "-changes2");
+}
 
 // The same schema and upsert as the store's, written the plain way: the yardstick.
 struct Bare {
@@ -148,9 +150,10 @@ Attributed AttributeWrites(const std::vector<std::string>& keys, int writes, int
 }
 
 void PrintAttributed(const char* name, const Attributed& a) {
-    std::printf("  %-26s slowest uninterrupted %7.1f us; blocked in the kernel: %zu (slowest %.0f us); "
-                "preempted: %zu (slowest %.0f us)\n",
-                name, a.cleanMax, a.blocked, a.blockedMax, a.preempted, a.preemptedMax);
+    std::printf(
+        "  %-26s slowest uninterrupted %7.1f us; blocked in the kernel: %zu (slowest %.0f us); "
+        "preempted: %zu (slowest %.0f us)\n",
+        name, a.cleanMax, a.blocked, a.blockedMax, a.preempted, a.preemptedMax);
 }
 
 template <class WriteFn>
@@ -238,7 +241,8 @@ int main(int argc, char** argv) {
     };
     for (size_t r = 0; r < bare.size(); ++r)
         std::printf("  run %zu: store mean / bare mean = %.2f\n", r + 1, store[r].mean / bare[r].mean);
-    std::printf("  database log (-wal) at the end: bare %.1f MB, store %.1f MB\n\n", bareLog / 1e6, storeLog / 1e6);
+    std::printf("  database log (-wal) at the end: bare %.1f MB, store %.1f MB\n\n", bareLog / 1e6,
+                storeLog / 1e6);
 
     // ---- writes in bursts, as the game writes ----
     int burst = 100;
@@ -360,8 +364,10 @@ int main(int argc, char** argv) {
     std::printf("  slowest write under 1 ms: %.0f us back to back, %.0f us in bursts  %s\n", storeMax,
                 pacedStore.max, std::max(storeMax, pacedStore.max) < 1000 ? "met" : "NOT MET");
     std::printf("  (bare upsert's slowest: %.0f us)\n", std::max(bare[0].max, bare[1].max));
-    double own = std::max({attrStore.cleanMax, attrStoreBursts.cleanMax, attrStore.blockedMax, attrStoreBursts.blockedMax});
-    std::printf("  slowest write not preempted by another process: %.0f us  %s\n", own, own < 1000 ? "met" : "NOT MET");
+    double own = std::max(
+        {attrStore.cleanMax, attrStoreBursts.cleanMax, attrStore.blockedMax, attrStoreBursts.blockedMax});
+    std::printf("  slowest write not preempted by another process: %.0f us  %s\n", own,
+                own < 1000 ? "met" : "NOT MET");
     std::printf("  read under 0.1 us: %.1f ns  %s\n", storeReadNs, storeReadNs < 100 ? "met" : "NOT MET");
     std::printf("  change log under 2 MB after %d writes: %.2f MB largest  %s\n", logWrites, logMax / 1e6,
                 logMax < 2'000'000 ? "met" : "NOT MET");

@@ -5,17 +5,20 @@
 // level running at partners in the same pairs (no soldier logic, no bodies, no clips).
 //
 //   build/default/bench/bench_war
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <filesystem>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/app/Frame.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
+
+#include "../tests/support/CountingWar.h"
+#include "economy/Character.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/Level.h"
@@ -23,8 +26,6 @@
 #include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
 #include "world/common/WarServices.h"
-#include "economy/Character.h"
-#include "../tests/support/CountingWar.h"
 
 namespace {
 
@@ -67,17 +68,17 @@ struct Level {
     }
     ~Level() { std::filesystem::remove_all(dir); }
     Vec3 Home() const { return game->PrincipalCharacter->transform().position(); }
-    GameObject* Rival() const {
-        return game->Level().Islands[1]->GetComponent<Island>()->Island_Owner.Get();
-    }
+    GameObject* Rival() const { return game->Level().Islands[1]->GetComponent<Island>()->Island_Owner.Get(); }
     // Grid places around `centre`, a soldier's width apart.
     static Vec3 Place(Vec3 centre, int k) {
-        return {centre.x - 4.5f + static_cast<float>(k % 10), centre.y, centre.z - 9.5f + static_cast<float>(k / 10)};
+        return {centre.x - 4.5f + static_cast<float>(k % 10), centre.y,
+                centre.z - 9.5f + static_cast<float>(k / 10)};
     }
     double Frames(int n) {
         const auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < n; ++i) RunFrame(scene, kStep);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / n;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() /
+               n;
     }
 };
 
@@ -101,8 +102,9 @@ void BM_WarBodies(benchmark::State& state) {
             for (int k = 0; k < kPairs; ++k) {
                 auto* s = level.scene.Instantiate(*soldierTpl, Level::Place(level.Home(), k), Quat{})
                               .GetComponent<PrincipalSoldiers>();
-                auto* d = level.scene.Instantiate(*enemyTpl, Level::Place(rival->transform().position(), k), Quat{})
-                              .GetComponent<EnemySoldiers>();
+                auto* d =
+                    level.scene.Instantiate(*enemyTpl, Level::Place(rival->transform().position(), k), Quat{})
+                        .GetComponent<EnemySoldiers>();
                 s->Captain = player;
                 d->Captain = rival;
                 s->StartRoutine(s->ManageDirection("Enemy", &d->gameObject(), {}));
@@ -118,7 +120,8 @@ void BM_WarBodies(benchmark::State& state) {
             for (int k = 0; k < kPairs; ++k) {
                 for (auto* side : {&a, &b}) {
                     GameObject& o = level.scene.CreateObject("Agent");
-                    o.transform().SetPosition(Level::Place(side == &a ? level.Home() : level.Rival()->transform().position(), k));
+                    o.transform().SetPosition(
+                        Level::Place(side == &a ? level.Home() : level.Rival()->transform().position(), k));
                     auto& agent = o.AddComponent<NavAgent>();
                     agent.Radius = 0.4f;
                     agent.Speed = 6;
@@ -136,7 +139,9 @@ void BM_WarBodies(benchmark::State& state) {
                     }
                 RunFrame(level.scene, kStep);
             }
-            crowd = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() / kFrames;
+            crowd =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() /
+                kFrames;
         }
         state.SetIterationTime(war / 1000.0);
         state.counters["war_ms_per_frame"] = war;

@@ -307,39 +307,42 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                          bool post = x > 0.34 && x < 0.4 && v > 0.1 && v <= 0.5;
                          if (post) return Color{0.5f, 0.33f, 0.18f, 1};
                          bool counter = x < 0.4 && v > 0.1 && v < 0.3;
-                         if (counter) return std::fmod(u, 0.1) < 0.012 ? Color{0.5f, 0.33f, 0.18f, 1}
-                                                                      : Color{0.74f, 0.52f, 0.3f, 1};
+                         if (counter)
+                             return std::fmod(u, 0.1) < 0.012 ? Color{0.5f, 0.33f, 0.18f, 1}
+                                                              : Color{0.74f, 0.52f, 0.3f, 1};
                          return Color{0, 0, 0, 0};
                      }));
     // The tutorial's pointing hand: a fist with the index finger up, its tip at the top middle.
-    out.emplace_back("Hand", Paint(128, [](double u, double v) {
-                         const Color skin{1.0f, 0.84f, 0.66f, 1}, edge{0.45f, 0.28f, 0.16f, 1};
-                         auto inside = [](double x, double y) {
-                             // The finger, rounded at its tip.
-                             bool finger = std::fabs(x - 0.47) < 0.09 && y > 0.42 && y < 0.86;
-                             bool tip = std::hypot(x - 0.47, y - 0.86) < 0.09;
-                             // The fist, with the thumb along its left side.
-                             bool fist = x > 0.3 && x < 0.78 && y > 0.1 && y < 0.5 &&
-                                         std::hypot(std::max(0.0, std::fabs(x - 0.54) - 0.14),
-                                                    std::max(0.0, std::fabs(y - 0.3) - 0.1)) < 0.1;
-                             bool thumb = std::hypot((x - 0.3) * 1.4, y - 0.4) < 0.1;
-                             return finger || tip || fist || thumb;
-                         };
-                         if (!inside(u, v)) return Color{0, 0, 0, 0};
-                         // A dark rim: any point a little away that lies outside.
-                         const double d = 0.03;
-                         bool rim = !inside(u + d, v) || !inside(u - d, v) || !inside(u, v + d) || !inside(u, v - d);
-                         // The folded fingers' creases.
-                         bool crease = u > 0.56 && u < 0.76 && std::fabs(std::fmod(v - 0.12, 0.11)) < 0.012 && v < 0.45;
-                         return rim || crease ? edge : skin;
-                     }));
+    out.emplace_back(
+        "Hand", Paint(128, [](double u, double v) {
+            const Color skin{1.0f, 0.84f, 0.66f, 1}, edge{0.45f, 0.28f, 0.16f, 1};
+            auto inside = [](double x, double y) {
+                // The finger, rounded at its tip.
+                bool finger = std::fabs(x - 0.47) < 0.09 && y > 0.42 && y < 0.86;
+                bool tip = std::hypot(x - 0.47, y - 0.86) < 0.09;
+                // The fist, with the thumb along its left side.
+                bool fist = x > 0.3 && x < 0.78 && y > 0.1 && y < 0.5 &&
+                            std::hypot(std::max(0.0, std::fabs(x - 0.54) - 0.14),
+                                       std::max(0.0, std::fabs(y - 0.3) - 0.1)) < 0.1;
+                bool thumb = std::hypot((x - 0.3) * 1.4, y - 0.4) < 0.1;
+                return finger || tip || fist || thumb;
+            };
+            if (!inside(u, v)) return Color{0, 0, 0, 0};
+            // A dark rim: any point a little away that lies outside.
+            const double d = 0.03;
+            bool rim = !inside(u + d, v) || !inside(u - d, v) || !inside(u, v + d) || !inside(u, v - d);
+            // The folded fingers' creases.
+            bool crease = u > 0.56 && u < 0.76 && std::fabs(std::fmod(v - 0.12, 0.11)) < 0.012 && v < 0.45;
+            return rim || crease ? edge : skin;
+        }));
     // The guide marker's arrow: it points up; the marker turns it toward the goal.
     out.emplace_back("Arrow", Paint(96, [](double u, double v) {
                          double x = std::fabs(u - 0.5);
                          bool head = v > 0.45 && v < 0.92 && x < (0.92 - v) * 0.85;
                          bool shaft = v > 0.1 && v <= 0.5 && x < 0.12;
                          if (!head && !shaft) return Color{0, 0, 0, 0};
-                         bool inner = (head && x < (0.92 - v) * 0.85 - 0.06 && v > 0.5) || (shaft && x < 0.07 && v > 0.15);
+                         bool inner = (head && x < (0.92 - v) * 0.85 - 0.06 && v > 0.5) ||
+                                      (shaft && x < 0.07 && v > 0.15);
                          return inner ? Color{1.0f, 0.85f, 0.15f, 1} : Color{0.35f, 0.2f, 0.0f, 1};
                      }));
     // The guide marker: a round badge with a white rim and a point at the bottom toward its goal.

@@ -15,8 +15,6 @@
 #include <queue>
 #include <sstream>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
@@ -26,10 +24,13 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "tutorial/TutorialSwitch.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 #include "world/GameHooks.h"
-#include "tutorial/TutorialSwitch.h"
 #include "world/MainGame.h"
 #include "world/common/Island.h"
 #include "world/common/LevelGenerator.h"
@@ -69,15 +70,24 @@ enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBri
 
 const char* StepName(Step s) {
     switch (s) {
-        case Step::None: return "none";
-        case Step::Gather: return "gather bricks";
-        case Step::Sell: return "sell bricks";
-        case Step::BuyPlot: return "buy a plot";
-        case Step::BuildTower: return "build a tower";
-        case Step::BuySoldiers: return "buy soldiers";
-        case Step::BuildBridge: return "build the bridge";
-        case Step::War: return "fight the war";
-        case Step::Done: return "done";
+        case Step::None:
+            return "none";
+        case Step::Gather:
+            return "gather bricks";
+        case Step::Sell:
+            return "sell bricks";
+        case Step::BuyPlot:
+            return "buy a plot";
+        case Step::BuildTower:
+            return "build a tower";
+        case Step::BuySoldiers:
+            return "buy soldiers";
+        case Step::BuildBridge:
+            return "build the bridge";
+        case Step::War:
+            return "fight the war";
+        case Step::Done:
+            return "done";
     }
     return "?";
 }
@@ -119,11 +129,11 @@ class Pilot {
 
     // ---- the plan ----
     struct Plan {
-        int launch = -1;  // the island the next bridge starts from
+        int launch = -1;                          // the island the next bridge starts from
         int towers = 0, plots = 0, soldiers = 0;  // the bridge's counts now
         int desiredSoldiers = 0;
         int rivalSoldiers = 0;
-        std::vector<int> buy;  // plots to buy, in the order to buy them
+        std::vector<int> buy;   // plots to buy, in the order to buy them
         std::string shortfall;  // what cannot be had
     };
     Plan MakePlan();
@@ -257,7 +267,8 @@ int Pilot::TileIndexAt(Vec3 p) const {
 
 bool Pilot::Owned(const Tile& t) {
     if (t.bridge >= 0) return false;
-    return store().GetString(SaveKeys::GroundState(t.ground ? t.ground->Name : std::string())) == SaveFlags::Unlocked;
+    return store().GetString(SaveKeys::GroundState(t.ground ? t.ground->Name : std::string())) ==
+           SaveFlags::Unlocked;
 }
 
 // A plot he may cross without paying for it, or a finished bridge; the goal always.
@@ -277,10 +288,14 @@ float Pilot::Cost(int i) {
     const Tile& t = tiles_[static_cast<size_t>(i)];
     if (!t.ground) return 1;
     switch (t.ground->Types) {
-        case Ground::Type::Market: return 12;
-        case Ground::Type::Stone: return 3;
-        case Ground::Type::Tower: return 2;
-        default: return 1;
+        case Ground::Type::Market:
+            return 12;
+        case Ground::Type::Stone:
+            return 3;
+        case Ground::Type::Tower:
+            return 2;
+        default:
+            return 1;
     }
 }
 
@@ -409,8 +424,8 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
     if (path_.empty()) {
         host_.SetStick(0, 0);
         if (settings_.trace)
-            std::cerr << "autopilot " << static_cast<int>(time_) << "s: no way from tile " << from << " to tile "
-                      << goalTile << "\n";
+            std::cerr << "autopilot " << static_cast<int>(time_) << "s: no way from tile " << from
+                      << " to tile " << goalTile << "\n";
         return Walk::NoPath;
     }
     std::vector<char> allowed(tiles_.size(), 0);
@@ -431,14 +446,16 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
     // Along the walkable surface to that point: where land meets a bridge's deck the straight
     // line may run off it.
     switch (host_.SteerTo(aim, 0.05f)) {
-        case ScenarioHost::GotoState::Moving: return Walk::Moving;
+        case ScenarioHost::GotoState::Moving:
+            return Walk::Moving;
         case ScenarioHost::GotoState::Arrived:
             if (host_.SteerTo(point, radius) == ScenarioHost::GotoState::Arrived) {
                 host_.SetStick(0, 0);
                 return Walk::Arrived;
             }
             return Walk::Moving;
-        default: break;
+        default:
+            break;
     }
     // Off the walkable surface's reach: straight at it, the land's edge holds him.
     Vec3 d{aim.x - me.x, 0, aim.z - me.z};
@@ -473,7 +490,8 @@ Pilot::Walk Pilot::StandIn(Vec3 point, int tile, float radius, int measure) {
     if (time_ - standSince_ > 1.5) {
         // Out of its trigger, on his own ground, and back.
         std::vector<char> allowed(tiles_.size(), 0);
-        for (size_t i = 0; i < tiles_.size(); ++i) allowed[i] = static_cast<int>(i) == tile || Walkable(static_cast<int>(i), -1);
+        for (size_t i = 0; i < tiles_.size(); ++i)
+            allowed[i] = static_cast<int>(i) == tile || Walkable(static_cast<int>(i), -1);
         for (Vec3 d : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
             const Vec3 out = point + d * 3.0f;
             if (PointClear(out, allowed)) {
@@ -509,10 +527,12 @@ int Pilot::Capacity() const {
 // What the island's owner fights with: a rival its stored soldiers, a boss its health (every
 // soldier it kills costs it one, and a replayed war meets it whole again).
 static int Defenders(const LevelGenerator& level, const Store& s, size_t island) {
-    if (island < level.TypeCharacters.size() && level.TypeCharacters[island] == LevelGenerator::TypeCharacter::Boss &&
+    if (island < level.TypeCharacters.size() &&
+        level.TypeCharacters[island] == LevelGenerator::TypeCharacter::Boss &&
         island < level.Bosses_Health.size())
         return level.Bosses_Health[island];
-    return s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::CompetitorsName(level.NameWorld, static_cast<int>(island))));
+    return s.GetInt(
+        SaveKeys::LengthSoldiers(SaveKeys::CompetitorsName(level.NameWorld, static_cast<int>(island))));
 }
 
 Pilot::Plan Pilot::MakePlan() {
@@ -538,7 +558,8 @@ Pilot::Plan Pilot::MakePlan() {
         if (!t.ground || !Owned(t)) continue;
         const bool mine = s.GetString(SaveKeys::GroundOwner(t.ground->Name)) == SaveKeys::Principal;
         const bool tower = t.ground->Types == Ground::Type::Tower;
-        const bool finished = tower && s.GetString(SaveKeys::StatusBuilding(t.ground->Name)) == SaveFlags::Complete;
+        const bool finished =
+            tower && s.GetString(SaveKeys::StatusBuilding(t.ground->Name)) == SaveFlags::Complete;
         if (finished && mine) ++finishedEverywhere;
         if (t.island != p.launch) continue;
         if (tower) ++towerPlots;
@@ -562,7 +583,8 @@ Pilot::Plan Pilot::MakePlan() {
         int bestPrice = 0;
         for (size_t i = 0; i < tiles_.size(); ++i) {
             const Tile& t = tiles_[i];
-            if (!t.ground || t.island != p.launch || bought[i] || Owned(t) || t.ground->Free || !wanted(t)) continue;
+            if (!t.ground || t.island != p.launch || bought[i] || Owned(t) || t.ground->Free || !wanted(t))
+                continue;
             int price = 0;
             auto way = CheapestWay(static_cast<int>(i), bought, price);
             if (way && (!best || price < bestPrice)) best = std::move(way), bestPrice = price;
@@ -576,8 +598,10 @@ Pilot::Plan Pilot::MakePlan() {
         if (tiles_[i].bridge == p.launch) bridgeTile = static_cast<int>(i);
     if (bridgeTile >= 0) {
         int price = 0;
-        if (auto way = CheapestWay(bridgeTile, bought, price)) add(*way);
-        else p.shortfall = "no way to the bridge";
+        if (auto way = CheapestWay(bridgeTile, bought, price))
+            add(*way);
+        else
+            p.shortfall = "no way to the bridge";
     }
     auto plannedTowers = [&] {
         int n = towerPlots;
@@ -588,8 +612,9 @@ Pilot::Plan Pilot::MakePlan() {
     auto isTower = [](const Tile& t) { return t.ground->Types == Ground::Type::Tower; };
     while (plannedTowers() < T)
         if (!cheapest(isTower)) {
-            p.shortfall = "the towers target of " + std::to_string(T) + " (only " + std::to_string(plannedTowers()) +
-                          " tower plots to be had on Island " + std::to_string(p.launch) + ")";
+            p.shortfall = "the towers target of " + std::to_string(T) + " (only " +
+                          std::to_string(plannedTowers()) + " tower plots to be had on Island " +
+                          std::to_string(p.launch) + ")";
             break;
         }
     // Room for the soldiers: each finished tower of his holds Capacity().
@@ -607,8 +632,9 @@ Pilot::Plan Pilot::MakePlan() {
     while (plannedPlots() < G)
         if (!cheapest([](const Tile&) { return true; })) {
             if (p.shortfall.empty())
-                p.shortfall = "the plots target of " + std::to_string(G) + " (only " + std::to_string(plannedPlots()) +
-                              " plots to be had on Island " + std::to_string(p.launch) + ")";
+                p.shortfall = "the plots target of " + std::to_string(G) + " (only " +
+                              std::to_string(plannedPlots()) + " plots to be had on Island " +
+                              std::to_string(p.launch) + ")";
             break;
         }
     // The cheapest first, of those that border what he holds by then.
@@ -643,8 +669,9 @@ Pilot::Plan Pilot::MakePlan() {
     while (!left.empty()) {
         int pick = -1;
         for (size_t k = 0; k < left.size(); ++k)
-            if (borders(left[k]) && (pick < 0 || Price(tiles_[static_cast<size_t>(left[k])]) <
-                                                      Price(tiles_[static_cast<size_t>(left[static_cast<size_t>(pick)])])))
+            if (borders(left[k]) &&
+                (pick < 0 || Price(tiles_[static_cast<size_t>(left[k])]) <
+                                 Price(tiles_[static_cast<size_t>(left[static_cast<size_t>(pick)])])))
                 pick = static_cast<int>(k);
         if (pick < 0) pick = 0;
         order.push_back(left[static_cast<size_t>(pick)]);
@@ -689,10 +716,12 @@ GameObject* Pilot::NearestStone(int& tile) {
             if (!box || !box->enabled() || (look && !look->enabled())) continue;
             if (!steps.count(static_cast<int>(i))) {
                 auto path = PathTo(from, static_cast<int>(i));
-                steps[static_cast<int>(i)] = path.empty() && static_cast<int>(i) != from ? SIZE_MAX : path.size();
+                steps[static_cast<int>(i)] =
+                    path.empty() && static_cast<int>(i) != from ? SIZE_MAX : path.size();
             }
             if (steps[static_cast<int>(i)] == SIZE_MAX) continue;
-            float length = static_cast<float>(steps[static_cast<int>(i)]) * kTile + PlanarDistance(me, stone->transform().position());
+            float length = static_cast<float>(steps[static_cast<int>(i)]) * kTile +
+                           PlanarDistance(me, stone->transform().position());
             if (!best || length < bestLength) best = stone, bestLength = length, tile = static_cast<int>(i);
         }
     }
@@ -714,7 +743,8 @@ void Pilot::Decide() {
     }
     plan_ = MakePlan();
     const Plan& p = plan_;
-    const int target = settings_.untilIsland < 0 ? static_cast<int>(level.Islands.size()) - 1 : settings_.untilIsland;
+    const int target =
+        settings_.untilIsland < 0 ? static_cast<int>(level.Islands.size()) - 1 : settings_.untilIsland;
     if (p.launch < 0 || p.launch + 1 > target) {
         step_ = Step::Done;
         return;
@@ -724,7 +754,8 @@ void Pilot::Decide() {
         report_.islands.back().warsLost >= kWarsToTry) {
         std::ostringstream o;
         o << "lost the war for Island " << p.launch + 1 << " " << kWarsToTry << " times, the last with "
-          << report_.islands.back().soldiersAtWar << " soldiers against " << report_.islands.back().rivalSoldiersAtWar;
+          << report_.islands.back().soldiersAtWar << " soldiers against "
+          << report_.islands.back().rivalSoldiersAtWar;
         if (!p.shortfall.empty()) o << "; cannot meet " << p.shortfall;
         Finish(1, o.str());
         return;
@@ -749,10 +780,13 @@ void Pilot::Decide() {
         goal_ = "wait for the war for Island " + std::to_string(p.launch + 1) + " once " + where + " stands";
         step_ = Step::None;
         if (time_ - *builtSince_ >= 3.0) {
-            const std::string why = "the war for Island " + std::to_string(p.launch + 1) + " does not start once " +
-                                    where + " stands (its war is not in the game yet)";
-            if (settings_.untilIsland >= 0) Finish(1, why);
-            else step_ = Step::Done, report_.message = why;
+            const std::string why = "the war for Island " + std::to_string(p.launch + 1) +
+                                    " does not start once " + where +
+                                    " stands (its war is not in the game yet)";
+            if (settings_.untilIsland >= 0)
+                Finish(1, why);
+            else
+                step_ = Step::Done, report_.message = why;
         }
         return;
     }
@@ -762,7 +796,8 @@ void Pilot::Decide() {
     std::vector<int> sites;  // his unfinished tower plots on the island
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const Tile& t = tiles_[i];
-        if (!t.ground || t.island != p.launch || t.ground->Types != Ground::Type::Tower || !Owned(t)) continue;
+        if (!t.ground || t.island != p.launch || t.ground->Types != Ground::Type::Tower || !Owned(t))
+            continue;
         int left = SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name);
         if (left > 0) {
             sites.push_back(static_cast<int>(i));
@@ -787,8 +822,8 @@ void Pilot::Decide() {
 
     auto describe = [&] {
         std::ostringstream o;
-        o << "meet the targets of " << where << " (towers " << p.towers << " of " << T << ", plots " << p.plots
-          << " of " << G << ", soldiers " << p.soldiers << " of " << S << ")";
+        o << "meet the targets of " << where << " (towers " << p.towers << " of " << T << ", plots "
+          << p.plots << " of " << G << ", soldiers " << p.soldiers << " of " << S << ")";
         if (!p.shortfall.empty()) o << "; cannot meet " << p.shortfall;
         return o.str();
     };
@@ -862,12 +897,22 @@ void Pilot::Decide() {
 void Pilot::DoStep() {
     bool over = true;
     switch (step_) {
-        case Step::Gather: over = StepGather(); break;
-        case Step::Sell: over = StepSell(); break;
-        case Step::BuyPlot: over = StepBuyPlot(); break;
+        case Step::Gather:
+            over = StepGather();
+            break;
+        case Step::Sell:
+            over = StepSell();
+            break;
+        case Step::BuyPlot:
+            over = StepBuyPlot();
+            break;
         case Step::BuildTower:
-        case Step::BuildBridge: over = StepBuild(); break;
-        case Step::BuySoldiers: over = StepBuySoldiers(); break;
+        case Step::BuildBridge:
+            over = StepBuild();
+            break;
+        case Step::BuySoldiers:
+            over = StepBuySoldiers();
+            break;
         case Step::War:
             host_.SetStick(0, 0);
             over = store().GetInt(SaveKeys::StartWar) != 1;
@@ -876,13 +921,15 @@ void Pilot::DoStep() {
             host_.SetStick(0, 0);
             over = time_ - stepStarted_ > 1.0;
             break;
-        case Step::Done: return;
+        case Step::Done:
+            return;
     }
     if (over) {
         const Step was = step_;
         Decide();
         if (settings_.trace && (step_ != was || step_ != Step::Gather))
-            std::cerr << "autopilot " << static_cast<int>(time_) << "s: " << StepName(step_) << " (" << goal_ << ")\n";
+            std::cerr << "autopilot " << static_cast<int>(time_) << "s: " << StepName(step_) << " (" << goal_
+                      << ")\n";
     }
 }
 
@@ -952,7 +999,8 @@ bool Pilot::StepBuild() {
     Vec3 at = site->transform().position();
     if (step_ == Step::BuildBridge) {
         auto* bridge = tiles_[static_cast<size_t>(stepTile_)].object->GetComponent<Bridge>();
-        if (GameObject* mud = bridge && bridge->Building ? bridge->Building->GetComponent<Building>()->Mud.Get() : nullptr)
+        if (GameObject* mud =
+                bridge && bridge->Building ? bridge->Building->GetComponent<Building>()->Mud.Get() : nullptr)
             at = mud->transform().position();
     }
     Walk w = StandIn(at, stepTile_, 0.5f, store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal)));
@@ -967,13 +1015,15 @@ bool Pilot::StepBuySoldiers() {
     Store& s = store();
     const int soldiers = s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal));
     const int money = s.GetInt(SaveKeys::Money);
-    if (soldiers >= stepTarget_ || money < soldierPrice_ || s.GetInt(SaveKeys::Capacity(t.ground->Name)) >= Capacity())
+    if (soldiers >= stepTarget_ || money < soldierPrice_ ||
+        s.GetInt(SaveKeys::Capacity(t.ground->Name)) >= Capacity())
         return true;
     auto* ui = session_.scene().FindService<UiService>();
     GameObject* panel = ui ? ui->FindObject("PanelPurchaseSoldiers") : nullptr;
     const bool shown = panel && panel->activeInHierarchy();
     // The panel shows while he stands there: the soldiers bought are what moves.
-    Walk w = StandIn(building->Purchase_Point->transform().position(), stepTile_, 0.4f, shown ? soldiers + 1 : 0);
+    Walk w =
+        StandIn(building->Purchase_Point->transform().position(), stepTile_, 0.4f, shown ? soldiers + 1 : 0);
     if (w == Walk::NoPath) return true;
     if (w == Walk::Arrived && ui) {
         if (shown) {
@@ -1032,8 +1082,10 @@ void Pilot::Record() {
         progress = true;
     }
     if (soldiers != soldiers_) {
-        if (soldiers > soldiers_) r.soldiersBought += soldiers - soldiers_;
-        else r.soldiersLost += soldiers_ - soldiers;
+        if (soldiers > soldiers_)
+            r.soldiersBought += soldiers - soldiers_;
+        else
+            r.soldiersLost += soldiers_ - soldiers;
         progress = true;
     }
     money_ = money, bricks_ = bricks, soldiers_ = soldiers;
@@ -1058,7 +1110,9 @@ void Pilot::Record() {
         // The counters of the fight: a fall on either side is progress.
         auto* ui = session_.scene().FindService<UiService>();
         std::string labels;
-        if (ui) labels = ui->LabelText("Text_EnemySoldiers").value_or("") + "/" + ui->LabelText("Text_Soldiers").value_or("");
+        if (ui)
+            labels = ui->LabelText("Text_EnemySoldiers").value_or("") + "/" +
+                     ui->LabelText("Text_Soldiers").value_or("");
         if (labels != warLabels_) progress = true, warLabels_ = labels;
     }
     if (--framesToCount_ <= 0) {
@@ -1066,7 +1120,8 @@ void Pilot::Record() {
         const LevelGenerator& level = game_->Level();
         int colonized = 0;
         for (size_t i = 1; i < level.Islands.size(); ++i)
-            if (s.GetString(SaveKeys::IslandState(IslandNameOf(level, i))) == SaveFlags::WasColonized) ++colonized;
+            if (s.GetString(SaveKeys::IslandState(IslandNameOf(level, i))) == SaveFlags::WasColonized)
+                ++colonized;
         if (colonized != colonized_) {
             progress = true;
             colonized_ = colonized;
@@ -1079,7 +1134,8 @@ void Pilot::Record() {
                 if (!r.towersMetAt && bridge->LengthTower() >= r.towersTarget) r.towersMetAt = time_;
                 if (!r.plotsMetAt && bridge->LengthGround() >= r.plotsTarget) r.plotsMetAt = time_;
                 if (!r.soldiersMetAt && bridge->LengthSoldier() >= r.soldiersTarget) r.soldiersMetAt = time_;
-                if (!r.bridgeUnlockedAt && s.GetString(SaveKeys::BridgeState(bridge->Name)) == SaveFlags::Unlocked)
+                if (!r.bridgeUnlockedAt &&
+                    s.GetString(SaveKeys::BridgeState(bridge->Name)) == SaveFlags::Unlocked)
                     r.bridgeUnlockedAt = time_;
             }
     }
@@ -1113,8 +1169,8 @@ void Pilot::Run() {
         const double allowance = atWar_ ? std::max(settings_.stallSeconds, 300.0) : settings_.stallSeconds;
         if (time_ - lastProgress_ > allowance) {
             std::ostringstream o;
-            o << "no progress for " << static_cast<int>(allowance) << " s of game time while trying to " << goal_
-              << "; the last step: " << StepName(step_);
+            o << "no progress for " << static_cast<int>(allowance) << " s of game time while trying to "
+              << goal_ << "; the last step: " << StepName(step_);
             Finish(1, o.str());
         } else if (time_ >= settings_.limitSeconds) {
             Finish(1, "over the limit of " + std::to_string(static_cast<int>(settings_.limitSeconds)) +
@@ -1179,21 +1235,22 @@ RunReport RunAutopilot(const AutopilotSettings& settings, std::ostream& err) {
                 o.island = static_cast<int>(i);
                 if (i > 0) {
                     o.state = store->GetString(SaveKeys::IslandState(IslandNameOf(level, i)));
-                    o.commander = store->GetString(
-                        SaveKeys::CommanderState(SaveKeys::CompetitorsName(level.NameWorld, static_cast<int>(i))));
+                    o.commander = store->GetString(SaveKeys::CommanderState(
+                        SaveKeys::CompetitorsName(level.NameWorld, static_cast<int>(i))));
                 }
                 if (auto* island = level.Islands[i] ? level.Islands[i]->GetComponent<Island>() : nullptr)
                     for (size_t k = 0; k < island->PlotCount(); ++k)
-                        if (auto plot = island->PlotAt(k); plot && store->HasKey(SaveKeys::GroundOwner(*plot->Name)))
-                            (store->GetString(SaveKeys::GroundOwner(*plot->Name)) == SaveKeys::Principal ? o.playerPlots
-                                                                                                       : o.otherPlots)++;
+                        if (auto plot = island->PlotAt(k);
+                            plot && store->HasKey(SaveKeys::GroundOwner(*plot->Name)))
+                            (store->GetString(SaveKeys::GroundOwner(*plot->Name)) == SaveKeys::Principal
+                                 ? o.playerPlots
+                                 : o.otherPlots)++;
                 report.owners.push_back(o);
             }
         }
     }
     session.End();
-    report.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return report;
 }
 

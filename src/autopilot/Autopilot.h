@@ -26,10 +26,10 @@ struct AutopilotSettings {
     std::string level;  // level folder; empty: the default level
     std::string save;   // save file (played from where it stands)
     uint64_t seed = 0;
-    int untilIsland = 1;  // the last island to take (by index, "Island 1" is 1); -1: every island
-    double stallSeconds = 120;        // game time without progress before giving up
+    int untilIsland = 1;        // the last island to take (by index, "Island 1" is 1); -1: every island
+    double stallSeconds = 120;  // game time without progress before giving up
     double limitSeconds = 4 * 3600.0;  // game time at most
-    bool trace = false;               // the plan's steps on stderr
+    bool trace = false;                // the plan's steps on stderr
     // Scenario-script `set` lines (README, "Scenario scripts"), written to the save before the
     // level starts: a designer's "what if the rival held five soldiers".
     std::string seedLines;
@@ -59,10 +59,10 @@ struct IslandReport {
 // One island's holder at the end, as the save has it.
 struct IslandOwners {
     int island = 0;
-    std::string state;          // "Was Colonized" once taken; the home island has none
-    std::string commander;      // the rival's stored state ("Death" once beaten), empty on the home island
-    int playerPlots = 0;        // plots stored as the player's
-    int otherPlots = 0;         // plots stored as someone else's
+    std::string state;      // "Was Colonized" once taken; the home island has none
+    std::string commander;  // the rival's stored state ("Death" once beaten), empty on the home island
+    int playerPlots = 0;    // plots stored as the player's
+    int otherPlots = 0;     // plots stored as someone else's
 };
 
 struct RunSample {

@@ -63,7 +63,8 @@ struct CommandLine {
     uint64_t jobs = 0;  // 0: half the cores
 };
 
-std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, std::ostream& out, std::ostream& err) {
+std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, std::ostream& out,
+                         std::ostream& err) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
@@ -101,7 +102,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
             } else if (ParseWhole(v, n) && n >= 1 && n <= 1000) {
                 c.settings.untilIsland = static_cast<int>(n);
             } else {
-                err << "bridgehead: autopilot: --until wants an island number (1 is the first to take) or 'all', not '"
+                err << "bridgehead: autopilot: --until wants an island number (1 is the first to take) or "
+                       "'all', not '"
                     << v << "'\n";
                 return 2;
             }
@@ -127,7 +129,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
             }
             // As a scenario script's `set` line, quoted so that a key or text may hold spaces.
             auto quoted = [](const std::string& w) { return "\"" + w + "\""; };
-            c.settings.seedLines += "set " + quoted(args[i + 1]) + " " + args[i + 2] + " " + quoted(args[i + 3]) + "\n";
+            c.settings.seedLines +=
+                "set " + quoted(args[i + 1]) + " " + args[i + 2] + " " + quoted(args[i + 3]) + "\n";
             i += 3;
         } else if (a == "--trace") {
             c.settings.trace = true;
@@ -171,7 +174,8 @@ std::vector<RunReport> PlaySeeds(const CommandLine& c, std::ostream& err) {
         } else {
             runs[k].seed = c.settings.seed + k;
             runs[k].status = 2;
-            runs[k].message = "the run's process ended without a report (status " + std::to_string(status) + ")";
+            runs[k].message =
+                "the run's process ended without a report (status " + std::to_string(status) + ")";
         }
     };
     while (next < c.runs || !running.empty()) {
@@ -189,7 +193,8 @@ std::vector<RunReport> PlaySeeds(const CommandLine& c, std::ostream& err) {
                 _exit(run.status);
             }
             if (pid < 0) {
-                err << "bridgehead: autopilot: cannot start a process for seed " << c.settings.seed + k << "\n";
+                err << "bridgehead: autopilot: cannot start a process for seed " << c.settings.seed + k
+                    << "\n";
                 runs[k].seed = c.settings.seed + k;
                 runs[k].status = 2;
                 runs[k].message = "no process";
@@ -208,9 +213,8 @@ const RunReport* MedianRun(const std::vector<RunReport>& runs) {
     std::vector<const RunReport*> sorted;
     for (const RunReport& r : runs) sorted.push_back(&r);
     if (sorted.empty()) return nullptr;
-    std::sort(sorted.begin(), sorted.end(), [](const RunReport* a, const RunReport* b) {
-        return a->gameSeconds < b->gameSeconds;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const RunReport* a, const RunReport* b) { return a->gameSeconds < b->gameSeconds; });
     return sorted[sorted.size() / 2];
 }
 
@@ -220,12 +224,16 @@ int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostre
         status = std::max(status, r.status);
         if (r.status != 0) err << "bridgehead: autopilot: seed " << r.seed << ": " << r.message << "\n";
     }
-    if (runs.size() == 1) WriteRunTable(runs.front(), out);
-    else WriteRunsTable(runs, out);
+    if (runs.size() == 1)
+        WriteRunTable(runs.front(), out);
+    else
+        WriteRunsTable(runs, out);
     if (!c.report.empty()) {
         std::ofstream file(c.report);
-        if (runs.size() == 1 && c.runs == 0) WriteRunJson(runs.front(), file);
-        else WriteRunsJson(runs, file);
+        if (runs.size() == 1 && c.runs == 0)
+            WriteRunJson(runs.front(), file);
+        else
+            WriteRunsJson(runs, file);
         if (!file) {
             err << "bridgehead: autopilot: cannot write the report " << c.report << "\n";
             status = std::max(status, 2);

@@ -83,7 +83,8 @@ class Canvas {
             for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) Dot(x, y, c);
     }
     void Line(float x0, float y0, float x1, float y1, Color c) {
-        const int n = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
+        const int n =
+            std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
         for (int i = 0; i <= n; ++i) {
             const float f = static_cast<float>(i) / static_cast<float>(n);
             const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * f));
@@ -137,7 +138,8 @@ bool WriteChart(const RunReport& run, const std::string& path, std::string& why)
     int won = 0;
     for (const IslandReport& r : run.islands) won += r.wonAt.has_value();
     title += std::to_string(won) + (won == 1 ? " ISLAND" : " ISLANDS") + " TAKEN IN " +
-             Whole(std::floor(run.gameSeconds / 60)) + ":" + (static_cast<int>(run.gameSeconds) % 60 < 10 ? "0" : "") +
+             Whole(std::floor(run.gameSeconds / 60)) + ":" +
+             (static_cast<int>(run.gameSeconds) % 60 < 10 ? "0" : "") +
              Whole(static_cast<int>(run.gameSeconds) % 60);
     canvas.Text(kLeft, 12, title, kInk);
 
@@ -166,7 +168,8 @@ bool WriteChart(const RunReport& run, const std::string& path, std::string& why)
         const int top = kTop + b * (bandHeight + kGap);
         const int bottom = top + bandHeight;
         double highest = 0;
-        for (const RunSample& s : run.samples) highest = std::max(highest, static_cast<double>(band.value(s)));
+        for (const RunSample& s : run.samples)
+            highest = std::max(highest, static_cast<double>(band.value(s)));
         const double scale = NiceTop(highest);
         canvas.Box(kLeft, top, kWidth - kRight, top, kGrid);
         canvas.Box(kLeft, (top + bottom) / 2, kWidth - kRight, (top + bottom) / 2, kGrid);

@@ -17,15 +17,20 @@ namespace bh {
 // ============================== figures ==============================
 
 namespace {
-#define BH_TIME(field)                                                                         \
-    IslandMeasure {                                                                            \
-        #field, true, [](const IslandReport& r) -> std::optional<double> { return r.field; },  \
-            [](IslandReport& r, double v) { r.field = v; }                                     \
+#define BH_TIME(field)                                                       \
+    IslandMeasure {                                                          \
+#field, true,                                                        \
+            [](const IslandReport& r) -> std::optional < double>             \
+        { return r.field; }, [](IslandReport & r, double v) { r.field = v; } \
     }
-#define BH_COUNT(field, type)                                                                                   \
-    IslandMeasure {                                                                                             \
-        #field, false, [](const IslandReport& r) -> std::optional<double> { return static_cast<double>(r.field); }, \
-            [](IslandReport& r, double v) { r.field = static_cast<type>(std::llround(v)); }                     \
+#define BH_COUNT(field, type)                                                                              \
+    IslandMeasure {                                                                                        \
+#field, false,                                                                                     \
+            [](const IslandReport& r) -> std::optional < double>                                           \
+        { return static_cast<double>(r.field); },                                                          \
+                                               [](IslandReport & r,                                        \
+                                                  double                                                   \
+                                                      v) { r.field = static_cast<type>(std::llround(v)); } \
     }
 }  // namespace
 
@@ -72,12 +77,14 @@ namespace {
 std::string Quoted(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
-        if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
+        if (c == '"' || c == '\\')
+            out += '\\', out += static_cast<char>(c);
         else if (c < 0x20) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out + "\"";
 }
@@ -85,8 +92,10 @@ std::string Quoted(const std::string& s) {
 std::string Number(double v) {
     if (!std::isfinite(v)) return "null";
     std::ostringstream o;
-    if (v == std::floor(v) && std::fabs(v) < 1e15) o << static_cast<int64_t>(v);
-    else o << std::fixed << std::setprecision(2) << v;
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        o << static_cast<int64_t>(v);
+    else
+        o << std::fixed << std::setprecision(2) << v;
     return o.str();
 }
 
@@ -105,8 +114,10 @@ std::string Clock(std::optional<double> seconds) {
 std::string JsonName(const char* name) {
     std::string out;
     for (const char* c = name; *c; ++c) {
-        if (std::isupper(static_cast<unsigned char>(*c))) out += '_', out += static_cast<char>(std::tolower(*c));
-        else out += *c;
+        if (std::isupper(static_cast<unsigned char>(*c)))
+            out += '_', out += static_cast<char>(std::tolower(*c));
+        else
+            out += *c;
     }
     return out;
 }
@@ -126,8 +137,8 @@ void WriteIslandJson(const IslandReport& r, std::ostream& out, const char* inden
 // ============================== one run ==============================
 
 void WriteRunJson(const RunReport& run, std::ostream& out, bool samples) {
-    out << "{\n  \"seed\": " << run.seed << ",\n  \"status\": " << run.status << ",\n  \"message\": "
-        << Quoted(run.message) << ",\n  \"game_seconds\": " << Number(run.gameSeconds)
+    out << "{\n  \"seed\": " << run.seed << ",\n  \"status\": " << run.status
+        << ",\n  \"message\": " << Quoted(run.message) << ",\n  \"game_seconds\": " << Number(run.gameSeconds)
         << ",\n  \"wall_seconds\": " << Number(run.wallSeconds) << ",\n  \"game_seconds_per_wall_second\": "
         << Number(run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0) << ",\n  \"islands\": [";
     for (size_t i = 0; i < run.islands.size(); ++i) {
@@ -148,8 +159,8 @@ void WriteRunJson(const RunReport& run, std::ostream& out, bool samples) {
         out << ",\n  \"samples\": [";
         for (size_t i = 0; i < run.samples.size(); ++i) {
             const RunSample& s = run.samples[i];
-            out << (i ? ", " : "") << "[" << Number(s.time) << ", " << s.money << ", " << s.bricks << ", " << s.soldiers
-                << "]";
+            out << (i ? ", " : "") << "[" << Number(s.time) << ", " << s.money << ", " << s.bricks << ", "
+                << s.soldiers << "]";
         }
         out << "]";
     }
@@ -158,10 +169,10 @@ void WriteRunJson(const RunReport& run, std::ostream& out, bool samples) {
 
 void WriteRunTable(const RunReport& run, std::ostream& out) {
     out << "autopilot, seed " << run.seed << ": " << Clock(run.gameSeconds) << " of game time in "
-        << std::fixed << std::setprecision(1) << run.wallSeconds << " s ("
-        << std::setprecision(0) << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0)
-        << " game s per wall s)\n";
-    out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks got/sold/laid  "
+        << std::fixed << std::setprecision(1) << run.wallSeconds << " s (" << std::setprecision(0)
+        << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0) << " game s per wall s)\n";
+    out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks "
+           "got/sold/laid  "
            "soldiers +/-  rival  lost wars  stones\n";
     for (const IslandReport& r : run.islands) {
         std::ostringstream money, bricks, soldiers;
@@ -170,16 +181,17 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         soldiers << r.soldiersBought << "/" << r.soldiersLost;
         out << std::left << std::setw(8) << r.island << std::setw(8) << Clock(r.towersMetAt) << std::setw(8)
             << Clock(r.plotsMetAt) << std::setw(10) << Clock(r.soldiersMetAt) << std::setw(8)
-            << Clock(r.bridgeUnlockedAt) << std::setw(8) << Clock(r.warStartedAt) << std::setw(8) << Clock(r.wonAt)
-            << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str() << std::setw(22)
-            << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7) << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost
-            << Clock(r.stoneWaitSeconds) << std::right << "\n";
+            << Clock(r.bridgeUnlockedAt) << std::setw(8) << Clock(r.warStartedAt) << std::setw(8)
+            << Clock(r.wonAt) << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str()
+            << std::setw(22) << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7)
+            << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << Clock(r.stoneWaitSeconds) << std::right
+            << "\n";
     }
     out << "(times are game minutes:seconds from the start; targets: ";
     for (size_t i = 0; i < run.islands.size(); ++i) {
         const IslandReport& r = run.islands[i];
-        out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget << "/"
-            << r.soldiersTarget;
+        out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget
+            << "/" << r.soldiersTarget;
     }
     out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back)\n";
     out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
@@ -207,7 +219,8 @@ std::vector<int> IslandsOf(const std::vector<RunReport>& runs) {
     std::vector<int> islands;
     for (const RunReport& r : runs)
         for (const IslandReport& i : r.islands)
-            if (std::find(islands.begin(), islands.end(), i.island) == islands.end()) islands.push_back(i.island);
+            if (std::find(islands.begin(), islands.end(), i.island) == islands.end())
+                islands.push_back(i.island);
     std::sort(islands.begin(), islands.end());
     return islands;
 }
@@ -224,8 +237,8 @@ std::optional<Spread> Over(const std::vector<RunReport>& runs, int island, Get g
 
 std::string SpreadJson(const std::optional<Spread>& s) {
     if (!s) return "null";
-    return "{\"median\": " + Number(s->median) + ", \"min\": " + Number(s->min) + ", \"max\": " + Number(s->max) +
-           ", \"runs\": " + std::to_string(s->count) + "}";
+    return "{\"median\": " + Number(s->median) + ", \"min\": " + Number(s->min) +
+           ", \"max\": " + Number(s->max) + ", \"runs\": " + std::to_string(s->count) + "}";
 }
 
 }  // namespace
@@ -266,7 +279,8 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
     }
     out << "autopilot, " << runs.size() << " seeds (" << stopped << " stopped early); game minutes:seconds, "
         << "median [min..max]\n";
-    out << "island  won   took                   war won at             money spent          rival soldiers  lost wars  "
+    out << "island  won   took                   war won at             money spent          rival soldiers  "
+           "lost wars  "
            "stone wait\n";
     auto cell = [](const std::optional<Spread>& s, bool time) {
         if (!s) return std::string("-");
@@ -280,22 +294,26 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
         out << std::left << std::setw(8) << island << std::setw(6) << won << std::setw(23)
             << cell(Over(runs, island, IslandDuration), true) << std::setw(23)
             << cell(Over(runs, island, [](const IslandReport& r) { return r.wonAt; }), true) << std::setw(21)
-            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.moneySpent; }),
+            << cell(Over(runs, island,
+                         [](const IslandReport& r) -> std::optional<double> { return r.moneySpent; }),
                     false)
             << std::setw(16)
             << cell(Over(runs, island,
                          [](const IslandReport& r) -> std::optional<double> { return r.rivalSoldiersAtWar; }),
                     false)
             << std::setw(11)
-            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.warsLost; }),
+            << cell(Over(runs, island,
+                         [](const IslandReport& r) -> std::optional<double> { return r.warsLost; }),
                     false)
-            << cell(Over(runs, island, [](const IslandReport& r) -> std::optional<double> { return r.stoneWaitSeconds; }),
+            << cell(Over(runs, island,
+                         [](const IslandReport& r) -> std::optional<double> { return r.stoneWaitSeconds; }),
                     true)
             << std::right << "\n";
     }
     std::vector<std::string> notes;
     for (const RunReport& r : runs) {
-        if (r.status != 0) out << "seed " << r.seed << " stopped: " << r.message << "\n";
+        if (r.status != 0)
+            out << "seed " << r.seed << " stopped: " << r.message << "\n";
         else if (!r.message.empty() && std::find(notes.begin(), notes.end(), r.message) == notes.end())
             notes.push_back(r.message);
     }
@@ -308,8 +326,8 @@ std::string SerializeRun(const RunReport& run) {
     std::ostringstream o;
     o << std::setprecision(17);
     o << "run " << run.seed << " " << run.status << " " << run.gameSeconds << " " << run.wallSeconds << " "
-      << run.money << " " << run.bricks << " " << run.soldiers << " " << run.startMoney << " " << run.startSoldiers
-      << "\n";
+      << run.money << " " << run.bricks << " " << run.soldiers << " " << run.startMoney << " "
+      << run.startSoldiers << "\n";
     o << "message " << run.message << "\n";
     for (const IslandReport& r : run.islands) {
         o << "record " << r.bridge << "\n";
@@ -336,8 +354,8 @@ std::optional<RunReport> ParseRun(const std::string& text) {
         std::string word;
         words >> word;
         if (word == "run") {
-            words >> run.seed >> run.status >> run.gameSeconds >> run.wallSeconds >> run.money >> run.bricks >>
-                run.soldiers >> run.startMoney >> run.startSoldiers;
+            words >> run.seed >> run.status >> run.gameSeconds >> run.wallSeconds >> run.money >>
+                run.bricks >> run.soldiers >> run.startMoney >> run.startSoldiers;
             head = !words.fail();
         } else if (word == "message") {
             run.message = line.size() > 8 ? line.substr(8) : "";

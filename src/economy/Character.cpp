@@ -7,9 +7,6 @@
 
 #include <algorithm>
 
-#include "world/common/CommanderAnimation.h"
-#include "economy/Ground.h"
-#include "economy/Stone.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
@@ -21,7 +18,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
 #include "platform/store/Store.h"
+
+#include "economy/Ground.h"
+#include "economy/Stone.h"
 #include "world/common/BuildingSite.h"
+#include "world/common/CommanderAnimation.h"
 #include "world/common/Island.h"
 #include "world/common/PlotContent.h"
 #include "world/common/SaveKeys.h"
@@ -66,8 +67,10 @@ GameServices* Character::Game() const { return game_.Get(); }
 void Character::FindParts() {
     as_ = gameObject().GetComponent<AudioSource>();
     am_ = gameObject().GetComponent<Animator>();
-    if (!am_) am_ = &gameObject().AddComponent<Animator>(CommanderController());
-    else if (!am_->controller()) am_->SetController(CommanderController());
+    if (!am_)
+        am_ = &gameObject().AddComponent<Animator>(CommanderController());
+    else if (!am_->controller())
+        am_->SetController(CommanderController());
     rb_ = gameObject().GetComponent<Rigidbody>();
     nma_ = gameObject().GetComponent<NavAgent>();
     // His outline is off until he is inside a bunker or a barn.

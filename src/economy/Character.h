@@ -15,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+
 #include "world/common/GameServices.h"
 
 namespace bh {
@@ -26,7 +27,7 @@ class Outline;
 class Rigidbody;
 
 class Character : public Behaviour<Character> {
-public:
+  public:
     // ---- set at creation by MainGame ----
     std::string Name;  // "Principal"
     Handle<GameObject> Island;
@@ -83,9 +84,9 @@ public:
     }
 
     // ---- restore and record ----
-    void Awake() override;  // GetPosition
-    void Start() override;  // set-up
-    void Update() override; // brick table pick-up
+    void Awake() override;   // GetPosition
+    void Start() override;   // set-up
+    void Update() override;  // brick table pick-up
     // Grants the free soldiers once per saved game (only the first value is used).
     void ManagePlayerData(int ValueFreeSoldiers, int ValueLimitedGround, int ValueLimitedBuilding,
                           int ValueLimitedSoldiers, int ValueSoldierPrice);
@@ -146,7 +147,7 @@ public:
     // The outline effect among his children (off but inside shelters); null when he has none.
     Outline* OutlineEffect() const;
 
-private:
+  private:
     void FindParts();
     void ParkBricks(Handle<GameObject> parent);
     Handle<AudioSource> as_;
@@ -159,8 +160,8 @@ private:
 
 // The stick controller on the player's commander.
 class PlayerController : public Behaviour<PlayerController> {
-public:
-    float Speed = 6;  // units per second at full stick
+  public:
+    float Speed = 6;    // units per second at full stick
     bool Drag = false;  // the stick is held
 
     static constexpr auto Fields() { return std::tuple{Field{"Speed", &PlayerController::Speed}}; }
@@ -168,7 +169,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void MovementStep(Vec2 stick);
     Handle<Character> character_;
 };

@@ -1,8 +1,5 @@
 #include "economy/Ground.h"
 
-#include "economy/Character.h"
-#include "economy/GroundKinds.h"
-#include "economy/GroundTutorial.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
@@ -14,6 +11,10 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/WorldTag.h"
+
+#include "economy/Character.h"
+#include "economy/GroundKinds.h"
+#include "economy/GroundTutorial.h"
 #include "world/common/Commanders.h"
 #include "world/common/HudText.h"
 #include "world/common/Island.h"
@@ -45,9 +46,11 @@ void Ground::Start() {
     if (kind.SetUp) (this->*kind.SetUp)();
     if (kind.Held)
         if (GameObject* held = HeldObject())
-            if (auto* content = held->GetComponentInChildren<PlotContent>(true)) content->OnPlotStart(Name, Island);
+            if (auto* content = held->GetComponentInChildren<PlotContent>(true))
+                content->OnPlotStart(Name, Island);
     // 3. Its look from the stored state, once a purchase paid but never unlocked is finished.
-    if (!Free && store->GetString(state) == SaveFlags::Locked && store->GetInt(SaveKeys::GroundPrice(Name)) <= 0)
+    if (!Free && store->GetString(state) == SaveFlags::Locked &&
+        store->GetInt(SaveKeys::GroundPrice(Name)) <= 0)
         FinishPaidPurchase(*store);
     if (store->GetString(state) == SaveFlags::Locked) {
         if (GameObject* o = ObjectLocked.Get()) o->SetActive(true);
@@ -68,7 +71,8 @@ void Ground::Start() {
 
 void Ground::TurnFloor() {
     if (GameObject* floor = Floor.Get())
-        floor->transform().SetLocalRotation(Quat::Euler(0, 90.0f * static_cast<float>(Rand().Range(0, 4)), 0));
+        floor->transform().SetLocalRotation(
+            Quat::Euler(0, 90.0f * static_cast<float>(Rand().Range(0, 4)), 0));
 }
 
 GameObject* Ground::HeldObject() {
@@ -96,7 +100,8 @@ void Ground::ManageColors() {
         if (auto* r = border->GetComponentInChildren<MeshRenderer>(true)) r->SetSharedMaterial(owner);
     if (KindOf(Types).PaintsHeld)
         if (GameObject* held = HeldObject())
-            if (auto* r = held->GetComponentInChildren<MeshRenderer>(true)) r->GetMaterial()->Color = owner->Color;
+            if (auto* r = held->GetComponentInChildren<MeshRenderer>(true))
+                r->GetMaterial()->Color = owner->Color;
 }
 
 void Ground::OwnerChange() {
@@ -234,8 +239,8 @@ void Ground::Update() {
             } else if (!PlayerEnter) {
                 PlayerEnter = true;
                 if (GameServices* game = game_.Get(scene()))
-                    game->ManageFX_Text("NOT ENOUGH MONEY !", Color{1, 0, 0, 1}, game->FXTextAnchor(), {0, 100, 0},
-                                        {0, 0});
+                    game->ManageFX_Text("NOT ENOUGH MONEY !", Color{1, 0, 0, 1}, game->FXTextAnchor(),
+                                        {0, 100, 0}, {0, 0});
             }
         } else if (commander->Kind == CommanderKind::Competitor) {
             CommanderView* rival = &*commander;
@@ -319,7 +324,8 @@ void Ground::FinishPaidPurchase(Store& store) {
     GameObject* holder = island ? island->Island_Owner.Get() : nullptr;
     auto commander = holder ? ViewCommander(*holder) : std::nullopt;
     if (!commander || commander->Kind == CommanderKind::Boss) {
-        log::Warning("plot " + Name + " is stored paid but locked, and its island's holder buys no plots: it stays for "
+        log::Warning("plot " + Name +
+                     " is stored paid but locked, and its island's holder buys no plots: it stays for "
                      "sale with nothing left to pay");
         return;
     }
@@ -400,7 +406,9 @@ void DetectCadre::ServeRival(GameObject& Rival) {
     // A rival counts only on its way to this very plot.
     RivalEconomy* rival = RivalEconomyOf(Rival);
     bh::Ground* ground = Ground.Get();
-    if (Open || !rival || !ground || !rival->GoToGround || rival->Available_Ground.Get() != &ground->gameObject()) return;
+    if (Open || !rival || !ground || !rival->GoToGround ||
+        rival->Available_Ground.Get() != &ground->gameObject())
+        return;
     OpenFor(Rival);
 }
 

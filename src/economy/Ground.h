@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/GameServices.h"
 #include "world/common/RivalEconomy.h"
 
@@ -18,7 +19,7 @@ class Animator;
 class Store;
 
 class Ground : public Behaviour<Ground> {
-public:
+  public:
     enum class Type : int {
         Normal = 0,
         Stone = 1,
@@ -60,7 +61,7 @@ public:
     // ---- a visit ----
     Handle<GameObject> Buyer;
     bool InArea = false;
-    bool PlayerEnter = false;     // "NOT ENOUGH MONEY !" was shown in this visit
+    bool PlayerEnter = false;  // "NOT ENOUGH MONEY !" was shown in this visit
     // A rival's payment was made in this visit; it stays clear, since the payment unlocks the plot
     // in the same step.
     bool CompetitorsEnter = false;
@@ -122,7 +123,7 @@ public:
                           Field{"TM_Price", &Ground::TM_Price}};
     }
 
-private:
+  private:
     // What a purchase by `buyer` stores (the plot unlocked, its owner, a rival's counters, the
     // tutorial's first plot), as one change that joins the caller's group with what paid for it.
     // A buyer that is not a rival is the player. `live`: bought in play (the new land's sound), not
@@ -146,7 +147,7 @@ namespace bh {
 
 // The frame around a plot for sale: the trigger volume that notices a buyer.
 class DetectCadre : public Behaviour<DetectCadre>, public RivalService {
-public:
+  public:
     Handle<GameObject> AM;  // object with the frame's animator ("Cadre Ground Open" / "Cadre Ground Close")
     Handle<bh::Ground> Ground;
     bool Open = false;     // "Cadre Ground Open"
@@ -167,7 +168,7 @@ public:
     void CloseCadre();
     void DisableAnimator();
 
-private:
+  private:
     void OpenFor(GameObject& Object);
     void SetBools();
 };

@@ -1,8 +1,9 @@
 #include "economy/GroundTutorial.h"
 
+#include "platform/store/Store.h"
+
 #include "economy/Ground.h"
 #include "economy/Market.h"
-#include "platform/store/Store.h"
 #include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
 #include "world/common/TutorialSteps.h"

@@ -1,12 +1,13 @@
 #include "economy/Market.h"
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
 #include "world/common/Commanders.h"
 #include "world/common/OwnerColors.h"
 #include "world/common/SaveKeys.h"
@@ -65,7 +66,8 @@ void Market::OnTriggerEnter(Collider& other) {
     if (GameObject* c = Cartridge.Get()) scene().tweens().LocalRotate(*c, Vec3{90, 0, 0}, 1.0f);
     InArea = true;
     Store* store = scene().FindService<Store>();
-    if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && !store->HasKey(SaveKeys::FirstSell)) {
+    if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True &&
+        !store->HasKey(SaveKeys::FirstSell)) {
         if (GameObject* sp = Selling_Point.Get()) {
             Vec3 at = sp->transform().position();
             o.transform().SetPosition({at.x, o.transform().position().y, at.z});
@@ -93,8 +95,8 @@ void Market::OnTriggerExit(Collider& other) {
     if (!InArea || !o.CompareTag("Player")) return;
     Seller = nullptr;
     InArea = false;
-    if (GameObject* c = Cartridge.Get(); c && c->transform().localEulerAngles().x > 0.01f &&
-                                         c->transform().localEulerAngles().x < 359.99f)
+    if (GameObject* c = Cartridge.Get();
+        c && c->transform().localEulerAngles().x > 0.01f && c->transform().localEulerAngles().x < 359.99f)
         scene().tweens().LocalRotate(*c, Vec3{0, 0, 0}, 4.0f);
 }
 
@@ -112,8 +114,9 @@ void Market::Sell() {
     Vec3 at;
     Quat rot;
     auto slot = [&](int i) -> GameObject* {
-        return i >= 0 && static_cast<size_t>(i) < player->ListBrick.size() ? player->ListBrick[static_cast<size_t>(i)].Get()
-                                                                          : nullptr;
+        return i >= 0 && static_cast<size_t>(i) < player->ListBrick.size()
+                   ? player->ListBrick[static_cast<size_t>(i)].Get()
+                   : nullptr;
     };
     if (player->LengthBricks <= shown) {
         player->SellBrick(1);
@@ -122,7 +125,8 @@ void Market::Sell() {
         if (copyOf) at = copyOf->transform().position();
         if (GameObject* top = slot(shown)) rot = top->transform().rotation();
     } else {
-        int batch = player->LengthBricks - OnePercentBricks <= shown ? player->LengthBricks - shown : OnePercentBricks;
+        int batch = player->LengthBricks - OnePercentBricks <= shown ? player->LengthBricks - shown
+                                                                     : OnePercentBricks;
         player->SellBrick(batch);
         player->DischargeBrick(batch);
         copyOf = slot(shown);

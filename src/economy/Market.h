@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "world/common/GameServices.h"
 #include "world/common/PlotContent.h"
 #include "world/common/RivalEconomy.h"
@@ -16,7 +17,7 @@
 namespace bh {
 
 class Market : public Behaviour<Market>, public PlotContent, public RivalService {
-public:
+  public:
     // ---- editor-set ----
     Handle<GameObject> Selling_Point;
     Handle<GameObject> Order_Point;
@@ -39,10 +40,14 @@ public:
     bool CompetitorsEnter = false;
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"Selling_Point", &Market::Selling_Point}, Field{"Order_Point", &Market::Order_Point},
+        return std::tuple{Field{"Selling_Point", &Market::Selling_Point},
+                          Field{"Order_Point", &Market::Order_Point},
                           Field{"Coins_Point", &Market::Coins_Point},
-                          Field{"ListOrder_Point", &Market::ListOrder_Point}, Field{"Cartridge", &Market::Cartridge},
-                          Field{"Meshes", &Market::Meshes}, Field{"Path", &Market::Path}, Field{"Logo", &Market::Logo}};
+                          Field{"ListOrder_Point", &Market::ListOrder_Point},
+                          Field{"Cartridge", &Market::Cartridge},
+                          Field{"Meshes", &Market::Meshes},
+                          Field{"Path", &Market::Path},
+                          Field{"Logo", &Market::Logo}};
     }
 
     void Start() override;
@@ -58,7 +63,7 @@ public:
     // A rival on its way here sells its whole load at once, stops and plans its next step.
     void ServeRival(GameObject& Rival) override;
 
-private:
+  private:
     void Deliver();
     GameServicesRef game_;
 };

@@ -1,6 +1,7 @@
 #include "economy/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
+
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"

@@ -1,12 +1,13 @@
 #include "economy/Stone.h"
 
-#include "economy/Character.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
+
+#include "economy/Character.h"
 #include "world/common/Commanders.h"
 #include "world/common/GameServices.h"
 #include "world/common/SaveKeys.h"
@@ -56,8 +57,8 @@ void Stone::ShowRock() {
     } else {
         if (GameObject* tpl = Rocks.Get()) {
             Vec3 at = transform().position();
-            GameObject& group = scene().Instantiate(*tpl, {at.x, target->transform().position().y + 0.25f, at.z},
-                                                    Quat::Identity());
+            GameObject& group = scene().Instantiate(
+                *tpl, {at.x, target->transform().position().y + 0.25f, at.z}, Quat::Identity());
             if (auto* rock = group.GetComponent<Rock>())
                 rock->SetData(*target, GoldenStone, LengthRock, GoldenStoneMaterial.Get());
         }

@@ -11,13 +11,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
+
 #include "world/common/GameServices.h"
 #include "world/common/StoneTarget.h"
 
 namespace bh {
 
 class Stone : public Behaviour<Stone>, public StoneTarget {
-public:
+  public:
     // ---- editor-set ----
     Handle<GameObject> Rocks;  // template of the rock group
     Handle<Material> DefaultMaterial;
@@ -48,7 +49,7 @@ public:
     // Starts the regrowth, or puts it off while someone stands where the stone would be.
     void ResetStone();
 
-private:
+  private:
     // Whether someone (a solid body) stands inside the stone's place at its full size.
     bool Occupied();
     void SetLook(Material* m);
@@ -57,7 +58,7 @@ private:
 };
 
 class Rock : public Behaviour<Rock> {
-public:
+  public:
     std::vector<Handle<GameObject>> AllRocks;  // editor-set: the pieces
     Handle<GameObject> Target;
     int Length = 10;

@@ -6,12 +6,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/PlotContent.h"
 
 namespace bh {
 
 class RewardModel : public Behaviour<RewardModel>, public PlotContent {
-public:
+  public:
     std::string Name;  // the name of the ground it stands on
     Handle<GameObject> Island;
     int LengthModel = 0;  // which sculpture of its list it shows

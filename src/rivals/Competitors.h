@@ -68,7 +68,7 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     Handle<GameObject> BrickHolder, CarryBag, Hammer;
     // The two parents of BrickHolder: the body while walking, a still point while it swings.
     Handle<GameObject> BrickFollowBody, BrickUnfollowBody;
-    Handle<Texture> Icon;  // its picture on the versus panel
+    Handle<Texture> Icon;         // its picture on the versus panel
     Handle<GameObject> Soldiers;  // template: the rival's soldier (Competitors_War.cpp)
 
     static constexpr auto Fields() {

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
+
 #include "rivals/Competitors.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
@@ -78,7 +79,8 @@ void Competitors::ManageWarArrengement() {
     GameObject* bunker = island ? island->Bunker.Get() : nullptr;
     Vec3 at = bunker ? bunker->transform().position() : transform().position();
     for (int k = 0; k < LengthSoldiers; ++k)
-        if (GameObject* t = Soldiers.Get()) ListSoldiers.push_back(SpawnDefender(scene(), *t, at, gameObject()));
+        if (GameObject* t = Soldiers.Get())
+            ListSoldiers.push_back(SpawnDefender(scene(), *t, at, gameObject()));
     // The agent is off: the rival is placed by hand, and joins the mesh there when it walks.
     transform().SetPosition(at);
 }
@@ -212,7 +214,8 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     GoToSoldier = false;
     IsFight = false;
     GameServices* game = FindGameServices(scene()).Get();
-    if (CameraRequests* camera = FindCameraRequests(scene()).Get()) StartRoutine(camera->ManageCharacter(2, false));
+    if (CameraRequests* camera = FindCameraRequests(scene()).Get())
+        StartRoutine(camera->ManageCharacter(2, false));
     if (game) game->FinishedWar("Win");
     scene().Destroy(&gameObject(), 3.0f);
     if (game) game->ManageCompetitors();

@@ -1,6 +1,7 @@
 #include "rivals/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
+
 #include "rivals/Competitors.h"
 #include "world/common/Commanders.h"
 #include "world/common/GameLayers.h"

@@ -48,7 +48,9 @@ void AdManager::RequestInterstitial() {
     Interstitial = Service()->CreateInterstitial(AndroidInterstitialID[i]);
     Handle<AdManager> self = this;
     Interstitial->events.onLoaded = [] { log::Info("HandleAdLoaded event received"); };
-    Interstitial->events.onFailedToLoad = [](const std::string&) { log::Info("Interstitial failed to load: "); };
+    Interstitial->events.onFailedToLoad = [](const std::string&) {
+        log::Info("Interstitial failed to load: ");
+    };
     Interstitial->events.onOpening = [] { log::Info("HandleAdOpened event received"); };
     Interstitial->events.onClosed = [self] {
         log::Info("HandleAdClosed event received");
@@ -106,7 +108,8 @@ void AdManager::ShowInterstitial() {
         StartCountdown();
     }
     if (!AndroidInterstitialID.empty())
-        LengthAndroidInterstitial = (LengthAndroidInterstitial + 1) % static_cast<int>(AndroidInterstitialID.size());
+        LengthAndroidInterstitial =
+            (LengthAndroidInterstitial + 1) % static_cast<int>(AndroidInterstitialID.size());
 }
 
 void AdManager::ShowRewardvideo(const std::string& D_SideID, GameObject* D_Side) {
@@ -119,7 +122,8 @@ void AdManager::ShowRewardvideo(const std::string& D_SideID, GameObject* D_Side)
         RequestRewardvideo();
     }
     if (!AndroidRewardvideoID.empty())
-        LengthAndroidRewardvideo = (LengthAndroidRewardvideo + 1) % static_cast<int>(AndroidRewardvideoID.size());
+        LengthAndroidRewardvideo =
+            (LengthAndroidRewardvideo + 1) % static_cast<int>(AndroidRewardvideoID.size());
 }
 
 }  // namespace bh

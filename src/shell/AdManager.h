@@ -12,7 +12,7 @@
 namespace bh {
 
 class AdManager : public Behaviour<AdManager> {
-public:
+  public:
     // The one manager that exists (the first created); reads as null once it is gone.
     static Handle<AdManager> Instance;
 
@@ -53,7 +53,7 @@ public:
     void ShowInterstitial();
     void ShowRewardvideo(const std::string& D_SideID, GameObject* D_Side);
 
-private:
+  private:
     AdService* Service();
     void RequestBanner();
     void RequestInterstitial();

@@ -1,6 +1,7 @@
 #include "shell/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
+
 #include "shell/AdManager.h"
 
 namespace bh {

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
-#include "economy/Market.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "economy/Market.h"
 #include "shell/AdManager.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
@@ -100,15 +101,32 @@ Routine MainTutorial::StartStep(float Timer, int step) {
     // the next step is on its way then.
     if (Store* store = SaveStore(); !store || store->GetInt(SaveKeys::Tutorial) != step) co_return;
     switch (step) {
-        case Stone: ManageStone(); break;
-        case Market: ManageMarket(); break;
-        case GroundStep: ManageGround(); break;
-        case Tower: ManageTower(); break;
-        case Soldier: ManageSoldier(); break;
-        case CapacityTower: ManageCapacityTower(); break;
-        case BridgeStep: ManageBridge(); break;
-        case PrisonStep: ManagePrison(); break;
-        default: break;
+        case Stone:
+            ManageStone();
+            break;
+        case Market:
+            ManageMarket();
+            break;
+        case GroundStep:
+            ManageGround();
+            break;
+        case Tower:
+            ManageTower();
+            break;
+        case Soldier:
+            ManageSoldier();
+            break;
+        case CapacityTower:
+            ManageCapacityTower();
+            break;
+        case BridgeStep:
+            ManageBridge();
+            break;
+        case PrisonStep:
+            ManagePrison();
+            break;
+        default:
+            break;
     }
 }
 
@@ -136,21 +154,33 @@ Routine MainTutorial::TutorialRewardModel(float Timer, Handle<GameObject> Model)
     ShowPanels();
 }
 
-std::string MainTutorial::CounterText(int step) { return std::to_string(step + 1) + " / " + std::to_string(kSteps); }
+std::string MainTutorial::CounterText(int step) {
+    return std::to_string(step + 1) + " / " + std::to_string(kSteps);
+}
 
 const std::string& MainTutorial::StepText(int step) const {
     static const std::string none;
     switch (step) {
-        case Stone: return Text_Stone;
-        case Market: return Text_Market;
-        case GroundStep: return Text_Ground;
-        case Tower: return Text_Tower;
-        case Soldier: return Text_Soldier;
-        case CapacityTower: return Text_CapacityTower;
-        case BridgeStep: return Text_Bridge;
-        case PrisonStep: return Text_Prison;
-        case RewardModel: return Text_RewardModel;
-        default: return none;
+        case Stone:
+            return Text_Stone;
+        case Market:
+            return Text_Market;
+        case GroundStep:
+            return Text_Ground;
+        case Tower:
+            return Text_Tower;
+        case Soldier:
+            return Text_Soldier;
+        case CapacityTower:
+            return Text_CapacityTower;
+        case BridgeStep:
+            return Text_Bridge;
+        case PrisonStep:
+            return Text_Prison;
+        case RewardModel:
+            return Text_RewardModel;
+        default:
+            return none;
     }
 }
 
@@ -160,7 +190,8 @@ void MainTutorial::ShowPanels() {
     Store* store = SaveStore();
     // The catapult may confirm the reward model's step before its panel shows: once the last
     // step is confirmed there is nothing left to show.
-    if (!store || store->GetInt(SaveKeys::Tutorial) >= kSteps || CurrentStep < 0 || CurrentStep >= kSteps) return;
+    if (!store || store->GetInt(SaveKeys::Tutorial) >= kSteps || CurrentStep < 0 || CurrentStep >= kSteps)
+        return;
     const auto step = static_cast<size_t>(CurrentStep);
     if (GameObject* holder = Parent_Hand.Get()) {
         if (step < PositionHand.size())
@@ -228,7 +259,8 @@ void MainTutorial::Valid() {
             break;
         case PrisonStep:
             if (Character* c = PlayerCharacter()) c->StopMove = false;
-            if (CameraRequests* camera = camera_.Get(scene())) StartRoutine(camera->ManageCharacter(0.0f, false));
+            if (CameraRequests* camera = camera_.Get(scene()))
+                StartRoutine(camera->ManageCharacter(0.0f, false));
             store->SetInt(SaveKeys::Tutorial, RewardModel);
             break;
         case RewardModel:
@@ -303,7 +335,8 @@ void MainTutorial::Highlight(bool on) {
             Material* m = r->GetMaterial();
             highlighted_.emplace_back(s, m->Color);
             const Color c = m->Color;
-            m->Color = {LerpF(c.r, kOutline.r, 0.6f), LerpF(c.g, kOutline.g, 0.6f), LerpF(c.b, kOutline.b, 0.6f), c.a};
+            m->Color = {LerpF(c.r, kOutline.r, 0.6f), LerpF(c.g, kOutline.g, 0.6f),
+                        LerpF(c.b, kOutline.b, 0.6f), c.a};
         }
     }
 }
@@ -314,7 +347,8 @@ void MainTutorial::ManageStone() {
     SetStep(Stone);
     DefaultStone = nullptr;
     for (Ground* g : IslandGrounds())
-        if (g->Types == Ground::Type::Stone && StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked)) {
+        if (g->Types == Ground::Type::Stone &&
+            StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked)) {
             DefaultStone = g;
             break;
         }
@@ -334,9 +368,11 @@ void MainTutorial::ManageMarket() {
     DefaultMarket = is ? is->Market : Handle<GameObject>{};
     StopAndLock();
     if (GameObject* m = DefaultMarket.Get())
-        if (auto* market = m->GetComponentInChildren<bh::Market>(true)) SetActive(market->Selling_Point, true);
+        if (auto* market = m->GetComponentInChildren<bh::Market>(true))
+            SetActive(market->Selling_Point, true);
     for (Ground* g : IslandGrounds())
-        if (g->Types == Ground::Type::Stone && StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked))
+        if (g->Types == Ground::Type::Stone &&
+            StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked))
             SetActive(g->Parent_Stone, true);
     // The stones the stone step put aside stand again: one stone alone would not pay for a plot.
     for (auto& stone : setAside_) SetActive(stone, true);
@@ -353,7 +389,8 @@ void MainTutorial::ManageGround() {
     // plot is the one taught, or the tower step would have no site.
     bool ownsTowerPlot = false;
     for (Ground* g : IslandGrounds())
-        if (g->Types == Ground::Type::Tower && StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked))
+        if (g->Types == Ground::Type::Tower &&
+            StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked))
             ownsTowerPlot = true;
     Ground* cheapest = nullptr;
     int lowest = std::numeric_limits<int>::max();
@@ -391,7 +428,8 @@ Ground* MainTutorial::TowerPlot(bool complete) const {
     Store* store = SaveStore();
     if (!store) return nullptr;
     for (Ground* g : IslandGrounds())
-        if (g->Types == Ground::Type::Tower && StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked) &&
+        if (g->Types == Ground::Type::Tower &&
+            StoredAs(*store, SaveKeys::GroundState(g->Name), SaveFlags::Unlocked) &&
             StoredAs(*store, SaveKeys::StatusBuilding(g->Name), SaveFlags::Complete) == complete)
             return g;
     return nullptr;
@@ -446,7 +484,8 @@ void MainTutorial::ManagePrison() {
     DefaultPrison = nullptr;
     if (GameServices* game = game_.Get())
         for (const auto& root : game->Islands())
-            if (auto* is = root ? root->GetComponent<bh::Island>() : nullptr; is && root != Island && is->Prison) {
+            if (auto* is = root ? root->GetComponent<bh::Island>() : nullptr;
+                is && root != Island && is->Prison) {
                 DefaultPrison = is->Prison;
                 break;
             }

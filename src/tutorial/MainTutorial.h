@@ -22,6 +22,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "presentation/TutorialPanels.h"
 #include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
@@ -38,27 +39,37 @@ class Store;
 class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, public TutorialSteps {
   public:
     // The steps, by their stored value.
-    enum Step : int { Stone, Market, GroundStep, Tower, Soldier, CapacityTower, BridgeStep, PrisonStep, RewardModel };
+    enum Step : int {
+        Stone,
+        Market,
+        GroundStep,
+        Tower,
+        Soldier,
+        CapacityTower,
+        BridgeStep,
+        PrisonStep,
+        RewardModel
+    };
     static constexpr int kSteps = 9;
 
     // ============================== fields ==============================
     // ---- editor-set ----
-    bool ActiveTutorial = true;         // the tutorial runs (a run may override it: --tutorial)
-    Handle<GameObject> PanelTutorial;   // the whole panel: dialogue, hand, counter, button
-    Handle<GameObject> PanelDialogue;   // the dialogue box
-    Handle<GameObject> Valid_Button;    // the confirm button; it calls Valid
+    bool ActiveTutorial = true;            // the tutorial runs (a run may override it: --tutorial)
+    Handle<GameObject> PanelTutorial;      // the whole panel: dialogue, hand, counter, button
+    Handle<GameObject> PanelDialogue;      // the dialogue box
+    Handle<GameObject> Valid_Button;       // the confirm button; it calls Valid
     Handle<GameObject> Parent_Hand, Hand;  // the pointing hand and its holder
-    std::vector<Vec2> PositionHand;     // the holder's local position, by step
-    std::vector<Vec3> RotationHand;     // the holder's local angles, by step
-    Handle<GameObject> Text_Dialogue;   // where the text types (a Text)
-    Handle<GameObject> Valid_Text;      // the step counter (a Text)
-    float TimerWriteText = 0.03f;       // seconds between two typed characters
-    std::string Text_Stone, Text_Market, Text_Ground, Text_Tower, Text_Soldier, Text_CapacityTower, Text_Bridge,
-        Text_Prison, Text_RewardModel;
+    std::vector<Vec2> PositionHand;        // the holder's local position, by step
+    std::vector<Vec3> RotationHand;        // the holder's local angles, by step
+    Handle<GameObject> Text_Dialogue;      // where the text types (a Text)
+    Handle<GameObject> Valid_Text;         // the step counter (a Text)
+    float TimerWriteText = 0.03f;          // seconds between two typed characters
+    std::string Text_Stone, Text_Market, Text_Ground, Text_Tower, Text_Soldier, Text_CapacityTower,
+        Text_Bridge, Text_Prison, Text_RewardModel;
     // The camera's offset from each step's subject.
-    Vec3 OffSet_Stone{0, 20, -22}, OffSet_Market{0, 20, -22}, OffSet_Ground{0, 20, -22}, OffSet_Tower{0, 22, -24},
-        OffSet_Soldier{0, 22, -24}, OffSet_CapacityTower{0, 22, -24}, OffSet_Bridge{0, 26, -29},
-        OffSet_Prison{0, 26, -29};
+    Vec3 OffSet_Stone{0, 20, -22}, OffSet_Market{0, 20, -22}, OffSet_Ground{0, 20, -22},
+        OffSet_Tower{0, 22, -24}, OffSet_Soldier{0, 22, -24}, OffSet_CapacityTower{0, 22, -24},
+        OffSet_Bridge{0, 26, -29}, OffSet_Prison{0, 26, -29};
 
     // ---- state ----
     std::array<bool, kSteps> StartText{};  // typing of that step's text is on (StartTextStone ...)
@@ -69,8 +80,8 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
     Handle<GameObject> Island;             // the first island of the level record
     Handle<Ground> DefaultStone, DefaultGround, DefaultTower;
     Handle<GameObject> DefaultMarket, DefaultBridge, DefaultPrison, DefaultRewardModel;
-    Handle<AudioSource> AS;                // the director's own sound source, for typing
-    int CurrentStep = -1;                  // the step whose panel ShowPanels shows; -1: none yet
+    Handle<AudioSource> AS;  // the director's own sound source, for typing
+    int CurrentStep = -1;    // the step whose panel ShowPanels shows; -1: none yet
 
     static constexpr auto Fields() {
         return std::tuple{Field{"ActiveTutorial", &MainTutorial::ActiveTutorial},

@@ -1,6 +1,7 @@
 #include "tutorial/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
+
 #include "tutorial/MainTutorial.h"
 #include "tutorial/WayPoint.h"
 

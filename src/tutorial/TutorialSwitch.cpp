@@ -1,6 +1,7 @@
 #include "tutorial/TutorialSwitch.h"
 
 #include "platform/core/Scene.h"
+
 #include "tutorial/MainTutorial.h"
 
 namespace bh {

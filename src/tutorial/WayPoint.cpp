@@ -5,6 +5,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Widgets.h"
+
 #include "world/common/GameServices.h"
 
 namespace bh {
@@ -16,13 +17,27 @@ void WayPoint::SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayP
     Target = ValueTarget;
     const std::string* icon = nullptr;
     switch (Type) {
-        case WayPointType::Stone: icon = &WayPoint_Stone; break;
-        case WayPointType::Market: icon = &WayPoint_Market; break;
-        case WayPointType::Ground: icon = &WayPoint_Ground; break;
-        case WayPointType::Tower: icon = &WayPoint_Tower; break;
-        case WayPointType::Bridge: icon = &WayPoint_Bridge; break;
-        case WayPointType::Prison: icon = &WayPoint_Prison; break;
-        case WayPointType::RewardModel: icon = &WayPoint_RewardModel; break;
+        case WayPointType::Stone:
+            icon = &WayPoint_Stone;
+            break;
+        case WayPointType::Market:
+            icon = &WayPoint_Market;
+            break;
+        case WayPointType::Ground:
+            icon = &WayPoint_Ground;
+            break;
+        case WayPointType::Tower:
+            icon = &WayPoint_Tower;
+            break;
+        case WayPointType::Bridge:
+            icon = &WayPoint_Bridge;
+            break;
+        case WayPointType::Prison:
+            icon = &WayPoint_Prison;
+            break;
+        case WayPointType::RewardModel:
+            icon = &WayPoint_RewardModel;
+            break;
     }
     if (GameObject* img = IMG_WayPoint.Get())
         if (auto* image = img->GetComponent<Image>(); image && icon && !icon->empty()) image->Sprite = *icon;
@@ -83,7 +98,8 @@ void WayPoint::LateUpdate() {
     // The distance sits on the far side of the badge from the arrow, so the two never overlap.
     if (GameObject* label = TextDistance.Get()) {
         const float a = heading * kPi / 180.0f;
-        label->transform().SetLocalPosition({-std::sin(a) * DistanceRadius, -std::cos(a) * DistanceRadius, 0});
+        label->transform().SetLocalPosition(
+            {-std::sin(a) * DistanceRadius, -std::cos(a) * DistanceRadius, 0});
     }
 }
 
@@ -98,7 +114,8 @@ void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Object) {
     GameObject& marker = scene().Instantiate(*original, Canvas.Get());
     Default_WayPoint = &marker;
     GameServices* game = FindGameServices(scene()).Get();
-    if (auto* w = marker.GetComponent<WayPoint>()) w->SetData(game ? game->Principal() : nullptr, &Object, Type);
+    if (auto* w = marker.GetComponent<WayPoint>())
+        w->SetData(game ? game->Principal() : nullptr, &Object, Type);
 }
 
 void WayPointGuide::DestroyWayPoint() {

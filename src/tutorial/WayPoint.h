@@ -16,6 +16,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/WayPoints.h"
 
 namespace bh {
@@ -26,8 +27,8 @@ class WayPoint : public Behaviour<WayPoint> {
     Handle<GameObject> Default_WayPoint;  // the marker's picture; its size sets the screen margins
     Handle<GameObject> IMG_WayPoint;      // the icon inside (an Image)
     // The icon of each kind of goal (picture names).
-    std::string WayPoint_Stone, WayPoint_Market, WayPoint_Ground, WayPoint_Tower, WayPoint_Bridge, WayPoint_Prison,
-        WayPoint_RewardModel;
+    std::string WayPoint_Stone, WayPoint_Market, WayPoint_Ground, WayPoint_Tower, WayPoint_Bridge,
+        WayPoint_Prison, WayPoint_RewardModel;
     Handle<GameObject> Invisible;     // the off-screen part: arrow and distance
     Handle<GameObject> Direction;     // the arrow, turned about its z axis
     Handle<GameObject> TextDistance;  // the distance (a Text)
@@ -36,7 +37,7 @@ class WayPoint : public Behaviour<WayPoint> {
 
     // ---- state ----
     Handle<GameObject> Target, Character;
-    Vec2 Position{};  // the marker's screen point before the offset
+    Vec2 Position{};         // the marker's screen point before the offset
     int ShownDistance = -1;  // the whole distance the label shows
 
     static constexpr auto Fields() {

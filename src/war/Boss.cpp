@@ -13,6 +13,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
+
 #include "war/Bridge.h"
 #include "war/PrincipalSoldiers.h"
 #include "war/SoldierLook.h"
@@ -102,7 +103,8 @@ void Boss::HitSoldiers() {
     int left = 0;
     if (GameServices* game = FindGameServices(scene()).Get())
         if (GameObject* principal = game->Principal())
-            if (auto view = ViewCommander(*principal); view && view->LengthSoldiers) left = *view->LengthSoldiers;
+            if (auto view = ViewCommander(*principal); view && view->LengthSoldiers)
+                left = *view->LengthSoldiers;
     int k = std::min(std::max(1, LengthCircle), left);
     DownScale(static_cast<float>(k));
     for (Handle<GameObject>& entry : ListSoldiers) {
@@ -135,8 +137,10 @@ void Boss::DownScale(float Number) {
     // Full health at full size, the last point at a third of it.
     const float s = fullScale_ * 2 / 3 / static_cast<float>(std::max(1, DefaultHealth)) * Number;
     const float now = Model ? Model->transform().localScale().y : fullScale_;
-    if (now - s > fullScale_ / 3) ScaleTo(now - s, 3);
-    else ScaleTo(fullScale_ / 3, 0.5f);
+    if (now - s > fullScale_ / 3)
+        ScaleTo(now - s, 3);
+    else
+        ScaleTo(fullScale_ / 3, 0.5f);
 }
 
 void Boss::ScaleTo(float Scale, float Seconds) {
@@ -168,11 +172,13 @@ void Boss::BossLoseWar() {
     CancelInvoke();
     SetBool("Boxing", false);
     SetBool("Death", true);
-    if (Store* store = scene().FindService<Store>()) store->SetString(SaveKeys::CommanderState(Name), SaveFlags::Death);
+    if (Store* store = scene().FindService<Store>())
+        store->SetString(SaveKeys::CommanderState(Name), SaveFlags::Death);
     GameServices* game = FindGameServices(scene()).Get();
     if (game) game->FinishedWar("Win");
     if (game) game->ManageCompetitors();
-    if (CameraRequests* camera = FindCameraRequests(scene()).Get()) StartRoutine(camera->ManageCharacter(2, false));
+    if (CameraRequests* camera = FindCameraRequests(scene()).Get())
+        StartRoutine(camera->ManageCharacter(2, false));
     scene().Destroy(&gameObject(), 3.0f);
 }
 
@@ -247,7 +253,8 @@ void Boss::ManageReturnToIsland() {
     ScaleTo(fullScale_, 1);
     auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;
     Move(false);
-    if (GameObject* home = island ? island->Point_Competitors.Get() : nullptr) transform().SetPosition(At(*home));
+    if (GameObject* home = island ? island->Point_Competitors.Get() : nullptr)
+        transform().SetPosition(At(*home));
 }
 
 }  // namespace bh

@@ -29,7 +29,7 @@ namespace bh {
 class NavAgent;
 
 class Boss : public Behaviour<Boss> {
-public:
+  public:
     // ---- set at creation by the game controller ----
     std::string Name;
     Handle<GameObject> Island;
@@ -82,7 +82,7 @@ public:
     // Its health is gone: stored "Death", the war ends as won, removed 3 s later.
     void BossLoseWar();
 
-private:
+  private:
     void DownScale(float Number);
     void ScaleTo(float Scale, float Seconds);
     void ManageDirection(Vec3 Point);

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+
 #include "war/Building.h"
 #include "world/common/HudText.h"
 #include "world/common/Island.h"
@@ -35,7 +36,8 @@ bool OfThePlayer(const Handle<GameObject>& islandObject) {
 
 // The tutorial runs and has not reached the bridge's step yet.
 bool TutorialBeforeBridge(const Store& store) {
-    return store.GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && store.GetInt(SaveKeys::Tutorial) <= 5;
+    return store.GetString(SaveKeys::ActiveTutorial) == SaveFlags::True &&
+           store.GetInt(SaveKeys::Tutorial) <= 5;
 }
 }  // namespace
 
@@ -94,7 +96,8 @@ void Bridge::UpdateProgress() {
     if (auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr) {
         for (size_t i = 0; i < island->PlotCount(); ++i) {
             std::optional<PlotFacts> plot = island->PlotAt(i);
-            if (!plot || store->GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked) continue;
+            if (!plot || store->GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked)
+                continue;
             if (plot->Tower && store->GetString(SaveKeys::StatusBuilding(*plot->Name)) == SaveFlags::Complete)
                 ++towers;
             if (!plot->Free) ++grounds;
@@ -108,7 +111,8 @@ void Bridge::UpdateProgress() {
     SetLabel(TM_Ground, LengthGround_, UnlockGround);
     SetLabel(TM_Soldier, LengthSoldier_, UnlockSoldier);
 
-    const bool met = LengthTower_ >= UnlockTower && LengthGround_ >= UnlockGround && LengthSoldier_ >= UnlockSoldier;
+    const bool met =
+        LengthTower_ >= UnlockTower && LengthGround_ >= UnlockGround && LengthSoldier_ >= UnlockSoldier;
     const std::string state = store->GetString(SaveKeys::BridgeState(Name));
     if (!met && state == SaveFlags::Unlocked)
         LockedBridge();
@@ -149,7 +153,8 @@ void Bridge::UnlockedForever() {
 // ============================== explosion ==============================
 
 void Bridge::ExplodBridge() {
-    if (GameServices* game = game_.Get(scene())) game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
+    if (GameServices* game = game_.Get(scene()))
+        game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
     if (GameObject* fx = FX_Explode.Get()) {
         GameObject& boom = scene().Instantiate(*fx, transform().position(), Quat::Identity());
         scene().Destroy(&boom, kExplosionLifetime);

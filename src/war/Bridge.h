@@ -12,6 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
 #include "world/common/PlotContent.h"
@@ -21,7 +22,7 @@ namespace bh {
 class Store;
 
 class Bridge : public Behaviour<Bridge>, public IslandProgress {
-public:
+  public:
     // ---- editor-set ----
     Handle<GameObject> Island;  // the island the bridge starts from
     Handle<GameObject> ObjectLocked;
@@ -31,7 +32,7 @@ public:
     Handle<GameObject> FX_Explode;         // explosion effect template
     Handle<GameObject> Point_Competitors;  // where attack vehicles stop, and the launcher's firing point
     Handle<GameObject> TM_Tower, TM_Ground, TM_Soldier;  // the counts shown on the bridge (Text)
-    std::string Name;                      // the bridge's key name
+    std::string Name;                                    // the bridge's key name
 
     // ---- set at level start from the level design record ----
     int UnlockTower = 0;
@@ -76,7 +77,7 @@ public:
         return std::array{Operation{"UpdateProgress", &Bridge::RecountLater}};
     }
 
-private:
+  private:
     void UnlockBridge();
     void LockedBridge();
     void RecountLater() { UpdateProgress(); }

@@ -106,7 +106,8 @@ void Building::GetData() {
         OpenBridge(Complete);
         // An open bridge still to build: the guide marker points at its site.
         if (!Complete)
-            if (WayPoints* guide = FindWayPoints(scene()).Get()) guide->ManageWayPoint(WayPointType::Bridge, gameObject());
+            if (WayPoints* guide = FindWayPoints(scene()).Get())
+                guide->ManageWayPoint(WayPointType::Bridge, gameObject());
     } else if (Complete) {
         bool tutorialTower = store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True && island &&
                              island->OriginalOwner == SaveKeys::Principal &&

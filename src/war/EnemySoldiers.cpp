@@ -7,6 +7,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
+
 #include "war/PrincipalSoldiers.h"
 
 namespace bh {

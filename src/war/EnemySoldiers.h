@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "war/SoldierLook.h"
 #include "world/common/WarServices.h"
 
@@ -42,8 +43,8 @@ class EnemySoldiers : public Behaviour<EnemySoldiers> {
     float SplatLifetime = 4;
 
     // ---- set by the rival ----
-    Handle<GameObject> Captain;        // the rival commander, set at spawn
-    float OffSetDistanceCaptain = 0;   // a bodyguard's extra keeping distance
+    Handle<GameObject> Captain;       // the rival commander, set at spawn
+    float OffSetDistanceCaptain = 0;  // a bodyguard's extra keeping distance
 
     static constexpr auto Fields() {
         return std::tuple{Field{"FX_Blood", &EnemySoldiers::FX_Blood},

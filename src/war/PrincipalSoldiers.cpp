@@ -7,17 +7,18 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/time/Time.h"
+
 #include "war/EnemySoldiers.h"
 
 namespace bh {
 
 namespace {
-constexpr float kDuelReach = 1.0f;     // a duel or the rival's fight starts within this
-constexpr float kChaseReach = 4.0f;    // within this the soldier steers at its moving target
-constexpr float kTowerReach = 3.0f;    // arrival at an enemy tower's plot
-constexpr float kRingReach = 0.1f;     // arrival at a ring point around the boss
+constexpr float kDuelReach = 1.0f;   // a duel or the rival's fight starts within this
+constexpr float kChaseReach = 4.0f;  // within this the soldier steers at its moving target
+constexpr float kTowerReach = 3.0f;  // arrival at an enemy tower's plot
+constexpr float kRingReach = 0.1f;   // arrival at a ring point around the boss
 constexpr float kBossRunSpeed = 20.0f;
-constexpr float kTowerCheer = 10.0f;   // seconds a soldier cheers at a tower point
+constexpr float kTowerCheer = 10.0f;  // seconds a soldier cheers at a tower point
 constexpr float kBossVictoryCheer = 5.0f;
 constexpr float kBossDeathSpread = 0.5f;  // soldiers the boss kills fall within this many seconds
 
@@ -60,7 +61,8 @@ void PrincipalSoldiers::RunTo(const GameObject* target) { soldier::WalkTo(NMA.Ge
 
 // ============================== roles ==============================
 
-Routine PrincipalSoldiers::ManageDirection(std::string Value, Handle<GameObject> Object, Vec3 ValueTargetPoint) {
+Routine PrincipalSoldiers::ManageDirection(std::string Value, Handle<GameObject> Object,
+                                           Vec3 ValueTargetPoint) {
     co_await NextFrame();
     if (Value == "Enemy") {
         Play(soldier::Clip::Run);

@@ -30,6 +30,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "war/SoldierLook.h"
 #include "world/common/WarServices.h"
 
@@ -42,13 +43,13 @@ class PrincipalSoldiers : public Behaviour<PrincipalSoldiers> {
     enum class Type : int { Normal = 0, Enemy = 1, Tower = 2, Boss = 3, MergeSoldier = 4 };
 
     // ---- editor-set ----
-    Handle<GameObject> FX_Blood;                // child effect shown on the first blow received
-    std::vector<Handle<GameObject>> FX_Splat;   // templates: one is spawned on death
-    std::vector<Handle<MeshRenderer>> Meshes;   // take the captain's look
-    Handle<GameObject> Model;                   // the figure the clips pose
-    float BoxingTimer = 0.3f;  // seconds from a punch to the opponent's reaction
-    float HitTimer = 0.5f;     // seconds from being hit to punching back
-    float SplatLifetime = 4;   // seconds a splat lies on the ground
+    Handle<GameObject> FX_Blood;               // child effect shown on the first blow received
+    std::vector<Handle<GameObject>> FX_Splat;  // templates: one is spawned on death
+    std::vector<Handle<MeshRenderer>> Meshes;  // take the captain's look
+    Handle<GameObject> Model;                  // the figure the clips pose
+    float BoxingTimer = 0.3f;                  // seconds from a punch to the opponent's reaction
+    float HitTimer = 0.5f;                     // seconds from being hit to punching back
+    float SplatLifetime = 4;                   // seconds a splat lies on the ground
 
     // ---- set by the war flow ----
     Handle<GameObject> Captain;     // the player's commander, set at spawn

@@ -6,12 +6,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/PlotContent.h"
 
 namespace bh {
 
 class Prison : public Behaviour<Prison>, public PlotContent {
-public:
+  public:
     std::string Name;  // the name of the ground it stands on
     Handle<GameObject> Island;
     int NumberPrisonniers = 0;

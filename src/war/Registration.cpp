@@ -1,6 +1,7 @@
 #include "war/Registration.h"
 
 #include "platform/content/ComponentRegistry.h"
+
 #include "war/Boss.h"
 #include "war/Bridge.h"
 #include "war/Building.h"

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/time/Time.h"
+
 #include "world/common/Commanders.h"
 
 namespace bh::soldier {
@@ -24,12 +25,18 @@ AnimClip MakeClip(std::string_view name, float length, bool loop) {
 
 std::string_view ClipName(Clip clip) {
     switch (clip) {
-        case Clip::Run: return "Run";
-        case Clip::Idle: return "Idle";
-        case Clip::Boxing: return "Boxing";
-        case Clip::Hit: return "Hit";
-        case Clip::Victory: return "Victory";
-        case Clip::None: break;
+        case Clip::Run:
+            return "Run";
+        case Clip::Idle:
+            return "Idle";
+        case Clip::Boxing:
+            return "Boxing";
+        case Clip::Hit:
+            return "Hit";
+        case Clip::Victory:
+            return "Victory";
+        case Clip::None:
+            break;
     }
     return "";
 }
@@ -37,8 +44,9 @@ std::string_view ClipName(Clip clip) {
 VertexAnimation& EnsurePlayer(GameObject& o) {
     if (auto* player = o.GetComponent<VertexAnimation>()) return *player;
     auto& player = o.AddComponent<VertexAnimation>();
-    player.Clips = {MakeClip("Run", 0.5f, true), MakeClip("Idle", 1.2f, true), MakeClip("Boxing", 0.4f, false),
-                    MakeClip("Hit", 0.4f, false), MakeClip("Victory", 0.6f, true)};
+    player.Clips = {MakeClip("Run", 0.5f, true), MakeClip("Idle", 1.2f, true),
+                    MakeClip("Boxing", 0.4f, false), MakeClip("Hit", 0.4f, false),
+                    MakeClip("Victory", 0.6f, true)};
     return player;
 }
 
@@ -57,7 +65,9 @@ void Pose(GameObject* model, Clip clip, float time) {
             p.y = 0.12f * std::fabs(std::sin(time / 0.5f * kTau * 0.5f));
             lean = 12;
             break;
-        case Clip::Idle: p.y = 0.03f * std::sin(time / 1.2f * kTau); break;
+        case Clip::Idle:
+            p.y = 0.03f * std::sin(time / 1.2f * kTau);
+            break;
         case Clip::Boxing: {
             const float jab = std::sin(std::fmin(time / 0.4f, 1.0f) * kTau * 0.5f);
             p.z = 0.25f * jab;
@@ -70,8 +80,11 @@ void Pose(GameObject* model, Clip clip, float time) {
             lean = -25 * knock;
             break;
         }
-        case Clip::Victory: p.y = 0.35f * std::fabs(std::sin(time / 0.6f * kTau * 0.5f)); break;
-        case Clip::None: break;
+        case Clip::Victory:
+            p.y = 0.35f * std::fabs(std::sin(time / 0.6f * kTau * 0.5f));
+            break;
+        case Clip::None:
+            break;
     }
     t.SetLocalPosition(p);
     t.SetLocalRotation(Quat::Euler(lean, 0, 0));

@@ -7,7 +7,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 
-
 namespace bh {
 
 namespace {
@@ -31,8 +30,8 @@ void Collect::SetData(const std::string& Where, const std::string& Type, const s
         return;
     }
     SetData(*place, CollectKindByName(Type).value_or(CollectKind::None),
-            CollectKindByName(ValueCollectType).value_or(CollectKind::None), ObjectTarget, Timer, ValueCollect,
-            ValueSpeed, DefaultColor);
+            CollectKindByName(ValueCollectType).value_or(CollectKind::None), ObjectTarget, Timer,
+            ValueCollect, ValueSpeed, DefaultColor);
 }
 
 void Collect::SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType,

@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/GameServices.h"
 
 namespace bh {
@@ -29,9 +30,9 @@ class Collect : public Behaviour<Collect> {
     bh::Envirenement Envirenement = bh::Envirenement::Screen;
     CollectKind CollectType = CollectKind::None;  // Coins when landing pays money
     CollectKind Types = CollectKind::None;        // the look of a world effect: Coins or Diamond
-    int CollectValue = 0;       // money paid on landing
-    float Speed = 0;            // 10 x the speed handed in
-    Vec3 EndPosition{};         // the aim point of the last frame
+    int CollectValue = 0;                         // money paid on landing
+    float Speed = 0;                              // 10 x the speed handed in
+    Vec3 EndPosition{};                           // the aim point of the last frame
 
     static constexpr auto Fields() {
         return std::tuple{Field{"World", &Collect::World}, Field{"Coins", &Collect::Coins},
@@ -39,8 +40,9 @@ class Collect : public Behaviour<Collect> {
     }
 
     // Hands a new effect its flight: it starts after Timer seconds.
-    void SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType, Handle<GameObject> ObjectTarget,
-                 float Timer, int ValueCollect, float ValueSpeed, Color DefaultColor);
+    void SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType,
+                 Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
+                 Color DefaultColor);
     // The same by the texts content uses ("Screen"/"World", "Coins"/"Diamond"); an effect handed
     // an unknown place cannot fly and is destroyed.
     void SetData(const std::string& Envirenement, const std::string& Type,

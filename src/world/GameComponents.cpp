@@ -1,8 +1,9 @@
 #include "world/GameComponents.h"
 
+#include "platform/content/ComponentRegistry.h"
+
 #include "economy/Ground.h"
 #include "economy/Registration.h"
-#include "platform/content/ComponentRegistry.h"
 #include "presentation/Registration.h"
 #include "rewards/Registration.h"
 #include "rivals/Registration.h"

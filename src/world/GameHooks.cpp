@@ -2,11 +2,12 @@
 
 #include <ostream>
 
-#include "autopilot/AutopilotCommand.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/app/Flags.h"
 #include "platform/app/SaveCommand.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+#include "autopilot/AutopilotCommand.h"
 #include "tutorial/TutorialSwitch.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
@@ -21,7 +22,9 @@ struct PendingLevel : SceneService {
     MainGame* game = nullptr;
 };
 
-std::filesystem::path LevelDirOf(const Options& o) { return o.level.empty() ? DefaultLevelDir() : std::filesystem::path(o.level); }
+std::filesystem::path LevelDirOf(const Options& o) {
+    return o.level.empty() ? DefaultLevelDir() : std::filesystem::path(o.level);
+}
 }  // namespace
 
 AppHooks GameHooks() {
@@ -85,7 +88,8 @@ Subcommand LevelCommand() {
             return 2;
         }
         out << DescribeLevel(*load.game);
-        for (const std::string& warning : LevelWarnings(*load.game)) err << "bridgehead: warning: " << warning << "\n";
+        for (const std::string& warning : LevelWarnings(*load.game))
+            err << "bridgehead: warning: " << warning << "\n";
         return 0;
     };
     return c;

@@ -1,8 +1,9 @@
 #include "world/common/Island.h"
 
-#include "economy/Ground.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+
+#include "economy/Ground.h"
 #include "world/common/GameServices.h"
 #include "world/common/IslandRules.h"
 #include "world/common/PlotContent.h"
@@ -24,12 +25,9 @@ Ground* GroundUnder(const Handle<GameObject>& h) {
 std::optional<PlotFacts> Island::PlotAt(size_t i) const {
     const Ground* ground = i < ListGrounds.size() ? ListGrounds[i].Get() : nullptr;
     if (!ground) return std::nullopt;
-    return PlotFacts{&ground->Name,
-                     ground->Types == Ground::Type::Tower,
-                     ground->Free,
-                     ground->Types == Ground::Type::Stone,
-                     &ground->gameObject(),
-                     ground->Building.Get(),
+    return PlotFacts{&ground->Name,         ground->Types == Ground::Type::Tower,
+                     ground->Free,          ground->Types == Ground::Type::Stone,
+                     &ground->gameObject(), ground->Building.Get(),
                      ground->AllStones};
 }
 
@@ -44,7 +42,8 @@ void Island::ManageAntenne() {
         plots.push_back({ground->transform().position(), ground->Types == Ground::Type::Normal,
                          static_cast<int>(ground->AllAntenne.size())});
     }
-    for (const AntennaChoice& c : ChooseAntennas(plots, PositionOf(Bridge), PositionOf(Bunker), PositionOf(Prison)))
+    for (const AntennaChoice& c :
+         ChooseAntennas(plots, PositionOf(Bridge), PositionOf(Bunker), PositionOf(Prison)))
         ListGrounds[c.plot]->ManageAntenne(c.antenna);
 }
 

@@ -3,12 +3,10 @@
 #include <map>
 #include <sstream>
 
-#include "economy/Ground.h"
-#include "economy/GroundKinds.h"
-#include "platform/content/ContentFolder.h"
-#include "platform/content/ContentLibrary.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Wav.h"
+#include "platform/content/ContentFolder.h"
+#include "platform/content/ContentLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -17,12 +15,15 @@
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/UiService.h"
+
+#include "economy/Ground.h"
+#include "economy/GroundKinds.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
 #include "world/LevelKeys.h"
-#include "world/common/Island.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
+#include "world/common/Island.h"
 
 #ifndef BRIDGEHEAD_CONTENT_DIR
 #define BRIDGEHEAD_CONTENT_DIR "content"
@@ -39,7 +40,8 @@ namespace bh {
 namespace fs = std::filesystem;
 
 fs::path DefaultContentDir() {
-    return FindContentFolder(BRIDGEHEAD_CONTENT_FROM_PROGRAM, {BRIDGEHEAD_CONTENT_DIR, BRIDGEHEAD_INSTALLED_CONTENT_DIR});
+    return FindContentFolder(BRIDGEHEAD_CONTENT_FROM_PROGRAM,
+                             {BRIDGEHEAD_CONTENT_DIR, BRIDGEHEAD_INSTALLED_CONTENT_DIR});
 }
 
 fs::path DefaultLevelDir() { return DefaultContentDir() / "levels" / "default"; }
@@ -80,7 +82,6 @@ void AddEngineServices(Scene& scene) {
     if (!scene.FindService<Analytics>()) scene.AddService<Analytics>().Initialize();
 }
 
-
 namespace {
 
 // The references of the game controller a level must set: the counters along the top of the
@@ -107,13 +108,14 @@ std::string MissingControllerReference(const MainGame& game) {
 LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
     AddEngineServices(scene);
     auto& content = scene.FindService<ContentService>() ? *scene.FindService<ContentService>()
-                                                         : scene.AddService<ContentService>();
+                                                        : scene.AddService<ContentService>();
     if (content.registry().Types().empty()) RegisterGameComponents(content.registry());
     ContentLibrary& library = content.library();
     if (LoadResult r = library.LoadDirectory(contentDir); !r) return {r.error};
     LoadResult level = library.LoadLevel(levelDir, scene);
     if (!level) return {level.error};
-    const std::string where = DisplayPath(fs::is_directory(levelDir) ? levelDir / "level.json" : levelDir) + ": ";
+    const std::string where =
+        DisplayPath(fs::is_directory(levelDir) ? levelDir / "level.json" : levelDir) + ": ";
 
     MainGame* game = nullptr;
     MapGenerator* generator = nullptr;
@@ -122,8 +124,10 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
         if (!generator) generator = o->GetComponentInChildren<MapGenerator>(true);
     }
     if (!game) return {where + "no object carries a MainGame"};
-    if (game->gameObject().activeSelf()) return {where + "the MainGame object must start inactive (\"active\": false)"};
-    if (game->LevelGenerators.empty()) return {where + "MainGame: field \"LevelGenerators\": expected at least one record"};
+    if (game->gameObject().activeSelf())
+        return {where + "the MainGame object must start inactive (\"active\": false)"};
+    if (game->LevelGenerators.empty())
+        return {where + "MainGame: field \"LevelGenerators\": expected at least one record"};
     LevelGenerator& record = game->LevelGenerators.front();
 
     if (generator) {
@@ -164,7 +168,8 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
         }
         record.World = generator->WorldRoot();
     }
-    if (!record.World) return {where + "MainGame: field \"LevelGenerators[0].World\": expected the world root"};
+    if (!record.World)
+        return {where + "MainGame: field \"LevelGenerators[0].World\": expected the world root"};
     if (record.Islands.empty())
         return {where + "MainGame: field \"LevelGenerators[0].Islands\": a level needs at least one island"};
     if (record.World->activeSelf()) return {where + "the world root must start inactive"};
@@ -205,28 +210,29 @@ void StartLevel(Scene&, MainGame& game) { game.gameObject().SetActive(true); }
 std::string DescribeLevel(const MainGame& game) {
     const LevelGenerator& l = game.LevelGenerators.front();
     std::ostringstream out;
-    out << "level " << l.NameWorld << ": " << l.Islands.size() << " islands, " << l.Bridge.size() << " bridges\n";
+    out << "level " << l.NameWorld << ": " << l.Islands.size() << " islands, " << l.Bridge.size()
+        << " bridges\n";
     const char* kinds[] = {"Principal", "Competitor", "Boss"};
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         auto* island = l.Islands[i]->GetComponent<Island>();
         std::map<std::string, int> free, priced;
         for (auto& g : island->ListGrounds) (g->Free ? free : priced)[std::string(KindOf(g->Types).Name)]++;
-        out << "island " << i << " (" << kinds[static_cast<int>(l.TypeCharacters[i])] << "): "
-            << island->ListGrounds.size() << " plots";
+        out << "island " << i << " (" << kinds[static_cast<int>(l.TypeCharacters[i])]
+            << "): " << island->ListGrounds.size() << " plots";
         out << "; free:";
         for (auto& [t, n] : free) out << " " << t << " " << n;
         out << "; for sale:";
         for (auto& [t, n] : priced) out << " " << t << " " << n;
-        out << "; prices Normal " << l.MinPriceNormalGround[i] << ".." << l.MaxPriceNormalGround[i] << ", Stone "
-            << l.MinPriceStoneGround[i] << ".." << l.MaxPriceStoneGround[i] << ", Tower " << l.MinPriceTowerGround[i]
-            << ".." << l.MaxPriceTowerGround[i] << "\n";
+        out << "; prices Normal " << l.MinPriceNormalGround[i] << ".." << l.MaxPriceNormalGround[i]
+            << ", Stone " << l.MinPriceStoneGround[i] << ".." << l.MaxPriceStoneGround[i] << ", Tower "
+            << l.MinPriceTowerGround[i] << ".." << l.MaxPriceTowerGround[i] << "\n";
     }
     for (size_t b = 0; b < l.Bridge.size(); ++b) {
         auto* bridge = l.Bridge[b]->GetComponent<Bridge>();
         auto* from = bridge && bridge->Island ? bridge->Island.Get() : nullptr;
         out << "bridge " << b << " (" << (bridge ? bridge->Name : "?") << ") from "
-            << (from ? from->name() : std::string("no island")) << ": towers " << l.UnlockTowers[b] << ", plots "
-            << l.UnlockGrounds[b] << ", soldiers " << l.UnlockSoldiers[b] << "\n";
+            << (from ? from->name() : std::string("no island")) << ": towers " << l.UnlockTowers[b]
+            << ", plots " << l.UnlockGrounds[b] << ", soldiers " << l.UnlockSoldiers[b] << "\n";
     }
     return out.str();
 }

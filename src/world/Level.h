@@ -32,11 +32,11 @@ std::filesystem::path DefaultLevelDir();
 // The engine services a level runs with: input, HUD, sound, navigation, advertising, analytics.
 void AddEngineServices(Scene& scene);
 
-
 // A bad level gives one line, naming the file, without the program's name: the broken file, a
 // value out of its range, a marker picture of the wrong size, no island, a bridge of no island,
 // a required reference left null.
-LevelLoad LoadLevel(Scene& scene, const std::filesystem::path& contentDir, const std::filesystem::path& levelDir);
+LevelLoad LoadLevel(Scene& scene, const std::filesystem::path& contentDir,
+                    const std::filesystem::path& levelDir);
 // Switches the loaded level on. The scene must hold the store by now.
 void StartLevel(Scene& scene, MainGame& game);
 

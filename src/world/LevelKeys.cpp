@@ -25,25 +25,32 @@ void AddCommander(std::vector<LevelKey>& out, const std::string& owner, bool riv
     AddAll(out, writer, {K::LengthBrick(owner), K::LengthSoldiers(owner), K::FreeSoldiers(owner)});
     if (rival)
         AddAll(out, writer,
-               {K::RivalMoney(owner), K::LengthMissions(owner), K::LimitedGround(owner), K::LimitedBuilding(owner),
-                K::CommanderState(owner)},
+               {K::RivalMoney(owner), K::LengthMissions(owner), K::LimitedGround(owner),
+                K::LimitedBuilding(owner), K::CommanderState(owner)},
                /*sameWriter=*/true);
 }
 
 void AddGround(std::vector<LevelKey>& out, const Ground& g, size_t island) {
     namespace K = SaveKeys;
     const std::string& n = g.Name;
-    const std::string writer = "plot " + n + " (island " + std::to_string(island) + ", " +
-                               g.gameObject().name() + ")";
+    const std::string writer =
+        "plot " + n + " (island " + std::to_string(island) + ", " + g.gameObject().name() + ")";
     AddAll(out, writer, {K::GroundState(n), K::GroundPrice(n), K::GroundOwner(n)});
     switch (g.Types) {
         case Ground::Type::Tower:
             AddAll(out, writer, {K::StatusBuilding(n), K::LengthBricksBuilding(n), K::Capacity(n)}, true);
             break;
-        case Ground::Type::TableBrick: AddAll(out, writer, {K::LengthTableBricks(n)}, true); break;
-        case Ground::Type::Prison: AddAll(out, writer, {K::Prison(n)}, true); break;
-        case Ground::Type::RewardModel: AddAll(out, writer, {K::RewardModel(n)}, true); break;
-        default: break;
+        case Ground::Type::TableBrick:
+            AddAll(out, writer, {K::LengthTableBricks(n)}, true);
+            break;
+        case Ground::Type::Prison:
+            AddAll(out, writer, {K::Prison(n)}, true);
+            break;
+        case Ground::Type::RewardModel:
+            AddAll(out, writer, {K::RewardModel(n)}, true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -81,7 +88,8 @@ std::vector<LevelKey> LevelKeys(const MainGame& game) {
         if (!bridge) continue;
         const std::string& n = bridge->Name;
         AddAll(out, "bridge " + n + " (" + b->name() + ")",
-               {K::BridgeState(n), K::BridgeUnlockedForever(n), K::StatusBuilding(n), K::LengthBricksBuilding(n)});
+               {K::BridgeState(n), K::BridgeUnlockedForever(n), K::StatusBuilding(n),
+                K::LengthBricksBuilding(n)});
     }
     return out;
 }
@@ -92,8 +100,8 @@ std::string FindKeyCollision(const MainGame& game) {
     for (const LevelKey& k : keys) {
         auto [it, fresh] = first.emplace(k.Key, &k);
         if (!fresh && it->second->WriterId != k.WriterId)
-            return "two objects would store under the same save key \"" + k.Key + "\": " + it->second->Writer +
-                   " and " + k.Writer + "; rename one of them";
+            return "two objects would store under the same save key \"" + k.Key +
+                   "\": " + it->second->Writer + " and " + k.Writer + "; rename one of them";
     }
     return {};
 }

@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+
 #include "world/common/CameraRequests.h"
 #include "world/common/GameServices.h"
 #include "world/common/LevelGenerator.h"
@@ -38,14 +39,14 @@ class Ground;
 class Store;
 
 class MainGame : public Behaviour<MainGame>, public GameServices, public WarServices {
-public:
+  public:
     // ---- editor-set ----
-    std::vector<LevelGenerator> LevelGenerators;   // the first record is the level's
+    std::vector<LevelGenerator> LevelGenerators;         // the first record is the level's
     std::vector<Handle<GameObject>> CommanderTemplates;  // commander templates by island index
-    Handle<GameObject> Boss;                        // the boss template
+    Handle<GameObject> Boss;                             // the boss template
     std::vector<Handle<Material>> CompetitorsMaterials;  // owner colour of each island's commander
-    Handle<GameObject> IMG_HatPlayer;               // HUD image tinted with the player's colour
-    Handle<GameObject> Soldiers_Icon_Principal;     // HUD image showing the player's icon
+    Handle<GameObject> IMG_HatPlayer;                    // HUD image tinted with the player's colour
+    Handle<GameObject> Soldiers_Icon_Principal;          // HUD image showing the player's icon
 
     // ---- set at start-up ----
     Handle<Character> PrincipalCharacter;
@@ -85,14 +86,14 @@ public:
     // ---- editor-set ----
     Handle<GameObject> Text_Money, Text_Bricks, Text_Diamonds, Text_Soldiers, Text_EnemySoldiers;
     Handle<GameObject> Text_TowerBrick, Text_BridgeBrick, Text_RewardModel;  // text labels
-    Handle<GameObject> Progress_RewardModel;  // fill image
-    Handle<GameObject> Rect_Coins;            // the money icon: coins fly there
-    Handle<GameObject> Rect_Diamond;          // the diamond icon
-    Handle<GameObject> RectFXText;            // where floating texts appear
-    Handle<GameObject> FX_Text;               // template: a box with a text label inside
-    Handle<GameObject> FX_IMGMoney;           // template: a coin icon carrying a Collect
-    Handle<GameObject> CollectFX;             // template: a world collect effect carrying a Collect
-    Handle<AudioSource> AS;                   // the game's own sound source
+    Handle<GameObject> Progress_RewardModel;                                 // fill image
+    Handle<GameObject> Rect_Coins;    // the money icon: coins fly there
+    Handle<GameObject> Rect_Diamond;  // the diamond icon
+    Handle<GameObject> RectFXText;    // where floating texts appear
+    Handle<GameObject> FX_Text;       // template: a box with a text label inside
+    Handle<GameObject> FX_IMGMoney;   // template: a coin icon carrying a Collect
+    Handle<GameObject> CollectFX;     // template: a world collect effect carrying a Collect
+    Handle<AudioSource> AS;           // the game's own sound source
     // The clips ManageSound plays, each under the name of its field (the clip file's name by default).
 #define BH_CLIP_FIELD(name) std::string name = #name;
     BH_SOUND_CLIPS(BH_CLIP_FIELD)
@@ -156,8 +157,8 @@ public:
     // money takes all of them at once; the money in play rises by CollectValue as each one lands.
     void ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet, int CollectValue,
                       float ValueSpeed) override;
-    void ManageFX_IMG(const std::string& Type, int Count, Handle<GameObject> Rect, Vec3 OffSet, int CollectValue,
-                      float ValueSpeed);
+    void ManageFX_IMG(const std::string& Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
+                      int CollectValue, float ValueSpeed);
     // A landed reward coin pays the player (without storing: the store has it already).
     void CollectMoney(int Length) override;
     // ============================ end of HUD ============================
@@ -165,11 +166,11 @@ public:
     // ============================== soldiers ==============================
     // The building bars and the soldier purchase panel (MainGame_Soldiers.cpp).
     // ---- editor-set ----
-    Handle<GameObject> Bar_Tower, Bar_Bridge;      // HUD bars of a site's missing bricks
-    Handle<GameObject> PanelPurchaseSoldiers;      // the purchase panel
-    Handle<GameObject> Text_CapacitySoldiers;      // its fill label: "4 / 10" or "FULL"
-    Handle<GameObject> Progress_CapacitySoldiers;  // its fill bar (an Image)
-    Handle<GameObject> Rect_ButtonPurchaseSoldier; // the purchase panel's refusals float up from it
+    Handle<GameObject> Bar_Tower, Bar_Bridge;       // HUD bars of a site's missing bricks
+    Handle<GameObject> PanelPurchaseSoldiers;       // the purchase panel
+    Handle<GameObject> Text_CapacitySoldiers;       // its fill label: "4 / 10" or "FULL"
+    Handle<GameObject> Progress_CapacitySoldiers;   // its fill bar (an Image)
+    Handle<GameObject> Rect_ButtonPurchaseSoldier;  // the purchase panel's refusals float up from it
     // ---- state: the pair the open panel sells for; empty while it is closed ----
     Handle<GameObject> DefaultBuyer, DefaultTower;
 
@@ -207,9 +208,10 @@ public:
     // The bridge info panel a locked bridge opens, and the war its finished site starts
     // (MainGame_Bridges.cpp).
     // ---- editor-set ----
-    Handle<GameObject> PanelBridgeInfo;  // the info panel
+    Handle<GameObject> PanelBridgeInfo;                                             // the info panel
     Handle<GameObject> Text_BridgeTowers, Text_BridgeGrounds, Text_BridgeSoldiers;  // its lines (Text)
-    Handle<GameObject> Progress_BridgeTowers, Progress_BridgeGrounds, Progress_BridgeSoldiers;  // fill bars (Image)
+    Handle<GameObject> Progress_BridgeTowers, Progress_BridgeGrounds,
+        Progress_BridgeSoldiers;                                          // fill bars (Image)
     Handle<GameObject> BuildMoreTowers, BuyMoreGrounds, BuyMoreSoldiers;  // hints, shown for what is missing
 
     static constexpr auto BridgeFields() {
@@ -227,7 +229,8 @@ public:
     // Each line reads "1 / 3" with its hint shown while its count is below its target, else
     // "Done" with its hint hidden; each bar at count / target, full once the target is met.
     void ShowPanelBridgeInfo(bool Show, int ValueLengthTowers, int ValueUnlockTowers, int ValueLengthGrounds,
-                             int ValueUnlockGrounds, int ValueLengthSoldiers, int ValueUnlockSoldiers) override;
+                             int ValueUnlockGrounds, int ValueLengthSoldiers,
+                             int ValueUnlockSoldiers) override;
     // The panel's close button.
     void ExitPanelBridge();
     // Show or hide one of the panel's objects (a hint's details).
@@ -242,15 +245,16 @@ public:
     // panel, the roles, the decision after every death, the hand-over or the revenge, the result
     // panels, and the replay of a war cut short by quitting (MainGame_War.cpp).
     // ---- editor-set ----
-    Handle<GameObject> Soldiers;           // template: the player's soldier
-    Handle<GameObject> Panel_Fight;        // the versus panel, shown the war's first 3 s
-    Handle<GameObject> IMG_HatEnemy;       // versus panel image tinted with the opponent's colour
-    Handle<GameObject> ClothFighter_01, ClothFighter_02;  // its two sides, in the player's and the opponent's colour
-    Handle<GameObject> VS_01, VS_02;                      // the VS's two halves, in the same colours
+    Handle<GameObject> Soldiers;      // template: the player's soldier
+    Handle<GameObject> Panel_Fight;   // the versus panel, shown the war's first 3 s
+    Handle<GameObject> IMG_HatEnemy;  // versus panel image tinted with the opponent's colour
+    Handle<GameObject> ClothFighter_01,
+        ClothFighter_02;              // its two sides, in the player's and the opponent's colour
+    Handle<GameObject> VS_01, VS_02;  // the VS's two halves, in the same colours
     Handle<GameObject> Soldiers_IconFight_01, Soldiers_IconFight_02;  // the two commanders' Icon pictures
     Handle<GameObject> Text_FightSoldiers_01, Text_FightSoldiers_02;  // the two sides' soldier counts
-    Handle<GameObject> Soldiers_Icon_Opponent;            // the enemy counter's icon: the opponent's Icon
-    Handle<GameObject> Bar_EnemySoldiers;  // the enemy counter's bar, shown while fighting
+    Handle<GameObject> Soldiers_Icon_Opponent;     // the enemy counter's icon: the opponent's Icon
+    Handle<GameObject> Bar_EnemySoldiers;          // the enemy counter's bar, shown while fighting
     Handle<GameObject> PanelYouWin, PanelYouLose;  // result panels, from 2 s to 4 s after the end
 
     static constexpr auto WarFields() {
@@ -321,11 +325,12 @@ public:
     LevelGenerator& Level() { return LevelGenerators.front(); }
     Store& SaveStore() const;
 
-
     // Every aspect's editor-set fields. It stands after every aspect's list, which it reads.
-    static constexpr auto Fields() { return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields(), WarFields()); }
+    static constexpr auto Fields() {
+        return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields(), WarFields());
+    }
 
-private:
+  private:
     // The war's steps (MainGame_War.cpp).
     Routine StartOfWar(float Timer);
     void ManagePanelFight();

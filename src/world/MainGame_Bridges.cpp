@@ -25,12 +25,15 @@ void FillLine(const Handle<GameObject>& text, const Handle<GameObject>& bar, con
 
 // ============================== the info panel ==============================
 
-void MainGame::ShowPanelBridgeInfo(bool Show_, int ValueLengthTowers, int ValueUnlockTowers, int ValueLengthGrounds,
-                                   int ValueUnlockGrounds, int ValueLengthSoldiers, int ValueUnlockSoldiers) {
+void MainGame::ShowPanelBridgeInfo(bool Show_, int ValueLengthTowers, int ValueUnlockTowers,
+                                   int ValueLengthGrounds, int ValueUnlockGrounds, int ValueLengthSoldiers,
+                                   int ValueUnlockSoldiers) {
     Show(PanelBridgeInfo, Show_);
     FillLine(Text_BridgeTowers, Progress_BridgeTowers, BuildMoreTowers, ValueLengthTowers, ValueUnlockTowers);
-    FillLine(Text_BridgeGrounds, Progress_BridgeGrounds, BuyMoreGrounds, ValueLengthGrounds, ValueUnlockGrounds);
-    FillLine(Text_BridgeSoldiers, Progress_BridgeSoldiers, BuyMoreSoldiers, ValueLengthSoldiers, ValueUnlockSoldiers);
+    FillLine(Text_BridgeGrounds, Progress_BridgeGrounds, BuyMoreGrounds, ValueLengthGrounds,
+             ValueUnlockGrounds);
+    FillLine(Text_BridgeSoldiers, Progress_BridgeSoldiers, BuyMoreSoldiers, ValueLengthSoldiers,
+             ValueUnlockSoldiers);
 }
 
 void MainGame::ExitPanelBridge() { Show(PanelBridgeInfo, false); }

@@ -14,8 +14,8 @@
 
 #include "economy/Character.h"
 #include "world/Collect.h"
-#include "world/common/HudText.h"
 #include "world/MainGame.h"
+#include "world/common/HudText.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -51,7 +51,8 @@ void MainGame::UpdateEnemySoldiers(float Value) { SetLabel(Text_EnemySoldiers, A
 void MainGame::UpdateDiamonds(float Value) { SetLabel(Text_Diamonds, DiamondText(Value)); }
 
 void MainGame::UpdateBuildingBricks(float Value, float Length, BuildingCounter Type) {
-    SetLabel(Type == BuildingCounter::Tower ? Text_TowerBrick : Text_BridgeBrick, DefaultNumberText(Length - Value));
+    SetLabel(Type == BuildingCounter::Tower ? Text_TowerBrick : Text_BridgeBrick,
+             DefaultNumberText(Length - Value));
 }
 
 void MainGame::UpdateBuildingBricks(float Value, float Length, const std::string& Type) {
@@ -125,7 +126,8 @@ void MainGame::CollectEffect(const std::string& Envirenement, const std::string&
     if (where && kind) CollectEffect(*where, *kind, Point, ValueSpeed, DefaultColor);
 }
 
-void MainGame::CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed, Color DefaultColor) {
+void MainGame::CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed,
+                             Color DefaultColor) {
     if (Where != Envirenement::World || Type == CollectKind::None) return;
     GameObject* original = CollectFX.Get();
     if (!original) {
@@ -141,11 +143,12 @@ void MainGame::CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, f
 
 void MainGame::ManageFX_IMG(const std::string& Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
                             int CollectValue, float ValueSpeed) {
-    if (auto kind = CollectKindByName(Type)) ManageFX_IMG(*kind, Count, Rect, OffSet, CollectValue, ValueSpeed);
+    if (auto kind = CollectKindByName(Type))
+        ManageFX_IMG(*kind, Count, Rect, OffSet, CollectValue, ValueSpeed);
 }
 
-void MainGame::ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet, int CollectValue,
-                            float ValueSpeed) {
+void MainGame::ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
+                            int CollectValue, float ValueSpeed) {
     if (Type != CollectKind::Coins || Count <= 0) return;
     Store* store = scene().FindService<Store>();
     GameObject* original = FX_IMGMoney.Get();
@@ -165,8 +168,8 @@ void MainGame::ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect
             coin = fx.GetComponent<Collect>();
             if (coin && PrincipalCharacter) PrincipalCharacter->CoinsInFlight += CollectValue;
             if (coin)
-                coin->SetData(Envirenement::Screen, Type, Type, Rect_Coins, 1.0f + static_cast<float>(i) / 10.0f,
-                              CollectValue, ValueSpeed, Color::White());
+                coin->SetData(Envirenement::Screen, Type, Type, Rect_Coins,
+                              1.0f + static_cast<float>(i) / 10.0f, CollectValue, ValueSpeed, Color::White());
             else
                 scene().Destroy(&fx);
         }

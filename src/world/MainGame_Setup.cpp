@@ -3,25 +3,26 @@
 // Sections: phases | commanders | islands, bridges, prices | world, prisons, reward models |
 //           services
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
-#include "economy/GroundKinds.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavObstacle.h"
 #include "platform/nav/Navigation.h"
 #include "platform/services/Analytics.h"
-#include "platform/ui/Widgets.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "economy/GroundKinds.h"
 #include "rewards/RewardModel.h"
 #include "rivals/Competitors.h"
 #include "shell/AdManager.h"
 #include "war/Boss.h"
 #include "war/Bridge.h"
 #include "war/Prison.h"
+#include "world/MainGame.h"
 #include "world/common/Island.h"
 #include "world/common/IslandRules.h"
-#include "world/MainGame.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -71,7 +72,7 @@ GameObject* MainGame::Principal() const {
 GameObject* MainGame::Spawn(const GameObject& original, size_t island) {
     auto* is = Level().Islands[island]->GetComponent<Island>();
     Vec3 at = is && is->Point_Competitors ? is->Point_Competitors->transform().position()
-                                         : Level().Islands[island]->transform().position();
+                                          : Level().Islands[island]->transform().position();
     return &scene().Instantiate(original, at, Quat::Identity());
 }
 
@@ -92,7 +93,8 @@ void MainGame::ManageCharacters() {
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island) continue;
-        Handle<Material> owner = i < CompetitorsMaterials.size() ? CompetitorsMaterials[i] : Handle<Material>{};
+        Handle<Material> owner =
+            i < CompetitorsMaterials.size() ? CompetitorsMaterials[i] : Handle<Material>{};
         std::string name = SaveKeys::CompetitorsName(l.NameWorld, static_cast<int>(i));
         switch (l.TypeCharacters[i]) {
             case LevelGenerator::TypeCharacter::Boss: {
@@ -110,7 +112,9 @@ void MainGame::ManageCharacters() {
                 break;
             }
             case LevelGenerator::TypeCharacter::Competitor: {
-                if (store.GetString(SaveKeys::CommanderState(name)) == SaveFlags::Death || i >= CommanderTemplates.size() || !CommanderTemplates[i]) break;
+                if (store.GetString(SaveKeys::CommanderState(name)) == SaveFlags::Death ||
+                    i >= CommanderTemplates.size() || !CommanderTemplates[i])
+                    break;
                 GameObject* o = Spawn(*CommanderTemplates[i], i);
                 auto* c = o->GetComponent<Competitors>();
                 if (!c) break;
@@ -119,7 +123,8 @@ void MainGame::ManageCharacters() {
                 c->Original_Material = owner;
                 c->Mesh_Material = skin;
                 c->Island = l.Islands[i];
-                c->ManagePlayerData(0, l.LimiteGround[i], l.LimiteBuilding[i], l.CapacityTowers[i], l.SoldierPrice[i]);
+                c->ManagePlayerData(0, l.LimiteGround[i], l.LimiteBuilding[i], l.CapacityTowers[i],
+                                    l.SoldierPrice[i]);
                 island->Island_Owner = o;
                 break;
             }
@@ -138,7 +143,8 @@ void MainGame::ManageCharacters() {
                     if (auto* img = hat->GetComponent<Image>(); img && owner) img->Tint = owner->Color;
                 PrincipalCharacter = p;
                 if (GameObject* icon = Soldiers_Icon_Principal.Get())
-                    if (auto* img = icon->GetComponent<Image>(); img && p->Icon) img->Sprite = p->Icon->Name();
+                    if (auto* img = icon->GetComponent<Image>(); img && p->Icon)
+                        img->Sprite = p->Icon->Name();
                 break;
             }
         }
@@ -219,7 +225,8 @@ void MainGame::ManagePrison() {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island || !island->Prison) continue;
         if (auto* prison = island->Prison->GetComponentInChildren<Prison>(true))
-            prison->SetDataPrisonniers(l.NumberPrisoners[i], SaveKeys::LoggerGroupName(l.NameWorld, static_cast<int>(i)));
+            prison->SetDataPrisonniers(l.NumberPrisoners[i],
+                                       SaveKeys::LoggerGroupName(l.NameWorld, static_cast<int>(i)));
     }
 }
 
@@ -257,8 +264,10 @@ void MainGame::ManageNavigation(bool Value, Ground* AvoidGround) {
             Ground* ground = g.Get();
             if (!ground) continue;
             std::string state = store.GetString(SaveKeys::GroundState(ground->Name));
-            if (state == SaveFlags::Locked) ground->gameObject().SetActive(true);
-            else if (state == SaveFlags::Unlocked) obstacleOff(&ground->gameObject());
+            if (state == SaveFlags::Locked)
+                ground->gameObject().SetActive(true);
+            else if (state == SaveFlags::Unlocked)
+                obstacleOff(&ground->gameObject());
         }
         for (const GroundKind& kind : GroundKinds())
             if (kind.ObstacleOffOnRestore && kind.IslandLink)
@@ -271,7 +280,8 @@ void MainGame::ManageNavigation(bool Value, Ground* AvoidGround) {
 void MainGame::ManageCompetitors() {
     for (auto& h : Level().Islands) {
         auto* island = h ? h->GetComponent<Island>() : nullptr;
-        if (!island || island->OriginalOwner == std::string(SaveKeys::Principal) || !island->Island_Owner) continue;
+        if (!island || island->OriginalOwner == std::string(SaveKeys::Principal) || !island->Island_Owner)
+            continue;
         if (auto* rival = island->Island_Owner->GetComponent<Competitors>()) rival->CheckIsland();
     }
 }

@@ -2,10 +2,10 @@
 //
 // Sections: bars | the purchase panel | the level
 
+#include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
-#include "platform/store/Store.h"
 #include "world/MainGame.h"
 #include "world/common/BuildingSite.h"
 #include "world/common/HudText.h"

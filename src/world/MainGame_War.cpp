@@ -8,17 +8,18 @@
 
 #include <algorithm>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
-#include "platform/store/Store.h"
 #include "platform/render/Texture.h"
 #include "platform/services/Analytics.h"
+#include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
 #include "rivals/Competitors.h"
-#include "war/Bridge.h"
 #include "war/Boss.h"
+#include "war/Bridge.h"
 #include "war/Building.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
@@ -89,10 +90,14 @@ void StopLoop(AudioSource* source) {
 // tower shot ending as "Destroy"; any other value reads as 0.
 std::string_view EscapeScene(int value) {
     switch (value) {
-        case 1: return "Helicopter";
-        case 2: return "Jetski";
-        case 3: return "Boat";
-        default: return "Destroy";
+        case 1:
+            return "Helicopter";
+        case 2:
+            return "Jetski";
+        case 3:
+            return "Boat";
+        default:
+            return "Destroy";
     }
 }
 }  // namespace
@@ -128,8 +133,9 @@ void MainGame::ManageWarArrengement() {
     // No finished tower, no door: the soldiers gather at the launch bridge's site.
     std::vector<Vec3> doors;
     for (const FinishedTower& tower : FinishedTowers(*launch, store))
-        doors.push_back(tower.Site->DoorPoint_Soldiers ? tower.Site->DoorPoint_Soldiers->transform().position()
-                                                       : tower.Site->transform().position());
+        doors.push_back(tower.Site->DoorPoint_Soldiers
+                            ? tower.Site->DoorPoint_Soldiers->transform().position()
+                            : tower.Site->transform().position());
     if (doors.empty()) {
         Bridge* bridge = BridgeOf(Soldiers_Launch);
         GameObject* site = bridge && bridge->Building ? bridge->Building.Get() : nullptr;
@@ -139,8 +145,8 @@ void MainGame::ManageWarArrengement() {
     // The soldiers about to be made report their blows and deaths to this war.
     WarServicesRef::Provide(scene(), *this, *this);
     for (int k = 0; k < player->LengthSoldiers; ++k)
-        ListSoldiers.push_back(
-            SpawnSoldier(scene(), Soldiers, doors[static_cast<size_t>(k) % doors.size()], player->gameObject()));
+        ListSoldiers.push_back(SpawnSoldier(scene(), Soldiers, doors[static_cast<size_t>(k) % doors.size()],
+                                            player->gameObject()));
     SoldierRoles.assign(ListSoldiers.size(), SoldierRole::None);
     SoldierPoints.assign(ListSoldiers.size(), {});
     ManageWar(true, "");
@@ -210,8 +216,10 @@ void MainGame::ManageWar(bool Value, std::string_view Result) {
     SoldierPoints.clear();
     Soldiers_Launch = {};
     Occupied_Island = {};
-    if (Result == "Win") StartRoutine(ManagePanelResult(2, PanelYouWin, true, "Win"));
-    else if (Result == "Lose") StartRoutine(ManagePanelResult(2, PanelYouLose, true, "Lose"));
+    if (Result == "Win")
+        StartRoutine(ManagePanelResult(2, PanelYouWin, true, "Win"));
+    else if (Result == "Lose")
+        StartRoutine(ManagePanelResult(2, PanelYouLose, true, "Lose"));
 }
 
 Routine MainGame::StartOfWar(float Timer) {
@@ -233,7 +241,8 @@ void MainGame::ManageStartOfWar() {
     Competitors* rival = RivalOf(Occupied_Island);
     if (rival) rival->ManageWarArrengement();
     Island* target = IslandOf(Occupied_Island);
-    std::vector<FinishedTower> towers = target ? FinishedTowers(*target, SaveStore()) : std::vector<FinishedTower>{};
+    std::vector<FinishedTower> towers =
+        target ? FinishedTowers(*target, SaveStore()) : std::vector<FinishedTower>{};
     size_t t = 0;
     const size_t defenders = rival ? rival->ListSoldiers.size() : 0;
     bh::Boss* boss = BossOf(Occupied_Island);
@@ -306,7 +315,8 @@ void MainGame::SoldierFell(GameObject* Soldier) {
 void MainGame::LowerLengthSoldiers(WarSide Side) {
     if (!WarIsOn() || WarDecided) return;
     if (Side == WarSide::Principal) {
-        if (Character* player = PrincipalCharacter.Get(); player && player->LengthSoldiers > 0) --player->LengthSoldiers;
+        if (Character* player = PrincipalCharacter.Get(); player && player->LengthSoldiers > 0)
+            --player->LengthSoldiers;
     } else if (Competitors* rival = RivalOf(Occupied_Island); rival && rival->LengthSoldiers > 0) {
         --rival->LengthSoldiers;
     }
@@ -317,7 +327,8 @@ void MainGame::ManageFightWithSoldier(GameObject* Rival, GameObject* Soldier) {
 }
 
 void MainGame::SearchSoldiers(GameObject* Rival) {
-    if (Competitors* rival = AsRival(Rival); rival && WarIsOn() && !WarDecided) rival->SearchSoldiers(ListSoldiers);
+    if (Competitors* rival = AsRival(Rival); rival && WarIsOn() && !WarDecided)
+        rival->SearchSoldiers(ListSoldiers);
 }
 
 bool MainGame::IsFight(const GameObject* Rival) const {
@@ -456,7 +467,8 @@ Routine MainGame::ManagePanelResult(float Timer, Handle<GameObject> Object, bool
     const bool won = Result == "Win";
     ManageSound(AS.Get(), won ? SoundClip::Clip_Win : SoundClip::Clip_Lose);
     if (auto* analytics = scene().FindService<Analytics>())
-        analytics->NewProgressionEvent(won ? ProgressionStatus::Complete : ProgressionStatus::Fail, Level().NameWorld);
+        analytics->NewProgressionEvent(won ? ProgressionStatus::Complete : ProgressionStatus::Fail,
+                                       Level().NameWorld);
 }
 
 // ============================== stand-ins ==============================
@@ -470,7 +482,8 @@ Routine MainGame::StandInRevenge() {
     if (launch)
         for (const Handle<Ground>& g : launch->ListGrounds)
             if (Ground* ground = g.Get(); ground && ground->Types == Ground::Type::Tower && ground->Building)
-                if (auto* b = ground->Building->GetComponent<Building>(); b && b->IsStanding()) towers.push_back(b);
+                if (auto* b = ground->Building->GetComponent<Building>(); b && b->IsStanding())
+                    towers.push_back(b);
     Handle<Bridge> bridge = BridgeOf(Soldiers_Launch);
     Handle<Competitors> rival = RivalOf(Occupied_Island);
     for (auto& t : towers) {
@@ -490,11 +503,13 @@ void MainGame::FinishHalfStoredWin() {
     const auto& islands = Level().Islands;
     for (size_t j = 1; j < islands.size(); ++j) {
         Island* island = IslandOf(islands[j]);
-        if (!island || store.GetString(SaveKeys::IslandState(island->Island_Name)) != SaveFlags::WasColonized) continue;
+        if (!island || store.GetString(SaveKeys::IslandState(island->Island_Name)) != SaveFlags::WasColonized)
+            continue;
         const std::string rival = SaveKeys::CompetitorsName(Level().NameWorld, static_cast<int>(j));
         Bridge* bridge = BridgeOf(islands[j - 1]);
         const bool dead = store.GetString(SaveKeys::CommanderState(rival)) == SaveFlags::Death;
-        const bool forever = !bridge || store.GetString(SaveKeys::BridgeUnlockedForever(bridge->Name)) == SaveFlags::True;
+        const bool forever =
+            !bridge || store.GetString(SaveKeys::BridgeUnlockedForever(bridge->Name)) == SaveFlags::True;
         if (dead && forever) continue;
         store.Group([&] {
             store.SetString(SaveKeys::CommanderState(rival), SaveFlags::Death);

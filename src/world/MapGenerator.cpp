@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "platform/core/Layers.h"
-#include "world/common/GameLayers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 #include "economy/Ground.h"
 #include "war/Bridge.h"
+#include "world/common/GameLayers.h"
 #include "world/common/Island.h"
 
 namespace bh {

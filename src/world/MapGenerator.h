@@ -19,7 +19,7 @@
 namespace bh {
 
 class MapGenerator : public Behaviour<MapGenerator> {
-public:
+  public:
     // ---- editor-set ----
     Handle<Texture> Point_Island;       // island roots and their numbers
     Handle<Texture> Point_Competitors;  // spawn points, by island number
@@ -86,7 +86,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     bool generated_ = false;
     Handle<GameObject> waterRoot_;
     Handle<GameObject> bridgeRoot_;

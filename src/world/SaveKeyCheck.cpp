@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/core/Scene.h"
+
 #include "world/Level.h"
 #include "world/LevelKeys.h"
 
@@ -33,7 +34,8 @@ size_t EditDistance(const std::string& a, const std::string& b, size_t limit) {
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 

@@ -1,14 +1,14 @@
 // The autopilot on the default level and on a level it cannot finish, and its report's forms.
 
-#include "autopilot/Autopilot.h"
+#include <numeric>
 
 #include <gtest/gtest.h>
 
-#include <numeric>
-
-#include "autopilot/Report.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+
+#include "autopilot/Autopilot.h"
+#include "autopilot/Report.h"
 #include "support/TempDir.h"
 #include "world/Level.h"
 #include "world/LevelCopy.h"
@@ -129,7 +129,8 @@ TEST_F(AutopilotOnTheDefaultLevel, BuysOnlyThePlotsItMeansTo) {
     const auto names = PlotNames();
     for (const std::string& plot : names.front())
         // A bought plot leaves its price, paid down to 0, behind; a free one never had one.
-        if (store.GetString(SaveKeys::GroundOwner(plot)) == SaveKeys::Principal && store.HasKey(SaveKeys::GroundPrice(plot)))
+        if (store.GetString(SaveKeys::GroundOwner(plot)) == SaveKeys::Principal &&
+            store.HasKey(SaveKeys::GroundPrice(plot)))
             ++bought;
     ASSERT_FALSE(run.islands.empty());
     EXPECT_EQ(bought, run.islands.front().plotsBought);
@@ -142,7 +143,8 @@ TEST(AutopilotAgainstARivalWithSoldiers, OutnumbersItAndWins) {
     testing::TempDir dir;
     AutopilotSettings s;
     s.save = dir.File("save.db");
-    s.seedLines = "set LengthSoldiersCompetitorsWorld011 int 12\nset FreeSoldiersCompetitorsWorld011 text Done\n";
+    s.seedLines =
+        "set LengthSoldiersCompetitorsWorld011 int 12\nset FreeSoldiersCompetitorsWorld011 text Done\n";
     std::ostringstream err;
     const RunReport run = RunAutopilot(s, err);
     EXPECT_EQ(run.status, 0) << run.message;
@@ -168,7 +170,8 @@ TEST(AutopilotUntilAll, TakesEveryIslandTheBossIncluded) {
     // The boss's island (3) was fought against the boss's whole health.
     EXPECT_EQ(run.islands[2].rivalSoldiersAtWar, 30);
     ASSERT_EQ(run.owners.size(), run.islands.size() + 1);
-    for (size_t i = 1; i < run.owners.size(); ++i) EXPECT_EQ(run.owners[i].state, SaveFlags::WasColonized) << i;
+    for (size_t i = 1; i < run.owners.size(); ++i)
+        EXPECT_EQ(run.owners[i].state, SaveFlags::WasColonized) << i;
 }
 
 // A level whose first bridge asks for more towers than its island has tower plots: the autopilot
@@ -177,9 +180,10 @@ TEST(AutopilotOnAnUnwinnableLevel, StopsAndNamesTheTargetItCannotMeet) {
     testing::LevelCopy copy;
     copy.Edit("level.json", R"("UnlockTowers": \[\s*1,)", "\"UnlockTowers\": [ 4,");
     const std::string out = copy.SaveFile() + ".out", err = copy.SaveFile() + ".err";
-    const int status = testing::Shell("BRIDGEHEAD_CONTENT_DIR=" + copy.content().string() + " " BRIDGEHEAD_BINARY
-                                      " autopilot --stall 30 --level " + copy.level().string() + " --save " +
-                                      copy.SaveFile() + " >" + out + " 2>" + err);
+    const int status =
+        testing::Shell("BRIDGEHEAD_CONTENT_DIR=" + copy.content().string() +
+                       " " BRIDGEHEAD_BINARY " autopilot --stall 30 --level " + copy.level().string() +
+                       " --save " + copy.SaveFile() + " >" + out + " 2>" + err);
     EXPECT_EQ(status, 1);
     const std::string message = testing::ReadFile(err);
     EXPECT_NE(message.find("no progress for 30 s of game time"), std::string::npos) << message;
@@ -258,8 +262,9 @@ TEST(AutopilotRunText, KeepsEveryFigureAcrossProcesses) {
 TEST(AutopilotRuns, PlaysEachSeedAndGathersTheirRuns) {
     testing::TempDir dir;
     const std::string report = dir.File("runs.json");
-    const int status = testing::Shell(std::string(BRIDGEHEAD_BINARY) + " autopilot --runs 3 --jobs 2 --seed 4 --report " +
-                                      report + " >" + dir.File("out.txt") + " 2>" + dir.File("err.txt"));
+    const int status =
+        testing::Shell(std::string(BRIDGEHEAD_BINARY) + " autopilot --runs 3 --jobs 2 --seed 4 --report " +
+                       report + " >" + dir.File("out.txt") + " 2>" + dir.File("err.txt"));
     EXPECT_EQ(status, 0) << testing::ReadFile(dir.File("err.txt"));
     const std::string json = testing::ReadFile(report);
     EXPECT_NE(json.find("\"seeds\": [4, 5, 6]"), std::string::npos) << json.substr(0, 200);

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "economy/Character.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Scene.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
 

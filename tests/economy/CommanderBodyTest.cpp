@@ -1,18 +1,19 @@
 // The player's commander and physics on the default level: his walk places him, nothing physics
 // does moves him. A stone pushing him out as he steps into it, a piece of rock or anything thrown
 // at him used to leave his body a velocity that nothing took away, and he slid off on his own.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 
-#include "economy/Character.h"
-#include "economy/Stone.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Scene.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+
+#include "economy/Character.h"
+#include "economy/Stone.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Counts the solid contacts his object receives, by the other side's object.
 class ContactCount : public Behaviour<ContactCount> {
-public:
+  public:
     std::function<bool(const GameObject&)> counts;
     int n = 0;
     void OnCollisionEnter(const Collision& c) override {
@@ -71,7 +72,9 @@ TEST(CommanderBody, AtTheIslandsEdgeNoPushMovesHimNorCarriesHimOffLand) {
     Rigidbody* box = nullptr;
     const Push pushes[] = {
         {"a heavy box thrown at him from inland",
-         [&](Level& t) { box = &t.Throw(t.At() + Vec3{0, 1, 3}, 15); },
+         [&](Level& t) {
+             box = &t.Throw(t.At() + Vec3{0, 1, 3}, 15);
+         },
          [&](Level&) {
              ASSERT_TRUE(box);
              EXPECT_GT(box->velocity().z, -10.0f) << "the box hit him";
@@ -82,7 +85,9 @@ TEST(CommanderBody, AtTheIslandsEdgeNoPushMovesHimNorCarriesHimOffLand) {
          },
          nullptr},
         {"a kick straight at his body",
-         [](Level& t) { t.player->Body()->AddForce({3, 0, -30}, ForceMode::VelocityChange); },
+         [](Level& t) {
+             t.player->Body()->AddForce({3, 0, -30}, ForceMode::VelocityChange);
+         },
          nullptr},
     };
     for (const Push& push : pushes) {
@@ -164,8 +169,9 @@ TEST(CommanderBody, ASmashedStoneGrowsBackBesideHimAndNeverAroundHim) {
     EXPECT_EQ(t.player->LengthBricks, 10);
 
     // Aimed at again, then walked through once the craft is over.
-    t.level.Script("stick -1 0 0.2\nuntil key LengthBrickPrincipal >= 20 timeout 5\n"
-                   "wait 1.5\nstick -1 0 0.15");
+    t.level.Script(
+        "stick -1 0 0.2\nuntil key LengthBrickPrincipal >= 20 timeout 5\n"
+        "wait 1.5\nstick -1 0 0.15");
     ASSERT_LT(PlanarDistance(t.At(), smashed->transform().position()), 1.0f)
         << "he stands in the stone's place";
     t.level.Frames(60 * 12);

@@ -1,21 +1,22 @@
 // The economy loop on the default level, driven headless as a scenario script drives it.
+#include <set>
+
 #include <gtest/gtest.h>
 
-#include "economy/Character.h"
-#include "economy/Ground.h"
-#include "economy/Stone.h"
 #include "platform/app/Scenario.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Widgets.h"
-
-#include <set>
 #include "platform/nav/Navigation.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
+
+#include "economy/Character.h"
+#include "economy/Ground.h"
+#include "economy/Stone.h"
 #include "support/DefaultLevel.h"
-#include "world/common/Island.h"
 #include "world/MainGame.h"
+#include "world/common/Island.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -24,7 +25,7 @@ namespace {
 // A headless game on the default level with its save in a temporary folder, started from the
 // progress `before` stores.
 class Game : public testing::DefaultLevel {
-public:
+  public:
     explicit Game(const std::function<void(Store&)>& before = {}) {
         if (before) before(store());
         Start();
@@ -57,10 +58,12 @@ public:
     }
     double Now() { return scene().time().Now(); }
     // Steers to `name` as a script's goto does, calling `each` after every frame on the way.
-    void WalkTo(const std::string& name, float distance, const std::function<void()>& each = [] {}) {
+    void WalkTo(
+        const std::string& name, float distance, const std::function<void()>& each = [] {}) {
         WalkTo(scene().Find(name)->transform().position(), distance, each);
     }
-    void WalkTo(Vec3 target, float distance, const std::function<void()>& each = [] {}) {
+    void WalkTo(
+        Vec3 target, float distance, const std::function<void()>& each = [] {}) {
         for (int i = 0; i < 60 * 60; ++i) {
             auto state = host().SteerTo(target, distance);
             if (state != ScenarioHost::GotoState::Moving) break;
@@ -127,8 +130,10 @@ TEST(Economy, LargeLoadSellsInOnePercentBatchesDownToTheShownBricks) {
     auto twenty = std::find(loads.begin(), loads.end(), 20);
     ASSERT_NE(twenty, loads.end());
     for (auto it = loads.begin(); it + 1 <= twenty; ++it) {
-        if (it + 1 == twenty) EXPECT_LE(*it - *(it + 1), 3);
-        else EXPECT_EQ(*it - *(it + 1), 3) << "at " << *it;
+        if (it + 1 == twenty)
+            EXPECT_LE(*it - *(it + 1), 3);
+        else
+            EXPECT_EQ(*it - *(it + 1), 3) << "at " << *it;
     }
     for (auto it = twenty; it + 1 != loads.end(); ++it) EXPECT_EQ(*it - *(it + 1), 1);
 }
@@ -170,7 +175,8 @@ TEST(Economy, PlotDrainsItsPriceInAboutASecondAndUnlocksInThePlayersColour) {
     EXPECT_EQ(g.store().GetString(SaveKeys::GroundOwner(plot->Name)), "Principal");
     EXPECT_TRUE(plot->ObjectUnlocked->activeSelf());
     EXPECT_FALSE(plot->ObjectLocked->activeSelf());
-    EXPECT_EQ(plot->Border->GetComponent<MeshRenderer>()->SharedMaterial.Get(), g.player().Original_Material.Get());
+    EXPECT_EQ(plot->Border->GetComponent<MeshRenderer>()->SharedMaterial.Get(),
+              g.player().Original_Material.Get());
 }
 
 TEST(Economy, TooLittleMoneyPaysWhatThereIs) {

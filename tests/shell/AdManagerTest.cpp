@@ -2,6 +2,7 @@
 
 #include "platform/app/Frame.h"
 #include "platform/core/Log.h"
+
 #include "shell/AdManager.h"
 
 namespace bh {

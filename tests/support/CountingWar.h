@@ -3,6 +3,7 @@
 // rival and the boss answer nothing (not boxing, no opponent, no health). Offer it with
 // WarServicesRef::Provide(scene, war, war).
 #include "platform/core/Component.h"
+
 #include "world/common/WarServices.h"
 
 namespace bh::testing {

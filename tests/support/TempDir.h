@@ -36,7 +36,9 @@ class TempDir {
 
     const std::string& path() const { return path_; }
     std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-    std::filesystem::path operator/(const std::string& rel) const { return std::filesystem::path(path_) / rel; }
+    std::filesystem::path operator/(const std::string& rel) const {
+        return std::filesystem::path(path_) / rel;
+    }
 
     // Writes a text file (folders made as needed) and returns its path.
     std::filesystem::path Write(const std::string& rel, const std::string& text) const {

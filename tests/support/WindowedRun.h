@@ -25,20 +25,21 @@ struct RunResult {
 // its own (from its process id), so concurrent runs look in different places. -noreset: by default
 // the server resets when its last client leaves, and a test that opens a second window in the
 // same run could meet it in the middle of that and find no display.
-inline const std::string kXvfb = "xvfb-run -a -n " + std::to_string(100 + (getpid() % 400) * 8) +
-                                 " -s '-screen 0 1280x1024x24 -noreset'";
+inline const std::string kXvfb =
+    "xvfb-run -a -n " + std::to_string(100 + (getpid() % 400) * 8) + " -s '-screen 0 1280x1024x24 -noreset'";
 
 // The environment of a windowed run: leak checks are off in the child, whose libraries (X, the GL
 // driver) keep what they allocate until exit; the settings live in <dir>/config.
 inline std::string WindowedEnv(const TempDir& dir) {
-    return " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + (dir / "config").string() + " ";
+    return " env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+           (dir / "config").string() + " ";
 }
 
 // The game's binary with `args` and the test's save, after `prefix` (a display to run on).
 inline RunResult Bridgehead(const std::string& prefix, const std::string& args, const TempDir& dir) {
     const std::string errFile = (dir / "stderr.txt").string();
-    const std::string cmd = prefix + WindowedEnv(dir) + std::string(BRIDGEHEAD_BINARY) + " " + args + " --save " +
-                            (dir / "save.db").string() + " >/dev/null 2>" + errFile;
+    const std::string cmd = prefix + WindowedEnv(dir) + std::string(BRIDGEHEAD_BINARY) + " " + args +
+                            " --save " + (dir / "save.db").string() + " >/dev/null 2>" + errFile;
     const int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(errFile)};
 }

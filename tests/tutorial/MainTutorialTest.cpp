@@ -54,7 +54,8 @@ TEST(TutorialCounter, CountsTheStepsFromOneToNine) {
     const struct {
         int step;
         const char* text;
-    } cases[] = {{MainTutorial::Stone, "1 / 9"}, {MainTutorial::Tower, "4 / 9"}, {MainTutorial::RewardModel, "9 / 9"}};
+    } cases[] = {
+        {MainTutorial::Stone, "1 / 9"}, {MainTutorial::Tower, "4 / 9"}, {MainTutorial::RewardModel, "9 / 9"}};
     for (const auto& c : cases) EXPECT_EQ(MainTutorial::CounterText(c.step), c.text) << c.step;
 }
 
@@ -115,7 +116,8 @@ TEST_F(Tutorial, TheStoneStepHoldsThePlayerShowsOneStoneOfItsPlotAndItsButtonFre
     ASSERT_FALSE(ads->AndroidInterstitialID.empty());
     const int unit = ads->LengthAndroidInterstitial;
     ASSERT_TRUE(level.host().Press("Valid_Button") == std::nullopt);
-    EXPECT_EQ(ads->LengthAndroidInterstitial, (unit + 1) % static_cast<int>(ads->AndroidInterstitialID.size()))
+    EXPECT_EQ(ads->LengthAndroidInterstitial,
+              (unit + 1) % static_cast<int>(ads->AndroidInterstitialID.size()))
         << "the first confirmation asks for an interstitial";
     EXPECT_FALSE(player->StopMove);
     EXPECT_FALSE(Shown("PanelTutorial"));

@@ -76,10 +76,12 @@ TEST(TutorialSwitch, TheProgramPlaysTheLevelsSwitchAndAScriptsOwn) {
         const std::string script = dir.File("s" + std::to_string(n++) + ".txt");
         std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless " + c.flags + " --save " + save;
         if (*c.script) {
-            testing::WriteFile(script, std::string(c.script) + "expect key ActiveTutorial == " + c.stored + "\n");
+            testing::WriteFile(script,
+                               std::string(c.script) + "expect key ActiveTutorial == " + c.stored + "\n");
             cmd += " --script " + script;
         }
-        ASSERT_EQ(std::system((cmd + " 2>" + dir.File("err.txt")).c_str()), 0) << testing::ReadFile(dir.File("err.txt"));
+        ASSERT_EQ(std::system((cmd + " 2>" + dir.File("err.txt")).c_str()), 0)
+            << testing::ReadFile(dir.File("err.txt"));
         std::string get = std::string(BRIDGEHEAD_BINARY) + " save get ActiveTutorial --save " + save + " >" +
                           dir.File("out.txt");
         ASSERT_EQ(std::system(get.c_str()), 0);
@@ -91,7 +93,8 @@ TEST(TutorialSwitch, TheProgramPlaysTheLevelsSwitchAndAScriptsOwn) {
     std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --script " + script + " --save " +
                       dir.File("u.db") + " 2>" + dir.File("err.txt");
     EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_NE(testing::ReadFile(dir.File("err.txt")).find("unknown.txt:1: unknown command 'weather'"), std::string::npos);
+    EXPECT_NE(testing::ReadFile(dir.File("err.txt")).find("unknown.txt:1: unknown command 'weather'"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ TEST_F(GuideMarker, AGoalOffTheScreenPinsItToTheEdgeWithTheArrowTowardItAndTheWh
     const float w = static_cast<float>(Camera::ScreenWidth()), h = static_cast<float>(Camera::ScreenHeight());
     const struct {
         const char* where;
-        Vec3 offset;       // from the player
-        float arrow;       // the arrow's turn on the screen, counter-clockwise from up
-        char edge;         // l, r, t, b
+        Vec3 offset;  // from the player
+        float arrow;  // the arrow's turn on the screen, counter-clockwise from up
+        char edge;    // l, r, t, b
     } cases[] = {
         {"far to the right", {150, 0, 0}, -90, 'r'},
         {"far to the left", {-150, 0, 0}, 90, 'l'},
@@ -81,10 +81,18 @@ TEST_F(GuideMarker, AGoalOffTheScreenPinsItToTheEdgeWithTheArrowTowardItAndTheWh
         ASSERT_TRUE(Marker().OffScreen());
         const Vec2 m = Margins(), p = Marker().Position;
         switch (c.edge) {
-            case 'l': EXPECT_FLOAT_EQ(p.x, m.x); break;
-            case 'r': EXPECT_FLOAT_EQ(p.x, w - m.x); break;
-            case 't': EXPECT_FLOAT_EQ(p.y, h - m.y); break;
-            case 'b': EXPECT_FLOAT_EQ(p.y, m.y); break;
+            case 'l':
+                EXPECT_FLOAT_EQ(p.x, m.x);
+                break;
+            case 'r':
+                EXPECT_FLOAT_EQ(p.x, w - m.x);
+                break;
+            case 't':
+                EXPECT_FLOAT_EQ(p.y, h - m.y);
+                break;
+            case 'b':
+                EXPECT_FLOAT_EQ(p.y, m.y);
+                break;
         }
         EXPECT_EQ(Distance(), std::to_string(static_cast<int>(PlanarDistance(at, from))) + " m");
         float turn = Marker().Direction->transform().localEulerAngles().z;

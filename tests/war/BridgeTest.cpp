@@ -25,9 +25,9 @@ namespace {
 
 // The first bridge (from the home island: 1 tower, 3 plots, 2 soldiers) and what it counts.
 constexpr const char* kBridge = "ObjectWorld0155";
-constexpr const char* kTower = "ObjectWorld0154";               // a home tower plot, for sale
+constexpr const char* kTower = "ObjectWorld0154";                       // a home tower plot, for sale
 constexpr const char* kPlots[] = {"ObjectWorld011", "ObjectWorld012"};  // home plots for sale
-constexpr const char* kFreePlot = "ObjectWorld0150";            // a free home plot
+constexpr const char* kFreePlot = "ObjectWorld0150";                    // a free home plot
 // The second bridge starts from the first rival's island (1 tower, 4 plots, 4 soldiers).
 constexpr const char* kRivalBridge = "ObjectWorld0161";
 constexpr const char* kRivalTower = "ObjectWorld015";
@@ -68,7 +68,9 @@ struct Bridges : ::testing::Test {
         Text* t = o ? o->GetComponentInChildren<Text>(true) : nullptr;
         return t ? t->Value : "<none>";
     }
-    std::string Labels(Bridge& b) { return Label(b.TM_Tower) + " " + Label(b.TM_Ground) + " " + Label(b.TM_Soldier); }
+    std::string Labels(Bridge& b) {
+        return Label(b.TM_Tower) + " " + Label(b.TM_Ground) + " " + Label(b.TM_Soldier);
+    }
     bool PanelOpen() { return level.game().PanelBridgeInfo->activeSelf(); }
     float Fill(const Handle<GameObject>& bar) { return bar->GetComponent<Image>()->fillAmount(); }
     // Whether a path leads from the home island across the first bridge to the first rival's island.
@@ -83,7 +85,8 @@ struct Bridges : ::testing::Test {
 
 TEST_F(Bridges, ANewGameStoresEveryBridgeLockedAndLabelsWhatEachIslandStillNeeds) {
     StartWith();
-    for (const char* b : {kBridge, kRivalBridge, "ObjectWorld0167", "ObjectWorld0173"}) EXPECT_EQ(State(b), "Locked") << b;
+    for (const char* b : {kBridge, kRivalBridge, "ObjectWorld0167", "ObjectWorld0173"})
+        EXPECT_EQ(State(b), "Locked") << b;
     EXPECT_EQ(Labels(First()), "0/1 0/3 0/2");
     EXPECT_EQ(Labels(BridgeNumber(1)), "0/1 0/4 0/4");
     EXPECT_TRUE(First().ObjectLocked->activeSelf());

@@ -72,11 +72,13 @@ TEST(SoldiersOnTheLevel, CrossTheFirstBridgeInTheirColoursAndDuel) {
     int frames = 0;
     while (!s.CheckBridge && frames++ < 60 * 40) level.Frames(1);
     ASSERT_TRUE(s.CheckBridge) << "the soldier crossed the bridge's deck";
-    EXPECT_LT(PlanarDistance(de->transform().position(), defenderAt), 0.01f) << "the defender waited till then";
+    EXPECT_LT(PlanarDistance(de->transform().position(), defenderAt), 0.01f)
+        << "the defender waited till then";
     while ((so || de) && frames++ < 60 * 80) level.Frames(1);
     if (so && de)  // where the duel stalled, to see what stands between them
-        ADD_FAILURE() << "left at x " << so->transform().position().x << " and " << de->transform().position().x
-                      << ", path status " << int(so->GetComponent<NavAgent>()->PathStatus());
+        ADD_FAILURE() << "left at x " << so->transform().position().x << " and "
+                      << de->transform().position().x << ", path status "
+                      << int(so->GetComponent<NavAgent>()->PathStatus());
     EXPECT_FALSE(so);
     EXPECT_FALSE(de);
     EXPECT_EQ(war.Principal, 0);

@@ -164,8 +164,11 @@ struct Timers {
 };
 
 TEST_F(Field, EveryDuelEndsWithBothRemovedAndBothCountsOneLowerOnce) {
-    const Timers table[] = {{0, 0, 0, 0},     {0.3f, 0.5f, 0.3f, 0.5f}, {1.5f, 0.1f, 0.05f, 2.0f},
-                            {0.1f, 2.0f, 1.0f, 0}, {0.6f, 0.6f, 0.6f, 0.6f}};
+    const Timers table[] = {{0, 0, 0, 0},
+                            {0.3f, 0.5f, 0.3f, 0.5f},
+                            {1.5f, 0.1f, 0.05f, 2.0f},
+                            {0.1f, 2.0f, 1.0f, 0},
+                            {0.6f, 0.6f, 0.6f, 0.6f}};
     float x = -30;
     int duels = 0;
     for (const Timers& t : table) {
@@ -184,7 +187,8 @@ TEST_F(Field, EveryDuelEndsWithBothRemovedAndBothCountsOneLowerOnce) {
         bool boxedWithinReach = false;
         ASSERT_TRUE(RunUntil(30, [&] {
             if (so && de && s.InFight && !boxedWithinReach)
-                boxedWithinReach = PlanarDistance(so->transform().position(), de->transform().position()) <= 1.0f;
+                boxedWithinReach =
+                    PlanarDistance(so->transform().position(), de->transform().position()) <= 1.0f;
             return !so && !de;
         })) << "both fighters are removed";
         EXPECT_TRUE(boxedWithinReach) << "the duel began within 1";
@@ -292,7 +296,8 @@ TEST_F(Field, ASoldierSentToTheRivalLeavesItsDefenderAndDiesAfterTwoBlows) {
         EXPECT_FALSE(de) << "the defender it leaves vanishes";
         EXPECT_EQ(war->Opponent, 4) << "without changing the rival's count";
         ASSERT_EQ(Splats().size(), splatsBefore + 1);
-        EXPECT_EQ(ColourOf(Splats().back()), rivalColour.Color) << "the defender's splat is in the rival's colour";
+        EXPECT_EQ(ColourOf(Splats().back()), rivalColour.Color)
+            << "the defender's splat is in the rival's colour";
         EXPECT_EQ(s.TypeValue(), "Captain");
         ASSERT_TRUE(RunUntil(20, [&] { return war->Fights > 0; })) << "it reaches the rival";
         EXPECT_LE(PlanarDistance(so->transform().position(), rival->transform().position()), 1.0f);
@@ -302,7 +307,8 @@ TEST_F(Field, ASoldierSentToTheRivalLeavesItsDefenderAndDiesAfterTwoBlows) {
         EXPECT_EQ(war->Fights, 1);
         EXPECT_EQ(war->Searches, 1) << "the rival picks its next opponent";
         EXPECT_EQ(war->Decisions, 1);
-        EXPECT_EQ(ColourOf(Splats().back()), playerColour.Color) << "the soldier's splat is in the player's colour";
+        EXPECT_EQ(ColourOf(Splats().back()), playerColour.Color)
+            << "the soldier's splat is in the player's colour";
     }
 }
 
@@ -413,7 +419,9 @@ TEST_F(Field, AfterAWonDefenceDefendersWalkHomeAndVanishOrVanishAtOnceWithNoTowe
     EXPECT_EQ(walker.CurrentClip(), soldier::Clip::Run);
     float closest = 1e9f;
     ASSERT_TRUE(RunUntil(20, [&] {
-        if (w) closest = std::fmin(closest, PlanarDistance(w->transform().position(), plot.transform().position()));
+        if (w)
+            closest =
+                std::fmin(closest, PlanarDistance(w->transform().position(), plot.transform().position()));
         return !w;
     }));
     EXPECT_LE(closest, 3.2f) << "it vanishes at its tower, not on the way";

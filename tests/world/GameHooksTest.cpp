@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+
 #include "world/GameHooks.h"
 #include "world/common/GameLayers.h"
 

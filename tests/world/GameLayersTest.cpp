@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Layers.h"
+
 #include "world/common/GameLayers.h"
 
 namespace bh {

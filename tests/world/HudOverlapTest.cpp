@@ -71,7 +71,8 @@ TEST(HudOverlap, TheBarsOfMissingBricksKeepClearOfTheTutorialDialogue) {
         const ScreenRect box = RectOf(*tutorial->PanelDialogue);
         for (GameObject* bar : {level.game().Bar_Tower.Get(), level.game().Bar_Bridge.Get()}) {
             const ScreenRect r = RectOf(*bar);
-            EXPECT_FALSE(Overlap(r, box)) << bar->name() << " " << Describe(r) << " on the dialogue " << Describe(box);
+            EXPECT_FALSE(Overlap(r, box))
+                << bar->name() << " " << Describe(r) << " on the dialogue " << Describe(box);
             // Still on the screen.
             EXPECT_GE(r.y, 0.0f);
             EXPECT_LE(r.y + r.height, static_cast<float>(s.h));

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
 
-#include "economy/Ground.h"
+#include <gtest/gtest.h>
+
 #include "platform/core/Scene.h"
+
+#include "economy/Ground.h"
 #include "support/TempDir.h"
 #include "world/Level.h"
 #include "world/LevelKeys.h"
@@ -71,7 +72,8 @@ TEST(LevelKeys, TwoObjectsOnOneKeyAreNamedWithTheKey) {
         {"a plot named like a game-wide key", [](LoadedLevel& l) { l.PlotAt(0, 0).Name = "Money"; }, "Money",
          "the game", "plot Money"},
         {"a plot whose price falls on another plot's state",
-         [](LoadedLevel& l) { l.PlotAt(0, 0).Name = l.PlotAt(0, 1).Name + "Price"; }, "Price\"", "plot", "plot"},
+         [](LoadedLevel& l) { l.PlotAt(0, 0).Name = l.PlotAt(0, 1).Name + "Price"; }, "Price\"", "plot",
+         "plot"},
         {"a barn animal named like a plot",
          [](LoadedLevel& l) {
              GameObject& cow = l.scene.CreateObject(l.PlotAt(3, 2).Name);

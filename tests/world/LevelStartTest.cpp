@@ -1,26 +1,26 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "platform/core/Scene.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"
-#include "platform/core/Scene.h"
-#include "platform/nav/NavObstacle.h"
-#include "platform/ui/Widgets.h"
-#include "platform/store/Store.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "support/TempDir.h"
 #include "war/Boss.h"
 #include "war/Bridge.h"
-#include "world/common/Island.h"
-#include "world/common/IslandRules.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
+#include "world/common/Island.h"
+#include "world/common/IslandRules.h"
 #include "world/common/SaveKeys.h"
 
 namespace bh {
@@ -58,7 +58,8 @@ TEST(LevelStart, FirstStartStoresEveryPlotPriceOwnerAndBridge) {
         auto prices = DrawUpPrices(plots, {l.MinPriceNormalGround[i], l.MaxPriceNormalGround[i]},
                                    {l.MinPriceStoneGround[i], l.MaxPriceStoneGround[i]},
                                    {l.MinPriceTowerGround[i], l.MaxPriceTowerGround[i]});
-        std::string owner = i == 0 ? "Principal" : SaveKeys::CompetitorsName(l.NameWorld, static_cast<int>(i));
+        std::string owner =
+            i == 0 ? "Principal" : SaveKeys::CompetitorsName(l.NameWorld, static_cast<int>(i));
         EXPECT_EQ(island.OriginalOwner, owner);
         EXPECT_EQ(island.Island_Name, i == 0 ? "" : "Island" + std::to_string(i + 1) + "World01");
         for (size_t k = 0; k < island.ListGrounds.size(); ++k) {
@@ -76,8 +77,10 @@ TEST(LevelStart, FirstStartStoresEveryPlotPriceOwnerAndBridge) {
             }
         }
     }
-    for (auto& b : l.Bridge) EXPECT_EQ(s.GetString(SaveKeys::BridgeState(b->GetComponent<Bridge>()->Name)), "Locked");
-    for (std::string n : {std::string("Principal"), std::string("CompetitorsWorld011"), std::string("CompetitorsWorld014")}) {
+    for (auto& b : l.Bridge)
+        EXPECT_EQ(s.GetString(SaveKeys::BridgeState(b->GetComponent<Bridge>()->Name)), "Locked");
+    for (std::string n :
+         {std::string("Principal"), std::string("CompetitorsWorld011"), std::string("CompetitorsWorld014")}) {
         EXPECT_EQ(s.GetString(SaveKeys::FreeSoldiers(n)), "Done") << n;
         EXPECT_TRUE(s.HasKey(SaveKeys::LengthSoldiers(n))) << n;
     }
@@ -130,7 +133,8 @@ TEST(LevelStart, PricesAreDrawnOncePerSave) {
         LevelRun run(dir);
         run.Start();
         for (auto& e : run.store->Entries())
-            if (e.key.ends_with("Price") && KindOf(e.value) == StoreKind::Int) first[e.key] = std::get<int32_t>(e.value);
+            if (e.key.ends_with("Price") && KindOf(e.value) == StoreKind::Int)
+                first[e.key] = std::get<int32_t>(e.value);
     }
     ASSERT_FALSE(first.empty());
     LevelRun again(dir);
@@ -190,7 +194,8 @@ TEST(LevelStart, HandOverGivesTheOwnedPlotsToThePlayer) {
         if (g->Free) {
             EXPECT_EQ(run.store->GetString(SaveKeys::GroundOwner(g->Name)), "Principal") << g->Name;
         } else {
-            EXPECT_FALSE(run.store->HasKey(SaveKeys::GroundOwner(g->Name))) << "locked plots stay as they are";
+            EXPECT_FALSE(run.store->HasKey(SaveKeys::GroundOwner(g->Name)))
+                << "locked plots stay as they are";
         }
     }
 }
@@ -276,14 +281,19 @@ TEST(LevelStart, BrokenContentStopsBeforeTheSave) {
         {"missing picture", [](const fs::path& c) { fs::remove(c / "levels/default/Map_Texture.png"); },
          "Map_Texture.png"},
         {"field of the wrong kind",
-         [&](const fs::path& c) { edit(c / "levels/default/level.json", "\"OffSet\": 8.0", "\"OffSet\": \"wide\""); },
+         [&](const fs::path& c) {
+             edit(c / "levels/default/level.json", "\"OffSet\": 8.0", "\"OffSet\": \"wide\"");
+         },
          "field \"OffSet\""},
         {"unknown template",
-         [&](const fs::path& c) { edit(c / "levels/default/level.json", "\"Commander Boss\"", "\"Commander Bos\""); },
+         [&](const fs::path& c) {
+             edit(c / "levels/default/level.json", "\"Commander Boss\"", "\"Commander Bos\"");
+         },
          "Commander Bos"},
         {"level record array shorter than the islands",
          [&](const fs::path& c) {
-             edit(c / "levels/default/level.json", "\"SoldierPrice\": [\n        100,", "\"SoldierPrice\": [");
+             edit(c / "levels/default/level.json", "\"SoldierPrice\": [\n        100,",
+                  "\"SoldierPrice\": [");
          },
          "SoldierPrice"},
     };
@@ -322,7 +332,8 @@ TEST(LevelCheck, SummarisesTheDefaultLevel) {
     EXPECT_NE(out.find("5 islands, 4 bridges"), std::string::npos) << out;
     EXPECT_NE(out.find("island 3 (Boss)"), std::string::npos) << out;
     EXPECT_NE(out.find("towers 1, plots 3, soldiers 2"), std::string::npos) << out;
-    EXPECT_EQ(Shell(std::string(BRIDGEHEAD_BINARY) + " level check " + dir.File("nothing") + " 2>/dev/null"), 2);
+    EXPECT_EQ(Shell(std::string(BRIDGEHEAD_BINARY) + " level check " + dir.File("nothing") + " 2>/dev/null"),
+              2);
 }
 
 }  // namespace

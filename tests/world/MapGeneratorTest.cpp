@@ -12,9 +12,9 @@
 #include "support/TempDir.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
-#include "world/common/Island.h"
 #include "world/MapGenerator.h"
 #include "world/common/GameLayers.h"
+#include "world/common/Island.h"
 
 namespace bh {
 namespace {
@@ -37,7 +37,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 // Templates in a scene of their own (below an inactive holder, as the content library keeps
 // them), a generator in the game scene, and pictures written pixel by pixel.
 class MapGeneratorTest : public ::testing::Test {
-protected:
+  protected:
     MapGeneratorTest() {
         GameLayers::Register();  // as the game does with its components: islands' masks are named layers
         GameObject& holder = templates.CreateObject("Templates", nullptr, false);
@@ -314,7 +314,7 @@ TEST_F(MapGeneratorTest, CheckInputNamesEachFieldALevelMustSet) {
 }
 
 class Woken : public Behaviour<Woken> {
-public:
+  public:
     bool awake = false;
     void Awake() override { awake = true; }
 };

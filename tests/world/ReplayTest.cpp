@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/SceneHash.h"
 #include "platform/app/SaveCommand.h"
+#include "platform/core/SceneHash.h"
 #include "platform/store/Store.h"
 
 #include "support/DefaultLevel.h"

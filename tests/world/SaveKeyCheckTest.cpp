@@ -15,7 +15,7 @@ TEST(SaveKeyCheck, KnowsTheDefaultLevelsKeysAndNamesTheNearest) {
     const Case cases[] = {
         {"Money", std::nullopt},
         {"Tutorial", std::nullopt},
-        {"FreeSoldiersPrincipal", std::nullopt},          // per commander
+        {"FreeSoldiersPrincipal", std::nullopt},           // per commander
         {"LengthBrickCompetitorsWorld011", std::nullopt},  // a rival's, by the level's names
         {"Mony", "did you mean 'Money'?"},
         {"money", "did you mean 'Money'?"},

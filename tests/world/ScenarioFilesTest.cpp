@@ -1,9 +1,8 @@
 // The scenario scripts in tests/scenarios run through the real program, as QA runs them.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "support/TempDir.h"
 
@@ -49,7 +48,9 @@ TEST_P(ScenarioFilesSeeded, EveryScriptHoldsWhateverTheSeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScenarioFiles, ScenarioFilesSeeded, ::testing::Range(1, 6),
-                         [](const ::testing::TestParamInfo<int>& info) { return "seed" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
 
 TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
     testing::TempDir tmp;
@@ -61,7 +62,8 @@ TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
     const Case cases[] = {
         {"set Money int 0\nwait 0.5\nexpect key Money == 5\n", 1, "s.txt:3: expect key Money == 5: found 0"},
         // A key the save does not hold has no value: a misspelt name never passes.
-        {"expect key NoSuchKey == 0\n", 1, "s.txt:1: expect key NoSuchKey == 0: no key of that name in the save"},
+        {"expect key NoSuchKey == 0\n", 1,
+         "s.txt:1: expect key NoSuchKey == 0: no key of that name in the save"},
         {"until key NoSuchKey == 0 timeout 0.5\n", 1,
          "s.txt:1: until key NoSuchKey == 0: timed out after 0.5 s; found no key of that name in the save"},
         {"expect key NoSuchKey absent\n", 0, ""},
@@ -70,15 +72,17 @@ TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {
         {"wait 0.1\nset Money int 5\n", 2, "s.txt:2: 'set' lines come before every other command"},
         {"until object Nowhere active timeout 0.5\n", 1,
          "s.txt:1: until object Nowhere active: timed out after 0.5 s; found no object of that name"},
-        {"restart level /nonexistent/level\n", 2, "s.txt:1: restart level /nonexistent/level: the level did not start again"},
+        {"restart level /nonexistent/level\n", 2,
+         "s.txt:1: restart level /nonexistent/level: the level did not start again"},
         // Another level folder (here the default one, named by its path) on the same, seeded save.
-        {"set Money int 7\nrestart level " BRIDGEHEAD_CONTENT_DIR "/levels/default\nexpect key Money == 7\n", 0, ""},
+        {"set Money int 7\nrestart level " BRIDGEHEAD_CONTENT_DIR "/levels/default\nexpect key Money == 7\n",
+         0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         testing::WriteFile(tmp.File("s.txt"), c.script);
-        std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --script " + tmp.File("s.txt") + " --save " +
-                          tmp.File("save.db") + " 2>" + tmp.File("err.txt");
+        std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --script " + tmp.File("s.txt") +
+                          " --save " + tmp.File("save.db") + " 2>" + tmp.File("err.txt");
         EXPECT_EQ(Shell(cmd), c.status);
         std::string err = testing::ReadFile(tmp.File("err.txt"));
         EXPECT_NE(err.find(c.says), std::string::npos) << err;

@@ -51,8 +51,8 @@ pid_t StartGame(const std::string& script, const std::string& path) {
     pid_t child = fork();
     if (child == 0) {
         if (!freopen("/dev/null", "w", stderr)) _exit(127);
-        execl(BRIDGEHEAD_BINARY, BRIDGEHEAD_BINARY, "--headless", "--script", script.c_str(), "--save", path.c_str(),
-              static_cast<char*>(nullptr));
+        execl(BRIDGEHEAD_BINARY, BRIDGEHEAD_BINARY, "--headless", "--script", script.c_str(), "--save",
+              path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return child;
@@ -78,9 +78,11 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
     int firstStatus = 0;
     waitpid(first, &firstStatus, 0);
     ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << "the war did not run through";
-    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    const auto wholeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole war in " + std::to_string(wholeMs.count()) + " ms");
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", a whole war in " + std::to_string(wholeMs.count()) +
+                 " ms");
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> killAfterMs(0, static_cast<int>(wholeMs.count() * 3));
 
@@ -112,8 +114,9 @@ TEST(WarKill, EveryKillThroughAWarLeavesItWonWholeOrStillToWin) {
         const bool dead = store->GetString(SaveKeys::CommanderState(kRival)) == SaveFlags::Death;
         const bool forever = store->GetString(SaveKeys::BridgeUnlockedForever(kBridge)) == SaveFlags::True;
         if (colonized || dead || forever) {
-            ASSERT_TRUE(colonized && dead && forever) << "part of a win: colonized " << colonized << ", rival dead "
-                                                      << dead << ", bridge unlocked for good " << forever;
+            ASSERT_TRUE(colonized && dead && forever)
+                << "part of a win: colonized " << colonized << ", rival dead " << dead
+                << ", bridge unlocked for good " << forever;
             ASSERT_EQ(store->GetInt(SaveKeys::StartWar), 0);
             ASSERT_EQ(store->GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 2);
             ++won;

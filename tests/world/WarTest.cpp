@@ -20,8 +20,8 @@
 #include "economy/Ground.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
-#include "war/Bridge.h"
 #include "war/Boss.h"
+#include "war/Bridge.h"
 #include "war/Building.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
@@ -108,8 +108,12 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     }
     EXPECT_TRUE(Active(game().Panel_Fight));
     // The versus panel: both commanders' pictures over their soldier counts.
-    auto sprite = [](const Handle<GameObject>& o) { return o ? o->GetComponent<Image>()->Sprite : std::string("-"); };
-    auto text = [](const Handle<GameObject>& o) { return o ? o->GetComponent<Text>()->Value : std::string("-"); };
+    auto sprite = [](const Handle<GameObject>& o) {
+        return o ? o->GetComponent<Image>()->Sprite : std::string("-");
+    };
+    auto text = [](const Handle<GameObject>& o) {
+        return o ? o->GetComponent<Text>()->Value : std::string("-");
+    };
     ASSERT_TRUE(game().PrincipalCharacter->Icon && Rival()->Icon);
     EXPECT_EQ(sprite(game().Soldiers_IconFight_01), game().PrincipalCharacter->Icon->Name());
     EXPECT_EQ(sprite(game().Soldiers_IconFight_02), Rival()->Icon->Name());
@@ -349,11 +353,13 @@ struct BossWar : ::testing::Test {
     // boss has `health` and the player `soldiers`.
     void StartWith(int soldiers, int health) {
         const LevelGenerator& record = level.game().Level();
-        while (boss < record.TypeCharacters.size() && record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
+        while (boss < record.TypeCharacters.size() &&
+               record.TypeCharacters[boss] != LevelGenerator::TypeCharacter::Boss)
             ++boss;
         ASSERT_LT(boss, record.TypeCharacters.size()) << "the default level has a boss island";
         Store& s = level.store();
-        for (size_t i = 1; i < boss; ++i) s.SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
+        for (size_t i = 1; i < boss; ++i)
+            s.SetString(SaveKeys::IslandState(IslandNameOf(record, i)), SaveFlags::WasColonized);
         const std::string bridge = level.game().Level().Bridge[boss - 1]->GetComponent<Bridge>()->Name;
         s.SetString(SaveKeys::BridgeState(bridge), SaveFlags::Unlocked);
         s.SetString(SaveKeys::StatusBuilding(bridge), SaveFlags::Complete);
@@ -367,7 +373,8 @@ struct BossWar : ::testing::Test {
         level.game().StartWar(level.game().Level().Bridge[boss - 1].Get());
     }
     bool UntilStartWarIs(int value, int seconds) {
-        for (int f = 0; f < seconds * kFrames && level.store().GetInt(SaveKeys::StartWar) != value; ++f) level.Frames(1);
+        for (int f = 0; f < seconds * kFrames && level.store().GetInt(SaveKeys::StartWar) != value; ++f)
+            level.Frames(1);
         return level.store().GetInt(SaveKeys::StartWar) == value;
     }
 };
@@ -387,7 +394,10 @@ TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland
         EXPECT_NEAR(PlanarDistance(points[i], at), i < 5 ? 2.0f : 3.0f, 1e-3f) << "point " << i;
     auto angle = [&](size_t i, size_t j) {
         Vec3 a = points[i] - at, b = points[j] - at;
-        return std::acos(std::clamp((a.x * b.x + a.z * b.z) / std::sqrt((a.x * a.x + a.z * a.z) * (b.x * b.x + b.z * b.z)), -1.0f, 1.0f)) * 57.29578f;
+        return std::acos(std::clamp(
+                   (a.x * b.x + a.z * b.z) / std::sqrt((a.x * a.x + a.z * a.z) * (b.x * b.x + b.z * b.z)),
+                   -1.0f, 1.0f)) *
+               57.29578f;
     };
     EXPECT_NEAR(angle(0, 1), 72, 0.5f);
     EXPECT_NEAR(angle(5, 6), 180, 0.5f);
@@ -398,7 +408,8 @@ TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland
     EXPECT_EQ(level.store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
     const std::string owner = SaveKeys::CompetitorsName(game.Level().NameWorld, static_cast<int>(boss));
     EXPECT_EQ(level.store().GetString(SaveKeys::CommanderState(owner)), SaveFlags::Death);
-    EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 2) << "the two beyond its health survive";
+    EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 2)
+        << "the two beyond its health survive";
     EXPECT_FALSE(game.PrincipalCharacter->StopMove);
 }
 
@@ -409,7 +420,8 @@ TEST_F(BossWar, ABossThatOutlastsHisSoldiersBlowsUpTheBridgeAndIsWholeAgain) {
     ASSERT_NE(Boss(), nullptr);
     EXPECT_EQ(Boss()->Health, 4);
     const std::string bridge = level.game().Level().Bridge[boss - 1]->GetComponent<Bridge>()->Name;
-    EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(bridge)), "") << "the site counts as unbuilt at once";
+    EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(bridge)), "")
+        << "the site counts as unbuilt at once";
     EXPECT_TRUE(level.game().PrincipalCharacter->StopMove) << "until the bridge blows";
     for (int f = 0; f < 60 * kFrames && level.game().PrincipalCharacter->StopMove; ++f) level.Frames(1);
     EXPECT_FALSE(level.game().PrincipalCharacter->StopMove) << "the blast ended the war";

@@ -80,7 +80,8 @@ void LimbPose::LateUpdate() {
         if (GameObject* o = LimbField(i).Get())
             o->transform().SetLocalRotation(rest_[i] * Quat::AngleAxis(angle[i], Vec3::Right()));
     if (GameObject* b = Body.Get())
-        b->transform().SetLocalPosition(bodyRest_ + Vec3{0, std::fabs(std::sin(phase_)) * 0.06f * amount_, 0});
+        b->transform().SetLocalPosition(bodyRest_ +
+                                        Vec3{0, std::fabs(std::sin(phase_)) * 0.06f * amount_, 0});
 }
 
 }  // namespace bh

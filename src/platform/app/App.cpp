@@ -7,12 +7,12 @@
 
 #include "platform/app/Flags.h"
 #include "platform/app/Frame.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/app/SessionHost.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 namespace bh {
@@ -52,7 +52,8 @@ using Refusal = std::optional<std::string>;
 // Options when the run needs to know it).
 FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<AppSwitch>& switches = {}) {
     FlagTable flags{
-        {"--headless", "", "run without a window, at a fixed frame step of 1/60 s (with --seconds or --script)",
+        {"--headless", "",
+         "run without a window, at a fixed frame step of 1/60 s (with --seconds or --script)",
          TakeSwitch(o.headless)},
         {"--seconds", "S", "(headless) run S seconds of game time, then quit",
          [&o](const std::string& v) -> Refusal {
@@ -63,7 +64,8 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
              o.seconds = s;
              return std::nullopt;
          }},
-        {"--script", "FILE", "(headless) run a scenario script", TakeText(o.script, "a file name"), "a file name"},
+        {"--script", "FILE", "(headless) run a scenario script", TakeText(o.script, "a file name"),
+         "a file name"},
         {"--seed", "N", "seed of the game's random source (default 0)",
          [&o](const std::string& v) -> Refusal {
              if (!ParseU64(v, o.seed)) return "wants a whole number of at least 0, not '" + v + "'";
@@ -71,14 +73,14 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
          }},
         {"--level", "DIR", "level directory (default: the default level)", TakeText(o.level, "a folder"),
          "a folder"},
-        {"--save", "FILE", "save file (default: $XDG_DATA_HOME/bridgehead/save.db)", TakeText(o.save, "a file name"),
-         "a file name"},
+        {"--save", "FILE", "save file (default: $XDG_DATA_HOME/bridgehead/save.db)",
+         TakeText(o.save, "a file name"), "a file name"},
         {"--window", "WxH", "size of the window in pixels (default 540x960)",
          [&o](const std::string& v) -> Refusal {
              uint64_t w = 0, h = 0;
              size_t x = v.find('x');
-             if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) || w < 64 ||
-                 h < 64 || w > 16384 || h > 16384)
+             if (x == std::string::npos || !ParseU64(v.substr(0, x), w) || !ParseU64(v.substr(x + 1), h) ||
+                 w < 64 || h < 64 || w > 16384 || h > 16384)
                  return "wants a size such as 540x960 (64 to 16384 pixels a side), not '" + v + "'";
              o.windowWidth = static_cast<int>(w);
              o.windowHeight = static_cast<int>(h);
@@ -89,11 +91,13 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
         {"--frames", "N", "run N frames at the fixed frame step, then quit",
          [&o](const std::string& v) -> Refusal {
              uint64_t n = 0;
-             if (!ParseU64(v, n) || n < 1 || n > 100000000) return "wants a whole number of at least 1, not '" + v + "'";
+             if (!ParseU64(v, n) || n < 1 || n > 100000000)
+                 return "wants a whole number of at least 1, not '" + v + "'";
              o.frames = static_cast<int64_t>(n);
              return std::nullopt;
          }},
-        {"--screenshot", "FILE", "write the last frame as a PNG picture, then quit (default: after 60 frames)",
+        {"--screenshot", "FILE",
+         "write the last frame as a PNG picture, then quit (default: after 60 frames)",
          TakeText(o.screenshot, "a file name"), "a file name"},
         {"--verbose", "", "also log what the game and its services do (advertising events, ...) on stderr",
          TakeSwitch(o.verbose)},
@@ -102,11 +106,12 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
     };
     // The game's own on/off switches, for one run.
     for (const AppSwitch& sw : switches)
-        flags.push_back({"--" + sw.name, "on|off", sw.summary, [&o, name = sw.name](const std::string& v) -> Refusal {
-                             if (v != "on" && v != "off") return "wants on or off, not '" + v + "'";
-                             o.switches[name] = v == "on";
-                             return std::nullopt;
-                         }});
+        flags.push_back(
+            {"--" + sw.name, "on|off", sw.summary, [&o, name = sw.name](const std::string& v) -> Refusal {
+                 if (v != "on" && v != "off") return "wants on or off, not '" + v + "'";
+                 o.switches[name] = v == "on";
+                 return std::nullopt;
+             }});
     return flags;
 }
 
@@ -119,7 +124,8 @@ Refusal CheckRun(const Options& o) {
     if (!o.headless && (!o.script.empty() || o.seconds))
         return "--script and --seconds are for headless runs; add --headless";
     if (!o.screenshot.empty())
-        if (auto why = FolderRefusesWrite(o.screenshot)) return "--screenshot cannot write " + o.screenshot + ": " + *why;
+        if (auto why = FolderRefusesWrite(o.screenshot))
+            return "--screenshot cannot write " + o.screenshot + ": " + *why;
     return std::nullopt;
 }
 
@@ -179,7 +185,8 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
         script = ParseScenario(text);
         if (script.errorLine != 0) {
             err << "bridgehead: "
-                << PrintableLine(o.script + ":" + std::to_string(script.errorLine) + ": " + script.error) << "\n";
+                << PrintableLine(o.script + ":" + std::to_string(script.errorLine) + ": " + script.error)
+                << "\n";
             return 2;
         }
     }
@@ -189,7 +196,8 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
         if (std::none_of(hooks.switches.begin(), hooks.switches.end(),
                          [&](const AppSwitch& known) { return known.name == s.name; })) {
             err << "bridgehead: "
-                << PrintableLine(o.script + ":" + std::to_string(s.line) + ": unknown command '" + s.name + "'")
+                << PrintableLine(o.script + ":" + std::to_string(s.line) + ": unknown command '" + s.name +
+                                 "'")
                 << "\n";
             return 2;
         }
@@ -216,13 +224,15 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
     return status;
 }
 
-int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err) {
+int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out,
+            std::ostream& err) {
     if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
         for (const auto& sc : hooks.subcommands) {
             if (sc.name != args[0]) continue;
             std::vector<std::string> rest(args.begin() + 1, args.end());
             if (AsksForHelp(rest)) {
-                out << (sc.usage.empty() ? "usage: bridgehead " + sc.name + " ...\n  " + sc.summary + "\n" : sc.usage)
+                out << (sc.usage.empty() ? "usage: bridgehead " + sc.name + " ...\n  " + sc.summary + "\n"
+                                         : sc.usage)
                     << HelpFooter(sc.exitStatus);
                 return 0;
             }

@@ -100,6 +100,7 @@ int RunHeadless(const Options& options, const AppHooks& hooks, std::ostream& out
 // 2. Returns the exit status.
 int RunWindowed(const Options& options, const AppHooks& hooks, std::ostream& out, std::ostream& err);
 
-int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out, std::ostream& err);
+int RunMain(const std::vector<std::string>& args, const AppHooks& hooks, std::ostream& out,
+            std::ostream& err);
 
 }  // namespace bh

@@ -16,7 +16,8 @@
 //
 // With a pause menu given (SetMenu), a pause by the player (Escape, Start, the on-screen pause
 // button) opens it, and while it is open keys, pointer presses and the gamepad's d-pad, left
-// stick, A and B go to the menu; it resumes or asks to quit (quitAsked). A pause for lost focus shows no menu.
+// stick, A and B go to the menu; it resumes or asks to quit (quitAsked). A pause for lost focus shows no
+// menu.
 
 #include <string_view>
 
@@ -50,7 +51,8 @@ class Controls {
     void FeedStick();
 
     void SetStickRadius(float pixels) { touch_.SetRadius(pixels); }
-    void SetWalkKeys(std::string_view up, std::string_view left, std::string_view down, std::string_view right) {
+    void SetWalkKeys(std::string_view up, std::string_view left, std::string_view down,
+                     std::string_view right) {
         keys_.SetWalkKeys(up, left, down, right);
     }
     // Null: no menu, a pause shows only that the game is paused.

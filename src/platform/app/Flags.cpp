@@ -51,7 +51,8 @@ std::optional<std::string> ParseFlags(const std::vector<std::string>& args, cons
 
 std::string FlagHelp(const FlagTable& flags) {
     size_t width = 0;
-    for (const Flag& f : flags) width = std::max(width, f.name.size() + (f.value.empty() ? 0 : f.value.size() + 1));
+    for (const Flag& f : flags)
+        width = std::max(width, f.name.size() + (f.value.empty() ? 0 : f.value.size() + 1));
     std::string out;
     for (const Flag& f : flags) {
         std::string left = f.name + (f.value.empty() ? "" : " " + f.value);
@@ -103,9 +104,10 @@ std::optional<std::string> FolderRefusesWrite(const std::string& file) {
 
 std::string HelpFooter(const std::string& exitStatuses) {
     return "\nExit status:\n" +
-           (exitStatuses.empty() ? std::string("  0  done\n"
-                                               "  2  bad usage, broken content, or a save that cannot be used\n")
-                                 : exitStatuses) +
+           (exitStatuses.empty()
+                ? std::string("  0  done\n"
+                              "  2  bad usage, broken content, or a save that cannot be used\n")
+                : exitStatuses) +
            "\nEnvironment:\n"
            "  BRIDGEHEAD_CONTENT_DIR  the game's content folder; when unset, content/ beside the program,\n"
            "                          then ../share/bridgehead from the program's folder (an install)\n"

@@ -12,7 +12,8 @@ namespace {
 bool Is(std::string_view name, std::string_view want) {
     return name.size() == want.size() &&
            std::equal(name.begin(), name.end(), want.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            });
 }
 
@@ -20,7 +21,8 @@ struct WindowSize {
     int Width, Height;
 };
 // Phone-shaped first, as the game is laid out; the last choice is the full screen.
-constexpr WindowSize kWindowSizes[PauseMenu::kWindowChoices - 1] = {{540, 960}, {720, 1280}, {1280, 720}, {1920, 1080}};
+constexpr WindowSize kWindowSizes[PauseMenu::kWindowChoices - 1] = {
+    {540, 960}, {720, 1280}, {1280, 720}, {1920, 1080}};
 
 constexpr const char* kMainRows[] = {"Resume", "Settings", "Quit"};
 constexpr int kMainCount = 3;
@@ -75,7 +77,8 @@ int PauseMenu::RowCount() const { return page_ == Page::Main ? kMainCount : kSet
 int PauseMenu::WindowChoice() const {
     if (settings_.Fullscreen) return kWindowChoices - 1;
     for (int i = 0; i < kWindowChoices - 1; ++i)
-        if (kWindowSizes[i].Width == settings_.WindowWidth && kWindowSizes[i].Height == settings_.WindowHeight)
+        if (kWindowSizes[i].Width == settings_.WindowWidth &&
+            kWindowSizes[i].Height == settings_.WindowHeight)
             return i;
     return -1;  // a size of the player's own, from the file
 }
@@ -201,7 +204,8 @@ void PauseMenu::Hover(Vec2 at) {
 
 // Sizes below are for a 540 x 960 window and grow or shrink with the screen's shorter fit.
 float PauseMenu::Scale() const {
-    return std::clamp(std::min(static_cast<float>(width_) / 540.0f, static_cast<float>(height_) / 960.0f), 0.5f, 3.0f);
+    return std::clamp(std::min(static_cast<float>(width_) / 540.0f, static_cast<float>(height_) / 960.0f),
+                      0.5f, 3.0f);
 }
 
 namespace {
@@ -254,7 +258,9 @@ std::vector<PauseMenu::Row> PauseMenu::Rows() const {
             const auto d = static_cast<WalkDirection>(i - kFirstKeyRow);
             r.Label = kWalkLabels[i - kFirstKeyRow];
             const std::string& key = settings_.WalkKey(d);
-            r.Value = page_ == Page::KeyWait && d == waitingFor_ ? "press a key" : key.empty() ? "(none)" : key;
+            r.Value = page_ == Page::KeyWait && d == waitingFor_ ? "press a key"
+                      : key.empty()                              ? "(none)"
+                                                                 : key;
         } else {
             r.Label = "Back";
         }
@@ -298,8 +304,8 @@ void PauseMenu::Build(std::vector<HudShape>& out) const {
         const ScreenRect label{r.Rect.x + 16 * k, r.Rect.y, r.Rect.width * 0.39f - 16 * k, r.Rect.height};
         out.push_back(Words(label, r.Label, text, ink, TextAlign::Left));
         if (r.Kind == RowKind::Key) {
-            const ScreenRect key{r.Rect.x + r.Rect.width * 0.5f, r.Rect.y + 6 * k, r.Rect.width * 0.5f - 6 * k,
-                                 r.Rect.height - 12 * k};
+            const ScreenRect key{r.Rect.x + r.Rect.width * 0.5f, r.Rect.y + 6 * k,
+                                 r.Rect.width * 0.5f - 6 * k, r.Rect.height - 12 * k};
             out.push_back(Box(key, kStepBox));
             out.push_back(Words(key, r.Value, text, page_ == Page::KeyWait && lit ? kLit : Color::White()));
             continue;
@@ -310,14 +316,17 @@ void PauseMenu::Build(std::vector<HudShape>& out) const {
         out.push_back(Box(r.More, kStepBox));
         out.push_back(Words(r.More, list ? ">" : "+", text * 1.2f, Color::White()));
         const float from = r.Less.x + r.Less.width;
-        out.push_back(Words({from, r.Rect.y, r.More.x - from, r.Rect.height}, r.Value, text * (list ? 0.8f : 1), ink));
+        out.push_back(
+            Words({from, r.Rect.y, r.More.x - from, r.Rect.height}, r.Value, text * (list ? 0.8f : 1), ink));
     }
     if (page_ == Page::Main) return;
     std::string hint = notice_;
     if (hint.empty())
-        hint = page_ == Page::KeyWait ? std::string("Press the key to walk ") + ToString(waitingFor_) + " \xc2\xb7 Esc: keep it"
-                                      : "Enter: change \xc2\xb7 Esc: back";
-    out.push_back(Words({panel.x, panel.y + m.pad * 0.5f, panel.width, m.notice}, hint, 22 * k, {0.85f, 0.9f, 1, 1}));
+        hint = page_ == Page::KeyWait
+                   ? std::string("Press the key to walk ") + ToString(waitingFor_) + " \xc2\xb7 Esc: keep it"
+                   : "Enter: change \xc2\xb7 Esc: back";
+    out.push_back(
+        Words({panel.x, panel.y + m.pad * 0.5f, panel.width, m.notice}, hint, 22 * k, {0.85f, 0.9f, 1, 1}));
 }
 
 ScreenRect PauseMenu::PauseButton(int width, int height) {
@@ -335,7 +344,8 @@ void PauseMenu::BuildPauseButton(int width, int height, std::vector<HudShape>& o
     const float barW = r.width * 0.15f, barH = r.height * 0.5f;
     const Vec2 c = r.Center();
     for (float side : {-1.0f, 1.0f})
-        out.push_back(Box({c.x + side * r.width * 0.13f - barW * 0.5f, c.y - barH * 0.5f, barW, barH}, Color::White()));
+        out.push_back(
+            Box({c.x + side * r.width * 0.13f - barW * 0.5f, c.y - barH * 0.5f, barW, barH}, Color::White()));
 }
 
 }  // namespace bh

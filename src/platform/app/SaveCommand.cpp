@@ -142,7 +142,8 @@ std::optional<int32_t> ParseInt(std::string_view s) {
     return v;
 }
 
-int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, std::ostream& out,
+        std::ostream& err) {
     Args a;
     if (!ParseArgs(argv, a, err)) return 2;
     if (a.verb.empty()) {
@@ -356,9 +357,8 @@ Subcommand SaveCommand(SaveKeyCheck check) {
     Subcommand c;
     c.name = "save";
     c.summary = "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset";
-    c.run = [check = std::move(check)](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-        return Run(args, check, out, err);
-    };
+    c.run = [check = std::move(check)](const std::vector<std::string>& args, std::ostream& out,
+                                       std::ostream& err) { return Run(args, check, out, err); };
     Args none;
     c.usage = kSaveUsage + FlagHelp(SaveFlags(none)) +
               "  --           what follows is KEY or VALUE even if it starts with '-'\n";

@@ -1,9 +1,5 @@
 #include "platform/app/Scenario.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +9,10 @@
 #include <cstring>
 #include <map>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/store/TextForms.h"
 
@@ -53,7 +53,8 @@ std::optional<std::string> ReadScenarioFile(const std::string& path, std::string
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) return std::string("cannot read the script (") + std::strerror(errno) + ")";
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::string("cannot read the script (") + std::strerror(errno) + ")";
+    if (::fstat(fd.get(), &st) != 0)
+        return std::string("cannot read the script (") + std::strerror(errno) + ")";
     if (S_ISDIR(st.st_mode)) return "is a directory";
     if (!S_ISREG(st.st_mode)) return "is not a regular file";
     if (static_cast<unsigned long long>(st.st_size) > kMaxScenarioBytes) return TooLarge();
@@ -200,7 +201,8 @@ Bounded ToBounded(const std::string& s, double lo, double hi, double& out) {
 
 // What a parse error adds when a duration or distance is a number out of its range.
 std::string RangeNote(const std::string& written, double hi, const char* unit) {
-    return " (" + written + " is out of range: 0 to " + std::to_string(static_cast<long long>(hi)) + unit + ")";
+    return " (" + written + " is out of range: 0 to " + std::to_string(static_cast<long long>(hi)) + unit +
+           ")";
 }
 
 bool IsVariableName(std::string_view s) {
@@ -397,7 +399,8 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
             // A position remembered on an earlier line (`remember position as VAR`).
             const std::string var = w[at + 1].text.substr(1);
             if (!vars.contains(var)) return "'" + var + "' is not remembered on an earlier line";
-            e = {.kind = K::Near, .value = w[at + 1].text, .atPoint = true, .distance = static_cast<float>(d)};
+            e = {
+                .kind = K::Near, .value = w[at + 1].text, .atPoint = true, .distance = static_cast<float>(d)};
             return std::nullopt;
         }
         if (bracketed || n == 4) {
@@ -525,7 +528,9 @@ ScenarioParse ParseScenario(std::string_view text) {
             if (r == Bounded::OutOfRange) note = RangeNote("'" + w[i].text + "'", hi, unit);
             return r == Bounded::Ok;
         };
-        auto seconds = [&](size_t i, double& v) { return bounded(i, kMaxScenarioSeconds, " s of game time", v); };
+        auto seconds = [&](size_t i, double& v) {
+            return bounded(i, kMaxScenarioSeconds, " s of game time", v);
+        };
         auto distance = [&](size_t i, double& v) { return bounded(i, kMaxScenarioDistance, "", v); };
         double a = 0, b = 0, s = 0;
         if (cmd != "goto")
@@ -571,7 +576,8 @@ ScenarioParse ParseScenario(std::string_view text) {
             c.seconds = s;
         } else if (cmd == "goto") {
             // `goto nearest NAME`; an object called so is written "nearest".
-            const size_t at = w.size() >= 3 && w[1].text == "nearest" && !w[1].quoted && w[1].nth == 0 ? 2 : 1;
+            const size_t at =
+                w.size() >= 3 && w[1].text == "nearest" && !w[1].quoted && w[1].nth == 0 ? 2 : 1;
             const char* want = at == 2 ? "want: goto nearest NAME [DISTANCE], NAME without #N"
                                        : "want: goto [nearest] NAME [DISTANCE]";
             if (w.size() < at + 1 || w.size() > at + 2 || (w.size() == at + 2 && w[at + 1].nth > 0) ||
@@ -607,15 +613,16 @@ ScenarioParse ParseScenario(std::string_view text) {
             }
             if (auto err = ParseExpr(w, 1, end, vars, c.expr)) return fail(*err);
         } else if (cmd == "remember") {
-            const bool position = w.size() == 4 && w[1].text == "position" && w[2].text == "as" &&
-                                  IsVariableName(w[3].text);
+            const bool position =
+                w.size() == 4 && w[1].text == "position" && w[2].text == "as" && IsVariableName(w[3].text);
             if (!position && (w.size() != 5 || (w[1].text != "key" && w[1].text != "label") ||
                               w[3].text != "as" || !IsVariableName(w[4].text)))
                 return fail(
-                    "want: remember key|label NAME as VAR or remember position as VAR (VAR: letters, digits and _)");
+                    "want: remember key|label NAME as VAR or remember position as VAR (VAR: letters, digits "
+                    "and _)");
             c.kind = ScenarioCommand::Kind::Remember;
             c.name = position ? w[3].text : w[4].text;
-            c.expr = {.kind = position         ? ScenarioExpr::Kind::Position
+            c.expr = {.kind = position             ? ScenarioExpr::Kind::Position
                               : w[1].text == "key" ? ScenarioExpr::Kind::Key
                                                    : ScenarioExpr::Kind::Label,
                       .name = position ? "" : w[2].text};
@@ -631,7 +638,8 @@ ScenarioParse ParseScenario(std::string_view text) {
         } else if (w.size() == 2 && (w[1].text == "on" || w[1].text == "off") && !w[0].quoted) {
             // A switch of the game's: which names exist is the game's to say when the run starts.
             if (!out.commands.empty())
-                return fail("'" + cmd + " on|off' lines come before every other command: they set up the run");
+                return fail("'" + cmd +
+                            " on|off' lines come before every other command: they set up the run");
             out.switches.push_back({.line = lineNo, .name = cmd, .on = w[1].text == "on"});
             continue;
         } else {
@@ -735,7 +743,8 @@ class RunState {
 
     ScenarioHost::Evaluation Evaluate(const ScenarioExpr& e) {
         if (e.kind == ScenarioExpr::Kind::Sound) return Sound(e);
-        if (e.kind == ScenarioExpr::Kind::Near && e.atPoint && e.value.starts_with('$')) return NearRemembered(e);
+        if (e.kind == ScenarioExpr::Kind::Near && e.atPoint && e.value.starts_with('$'))
+            return NearRemembered(e);
         std::string_view var, offset;
         if (!SplitReference(e.value, var, offset)) return host_.Evaluate(e);
         // The parser saw the variable remembered on an earlier line; that line ran.

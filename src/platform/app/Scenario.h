@@ -61,14 +61,15 @@ struct ScenarioExpr {
     std::string value;   // key: compared in the stored key's kind; label: the text; `$VAR[+N|-N]`: remembered
     bool since = false;  // key, label: written `changed|unchanged since VAR` (value is then `$VAR`)
     bool active = true;  // object: active or inactive
-    bool present = true;   // key: present or absent; label, object: false for `absent`
-    bool visible = true;   // visible or hidden
-    bool played = true;    // sound: played or not played
-    Color colour;          // colour
-    float tolerance = 0;   // colour: how far each channel (0..1) may be off
-    bool atPoint = false;  // near: a point (x, z), or a remembered position (value `$VAR`), instead of an object
-    float x = 0, z = 0;    // near a point
-    float distance = 0;    // near
+    bool present = true;  // key: present or absent; label, object: false for `absent`
+    bool visible = true;  // visible or hidden
+    bool played = true;   // sound: played or not played
+    Color colour;         // colour
+    float tolerance = 0;  // colour: how far each channel (0..1) may be off
+    bool atPoint =
+        false;  // near: a point (x, z), or a remembered position (value `$VAR`), instead of an object
+    float x = 0, z = 0;  // near a point
+    float distance = 0;  // near
     std::string Describe() const;
 };
 
@@ -86,14 +87,14 @@ struct ScenarioCommand {
         Crash
     } kind = Kind::Wait;
     int line = 0;
-    double seconds = 0;  // wait, stick; until: timeout
-    float x = 0, y = 0;  // stick, tap
-    std::string name;    // goto, press; remember: the variable
-    int nth = 0;         // goto: the n-th match (NAME#N); 0: the first active one
+    double seconds = 0;    // wait, stick; until: timeout
+    float x = 0, y = 0;    // stick, tap
+    std::string name;      // goto, press; remember: the variable
+    int nth = 0;           // goto: the n-th match (NAME#N); 0: the first active one
     bool nearest = false;  // goto nearest: the active match nearest the player when the goto starts
-    float distance = 1;  // goto
-    std::string level;   // restart: another level folder; empty: the level playing
-    ScenarioExpr expr;   // until, expect; remember: the key or label read
+    float distance = 1;    // goto
+    std::string level;     // restart: another level folder; empty: the level playing
+    ScenarioExpr expr;     // until, expect; remember: the key or label read
 };
 
 // A `set` line: written to the save before the level sets itself up.

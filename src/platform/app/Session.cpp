@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "platform/app/Frame.h"
+#include "platform/app/SaveCommand.h"
 #include "platform/core/Log.h"
 #include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
-#include "platform/app/SaveCommand.h"
 #include "platform/store/Store.h"
 
 namespace bh {

@@ -17,7 +17,7 @@ class Scene;
 class Store;
 
 class HeadlessSession {
-public:
+  public:
     HeadlessSession(const Options& options, const AppHooks& hooks, std::ostream& err);
     ~HeadlessSession();
 
@@ -38,7 +38,7 @@ public:
     Scene& scene() { return *scene_; }
     double FrameStep() const { return options_.frameStep; }
 
-private:
+  private:
     void NewScene();
     void TearDown(bool crash);
     Options options_;

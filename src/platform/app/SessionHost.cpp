@@ -48,7 +48,8 @@ GameObject* SessionHost::FindAny(const std::string& name, int nth) const {
 GameObject* SessionHost::Player() {
     // A restart makes a new scene: the old commander's handle reads as gone and is asked again.
     if (!player_)
-        if (auto* finder = session_.scene().FindService<PlayerFinder>()) player_ = finder->Find(session_.scene());
+        if (auto* finder = session_.scene().FindService<PlayerFinder>())
+            player_ = finder->Find(session_.scene());
     return player_.Get();
 }
 
@@ -119,7 +120,9 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
             else
                 found = store->GetString(e.name);
             auto holds = CompareValues(kindName, found, e.op, e.value);
-            if (!holds) return {false, found, "'" + e.value + "' is not a value of the key's kind (" + kindName + ")"};
+            if (!holds)
+                return {false, found,
+                        "'" + e.value + "' is not a value of the key's kind (" + kindName + ")"};
             return {*holds, kindName == std::string("text") ? "\"" + found + "\"" : found, std::nullopt};
         }
         case ScenarioExpr::Kind::Label: {
@@ -132,7 +135,8 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
         case ScenarioExpr::Kind::Object: {
             NamedObject found = FindNamed(scene, e.name, e.nth, false);
             GameObject* o = found.object;
-            if (!e.present) return {!o, !o ? "absent" : o->activeInHierarchy() ? "active" : "inactive", std::nullopt};
+            if (!e.present)
+                return {!o, !o ? "absent" : o->activeInHierarchy() ? "active" : "inactive", std::nullopt};
             if (!o) return {false, "", DescribeNotFound(found, e.nth, false), true};
             bool active = o->activeInHierarchy();
             return {active == e.active, active ? "active" : "inactive", std::nullopt};
@@ -146,7 +150,8 @@ ScenarioHost::Evaluation SessionHost::Evaluate(const ScenarioExpr& e) {
             float d = PlanarDistance(player->transform().position(), to);
             return {d <= e.distance, "distance " + FormatFloat(d), std::nullopt};
         }
-        default: return EvaluateMore(e);
+        default:
+            return EvaluateMore(e);
     }
 }
 

@@ -13,7 +13,7 @@ namespace bh {
 class GameObject;
 
 class SessionHost : public ScenarioHost {
-public:
+  public:
     explicit SessionHost(HeadlessSession& session) : session_(session) {}
 
     double FrameStep() const override { return session_.FrameStep(); }
@@ -35,7 +35,7 @@ public:
     // The player's commander, or null. Asks the game only while it holds none alive.
     GameObject* Player();
 
-private:
+  private:
     // The checks beyond key, label, object and near (SessionHost_Checks.cpp).
     Evaluation EvaluateMore(const ScenarioExpr& expr);
     HeadlessSession& session_;

@@ -38,10 +38,14 @@ std::string Number(double v) {
 
 const char* ToString(WalkDirection direction) {
     switch (direction) {
-        case WalkDirection::Up: return "up";
-        case WalkDirection::Left: return "left";
-        case WalkDirection::Down: return "down";
-        case WalkDirection::Right: return "right";
+        case WalkDirection::Up:
+            return "up";
+        case WalkDirection::Left:
+            return "left";
+        case WalkDirection::Down:
+            return "down";
+        case WalkDirection::Right:
+            return "right";
     }
     return "?";
 }
@@ -54,7 +58,8 @@ bool Settings::SameAs(const Settings& o) const {
 bool UsableWalkKey(std::string_view name) {
     const std::string k = CanonicalKey(name);
     if (k.empty()) return false;
-    static constexpr std::string_view kKept[] = {"Escape", "Return", "Keypad Enter", "Up", "Down", "Left", "Right"};
+    static constexpr std::string_view kKept[] = {"Escape", "Return", "Keypad Enter", "Up",
+                                                 "Down",   "Left",   "Right"};
     return std::find(std::begin(kKept), std::end(kKept), k) == std::end(kKept);
 }
 
@@ -97,7 +102,8 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         auto it = doc.find(key);
         if (it == doc.end()) return;
         if (!it->is_number_integer()) {
-            problems.push_back(std::string(key) + " is not a whole number, " + std::to_string(into) + " is used");
+            problems.push_back(std::string(key) + " is not a whole number, " + std::to_string(into) +
+                               " is used");
             return;
         }
         const int64_t v = it->get<int64_t>();
@@ -129,8 +135,8 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         if (it == doc.end()) continue;
         std::string& into = s.WalkKeys[static_cast<size_t>(d)];
         if (!it->is_string() || !UsableWalkKey(it->get<std::string>())) {
-            problems.push_back(std::string(kWalkNames[d]) + " " + it->dump() + " is no key that can walk, \"" +
-                               into + "\" is used");
+            problems.push_back(std::string(kWalkNames[d]) + " " + it->dump() +
+                               " is no key that can walk, \"" + into + "\" is used");
             continue;
         }
         into = CanonicalKey(it->get<std::string>());
@@ -146,7 +152,7 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         key = free ? fallback : std::string();
     }
 
-    static constexpr std::string_view kKnown[] = {"music_volume", "effects_volume", "window_width",
+    static constexpr std::string_view kKnown[] = {"music_volume",  "effects_volume", "window_width",
                                                   "window_height", "fullscreen",     "walk_up",
                                                   "walk_left",     "walk_down",      "walk_right"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -213,9 +219,11 @@ SettingsLoad LoadSettings(const std::filesystem::path& file) {
     std::string why;
     if (!ec) {
         load.MovedTo = aside;
-        if (!SaveSettings(file, load.Value, why)) kept += ", and the defaults could not be written (" + why + ")";
+        if (!SaveSettings(file, load.Value, why))
+            kept += ", and the defaults could not be written (" + why + ")";
     }
-    load.Report = "settings file " + DisplayPath(file) + " is broken: " + said + kept + "; the defaults are used";
+    load.Report =
+        "settings file " + DisplayPath(file) + " is broken: " + said + kept + "; the defaults are used";
     return load;
 }
 

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "platform/app/App.h"
+#include "platform/app/Controls.h"
 #include "platform/app/Frame.h"
 #include "platform/app/PauseMenu.h"
 #include "platform/app/Session.h"
@@ -24,7 +25,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/app/Controls.h"
 #include "platform/input/Input.h"
 #include "platform/input/Sticks.h"
 #include "platform/render/FollowCamera.h"
@@ -83,14 +83,29 @@ bool Translate(const SDL_Event& e, Controls& controls, SDL_GameController*& pad,
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_START: controls.PadPress(Controls::PadButton::Start); break;
-                case SDL_CONTROLLER_BUTTON_A: controls.PadPress(Controls::PadButton::A); break;
-                case SDL_CONTROLLER_BUTTON_B: controls.PadPress(Controls::PadButton::B); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: controls.PadPress(Controls::PadButton::Up); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: controls.PadPress(Controls::PadButton::Down); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: controls.PadPress(Controls::PadButton::Left); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: controls.PadPress(Controls::PadButton::Right); break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    controls.PadPress(Controls::PadButton::Start);
+                    break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    controls.PadPress(Controls::PadButton::A);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    controls.PadPress(Controls::PadButton::B);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    controls.PadPress(Controls::PadButton::Up);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    controls.PadPress(Controls::PadButton::Down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    controls.PadPress(Controls::PadButton::Left);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    controls.PadPress(Controls::PadButton::Right);
+                    break;
+                default:
+                    break;
             }
             break;
         default:
@@ -130,7 +145,8 @@ class SpriteBook {
     std::unordered_map<std::string, std::unique_ptr<Texture>> pictures_;
 };
 
-void AddOverlay(const Controls& controls, const PauseMenu& menu, int width, int height, std::vector<HudShape>& out) {
+void AddOverlay(const Controls& controls, const PauseMenu& menu, int width, int height,
+                std::vector<HudShape>& out) {
     const bool paused = controls.paused();
     const float scale = UiScale();
     if (controls.stick().Active()) {
@@ -180,7 +196,8 @@ void AddOverlay(const Controls& controls, const PauseMenu& menu, int width, int 
 
 // The settings take hold at once: the volumes, the walk keys, and the window when its part
 // changed since `before` (so a volume step never undoes a window the player dragged larger).
-void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio, Controls& controls) {
+void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio,
+           Controls& controls) {
     audio.SetVolume(SoundBus::Music, s.MusicVolume);
     audio.SetVolume(SoundBus::Effects, s.EffectsVolume);
     controls.SetWalkKeys(s.WalkKeys[0], s.WalkKeys[1], s.WalkKeys[2], s.WalkKeys[3]);
@@ -223,7 +240,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         return 2;
     }
     // A size from the settings fits the screen it opens on (one from --window is taken as given).
-    if (!o.windowGiven && !o.fullscreen && !settings.Fullscreen) window->SetSize(settings.WindowWidth, settings.WindowHeight);
+    if (!o.windowGiven && !o.fullscreen && !settings.Fullscreen)
+        window->SetSize(settings.WindowWidth, settings.WindowHeight);
     Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
 
     std::unique_ptr<Renderer> renderer;
@@ -308,8 +326,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
                 settings = menu.settings();
                 std::string saveWhy = settingsWhy;
                 if (!settingsFile || !SaveSettings(*settingsFile, settings, saveWhy))
-                    log::Once("settings-save", log::Level::Warning,
-                              "the settings could not be kept (" + saveWhy + "); they last until the game ends");
+                    log::Once(
+                        "settings-save", log::Level::Warning,
+                        "the settings could not be kept (" + saveWhy + "); they last until the game ends");
             }
             if (controls.quitAsked()) running = false;
             if (!running) break;
@@ -325,7 +344,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             dt = std::clamp(dt, 1e-4, 0.1);
             if (!controls.paused()) RunFrame(scene, dt);
             // No frame runs while paused, so the HUD follows a window the menu resized by itself.
-            else if (w != fittedWidth || h != fittedHeight) ui.Refit();
+            else if (w != fittedWidth || h != fittedHeight)
+                ui.Refit();
             fittedWidth = w, fittedHeight = h;
 
             const Camera* camera = Camera::Main(scene);

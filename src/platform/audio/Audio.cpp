@@ -30,7 +30,9 @@ bool AudioService::RegisterClip(std::string name, float seconds) {
     return true;
 }
 
-void AudioService::KeepSamples(std::string name, WavClip clip) { samples_[std::move(name)] = std::move(clip); }
+void AudioService::KeepSamples(std::string name, WavClip clip) {
+    samples_[std::move(name)] = std::move(clip);
+}
 
 std::optional<float> AudioService::ClipLength(std::string_view name) const {
     auto it = clips_.find(std::string(name));

@@ -19,10 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Scene.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Wav.h"
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
 
 namespace bh {
 

@@ -13,10 +13,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/FloatingText.h"
 #include "platform/render/Outline.h"
-#include "platform/ui/WorldTag.h"
+#include "platform/ui/FloatingText.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 

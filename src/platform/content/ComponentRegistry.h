@@ -73,7 +73,7 @@ struct ComponentType {
 };
 
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
@@ -118,7 +118,7 @@ public:
     // Every registered type, by name.
     std::vector<const ComponentType*> Types() const;
 
-private:
+  private:
     // A second registration under the same name is a programming error (std::logic_error).
     void Add(ComponentType type);
     std::map<std::string, ComponentType, std::less<>> types_;

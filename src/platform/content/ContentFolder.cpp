@@ -25,7 +25,8 @@ fs::path FindContentFolder(const fs::path& fromProgram, const std::vector<fs::pa
     if (fs::path program = ProgramFile(); !program.empty()) {
         const fs::path folder = program.parent_path();
         if (HoldsContent(folder / "content")) return folder / "content";
-        if (!fromProgram.empty() && HoldsContent(folder / fromProgram)) return (folder / fromProgram).lexically_normal();
+        if (!fromProgram.empty() && HoldsContent(folder / fromProgram))
+            return (folder / fromProgram).lexically_normal();
     }
     for (const fs::path& p : builtIn)
         if (HoldsContent(p)) return p;

@@ -26,7 +26,7 @@ namespace {
 // A fault in a content file, its text complete (file, place, problem). Thrown while loading
 // only; the entry points turn it into LoadResult::error.
 class ContentError : public std::runtime_error {
-public:
+  public:
     explicit ContentError(const std::string& text) : std::runtime_error(text) {}
 };
 
@@ -256,7 +256,7 @@ Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const C
 // Builds the object nodes of one file into a scene below a holder object, then sets every
 // component's fields once the whole tree exists, so references may point anywhere in it.
 class Builder : public ContentReader {
-public:
+  public:
     Builder(ContentLibrary::Impl& lib, ParsedFile& file, Scene& scene, GameObject& holder)
         : lib_(lib), file_(file), scene_(scene), holder_(holder) {}
 
@@ -275,7 +275,7 @@ public:
     Texture* ResolvePicture(const ContentValue& v) override;
     Material* ResolveMaterial(const ContentValue& v) override;
 
-private:
+  private:
     struct Pending {
         Component* component;
         const ComponentType* type;
@@ -534,7 +534,7 @@ Material* Builder::ResolveMaterial(const ContentValue& v) {
 
 // Material fields: pictures only.
 class MaterialReader : public ContentReader {
-public:
+  public:
     MaterialReader(ContentLibrary::Impl& lib, ParsedFile& file) : lib_(lib), file_(file) {}
     GameObject* ResolveObject(const ContentValue&) override {
         throw FieldError("a material cannot refer to scene objects");
@@ -544,7 +544,7 @@ public:
     }
     Texture* ResolvePicture(const ContentValue& v) override { return PictureField(lib_, file_, v); }
 
-private:
+  private:
     ContentLibrary::Impl& lib_;
     ParsedFile& file_;
 };

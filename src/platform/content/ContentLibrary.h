@@ -42,7 +42,7 @@ struct LoadResult {
 std::string OneLineError(std::string text);
 
 class ContentLibrary {
-public:
+  public:
     // The registry must outlive the library.
     explicit ContentLibrary(const ComponentRegistry& registry);
     ~ContentLibrary();
@@ -79,7 +79,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
@@ -90,15 +90,14 @@ private:
 //   RegisterGameComponents(content.registry());
 //   LoadResult r = content.library().LoadDirectory(contentDir);
 class ContentService : public SceneService {
-public:
+  public:
     ContentService() : library_(registry_) {}
     ComponentRegistry& registry() { return registry_; }
     ContentLibrary& library() { return library_; }
 
-private:
+  private:
     ComponentRegistry registry_;  // before the library, which refers to it
     ContentLibrary library_;
 };
-
 
 }  // namespace bh

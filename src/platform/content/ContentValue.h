@@ -11,7 +11,7 @@
 namespace bh {
 
 class ContentValue {
-public:
+  public:
     explicit ContentValue(const void* node) : node_(node) {}
 
     bool IsNull() const;
@@ -36,7 +36,7 @@ public:
 
     const void* Raw() const { return node_; }
 
-private:
+  private:
     const void* node_;
 };
 

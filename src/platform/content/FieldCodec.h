@@ -32,14 +32,14 @@ namespace bh {
 
 // A field value that does not fit. `path` is the part inside the field ("[2]", ".Islands[0]").
 class FieldError : public std::runtime_error {
-public:
+  public:
     explicit FieldError(const std::string& message) : std::runtime_error(message) {}
     std::string path;
 };
 
 // What a field reader needs from the loader: references, pictures and materials.
 class ContentReader {
-public:
+  public:
     virtual ~ContentReader() = default;
     // {"ref": path} inside the file's tree, {"template": name[, "ref": path below it]}, or null.
     virtual GameObject* ResolveObject(const ContentValue& v) = 0;

@@ -26,8 +26,9 @@ namespace bh::detail {
 }  // namespace bh::detail
 
 #if BH_ASSERTS
-#define BH_ASSERT(condition, message) \
-    ((condition) ? static_cast<void>(0) : ::bh::detail::AssertFailed(__FILE__, __LINE__, #condition, (message)))
+#define BH_ASSERT(condition, message)   \
+    ((condition) ? static_cast<void>(0) \
+                 : ::bh::detail::AssertFailed(__FILE__, __LINE__, #condition, (message)))
 #else
 #define BH_ASSERT(condition, message) static_cast<void>(sizeof(!(condition)))
 #endif

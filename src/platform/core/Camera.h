@@ -14,7 +14,7 @@ struct Ray {
 };
 
 class Camera : public Behaviour<Camera> {
-public:
+  public:
     float FieldOfView = 60.0f;  // vertical, in degrees
     float NearClip = 0.3f;
     float FarClip = 1000.0f;

@@ -1,8 +1,8 @@
 #include "platform/core/Component.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+
+#include <cxxabi.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -26,16 +26,22 @@ void Component::SetEnabled(bool enabled) {
         scene().Disable(*this);
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return scene().scheduler().Start(*this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return scene().scheduler().Start(*this, std::move(routine));
+}
 void Component::StopRoutine(RoutineId id) { scene().scheduler().Stop(id); }
 void Component::StopAllRoutines() { scene().scheduler().StopAll(*this); }
-void Component::Invoke(std::string name, float delay) { scene().scheduler().Invoke(*this, std::move(name), delay); }
+void Component::Invoke(std::string name, float delay) {
+    scene().scheduler().Invoke(*this, std::move(name), delay);
+}
 void Component::InvokeRepeating(std::string name, float delay, float rate) {
     scene().scheduler().Invoke(*this, std::move(name), delay, rate > 0 ? rate : 0.0001f);
 }
 void Component::CancelInvoke() { scene().scheduler().CancelInvoke(*this); }
 void Component::CancelInvoke(std::string_view name) { scene().scheduler().CancelInvoke(*this, name); }
-bool Component::IsInvoking(std::string_view name) const { return scene().scheduler().IsInvoking(*this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return scene().scheduler().IsInvoking(*this, name);
+}
 
 void Component::CallByName(std::string_view name) {
     if (TryCallByName(name)) return;

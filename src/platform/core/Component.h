@@ -16,9 +16,8 @@
 //       static constexpr auto Fields() {
 //           return std::tuple{Field{"Model", &Stone::Model}, Field{"RegrowTime", &Stone::RegrowTime}};
 //       }
-//       static constexpr auto Operations() { return std::array{Operation{"ResetStone", &Stone::ResetStone}}; }
-//       void Update() override;
-//       void ResetStone();
+//       static constexpr auto Operations() { return std::array{Operation{"ResetStone", &Stone::ResetStone}};
+//       } void Update() override; void ResetStone();
 //   };
 
 #include <array>
@@ -51,7 +50,7 @@ enum StepBits : uint8_t { kStepUpdate = 1, kStepFixed = 2, kStepLate = 4 };
 
 // Maps objects of a cloned original to their copies, by slot.
 class CloneMap {
-public:
+  public:
     void Add(const Object& from, Object& to) { map_[from.SlotIndex()] = &to; }
     Object* Find(const Object* from) const {
         if (!from) return nullptr;
@@ -64,7 +63,7 @@ public:
         return to ? Handle<T>(static_cast<T*>(to)) : h;
     }
 
-private:
+  private:
     std::unordered_map<uint32_t, Object*> map_;
 };
 
@@ -87,7 +86,7 @@ template <class C>
 Operation(const char*, void (C::*)()) -> Operation<C>;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     Component& operator=(const Component&) = delete;
@@ -141,7 +140,7 @@ public:
     virtual void RemapReferences(const CloneMap&) {}
     virtual uint8_t StepMask() const = 0;
 
-private:
+  private:
     friend class Scene;
     friend class GameObject;
     GameObject* owner_ = nullptr;
@@ -155,15 +154,23 @@ private:
 
 namespace detail {
 template <class T>
-concept HasFields = requires { T::Fields(); };
+concept HasFields = requires {
+    T::Fields();
+};
 template <class T>
-concept HasOperations = requires { T::Operations(); };
+concept HasOperations = requires {
+    T::Operations();
+};
 
 template <class M>
 void RemapMember(M& m, const CloneMap& map) {
     if constexpr (IsHandle<M>::value) {
         m = map.Remap(m);
-    } else if constexpr (requires { typename M::value_type; m.begin(); } && !std::is_same_v<M, std::string>) {
+    } else if constexpr (requires {
+                             typename M::value_type;
+                             m.begin();
+                         } &&
+                         !std::is_same_v<M, std::string>) {
         for (auto&& e : m) RemapMember(e, map);  // auto&&: vector<bool> hands out proxies
     } else if constexpr (HasFields<M>) {
         // Plain records with their own field table (a level design record) can hold references too.
@@ -175,14 +182,15 @@ std::string Demangle(const char* name);
 
 template <class Self>
 class Behaviour : public Component {
-public:
+  public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
     void RemapReferences(const CloneMap& map) override {
         if constexpr (detail::HasFields<Self>) {
-            std::apply([&](auto... f) { (detail::RemapMember(static_cast<Self*>(this)->*(f.member), map), ...); },
-                       Self::Fields());
+            std::apply(
+                [&](auto... f) { (detail::RemapMember(static_cast<Self*>(this)->*(f.member), map), ...); },
+                Self::Fields());
         }
     }
     uint8_t StepMask() const override { return kSteps; }
@@ -199,7 +207,7 @@ public:
     }
     std::string TypeName() const override { return detail::Demangle(typeid(Self).name()); }
 
-private:
+  private:
     // A class takes a step only if it declares it; the others cost nothing per frame.
     static constexpr uint8_t kSteps =
         (std::is_same_v<decltype(&Self::Update), void (Component::*)()> ? 0 : kStepUpdate) |

@@ -50,7 +50,9 @@ void Transform::SetRotation(Quat q) {
     SetLocalRotation(parent_->transform_.rotation().Inverse() * q);
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation() * Scale(lossyScale(), local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return position() + rotation() * Scale(lossyScale(), local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return SafeDiv(rotation().Inverse() * (world - position()), lossyScale());

@@ -10,8 +10,8 @@
 // Test a handle (`if (h)`, `h.Get()`) before going through it: `->` and `*` on a handle that reads
 // null are programming errors, asserted (Assert.h) in debug and sanitizer builds.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -34,7 +34,7 @@ void ReleaseSlot(uint32_t index);
 
 // Base of everything a handle can point at. Not copyable by value: copies get a fresh slot.
 class Object {
-public:
+  public:
     Object() : slot_(detail::AllocateSlot(this)) {}
     Object(const Object&) : slot_(detail::AllocateSlot(this)) {}
     Object& operator=(const Object&) { return *this; }
@@ -43,13 +43,13 @@ public:
     uint32_t SlotIndex() const { return slot_; }
     uint32_t Generation() const { return detail::Slots()[slot_].generation; }
 
-private:
+  private:
     uint32_t slot_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) {  // NOLINT: implicit on purpose, handles are taken from pointers everywhere
@@ -60,8 +60,8 @@ public:
     }
     Handle(T& r) : Handle(&r) {}  // NOLINT
     template <class U>
-        requires std::is_base_of_v<T, U> && (!std::is_same_v<T, U>)
-    Handle(const Handle<U>& o) : index_(o.RawIndex()), generation_(o.RawGeneration()) {}  // NOLINT
+    requires std::is_base_of_v<T, U> &&(!std::is_same_v<T, U>)Handle(const Handle<U>& o)
+        : index_(o.RawIndex()), generation_(o.RawGeneration()) {}  // NOLINT
 
     T* Get() const {
         if (index_ == 0) return nullptr;
@@ -85,10 +85,11 @@ public:
         return h;
     }
 
-private:
+  private:
     T* Live() const {
         T* p = Get();
-        BH_ASSERT(p != nullptr, "went through a handle to an object that is gone (or a null handle); test it first");
+        BH_ASSERT(p != nullptr,
+                  "went through a handle to an object that is gone (or a null handle); test it first");
         return p;
     }
     uint32_t index_ = 0;

@@ -11,7 +11,7 @@
 namespace bh {
 
 class Layers {
-public:
+  public:
     static constexpr int Default = 0;
     static constexpr int TransparentFX = 1;
     static constexpr int IgnoreRaycast = 2;

@@ -13,9 +13,12 @@ std::unordered_set<std::string> gSeen;
 
 const char* Prefix(Level l) {
     switch (l) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "";
 }
@@ -35,7 +38,8 @@ void Write(Level level, std::string_view message) {
     }
     // stderr carries warnings and errors only: a normal run prints nothing nobody asked for.
     if (level == Level::Info && !verbose) return;
-    std::fprintf(stderr, "bridgehead: %s: %.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "bridgehead: %s: %.*s\n", Prefix(level), static_cast<int>(message.size()),
+                 message.data());
 }
 
 bool Once(std::string_view key, Level level, std::string_view message) {

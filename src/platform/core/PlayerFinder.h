@@ -10,12 +10,12 @@
 namespace bh {
 
 class PlayerFinder : public SceneService {
-public:
+  public:
     explicit PlayerFinder(std::function<GameObject*(Scene&)> find) : find_(std::move(find)) {}
     // The player's object, or null while there is none. May search the scene.
     GameObject* Find(Scene& scene) const { return find_ ? find_(scene) : nullptr; }
 
-private:
+  private:
     std::function<GameObject*(Scene&)> find_;
 };
 

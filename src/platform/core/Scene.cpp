@@ -51,7 +51,8 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent, bool activ
     return o;
 }
 
-GameObject& Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made) {
+GameObject& Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
+                             std::vector<GameObject*>& made) {
     GameObject& o = NewObject(src.name_);
     o.tag_ = src.tag_;
     o.layer_ = src.layer_;
@@ -85,7 +86,8 @@ GameObject& Scene::Instantiate(const GameObject& original, Vec3 position, Quat r
     return Clone(original, parent, &position, &rotation);
 }
 
-GameObject& Scene::Clone(const GameObject& original, GameObject* parent, const Vec3* position, const Quat* rotation) {
+GameObject& Scene::Clone(const GameObject& original, GameObject* parent, const Vec3* position,
+                         const Quat* rotation) {
     CloneMap map;
     std::vector<GameObject*> made;
     GameObject& root = CloneTree(original, parent, map, made);

@@ -35,12 +35,12 @@ size_t ServiceSlot() {
 // owns it and lets it go before its objects. Services that take part in the frame are stepped by
 // name, in the order written in app/Frame.cpp; being a service does not make one stepped.
 class SceneService {
-public:
+  public:
     virtual ~SceneService() = default;
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(uint64_t seed = 0);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -51,7 +51,8 @@ public:
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr, bool active = true);
     // Deep copy of `original` (from this scene or a template scene) placed at a world position
     // and rotation. References inside the copy that pointed into the original point into the copy.
-    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+    GameObject& Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
     // Same, keeping the original's local placement under `parent`.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
 
@@ -144,20 +145,22 @@ public:
     template <class S>
     S& RequireService() const {
         S* s = FindService<S>();
-        BH_ASSERT(s != nullptr, std::string("the scene has no ") + typeid(S).name() + " service, which this code requires");
+        BH_ASSERT(s != nullptr,
+                  std::string("the scene has no ") + typeid(S).name() + " service, which this code requires");
         return *s;
     }
     const std::vector<std::unique_ptr<SceneService>>& services() const { return services_; }
     // True while the scene is being unloaded (its destructor runs); services stop sending events.
     bool tearingDown() const { return tearingDown_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Transform;
     friend class Component;
 
     GameObject& NewObject(std::string name);
-    GameObject& Clone(const GameObject& original, GameObject* parent, const Vec3* position, const Quat* rotation);
+    GameObject& Clone(const GameObject& original, GameObject* parent, const Vec3* position,
+                      const Quat* rotation);
     GameObject& CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
                           std::vector<GameObject*>& made);
     void AttachComponent(GameObject& o, std::unique_ptr<Component> c);

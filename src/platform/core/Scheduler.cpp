@@ -17,8 +17,9 @@ Scheduler::~Scheduler() {
 RoutineId Scheduler::Start(Component& owner, Routine routine) {
     if (!routine.Valid()) return {};
     if (!owner.gameObject().activeInHierarchy()) {
-        log::Once("routine-inactive:" + owner.TypeName(), log::Level::Warning,
-                  owner.TypeName() + " tried to start a routine while its object is inactive; it was not started");
+        log::Once(
+            "routine-inactive:" + owner.TypeName(), log::Level::Warning,
+            owner.TypeName() + " tried to start a routine while its object is inactive; it was not started");
         return {};
     }
     auto e = std::make_unique<Entry>();
@@ -55,9 +56,12 @@ bool Scheduler::Due(const detail::RoutineState& s) const {
         case detail::WaitKind::Seconds:
             // Never in the frame that started the wait, and tolerant of float rounding.
             return FrameCount() >= s.wakeFrame && Now() + 1e-6 >= s.wakeTime;
-        case detail::WaitKind::Frame: return FrameCount() >= s.wakeFrame;
-        case detail::WaitKind::Until: return FrameCount() >= s.wakeFrame && s.until && s.until();
-        default: return false;
+        case detail::WaitKind::Frame:
+            return FrameCount() >= s.wakeFrame;
+        case detail::WaitKind::Until:
+            return FrameCount() >= s.wakeFrame && s.until && s.until();
+        default:
+            return false;
     }
 }
 
@@ -100,7 +104,8 @@ void Scheduler::ResumeFixedStepWaiters() {
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *routines_[i];
         if (e.dead || !e.owner) continue;
-        if (e.state->wait == detail::WaitKind::FixedStep && FixedStepCount() >= e.state->wakeFixedStep) Resume(e);
+        if (e.state->wait == detail::WaitKind::FixedStep && FixedStepCount() >= e.state->wakeFixedStep)
+            Resume(e);
     }
     Sweep();
 }
@@ -149,12 +154,13 @@ bool Scheduler::IsRunning(RoutineId id) const {
 }
 
 size_t Scheduler::RunningCount() const {
-    return static_cast<size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->dead && e->owner; }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [](const auto& e) { return !e->dead && e->owner; }));
 }
 
 void Scheduler::Invoke(Component& owner, std::string name, float delay, float repeat) {
-    calls_.push_back({&owner, owner.gameObject().SlotIndex(), std::move(name), Now() + std::max(0.0f, delay), repeat});
+    calls_.push_back(
+        {&owner, owner.gameObject().SlotIndex(), std::move(name), Now() + std::max(0.0f, delay), repeat});
 }
 
 void Scheduler::CancelInvoke(const Component& owner) {

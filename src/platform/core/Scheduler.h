@@ -27,7 +27,7 @@ struct RoutineId {
 };
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -55,7 +55,7 @@ public:
     void ResumeFixedStepWaiters();
     void RunDue();  // routines due this frame, then delayed calls due this frame
 
-private:
+  private:
     struct Entry {
         uint64_t id = 0;
         Handle<Component> owner;

@@ -8,10 +8,14 @@ namespace bh {
 
 float ApplyEase(Ease ease, float t) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             float u = t - 1;
@@ -34,7 +38,9 @@ TweenId Tweens::Move(GameObject& o, Vec3 to, float d, TweenDef def) {
 TweenId Tweens::LocalMove(GameObject& o, Vec3 to, float d, TweenDef def) {
     return Add({.kind = Kind::LocalMove, .target = &o, .duration = d, .def = std::move(def), .toV = to});
 }
-TweenId Tweens::Rotate(GameObject& o, Vec3 e, float d, TweenDef def) { return Rotate(o, Quat::Euler(e), d, std::move(def)); }
+TweenId Tweens::Rotate(GameObject& o, Vec3 e, float d, TweenDef def) {
+    return Rotate(o, Quat::Euler(e), d, std::move(def));
+}
 TweenId Tweens::Rotate(GameObject& o, Quat to, float d, TweenDef def) {
     return Add({.kind = Kind::Rotate, .target = &o, .duration = d, .def = std::move(def), .toQ = to});
 }
@@ -51,7 +57,11 @@ TweenId Tweens::Scale(GameObject& o, Vec3 to, float d, TweenDef def) {
     return Add({.kind = Kind::Scale, .target = &o, .duration = d, .def = std::move(def), .toV = to});
 }
 TweenId Tweens::Path(GameObject& o, std::vector<Vec3> waypoints, float d, PathDef path, TweenDef def) {
-    return Add({.kind = Kind::Path, .target = &o, .duration = d, .def = std::move(def), .path = path,
+    return Add({.kind = Kind::Path,
+                .target = &o,
+                .duration = d,
+                .def = std::move(def),
+                .path = path,
                 .waypoints = std::move(waypoints)});
 }
 
@@ -59,17 +69,27 @@ void Tweens::Begin(Tween& t, GameObject& o) {
     Transform& tr = o.transform();
     t.begun = true;
     switch (t.kind) {
-        case Kind::Move: t.fromV = tr.position(); break;
-        case Kind::LocalMove: t.fromV = tr.localPosition(); break;
-        case Kind::Rotate: t.fromQ = tr.rotation(); break;
-        case Kind::LocalRotate: t.fromQ = tr.localRotation(); break;
+        case Kind::Move:
+            t.fromV = tr.position();
+            break;
+        case Kind::LocalMove:
+            t.fromV = tr.localPosition();
+            break;
+        case Kind::Rotate:
+            t.fromQ = tr.rotation();
+            break;
+        case Kind::LocalRotate:
+            t.fromQ = tr.localRotation();
+            break;
         case Kind::LookAt: {
             t.fromQ = tr.rotation();
             Vec3 dir = t.toV - tr.position();
             t.toQ = dir.SqrLength() > 1e-12f ? Quat::LookRotation(dir) : t.fromQ;
             break;
         }
-        case Kind::Scale: t.fromV = tr.localScale(); break;
+        case Kind::Scale:
+            t.fromV = tr.localScale();
+            break;
         case Kind::Path: {
             std::vector<Vec3> pts;
             pts.push_back(t.path.local ? tr.localPosition() : tr.position());
@@ -88,7 +108,8 @@ void Tweens::Begin(Tween& t, GameObject& o) {
                         continue;
                     }
                     float u2 = u * u, u3 = u2 * u;  // Catmull-Rom through p1..p2
-                    t.samples.push_back((p1 * 2.0f + (p2 - p0) * u + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
+                    t.samples.push_back((p1 * 2.0f + (p2 - p0) * u +
+                                         (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * u2 +
                                          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * u3) *
                                         0.5f);
                 }
@@ -119,12 +140,22 @@ void Tweens::Apply(Tween& t, GameObject& o, float k) {
     float e = ApplyEase(t.def.ease, k);
     bool end = k >= 1.0f;
     switch (t.kind) {
-        case Kind::Move: tr.SetPosition(end ? t.toV : Lerp(t.fromV, t.toV, e)); break;
-        case Kind::LocalMove: tr.SetLocalPosition(end ? t.toV : Lerp(t.fromV, t.toV, e)); break;
+        case Kind::Move:
+            tr.SetPosition(end ? t.toV : Lerp(t.fromV, t.toV, e));
+            break;
+        case Kind::LocalMove:
+            tr.SetLocalPosition(end ? t.toV : Lerp(t.fromV, t.toV, e));
+            break;
         case Kind::Rotate:
-        case Kind::LookAt: tr.SetRotation(end ? t.toQ : Quat::Slerp(t.fromQ, t.toQ, e)); break;
-        case Kind::LocalRotate: tr.SetLocalRotation(end ? t.toQ : Quat::Slerp(t.fromQ, t.toQ, e)); break;
-        case Kind::Scale: tr.SetLocalScale(end ? t.toV : Lerp(t.fromV, t.toV, e)); break;
+        case Kind::LookAt:
+            tr.SetRotation(end ? t.toQ : Quat::Slerp(t.fromQ, t.toQ, e));
+            break;
+        case Kind::LocalRotate:
+            tr.SetLocalRotation(end ? t.toQ : Quat::Slerp(t.fromQ, t.toQ, e));
+            break;
+        case Kind::Scale:
+            tr.SetLocalScale(end ? t.toV : Lerp(t.fromV, t.toV, e));
+            break;
         case Kind::Path: {
             Vec3 p = end ? t.samples.back() : SamplePath(t, e);
             if (t.path.orientToPath) {

@@ -24,10 +24,10 @@ struct TweenDef {
 };
 
 struct PathDef {
-    bool curved = true;        // Catmull-Rom through the waypoints; false: straight segments
-    int subdivisions = 10;     // samples between two waypoints, used to keep the speed even
-    bool local = false;        // waypoints in the parent's space
-    bool orientToPath = false; // turn the object along the path
+    bool curved = true;         // Catmull-Rom through the waypoints; false: straight segments
+    int subdivisions = 10;      // samples between two waypoints, used to keep the speed even
+    bool local = false;         // waypoints in the parent's space
+    bool orientToPath = false;  // turn the object along the path
 };
 
 struct TweenId {
@@ -37,7 +37,7 @@ struct TweenId {
 };
 
 class Tweens {
-public:
+  public:
     TweenId Move(GameObject& o, Vec3 to, float duration, TweenDef def = {});
     TweenId LocalMove(GameObject& o, Vec3 to, float duration, TweenDef def = {});
     TweenId Rotate(GameObject& o, Vec3 eulerTo, float duration, TweenDef def = {});
@@ -47,7 +47,8 @@ public:
     TweenId LookAt(GameObject& o, Vec3 point, float duration, TweenDef def = {});
     TweenId Scale(GameObject& o, Vec3 to, float duration, TweenDef def = {});
     // Moves through `waypoints` starting from where the object is when the tween begins.
-    TweenId Path(GameObject& o, std::vector<Vec3> waypoints, float duration, PathDef path = {}, TweenDef def = {});
+    TweenId Path(GameObject& o, std::vector<Vec3> waypoints, float duration, PathDef path = {},
+                 TweenDef def = {});
 
     // complete: jump to the end value and run the completion callback.
     void Kill(TweenId id, bool complete = false);
@@ -57,7 +58,7 @@ public:
 
     void Step(float dt);
 
-private:
+  private:
     enum class Kind : uint8_t { Move, LocalMove, Rotate, LocalRotate, LookAt, Scale, Path };
     struct Tween {
         uint64_t id = 0;
@@ -72,8 +73,8 @@ private:
         Quat fromQ{}, toQ{};
         PathDef path;
         std::vector<Vec3> waypoints;
-        std::vector<Vec3> samples;       // the path, subdivided
-        std::vector<float> cumulative;   // arc length up to each sample
+        std::vector<Vec3> samples;      // the path, subdivided
+        std::vector<float> cumulative;  // arc length up to each sample
     };
     TweenId Add(Tween t);
     void Begin(Tween& t, GameObject& o);

@@ -47,7 +47,8 @@ class KeyStick {
 
     // The keys that walk besides the arrows (W A S D at first); an empty name leaves that way to
     // the arrow alone. Whatever was held is let go.
-    void SetWalkKeys(std::string_view up, std::string_view left, std::string_view down, std::string_view right);
+    void SetWalkKeys(std::string_view up, std::string_view left, std::string_view down,
+                     std::string_view right);
 
   private:
     // Counts, so that holding both A and Left and letting one go still steers left.

@@ -21,7 +21,7 @@
 namespace bh {
 
 class NavAgent : public Behaviour<NavAgent> {
-public:
+  public:
     // ---- editor-set (may also be changed at run time; read every frame) ----
     float Speed = 3.5f;             // top speed, units per second
     float Acceleration = 8.0f;      // units per second squared, to speed up and to brake
@@ -79,7 +79,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Navigation;
 
     enum class Phase : uint8_t { Idle, Pending, Moving, Arrived };

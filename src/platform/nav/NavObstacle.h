@@ -19,7 +19,7 @@ namespace bh {
 class Navigation;
 
 class NavObstacle : public Behaviour<NavObstacle> {
-public:
+  public:
     Vec3 Size{1, 1, 1};
     Vec3 Center{0, 0, 0};
 
@@ -33,7 +33,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Navigation;
     struct State {
         Navigation* nav = nullptr;

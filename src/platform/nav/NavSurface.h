@@ -15,7 +15,7 @@ namespace bh {
 class Navigation;
 
 class NavSurface : public Behaviour<NavSurface> {
-public:
+  public:
     Vec3 Size{1, 1, 1};
     Vec3 Center{0, 0, 0};
 
@@ -26,7 +26,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Navigation;
     struct State {
         Navigation* nav = nullptr;

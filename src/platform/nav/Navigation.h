@@ -126,7 +126,7 @@ struct NavStats {
 // ============================== the service ==============================
 
 class Navigation : public SceneService {
-public:
+  public:
     explicit Navigation(Scene& scene, NavSettings settings = {});
     ~Navigation() override;
     Navigation(const Navigation&) = delete;
@@ -165,7 +165,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     friend class NavAgent;
     friend class NavObstacle;
     friend class NavSurface;

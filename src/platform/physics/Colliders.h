@@ -57,7 +57,7 @@ struct Bounds {
 };
 
 class Collider : public Component {
-public:
+  public:
     Vec3 Center;
     bool IsTrigger = false;
 
@@ -84,12 +84,12 @@ public:
 
     virtual detail::ShapeDesc Describe() const = 0;
 
-protected:
+  protected:
     Collider() = default;
     Collider(const Collider& o) : Component(o), Center(o.Center), IsTrigger(o.IsTrigger) {}
     void ShapeChanged();  // a setter changed the shape: rebuild it now when in the world
 
-private:
+  private:
     friend struct detail::PhysicsImpl;
     detail::ColliderRec* rec_ = nullptr;
 };
@@ -97,7 +97,7 @@ private:
 // Cloning and naming for the concrete colliders, as Behaviour gives to game classes.
 template <class Self>
 class ColliderOf : public Collider {
-public:
+  public:
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
@@ -105,7 +105,7 @@ public:
 };
 
 class BoxCollider : public ColliderOf<BoxCollider> {
-public:
+  public:
     Vec3 Size{1, 1, 1};
     static constexpr auto Fields() {
         return std::tuple{Field{"Center", &BoxCollider::Center}, Field{"Size", &BoxCollider::Size},
@@ -117,7 +117,7 @@ public:
 };
 
 class SphereCollider : public ColliderOf<SphereCollider> {
-public:
+  public:
     float Radius = 0.5f;
     static constexpr auto Fields() {
         return std::tuple{Field{"Center", &SphereCollider::Center}, Field{"Radius", &SphereCollider::Radius},
@@ -130,7 +130,7 @@ public:
 
 // A cylinder with hemispherical ends; Height is the full length, ends included.
 class CapsuleCollider : public ColliderOf<CapsuleCollider> {
-public:
+  public:
     float Radius = 0.5f;
     float Height = 2;
     int Direction = 1;  // the long axis: 0 x, 1 y, 2 z
@@ -159,7 +159,7 @@ struct CollisionMesh {
 // instead (reported once). Without a mesh, or with a mesh that has no usable triangles or
 // vertices, the collider takes no part (reported once).
 class MeshCollider : public ColliderOf<MeshCollider> {
-public:
+  public:
     bool Convex = false;
     std::shared_ptr<const CollisionMesh> Mesh;
     static constexpr auto Fields() {

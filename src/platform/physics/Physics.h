@@ -93,7 +93,7 @@ struct ContactPoint {
 // What a component receives in OnCollisionEnter: the other side of the contact. Its pointers are
 // valid during the call.
 class Collision {
-public:
+  public:
     Collider& collider() const { return *collider_; }
     Rigidbody* rigidbody() const { return rigidbody_; }
     GameObject& gameObject() const;  // the other collider's object
@@ -105,7 +105,7 @@ public:
     int contactCount() const { return contactCount_; }
     const ContactPoint& GetContact(int i) const { return contacts_[static_cast<size_t>(i)]; }
 
-private:
+  private:
     friend struct detail::PhysicsImpl;
     Collider* collider_ = nullptr;
     Rigidbody* rigidbody_ = nullptr;
@@ -120,7 +120,7 @@ private:
 // One per scene. Components find it (and create it when it is missing) through Of(); a level
 // adds it during its set-up, before any frame runs, so that no other service's step adds it.
 class PhysicsWorld : public SceneService {
-public:
+  public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -167,7 +167,7 @@ public:
 
     detail::PhysicsImpl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<detail::PhysicsImpl> impl_;
 };
 

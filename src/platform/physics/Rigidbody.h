@@ -66,7 +66,7 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 }
 
 class Rigidbody : public Behaviour<Rigidbody> {
-public:
+  public:
     float Mass = 1;
     float Drag = 0;  // each step the velocity becomes v / (1 + Drag * dt)
     float AngularDrag = 0.05f;
@@ -133,7 +133,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend struct detail::PhysicsImpl;
     void ApplyFields();
     detail::BodyRec* rec_ = nullptr;

@@ -50,7 +50,8 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, c
                     const float grow = outline->Mode == OutlineMode::Visible
                                            ? 1.0f + std::max(0.0f, outline->OutlineWidth) * 0.01f
                                            : 1.0f;
-                    BucketFor(r->Shape, ignoreMeshFiles_ ? kNoMesh : r->Mesh, nullptr, true, SurfaceMotion::Solid, outline->Mode)
+                    BucketFor(r->Shape, ignoreMeshFiles_ ? kNoMesh : r->Mesh, nullptr, true,
+                              SurfaceMotion::Solid, outline->Mode)
                         .Items.push_back({world.ScaledColumns(r->Size * grow), outline->OutlineColor});
                 }
                 Vec3 p = world.Translation();
@@ -135,8 +136,8 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
         for (Bucket& b : buckets_) {
             const int order = b.Outline != OutlineMode::None ? 2 : b.Transparent ? 1 : 0;
             if (b.Items.empty() || order != pass) continue;
-            out.Batches.push_back({b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, b.Surface, out.Instances.size(),
-                                   b.Items.size(), b.Outline});
+            out.Batches.push_back({b.Shape, b.Mesh, 0, b.MainTexture, b.Transparent, b.Surface,
+                                   out.Instances.size(), b.Items.size(), b.Outline});
             out.Instances.insert(out.Instances.end(), b.Items.begin(), b.Items.end());
         }
     }

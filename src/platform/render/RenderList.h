@@ -4,9 +4,9 @@
 //
 // Every active, enabled MeshRenderer on a layer the camera shows becomes one instance: its world
 // matrix (the object's placement times its Size) and its material's colour. Instances are grouped
-// into batches by shape (or mesh file), texture and surface motion, so one draw call covers every tile of every owner colour on
-// one kind of mesh; colours travel per instance. Materials whose colour is not fully opaque go into
-// separate, blended batches that cast no shadow.
+// into batches by shape (or mesh file), texture and surface motion, so one draw call covers every tile of
+// every owner colour on one kind of mesh; colours travel per instance. Materials whose colour is not fully
+// opaque go into separate, blended batches that cast no shadow.
 //
 // World-space texts (labels without a RectTransform: a price over a plot), billboards and
 // particles are gathered in the same walk. HUD trees (roots with a Canvas) are skipped: the HUD
@@ -109,8 +109,8 @@ class RenderCollector {
     // `outline`: the enabled outline the object lies under, if any.
     void Visit(const GameObject& object, const Mat4& parent, int cullingMask, const Outline* outline,
                RenderList& out);
-    Bucket& BucketFor(PrimitiveShape shape, const std::string& mesh, const Texture* texture,
-                      bool transparent, SurfaceMotion surface, OutlineMode outline = OutlineMode::None);
+    Bucket& BucketFor(PrimitiveShape shape, const std::string& mesh, const Texture* texture, bool transparent,
+                      SurfaceMotion surface, OutlineMode outline = OutlineMode::None);
 
     std::vector<Bucket> buckets_;
     bool ignoreMeshFiles_ = false;

@@ -6,9 +6,12 @@ namespace bh {
 
 const char* AdKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::Rewarded: return "rewarded";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::Rewarded:
+            return "rewarded";
     }
     return "?";
 }
@@ -20,11 +23,15 @@ std::shared_ptr<Ad> AdService::Make(AdKind kind, std::string unitId) {
     return ad;
 }
 
-std::shared_ptr<Ad> AdService::CreateBanner(std::string unitId, AdPosition) { return Make(AdKind::Banner, std::move(unitId)); }
+std::shared_ptr<Ad> AdService::CreateBanner(std::string unitId, AdPosition) {
+    return Make(AdKind::Banner, std::move(unitId));
+}
 std::shared_ptr<Ad> AdService::CreateInterstitial(std::string unitId) {
     return Make(AdKind::Interstitial, std::move(unitId));
 }
-std::shared_ptr<Ad> AdService::CreateRewarded(std::string unitId) { return Make(AdKind::Rewarded, std::move(unitId)); }
+std::shared_ptr<Ad> AdService::CreateRewarded(std::string unitId) {
+    return Make(AdKind::Rewarded, std::move(unitId));
+}
 
 void AdService::Schedule(Ad& ad, double delay, Pending::What what) {
     // Find the shared owner of this ad so the event can tell if it was dropped meanwhile.

@@ -36,8 +36,9 @@ struct AdEvents {
 };
 
 class Ad {
-public:
-    Ad(AdService& service, AdKind kind, std::string unitId) : service_(&service), kind_(kind), unitId_(std::move(unitId)) {}
+  public:
+    Ad(AdService& service, AdKind kind, std::string unitId)
+        : service_(&service), kind_(kind), unitId_(std::move(unitId)) {}
     AdKind kind() const { return kind_; }
     const std::string& unitId() const { return unitId_; }
     void LoadAd(const AdRequest& request);
@@ -49,7 +50,7 @@ public:
     bool showing() const { return showing_; }
     AdEvents events;
 
-private:
+  private:
     friend class AdService;
     AdService* service_;
     AdKind kind_;
@@ -61,7 +62,7 @@ private:
 };
 
 class AdService : public SceneService {
-public:
+  public:
     struct Settings {
         double loadSeconds = 0.5;  // from a request to loaded / failed
         double showSeconds = 5.0;  // how long an interstitial or video plays
@@ -85,7 +86,7 @@ public:
     // Delivers the loads and shows that came due (app/Frame.cpp).
     void FrameStep(float dt);
 
-private:
+  private:
     friend class Ad;
     struct Pending {
         double due;

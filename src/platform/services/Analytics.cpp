@@ -13,7 +13,9 @@ void Analytics::Initialize() {
 }
 
 void Analytics::NewProgressionEvent(ProgressionStatus status, const std::string& progression) {
-    const char* s = status == ProgressionStatus::Start ? "start" : status == ProgressionStatus::Complete ? "complete" : "fail";
+    const char* s = status == ProgressionStatus::Start      ? "start"
+                    : status == ProgressionStatus::Complete ? "complete"
+                                                            : "fail";
     Record(std::string(s) + " " + progression);
 }
 
@@ -23,7 +25,8 @@ void Analytics::Record(std::string line) {
         if (f)
             f << line << "\n";
         else
-            log::Once("analytics:" + path_, log::Level::Warning, "cannot append analytics events to " + path_);
+            log::Once("analytics:" + path_, log::Level::Warning,
+                      "cannot append analytics events to " + path_);
     }
     events_.push_back(std::move(line));
 }

@@ -12,7 +12,7 @@ namespace bh {
 enum class ProgressionStatus { Start, Complete, Fail };
 
 class Analytics : public SceneService {
-public:
+  public:
     // path: a file to append events to; empty keeps them in memory only.
     explicit Analytics(std::string path = {}) : path_(std::move(path)) {}
     void Initialize();
@@ -20,7 +20,7 @@ public:
     void NewProgressionEvent(ProgressionStatus status, const std::string& progression);
     const std::vector<std::string>& Events() const { return events_; }
 
-private:
+  private:
     void Record(std::string line);
     std::string path_;
     bool initialized_ = false;

@@ -1,9 +1,9 @@
 #include "platform/store/ChangeLog.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -295,7 +295,8 @@ void ChangeLogFile::Adopt(int fd, uint64_t fdEnd, bool atEnd, std::string second
 bool ChangeLogFile::Append(std::string_view record, uint64_t seq, uint64_t durable) {
     if (offset_ > 0 && durable >= lastSeq_) {
         offset_ = 0;  // everything in both files is in the database, on the disk
-    } else if (offset_ >= kChangeLogTurnBytes && state_[1 - current_].load(std::memory_order_acquire) == Ready) {
+    } else if (offset_ >= kChangeLogTurnBytes &&
+               state_[1 - current_].load(std::memory_order_acquire) == Ready) {
         retiredSeq_[current_].store(lastSeq_, std::memory_order_relaxed);
         state_[current_].store(Retired, std::memory_order_release);
         current_ = 1 - current_;
@@ -305,7 +306,8 @@ bool ChangeLogFile::Append(std::string_view record, uint64_t seq, uint64_t durab
     size_t done = 0;
     int fd = fd_[current_];
     while (done < record.size()) {
-        ssize_t n = ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(offset_ + done));
+        ssize_t n =
+            ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(offset_ + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;

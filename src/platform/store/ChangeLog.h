@@ -116,9 +116,9 @@ class ChangeLogFile {
     std::atomic<int> state_[2] = {Writing, Absent};
     std::atomic<uint64_t> retiredSeq_[2] = {0, 0};  // the highest number in a retired file
     std::string secondPath_;
-    int current_ = 0;        // the game's thread
-    uint64_t offset_ = 0;    // the game's thread
-    uint64_t lastSeq_ = 0;   // the game's thread: the highest number written to the current file
+    int current_ = 0;       // the game's thread
+    uint64_t offset_ = 0;   // the game's thread
+    uint64_t lastSeq_ = 0;  // the game's thread: the highest number written to the current file
     std::atomic<uint64_t> written_{0};
 };
 

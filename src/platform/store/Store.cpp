@@ -78,7 +78,8 @@ using store::kChangesSuffix2;
 // their name and value), checked on every open: SQLite checks its pages' structure, not what a
 // row says. Saves of this format from before the checksums are upgraded once (UpgradeToChecksums).
 constexpr const char* kCreateSchema =
-    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL, crc INTEGER NOT "
+    "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL, crc INTEGER "
+    "NOT "
     "NULL) WITHOUT ROWID;"
     "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, crc INTEGER NOT NULL) WITHOUT "
     "ROWID;";
@@ -346,9 +347,9 @@ class Applier {
         seen_.clear();
         for (auto n = batch.rbegin(); n != batch.rend(); ++n)
             if (seen_.insert((*n)->change.key).second) latest_.push_back(*n);
-        return ApplyChanges(db_, upsert_.get(), setApplied_.get(), latest_,
-                            [](const Node* n) -> const store::Change& { return n->change; }, batch.back()->change.seq,
-                            why);
+        return ApplyChanges(
+            db_, upsert_.get(), setApplied_.get(), latest_,
+            [](const Node* n) -> const store::Change& { return n->change; }, batch.back()->change.seq, why);
     }
 
     void FinishFlush(uint64_t ticket) {
@@ -404,8 +405,8 @@ class Applier {
             std::string spareError;
             if (!changeLog_.PrepareSpare(durable_.load(), spareError))
                 log::Once("store.spare:" + path_, log::Level::Error,
-                          "cannot empty or create " + path_ + kChangesSuffix2 + " (" + spareError + "); " + path_ +
-                              kChangesSuffix + " goes on growing");
+                          "cannot empty or create " + path_ + kChangesSuffix2 + " (" + spareError + "); " +
+                              path_ + kChangesSuffix + " goes on growing");
             uint64_t appended = appended_.load(std::memory_order_acquire);
             if (appended > synced_ && (flushing || now >= lastSync + kHousekeeping)) {
                 if (changeLog_.Sync()) synced_ = appended;
@@ -493,7 +494,7 @@ struct Store::Impl {
     std::string record;  // reused for every change
     bool failing = false;
     int groupDepth = 0;
-    std::vector<Applier::Node*> group;             // the open group's changes, oldest first
+    std::vector<Applier::Node*> group;               // the open group's changes, oldest first
     std::vector<const store::Change*> groupChanges;  // the same, for encoding
 
     ~Impl() {
@@ -592,7 +593,8 @@ bool LoadRows(sqlite3* db, bool checksums, ValueMap& values, int& rc, std::strin
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* r = rows.get();
         // Types first: reading a column converts it.
-        bool typed = sqlite3_column_type(r, 0) == SQLITE_TEXT && sqlite3_column_type(r, 1) == SQLITE_INTEGER &&
+        bool typed = sqlite3_column_type(r, 0) == SQLITE_TEXT &&
+                     sqlite3_column_type(r, 1) == SQLITE_INTEGER &&
                      (!checksums || sqlite3_column_type(r, 3) == SQLITE_INTEGER);
         int type = sqlite3_column_type(r, 2);
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
@@ -641,7 +643,8 @@ bool LoadRows(sqlite3* db, bool checksums, ValueMap& values, int& rc, std::strin
 // of them only (damaged).
 int ChecksumColumns(sqlite3* db) {
     auto has = [&](const char* table) {
-        std::string sql = std::string("SELECT count(*) FROM pragma_table_info('") + table + "') WHERE name = 'crc'";
+        std::string sql =
+            std::string("SELECT count(*) FROM pragma_table_info('") + table + "') WHERE name = 'crc'";
         return QueryInt(db, sql.c_str()).value_or(0) > 0;
     };
     bool entries = has("entries"), meta = has("meta");
@@ -741,14 +744,14 @@ std::optional<std::string> UpgradeToChecksums(sqlite3* db, const std::string& pa
 
     sqlite3_create_function(db, "bh_row_crc", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, RowChecksumSql,
                             nullptr, nullptr);
-    sqlite3_create_function(db, "bh_meta_crc", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, MetaChecksumSql,
-                            nullptr, nullptr);
-    std::string sql = std::string("BEGIN IMMEDIATE;") +
-                      "ALTER TABLE entries RENAME TO old_entries; ALTER TABLE meta RENAME TO old_meta;" +
-                      kCreateSchema +
-                      "INSERT INTO entries SELECT key, kind, value, bh_row_crc(key, kind, value) FROM old_entries;"
-                      "INSERT INTO meta SELECT name, value, bh_meta_crc(name, value) FROM old_meta;"
-                      "DROP TABLE old_entries; DROP TABLE old_meta; COMMIT;";
+    sqlite3_create_function(db, "bh_meta_crc", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            MetaChecksumSql, nullptr, nullptr);
+    std::string sql =
+        std::string("BEGIN IMMEDIATE;") +
+        "ALTER TABLE entries RENAME TO old_entries; ALTER TABLE meta RENAME TO old_meta;" + kCreateSchema +
+        "INSERT INTO entries SELECT key, kind, value, bh_row_crc(key, kind, value) FROM old_entries;"
+        "INSERT INTO meta SELECT name, value, bh_meta_crc(name, value) FROM old_meta;"
+        "DROP TABLE old_entries; DROP TABLE old_meta; COMMIT;";
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         why = FailureOf(db, rc);
@@ -800,8 +803,9 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     }
     for (const std::string& companion : {path + "-wal", path + "-shm", changesPath, changesPath2}) {
         if (!IsLink(companion)) continue;
-        op.Fail(StoreErrorKind::Io, companion + " is a symbolic link; the game does not follow links beside its "
-                                                "save (remove it, or move the save and its files together)");
+        op.Fail(StoreErrorKind::Io, companion +
+                                        " is a symbolic link; the game does not follow links beside its "
+                                        "save (remove it, or move the save and its files together)");
         return std::nullopt;
     }
     if (!exists && options.readOnly) {
@@ -825,9 +829,9 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
         impl->lockFd = ::open(path.c_str(), flags, 0644);
         if (impl->lockFd < 0) {
-            op.Fail(StoreErrorKind::Io, std::string(exists ? "cannot be opened (" : "cannot be created (") +
-                                            (errno == ELOOP ? "it became a symbolic link" : store::SystemFailure(errno)) +
-                                            ")");
+            op.Fail(StoreErrorKind::Io,
+                    std::string(exists ? "cannot be opened (" : "cannot be created (") +
+                        (errno == ELOOP ? "it became a symbolic link" : store::SystemFailure(errno)) + ")");
             return std::nullopt;
         }
         created = !exists;
@@ -860,7 +864,7 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     // Refuse what is not a database before SQLite sees it: its first write would be to the header.
     {
         unsigned char head[100] = {};
-        int fd = impl->lockFd >= 0 ? impl->lockFd
+        int fd = impl->lockFd >= 0  ? impl->lockFd
                  : lookLock.fd >= 0 ? lookLock.fd
                                     : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
@@ -999,14 +1003,17 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         check.reset();
 
         int columns = ChecksumColumns(db);
-        if (columns < 0) return fail(StoreErrorKind::Damaged, "is damaged (only some of its tables keep checksums)");
+        if (columns < 0)
+            return fail(StoreErrorKind::Damaged, "is damaged (only some of its tables keep checksums)");
         checksums = columns == 1;
         std::optional<int64_t> id, last;
-        Stmt meta = Prepare(db, checksums ? "SELECT name, value, crc FROM meta" : "SELECT name, value FROM meta");
+        Stmt meta =
+            Prepare(db, checksums ? "SELECT name, value, crc FROM meta" : "SELECT name, value FROM meta");
         if (!meta) return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
         while ((rc = sqlite3_step(meta.get())) == SQLITE_ROW) {
             const char* nameText = reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), 0));
-            std::string name(nameText ? nameText : "", static_cast<size_t>(sqlite3_column_bytes(meta.get(), 0)));
+            std::string name(nameText ? nameText : "",
+                             static_cast<size_t>(sqlite3_column_bytes(meta.get(), 0)));
             int64_t value = sqlite3_column_int64(meta.get(), 1);
             if (checksums && sqlite3_column_int64(meta.get(), 2) != store::MetaChecksum(name, value))
                 return fail(StoreErrorKind::Damaged,
@@ -1041,7 +1048,8 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
         for (int i = 0; i < 2; ++i) {
             const std::string& file = i == 0 ? changesPath : changesPath2;
             if (!store::ReadWholeFile(file, bytes[i]))
-                return fail(StoreErrorKind::Io, "cannot read " + file + " (" + store::SystemFailure(errno) + ")");
+                return fail(StoreErrorKind::Io,
+                            "cannot read " + file + " (" + store::SystemFailure(errno) + ")");
         }
         std::string_view views[2] = {bytes[0], bytes[1]};
         store::ChangeRun run = store::DecodeChanges(views, impl->logId, applied);
@@ -1092,8 +1100,9 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     };
     if (fresh) {
         std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                           "INSERT INTO meta VALUES('log id', 0, " + std::to_string(store::MetaChecksum("log id", 0)) +
-                           "), ('applied', 0, " + std::to_string(store::MetaChecksum("applied", 0)) +
+                           "INSERT INTO meta VALUES('log id', 0, " +
+                           std::to_string(store::MetaChecksum("log id", 0)) + "), ('applied', 0, " +
+                           std::to_string(store::MetaChecksum("applied", 0)) +
                            "); PRAGMA application_id=" + std::to_string(kApplicationId) +
                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
         rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, nullptr);
@@ -1105,14 +1114,15 @@ std::optional<Store> Store::Open(const std::string& path, StoreError& error, con
     } else if (!checksums) {
         auto kept = UpgradeToChecksums(db, path, why);
         if (!kept) return failWrite("while adding checksums: " + why);
-        log::Warning("save " + path + " now keeps a checksum of every value; the save as it was is kept as " + *kept);
+        log::Warning("save " + path + " now keeps a checksum of every value; the save as it was is kept as " +
+                     *kept);
     }
     if (!replay.empty()) {
         Stmt upsert = Prepare(db, kUpsert), setApplied = Prepare(db, kSetApplied);
         if (!upsert || !setApplied) return failWrite(FailureOf(db, sqlite3_errcode(db)));
-        if (!ApplyChanges(db, upsert.get(), setApplied.get(), replay,
-                          [](const store::Change& c) -> const store::Change& { return c; }, replay.back().seq,
-                          why))
+        if (!ApplyChanges(
+                db, upsert.get(), setApplied.get(), replay,
+                [](const store::Change& c) -> const store::Change& { return c; }, replay.back().seq, why))
             return failWrite(why);
         applied = replay.back().seq;
     }

@@ -8,7 +8,7 @@ namespace bh {
 // Game time advances by the frame step; the fixed-step clock follows it in whole steps.
 // Inside a fixed step, DeltaTime() is the fixed step length, as game code expects.
 class Clock {
-public:
+  public:
     double Now() const { return time_; }
     float time() const { return static_cast<float>(time_); }
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
@@ -28,7 +28,7 @@ public:
     bool TakeFixedStep();
     void EndFixedSteps() { inFixedStep_ = false; }
 
-private:
+  private:
     double time_ = 0;
     double fixedTime_ = 0;
     float deltaTime_ = 0;
@@ -41,7 +41,7 @@ private:
 
 // Deterministic for a given seed on every platform (no std:: distributions).
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -52,7 +52,7 @@ public:
     // Float in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
 
-private:
+  private:
     uint64_t state_ = 0;
     uint64_t inc_ = 0;
 };

@@ -103,10 +103,11 @@ int ImGuiHud::Draw(const std::vector<HudShape>& shapes, int width, int height, f
                         return ImVec2(c.x + x * cs - y * sn, c.y + x * sn + y * cs);
                     };
                     const float hw = shown.width * 0.5f, hh = shown.height * 0.5f;
-                    ImVec2 tl = corner(-hw, -hh), tr = corner(hw, -hh), br = corner(hw, hh), bl = corner(-hw, hh);
+                    ImVec2 tl = corner(-hw, -hh), tr = corner(hw, -hh), br = corner(hw, hh),
+                           bl = corner(-hw, hh);
                     if (tex)
-                        dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), tl, tr, br, bl,
-                                         ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), col);
+                        dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), tl, tr,
+                                         br, bl, ImVec2(0, 1), ImVec2(1, 1), ImVec2(1, 0), ImVec2(0, 0), col);
                     else
                         dl->AddQuadFilled(tl, tr, br, bl, col);
                     break;

@@ -46,8 +46,8 @@ class UiService : public SceneService {
   public:
     explicit UiService(Scene& scene) : scene_(scene) {}
 
-    void BeginFrame();                  // clears the immediate labels; refits on a new screen size
-    void FrameStep(float dt);           // pointer taps on buttons
+    void BeginFrame();         // clears the immediate labels; refits on a new screen size
+    void FrameStep(float dt);  // pointer taps on buttons
 
     // ---- look-up ----
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive = false) const;

@@ -17,6 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+
 #include "world/common/ServiceRef.h"
 
 namespace bh {

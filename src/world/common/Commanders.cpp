@@ -17,8 +17,8 @@ std::array<CommanderViewer, kLayers>& Viewers() {
 
 void RegisterCommanderViewer(int layer, CommanderViewer viewer) {
     if (layer < 0 || layer >= kLayers || !viewer) {
-        log::Once("commander-layer", log::Level::Error, "commander registered on layer " + std::to_string(layer) +
-                                                            ", outside 0..31");
+        log::Once("commander-layer", log::Level::Error,
+                  "commander registered on layer " + std::to_string(layer) + ", outside 0..31");
         return;
     }
     CommanderViewer& slot = Viewers()[static_cast<size_t>(layer)];

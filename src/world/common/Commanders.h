@@ -83,7 +83,11 @@ std::optional<CommanderView> ViewOf(GameObject& o, CommanderKind kind) {
     v.Original_Material = &c->Original_Material;
     v.Mesh_Material = &c->Mesh_Material;
     v.SMR = &c->SMR;
-    if constexpr (requires { c->Money; c->LengthBricks; c->ChargeBrick(0); }) {
+    if constexpr (requires {
+                      c->Money;
+                      c->LengthBricks;
+                      c->ChargeBrick(0);
+                  }) {
         v.Money = &c->Money;
         v.LengthBricks = &c->LengthBricks;
         v.chargeBrick_ = [](Component& self, int n) { static_cast<C&>(self).ChargeBrick(n); };

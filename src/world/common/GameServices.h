@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/ServiceRef.h"
 #include "world/common/SoundClips.h"
 
@@ -34,7 +35,7 @@ std::optional<Envirenement> EnvirenementByName(std::string_view text);
 std::optional<CollectKind> CollectKindByName(std::string_view text);
 
 class GameServices {
-public:
+  public:
     virtual ~GameServices() = default;
 
     // ---- counters: the value abbreviated (1.5k, 12k, 2M) ----
@@ -49,8 +50,8 @@ public:
 
     // ---- floating texts ----
     // A floating text under Rect at Position, its boxes grown by Scale; gone after 1 second.
-    virtual GameObject* ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect, Vec3 Position,
-                                      Vec2 Scale) = 0;
+    virtual GameObject* ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect,
+                                      Vec3 Position, Vec2 Scale) = 0;
     // The anchor floating texts usually appear under (the controller's RectFXText).
     virtual Handle<GameObject> FXTextAnchor() const = 0;
 
@@ -63,8 +64,8 @@ public:
     // ---- collect effects ----
     virtual void CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed,
                                Color DefaultColor) = 0;
-    virtual void ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet, int CollectValue,
-                              float ValueSpeed) = 0;
+    virtual void ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
+                              int CollectValue, float ValueSpeed) = 0;
     // A landed reward coin pays the player (without storing: the store has it already).
     virtual void CollectMoney(int Length) = 0;
 
@@ -73,15 +74,17 @@ public:
     virtual void ShowBuildingBar(BuildingCounter Type, bool Value) = 0;
     // Opens and fills (true) or closes (false) the soldier purchase panel for that buyer (the
     // player's commander) and tower (an object carrying a BuildingSite).
-    virtual void ManagePanelPurchaseSoldiers(GameObject* ObjectBuyer, GameObject* ObjectTower, bool Value) = 0;
+    virtual void ManagePanelPurchaseSoldiers(GameObject* ObjectBuyer, GameObject* ObjectTower,
+                                             bool Value) = 0;
     // The bridges of the player's islands recount their targets.
     virtual void UpdateBridge() = 0;
 
     // ---- bridges ----
     // Fills the bridge info panel with a bridge's three counts and targets, and shows it (Show
     // true) or hides it.
-    virtual void ShowPanelBridgeInfo(bool Show, int ValueLengthTowers, int ValueUnlockTowers, int ValueLengthGrounds,
-                                     int ValueUnlockGrounds, int ValueLengthSoldiers, int ValueUnlockSoldiers) = 0;
+    virtual void ShowPanelBridgeInfo(bool Show, int ValueLengthTowers, int ValueUnlockTowers,
+                                     int ValueLengthGrounds, int ValueUnlockGrounds, int ValueLengthSoldiers,
+                                     int ValueUnlockSoldiers) = 0;
     // The player finished the site of Bridge (an object carrying a Bridge): the war for the next
     // island begins.
     virtual void StartWar(GameObject* Bridge) = 0;

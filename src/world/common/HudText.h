@@ -14,7 +14,8 @@ std::string DefaultNumberText(float value);
 // Money, bricks and soldiers: 999 -> "999", 1,150 -> "1.1k", 12,000 -> "12k", 2,050,000 -> "2M".
 // The digit after the point is cut, not rounded. Nothing for 10,000,000 and above, or for values
 // that fall between the ranges (9,999.5, say).
-std::optional<std::string> AbbreviateCounter(float value, const char* thousands = "k", const char* millions = "M");
+std::optional<std::string> AbbreviateCounter(float value, const char* thousands = "k",
+                                             const char* millions = "M");
 
 // Diamonds: always a text (the label is emptied first): "0 $", "12.25 $", "123 $", "1.5k $".
 std::string DiamondText(float value);

@@ -29,16 +29,16 @@ struct PlotFacts {
 };
 
 class Island : public Behaviour<Island> {
-public:
+  public:
     // ---- editor-set (or linked by the level-building step) ----
     Handle<GameObject> Market;
     Handle<GameObject> Bridge;  // the bridge that starts from this island; may be empty
     Handle<GameObject> Bunker;
-    Handle<GameObject> Barn;                      // may be empty
-    Handle<GameObject> Prison;                    // may be empty
-    Handle<GameObject> RewardModel;               // may be empty
-    Handle<GameObject> TableBrick;                // may be empty
-    std::vector<Handle<Ground>> ListGrounds;     // fixed order: it drives pricing and the antenna choice
+    Handle<GameObject> Barn;                  // may be empty
+    Handle<GameObject> Prison;                // may be empty
+    Handle<GameObject> RewardModel;           // may be empty
+    Handle<GameObject> TableBrick;            // may be empty
+    std::vector<Handle<Ground>> ListGrounds;  // fixed order: it drives pricing and the antenna choice
     std::vector<Handle<GameObject>> ListAnimals;
     Handle<GameObject> Point_Competitors;  // where the island's commander is created
     int Mask = -1;                         // the island's own layer ("Island " + number)

@@ -6,7 +6,7 @@
 namespace bh {
 
 std::vector<std::optional<int>> DrawUpPrices(const std::vector<PricedPlot>& plots, const PriceRange& normal,
-                                            const PriceRange& stone, const PriceRange& tower) {
+                                             const PriceRange& stone, const PriceRange& tower) {
     const std::array<PriceRange, 3> range{normal, stone, tower};
     std::array<int, 3> count{};
     for (const auto& p : plots)
@@ -40,7 +40,9 @@ std::vector<AntennaChoice> ChooseAntennas(const std::vector<AntennaPlot>& plots,
             break;
         }
     if (chosen.empty()) return {};
-    auto tooClose = [](std::optional<Vec3> landmark, Vec3 p) { return landmark && Distance(*landmark, p) < 10.0f; };
+    auto tooClose = [](std::optional<Vec3> landmark, Vec3 p) {
+        return landmark && Distance(*landmark, p) < 10.0f;
+    };
     for (size_t i = 0; i < plots.size(); ++i) {
         if (!eligible(plots[i])) continue;
         Vec3 p = plots[i].position;

@@ -24,7 +24,7 @@ struct PricedPlot {
 // later one a step more, capped at the maximum; the step is (max - min) / count, truncated, at
 // least 1. Free plots and other types get no price.
 std::vector<std::optional<int>> DrawUpPrices(const std::vector<PricedPlot>& plots, const PriceRange& normal,
-                                            const PriceRange& stone, const PriceRange& tower);
+                                             const PriceRange& stone, const PriceRange& tower);
 
 struct AntennaPlot {
     Vec3 position;
@@ -33,8 +33,8 @@ struct AntennaPlot {
 };
 
 struct AntennaChoice {
-    size_t plot;   // index into the island's plot list
-    int antenna;   // which of its antennas to show
+    size_t plot;  // index into the island's plot list
+    int antenna;  // which of its antennas to show
 };
 
 // Chooses the plots that show an antenna: the first Normal plot with antennas, then every other

@@ -11,8 +11,9 @@ std::vector<std::string> CheckLevelRecord(const LevelGenerator& l) {
     const size_t islands = l.Islands.size();
     auto need = [&](const char* name, size_t have, size_t want, const char* what) {
         if (have < want)
-            problems.push_back(std::string("field \"") + name + "\": expected at least " + std::to_string(want) +
-                               " entries (one per " + what + "), got " + std::to_string(have));
+            problems.push_back(std::string("field \"") + name + "\": expected at least " +
+                               std::to_string(want) + " entries (one per " + what + "), got " +
+                               std::to_string(have));
     };
     need("TypeCharacters", l.TypeCharacters.size(), islands, "island");
     need("SoldierPrice", l.SoldierPrice.size(), islands, "island");

@@ -23,9 +23,9 @@ struct LevelGenerator {
     std::vector<int> LimiteGround;
     std::vector<int> LimiteBuilding;
     std::vector<int> CapacityTowers;
-    std::vector<int> UnlockTowers;   // by bridge index
-    std::vector<int> UnlockGrounds;  // by bridge index
-    std::vector<int> UnlockSoldiers; // by bridge index
+    std::vector<int> UnlockTowers;    // by bridge index
+    std::vector<int> UnlockGrounds;   // by bridge index
+    std::vector<int> UnlockSoldiers;  // by bridge index
     std::vector<int> NumberPrisoners;
     std::vector<int> NumberModels;
     std::vector<int> MinPriceNormalGround, MaxPriceNormalGround;

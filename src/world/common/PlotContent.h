@@ -10,7 +10,7 @@ namespace bh {
 
 // The building on a plot (a market, a prison, a reward model, a tower site...).
 class PlotContent {
-public:
+  public:
     virtual ~PlotContent() = default;
     // The plot sets itself up at level start: it hands over its name (the key of its stored
     // state) and its island.
@@ -22,7 +22,7 @@ public:
 // What recounts an island's progress toward its bridge (the bridge itself), and shows that
 // progress to the player who walks onto it.
 class IslandProgress {
-public:
+  public:
     virtual ~IslandProgress() = default;
     virtual void UpdateProgress() = 0;
     // Opens (true) or closes (false) the bridge's info panel; only a locked bridge has one.

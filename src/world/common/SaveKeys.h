@@ -48,11 +48,11 @@ inline constexpr std::string_view FirstRewardModel = "FirstRewardModel";        
 inline constexpr std::string_view GoldenStone = "GoldenStone";                    // text: "True" / "False"
 inline constexpr std::string_view GenerateIslandPrice = "GenerateIslandPrice";    // text: "Done"
 // Every game-wide key, for the level's check that no object's key falls on one of them.
-inline constexpr std::string_view GameWide[] = {Money,        DiamondsValue,        PlayerPosition,     PlayerRotation,
-                                                StartWar,     EscapeScenario,       AttackScenario,     RewardModelCard,
-                                                Tutorial,     ActiveTutorial,       FirstStone,         FirstSell,
-                                                FirstGroundPurchased, FirstBuildComplete, FirstRewardModel, GoldenStone,
-                                                GenerateIslandPrice};
+inline constexpr std::string_view GameWide[] = {
+    Money,          DiamondsValue,      PlayerPosition,       PlayerRotation,     StartWar,
+    EscapeScenario, AttackScenario,     RewardModelCard,      Tutorial,           ActiveTutorial,
+    FirstStone,     FirstSell,          FirstGroundPurchased, FirstBuildComplete, FirstRewardModel,
+    GoldenStone,    GenerateIslandPrice};
 
 // ---- per commander (owner name N) ----
 std::string LengthBrick(std::string_view owner);      // int: "LengthBrick" + N

@@ -12,7 +12,7 @@ namespace bh {
 
 template <class Api>
 class ServiceRef {
-public:
+  public:
     ServiceRef() = default;
     ServiceRef(Handle<Component> owner, Api* api) : owner_(owner), api_(api) {}
 
@@ -36,7 +36,7 @@ public:
         return entry ? entry->ref : ServiceRef{};
     }
 
-private:
+  private:
     struct Entry : SceneService {
         ServiceRef ref;
     };

@@ -39,7 +39,9 @@ inline constexpr std::array kSoundClipNames = {
 #undef BH_CLIP_NAME
 };
 
-inline constexpr std::string_view NameOf(SoundClip clip) { return kSoundClipNames[static_cast<size_t>(clip)]; }
+inline constexpr std::string_view NameOf(SoundClip clip) {
+    return kSoundClipNames[static_cast<size_t>(clip)];
+}
 
 // The clip of that exact name; none for an unlisted or empty one.
 inline constexpr std::optional<SoundClip> SoundClipByName(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+
 #include "world/common/SaveKeys.h"
 #include "world/common/WayPoints.h"
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/ServiceRef.h"
 
 namespace bh {

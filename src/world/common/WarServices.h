@@ -10,6 +10,7 @@
 // CalculeResultFight; a defender's death changes no count (its partner counted for both).
 
 #include "platform/core/GameObject.h"
+
 #include "world/common/ServiceRef.h"
 
 namespace bh {
@@ -18,7 +19,7 @@ namespace bh {
 enum class WarSide { Principal, Opponent };
 
 class WarServices {
-public:
+  public:
     virtual ~WarServices() = default;
 
     // ---- counts and the decision ----

@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+
 #include "world/common/ServiceRef.h"
 
 namespace bh {

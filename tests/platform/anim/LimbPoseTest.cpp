@@ -86,11 +86,11 @@ TEST(LimbPose, TheSwingWindsUpOverTheHeadAndLandsAtTheImpact) {
         float lo, hi;  // degrees
     };
     const Case cases[] = {
-        {0.0f, 0, 0},            // not started
-        {0.27f, -151, -149},     // wound up over the head
-        {0.45f, -41, -39},       // the hammer lands in front
-        {0.9f, 0, 0},            // done, the arm hangs again
-        {1.5f, 0, 0},            // after the swing
+        {0.0f, 0, 0},         // not started
+        {0.27f, -151, -149},  // wound up over the head
+        {0.45f, -41, -39},    // the hammer lands in front
+        {0.9f, 0, 0},         // done, the arm hangs again
+        {1.5f, 0, 0},         // after the swing
         {-0.1f, 0, 0},
     };
     for (const Case& c : cases) {
@@ -112,12 +112,15 @@ TEST(LimbPose, TheAnimatorsSwingAndBuildStatesMoveTheArms) {
     AnimatorControllerDef def{
         .Name = "Swing",
         .Parameters = {{"Rock", AnimParamKind::Trigger}, {"Build", AnimParamKind::Bool}},
-        .States = {{"Idle", {"Idle", 1.0f, true}}, {"Rock", {"Rock", 0.9f, false}}, {"Build", {"Build", 0.8f, true}}},
+        .States = {{"Idle", {"Idle", 1.0f, true}},
+                   {"Rock", {"Rock", 0.9f, false}},
+                   {"Build", {"Build", 0.8f, true}}},
         .DefaultState = "Idle",
-        .Transitions = {{.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
-                        {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
-                        {.From = "Idle", .To = "Build", .Conditions = {{"Build"}}},
-                        {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}}}};
+        .Transitions = {
+            {.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
+            {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
+            {.From = "Idle", .To = "Build", .Conditions = {{"Build"}}},
+            {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}}}};
     Animator& am = f.root.AddComponent<Animator>(AnimatorController::Create(std::move(def)));
     RunFrame(f.scene, kFrame);
     am.SetTrigger("Rock");

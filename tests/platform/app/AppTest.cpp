@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -88,8 +89,8 @@ TEST(CommandLine, HeadlessRunsTheRequestedGameTime) {
 TEST(CommandLine, BinaryExitsCleanlyHeadless) {
     // Never the player's own save: tests run in parallel and must not share one.
     testing::TempDir dir;
-    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 1 --seed 3 --save " + dir.File("save.db") +
-                      " >/dev/null 2>&1";
+    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 1 --seed 3 --save " +
+                      dir.File("save.db") + " >/dev/null 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0);
@@ -104,8 +105,8 @@ TEST(CommandLine, BinaryExitsCleanlyHeadless) {
 TEST(CommandLine, NormalHeadlessRunIsSilentOnStderr) {
     testing::TempDir dir;
     std::string err = dir.File("stderr.txt");
-    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 5 --save " + dir.File("save.db") +
-                      " >/dev/null 2>" + err;
+    std::string cmd = std::string(BRIDGEHEAD_BINARY) + " --headless --seconds 5 --save " +
+                      dir.File("save.db") + " >/dev/null 2>" + err;
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/Controls.h"
 #include "platform/app/Frame.h"
+#include "platform/app/PauseMenu.h"
 #include "platform/core/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/app/Controls.h"
-#include "platform/app/PauseMenu.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiService.h"
 

@@ -1,13 +1,14 @@
 // The command line's conventions, the same for every command: --flag=value as --flag value, a
 // flag given once, one line and status 2 for bad usage, --help on stdout with status 0.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/app/App.h"
 #include "platform/app/Flags.h"
+
 #include "support/TempDir.h"
 #include "world/GameHooks.h"
 
@@ -30,7 +31,7 @@ TEST(Flags, AValueAfterAnEqualsSignIsTheSameAsTheNextWord) {
         {{"--seed", "7"}, {"--seed=7"}},
         {{"--window", "640x480"}, {"--window=640x480"}},
         {{"--save", "a=b.db"}, {"--save=a=b.db"}},  // only the first '=' splits
-        {{"--level", "-odd"}, {"--level=-odd"}},     // a value may start with '-'
+        {{"--level", "-odd"}, {"--level=-odd"}},    // a value may start with '-'
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[1][0]);
@@ -46,7 +47,8 @@ TEST(Flags, AValueAfterAnEqualsSignIsTheSameAsTheNextWord) {
     }
     Options o;
     std::ostringstream out, err;
-    ASSERT_EQ(ParseOptions({"--seed=7", "--save=a=b.db", "--headless", "--seconds=2.5"}, o, out, err), std::nullopt);
+    ASSERT_EQ(ParseOptions({"--seed=7", "--save=a=b.db", "--headless", "--seconds=2.5"}, o, out, err),
+              std::nullopt);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.save, "a=b.db");
     EXPECT_EQ(o.seconds, 2.5);
@@ -67,7 +69,9 @@ TEST(Flags, EachRefusalSaysWhyInOneLine) {
         // the game run
         {{"--headless"}, 2, "--headless runs no game time by itself: add --seconds S or --script FILE"},
         {{"--headless", "--seed", "3"}, 2, "add --seconds S or --script FILE"},
-        {{"--seed", "1", "--headless", "--seconds", "1", "--seed", "2"}, 2, "--seed is given twice; give it once"},
+        {{"--seed", "1", "--headless", "--seconds", "1", "--seed", "2"},
+         2,
+         "--seed is given twice; give it once"},
         {{"--headless", "--headless", "--seconds", "1"}, 2, "--headless is given twice"},
         {{"--seconds=1", "--headless", "--seconds", "1"}, 2, "--seconds is given twice"},
         {{"--headless=yes", "--seconds", "1"}, 2, "--headless takes no value (see --help)"},
@@ -81,7 +85,8 @@ TEST(Flags, EachRefusalSaysWhyInOneLine) {
         {{"--headless", "--seconds", "1", "--sed=3"}, 2, "unknown option '--sed' (see --help)"},
         {{"--headless", "--seconds", "1", "stray"}, 2, "unexpected word 'stray' (see --help)"},
         {{"--seconds", "1"}, 2, "--script and --seconds are for headless runs; add --headless"},
-        {{"--screenshot", dir.File("no/such/shot.png")}, 2,
+        {{"--screenshot", dir.File("no/such/shot.png")},
+         2,
          "--screenshot cannot write " + dir.File("no/such/shot.png") + ": its folder " + dir.File("no/such") +
              " does not exist"},
         {{"--screenshot", dir.File("file.txt/shot.png")}, 2, dir.File("file.txt") + " is not a folder"},
@@ -89,14 +94,19 @@ TEST(Flags, EachRefusalSaysWhyInOneLine) {
         {{"frobnicate"}, 2, "unknown command 'frobnicate' (see --help)"},
         // save
         {{"save", "dump", "--save", save, "--save", save}, 2, "bridgehead save: --save is given twice"},
-        {{"save", "dump", "--json=yes", "--save", save}, 2, "--json takes no value (see bridgehead save --help)"},
+        {{"save", "dump", "--json=yes", "--save", save},
+         2,
+         "--json takes no value (see bridgehead save --help)"},
         {{"save", "dump", "--save="}, 2, "--save wants a file name, not an empty one"},
         {{"save", "get", "Money", "--create", "--save", save}, 2, "--create goes with set only"},
-        {{"save", "set", "Money", "int", "5", "--save", save}, 1,
+        {{"save", "set", "Money", "int", "5", "--save", save},
+         1,
          "no save at " + save + "; add --create to start a new one there"},
         // level
         {{"level", "check"}, 2, "usage: bridgehead level check DIR"},
-        {{"level", "check", "--deep", dir.path()}, 2, "unknown option '--deep' (see bridgehead level --help)"},
+        {{"level", "check", "--deep", dir.path()},
+         2,
+         "unknown option '--deep' (see bridgehead level --help)"},
     };
     const AppHooks hooks = GameHooks();
     for (const Case& c : cases) {
@@ -116,7 +126,8 @@ TEST(Flags, EachRefusalSaysWhyInOneLine) {
 // status 0, and says what the exit statuses mean and where the content comes from.
 TEST(Flags, EveryCommandsHelpIsOnStdoutWithExitStatusesAndTheContentFolder) {
     const AppHooks hooks = GameHooks();
-    std::vector<std::vector<std::string>> asks = {{"--help"}, {"-h"}, {"--headless", "--help"}, {"--bogus", "--help"}};
+    std::vector<std::vector<std::string>> asks = {
+        {"--help"}, {"-h"}, {"--headless", "--help"}, {"--bogus", "--help"}};
     for (const Subcommand& sc : hooks.subcommands) {
         asks.push_back({sc.name, "--help"});
         asks.push_back({sc.name, "-h"});
@@ -139,7 +150,8 @@ TEST(Flags, EveryCommandsHelpIsOnStdoutWithExitStatusesAndTheContentFolder) {
     for (const char* flag : {"--headless", "--seconds S", "--script FILE", "--save FILE", "--screenshot FILE",
                              "--verbose", "--version"})
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
-    for (const Subcommand& sc : hooks.subcommands) EXPECT_NE(help.out.find("  " + sc.name + " "), std::string::npos);
+    for (const Subcommand& sc : hooks.subcommands)
+        EXPECT_NE(help.out.find("  " + sc.name + " "), std::string::npos);
 }
 
 // After `--` a word is a word: "--help" is a value to store, not a request for help.
@@ -173,7 +185,8 @@ TEST(Flags, TheTableParserOnItsOwn) {
     const FlagTable table = {{"--on", "", "a switch", TakeSwitch(on)},
                              {"--name", "N", "a value", TakeText(name, "a name"), "a name"}};
     std::vector<std::string> words;
-    EXPECT_EQ(ParseFlags({"a", "--on", "-2", "--name=x", "--", "--on", "--name"}, table, words), std::nullopt);
+    EXPECT_EQ(ParseFlags({"a", "--on", "-2", "--name=x", "--", "--on", "--name"}, table, words),
+              std::nullopt);
     EXPECT_TRUE(on);
     EXPECT_EQ(name, "x");
     EXPECT_EQ(words, (std::vector<std::string>{"a", "-2", "--on", "--name"}));

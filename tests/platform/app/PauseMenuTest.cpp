@@ -16,7 +16,8 @@ Outcome Keys(PauseMenu& menu, std::initializer_list<const char*> keys) {
     return last;
 }
 
-const PauseMenu::Row& RowOf(const std::vector<PauseMenu::Row>& rows, const PauseMenu& menu, const char* label) {
+const PauseMenu::Row& RowOf(const std::vector<PauseMenu::Row>& rows, const PauseMenu& menu,
+                            const char* label) {
     const int i = menu.Find(label);
     EXPECT_GE(i, 0) << label;
     return rows[static_cast<size_t>(std::max(0, i))];
@@ -54,7 +55,8 @@ TEST(PauseMenu, KeysWalkThePagesAndStepTheValues) {
     std::vector<std::string> seen;
     for (int i = 0; i < PauseMenu::kWindowChoices; ++i) {
         const Settings& s = menu.settings();
-        seen.push_back(s.Fullscreen ? "full" : std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight));
+        seen.push_back(s.Fullscreen ? "full"
+                                    : std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight));
         menu.Key(i % 2 ? "Return" : "Right");
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"540x960", "720x1280", "1280x720", "1920x1080", "full"}));
@@ -157,13 +159,15 @@ TEST(PauseMenu, TapsChooseRowsStepValuesAndOffThePanelResume) {
 // At a phone's size and a desktop window's, both pages fit the screen, rows stand apart with
 // room for their words, and the words are large enough to read.
 TEST(PauseMenu, ReadableLayoutAtPhoneAndDesktopSizes) {
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
+    for (auto [w, h] :
+         {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
         PauseMenu menu;
         menu.SetScreen(w, h);
         menu.Open();
         for (int page = 0; page < 2; ++page) {
             const ScreenRect panel = menu.Panel();
-            const std::string at = std::to_string(w) + "x" + std::to_string(h) + " page " + std::to_string(page);
+            const std::string at =
+                std::to_string(w) + "x" + std::to_string(h) + " page " + std::to_string(page);
             EXPECT_GE(panel.x, 0) << at;
             EXPECT_GE(panel.y, 0) << at;
             EXPECT_LE(panel.x + panel.width, static_cast<float>(w)) << at;
@@ -171,7 +175,8 @@ TEST(PauseMenu, ReadableLayoutAtPhoneAndDesktopSizes) {
             const std::vector<PauseMenu::Row> rows = menu.Rows();
             for (size_t i = 0; i < rows.size(); ++i) {
                 const PauseMenu::Row& r = rows[i];
-                EXPECT_TRUE(panel.Contains({r.Rect.x, r.Rect.y}) && panel.Contains({r.Rect.x + r.Rect.width, r.Rect.y + r.Rect.height}))
+                EXPECT_TRUE(panel.Contains({r.Rect.x, r.Rect.y}) &&
+                            panel.Contains({r.Rect.x + r.Rect.width, r.Rect.y + r.Rect.height}))
                     << at << " " << r.Label;
                 EXPECT_GE(r.Rect.height, 40) << at << ": a row is a finger's height";
                 if (i > 0) {
@@ -179,7 +184,8 @@ TEST(PauseMenu, ReadableLayoutAtPhoneAndDesktopSizes) {
                 }
                 if (r.Less.width > 0) {
                     EXPECT_GT(r.Less.x, r.Rect.x + r.Rect.width * 0.3f) << at << ": room for the label";
-                    EXPECT_GT(r.More.x - (r.Less.x + r.Less.width), r.Rect.width * 0.3f) << at << ": room for the value";
+                    EXPECT_GT(r.More.x - (r.Less.x + r.Less.width), r.Rect.width * 0.3f)
+                        << at << ": room for the value";
                     EXPECT_LE(r.More.x + r.More.width, r.Rect.x + r.Rect.width) << at;
                 }
             }

@@ -102,9 +102,9 @@ TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
             Press({SDLK_ESCAPE});
         } else if (frame == 31) {
             first.timeAtOpen = scene.time().Now();
-            Press({SDLK_DOWN, SDLK_RETURN});                       // Settings
+            Press({SDLK_DOWN, SDLK_RETURN});                      // Settings
             Press({SDLK_DOWN, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT});  // effects 1 -> 0.7
-            Press({SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});            // walk up: waits for a key
+            Press({SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});           // walk up: waits for a key
         } else if (frame == 32) {
             Press({SDLK_i});
         } else if (frame == 33) {
@@ -128,7 +128,8 @@ TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
     EXPECT_EQ(err.str(), "") << "nothing on stderr in a normal run";
     EXPECT_LT(first.lastFrame, 100) << "the menu's Quit ended the run";
     EXPECT_GT(first.timeAtOpen, 0);
-    EXPECT_EQ(first.timeAtQuit, first.timeAtOpen) << "game time stood still for " << first.framesPaused << " frames";
+    EXPECT_EQ(first.timeAtQuit, first.timeAtOpen)
+        << "game time stood still for " << first.framesPaused << " frames";
     EXPECT_FLOAT_EQ(first.effectsBeforeQuit, 0.7f) << "applied at once";
 
     const std::string text = testing::ReadFile((dir / "config/bridgehead/settings.json").string());
@@ -181,8 +182,8 @@ TEST(WindowedMenu, PauseMenuKeepsWhatThePlayerChoseAcrossStarts) {
     if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     testing::TempDir dir;
     bool passed = false;
-    const std::string child =
-        testing::RunDisabledUnderXvfb("WindowedMenu.DISABLED_SettingsChosenInTheMenuHoldAfterARestart", dir, passed);
+    const std::string child = testing::RunDisabledUnderXvfb(
+        "WindowedMenu.DISABLED_SettingsChosenInTheMenuHoldAfterARestart", dir, passed);
     EXPECT_TRUE(passed) << child;
 }
 

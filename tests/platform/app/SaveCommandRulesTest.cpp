@@ -1,12 +1,13 @@
 // What `bridgehead save` refuses or warns about, and what it leaves beside a save it looked at.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/app/SaveCommand.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -51,7 +52,8 @@ TEST(SaveCommandRules, SetMakesANewSaveOnlyWithCreate) {
     const std::string f = dir.File("save.db");
     Result refused = Save({"set", "Money", "int", "5", "--save", f});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "bridgehead save set: no save at " + f + "; add --create to start a new one there\n");
+    EXPECT_EQ(refused.err,
+              "bridgehead save set: no save at " + f + "; add --create to start a new one there\n");
     EXPECT_FALSE(Exists(f));
 
     // The default save: not even its folder is made.
@@ -82,8 +84,9 @@ TEST(SaveCommandRules, AKeyTheGameDoesNotReadIsStoredWithAWarning) {
     EXPECT_EQ(known.err, "");
     Result slip = Save({"set", "Mony", "int", "2", "--save", f}, check);
     EXPECT_EQ(slip.status, 0);
-    EXPECT_EQ(slip.err, "bridgehead save set: warning: the game reads no key 'Mony' (did you mean 'Money'?); "
-                        "stored anyway\n");
+    EXPECT_EQ(slip.err,
+              "bridgehead save set: warning: the game reads no key 'Mony' (did you mean 'Money'?); "
+              "stored anyway\n");
     Result odd = Save({"set", "Odd\tkey", "int", "3", "--save", f}, check);
     EXPECT_EQ(odd.err, "bridgehead save set: warning: the game reads no key 'Odd\\tkey'; stored anyway\n");
     EXPECT_EQ(Save({"get", "Mony", "--save", f}).out, "2\n");
@@ -124,7 +127,8 @@ TEST(SaveCommandRules, TheBrokenSaveHintNamesTheSave) {
         testing::WriteFile(c.file, "not a save at all");
         Result r = Save({"dump", "--save", c.file});
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("run `bridgehead save reset --save " + c.shown + "` to move it aside"), std::string::npos)
+        EXPECT_NE(r.err.find("run `bridgehead save reset --save " + c.shown + "` to move it aside"),
+                  std::string::npos)
             << r.err;
         // And the hint does what it says.
         EXPECT_EQ(Save({"reset", "--save", c.file}).status, 0);

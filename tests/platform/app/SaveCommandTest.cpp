@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 
 #include "platform/app/App.h"
-#include "platform/core/Scene.h"
 #include "platform/app/SaveCommand.h"
+#include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
 #include "support/TempDir.h"

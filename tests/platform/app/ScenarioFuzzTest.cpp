@@ -7,8 +7,6 @@
 // The seed is fixed so a failure repeats; BRIDGEHEAD_FUZZ_SEED and BRIDGEHEAD_FUZZ_ITERATIONS run
 // another or a longer campaign by hand.
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +15,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "platform/app/Scenario.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -129,20 +129,24 @@ class Mutator {
                     std::swap(lines[line], lines[rng_() % lines.size()]);
                 return Join(lines);
             case 3: {  // a word replaced by a number out of any range
-                static const char* kOut[] = {"1e400", "-1e400", "nan",        "inf",   "-inf",       "2e17",
+                static const char* kOut[] = {"1e400", "-1e400",    "nan",   "inf",    "-inf",       "2e17",
                                              "-1",    "86400.001", "1e300", "-0x1p3", "2147483648", "1e39"};
                 return ReplaceWord(lines, line, OneOf(kOut));
             }
             case 4: {  // a very long name, in quotes or not
-                std::string name(static_cast<size_t>(1000 + Below(60000)), static_cast<char>('A' + Below(26)));
+                std::string name(static_cast<size_t>(1000 + Below(60000)),
+                                 static_cast<char>('A' + Below(26)));
                 return ReplaceWord(lines, line, Below(2) ? "\"" + name + "\"" : name);
             }
             case 5: {  // odd quoting and marks
-                static const char* kOdd[] = {"\"", "\"\"", "\"a\"#0", "\"x\"#99999999999", "#", "#1", "$",
-                                             "$m0+", "$m0-", "$nobody", "\"\"#2", "x#", "Market#-1", "(",
-                                             ")", "(1,", "\"#ff0000\"", "\\", "'"};
+                static const char* kOdd[] = {"\"",          "\"\"",    "\"a\"#0", "\"x\"#99999999999",
+                                             "#",           "#1",      "$",       "$m0+",
+                                             "$m0-",        "$nobody", "\"\"#2",  "x#",
+                                             "Market#-1",   "(",       ")",       "(1,",
+                                             "\"#ff0000\"", "\\",      "'"};
                 const std::string& l = lines[line];
-                lines[line] = l.substr(0, At(l.size())) + OneOf(kOdd) + l.substr(At(l.size()) % (l.size() + 1));
+                lines[line] =
+                    l.substr(0, At(l.size())) + OneOf(kOdd) + l.substr(At(l.size()) % (l.size() + 1));
                 return Join(lines);
             }
             case 6: {  // bytes a text editor does not show
@@ -197,12 +201,16 @@ class RandomHost : public ScenarioHost {
 
     double FrameStep() const override { return 3600.0; }
     void StepFrame() override { ++frames; }
-    void SetStick(float x, float y) override { EXPECT_TRUE(std::fabs(x) <= 1 && std::fabs(y) <= 1) << x << " " << y; }
+    void SetStick(float x, float y) override {
+        EXPECT_TRUE(std::fabs(x) <= 1 && std::fabs(y) <= 1) << x << " " << y;
+    }
     std::optional<std::string> Press(const std::string&) override {
         if (Below(8) == 0) return "no active button of that name";
         return std::nullopt;
     }
-    void Tap(float x, float y) override { EXPECT_TRUE(x >= 0 && x <= 1 && y >= 0 && y <= 1) << x << " " << y; }
+    void Tap(float x, float y) override {
+        EXPECT_TRUE(x >= 0 && x <= 1 && y >= 0 && y <= 1) << x << " " << y;
+    }
     GotoState SteerToward(const std::string&, int nth, float distance) override {
         EXPECT_GE(nth, 0);
         EXPECT_TRUE(distance >= 0 && std::isfinite(distance)) << distance;
@@ -225,7 +233,8 @@ class RandomHost : public ScenarioHost {
             default: {
                 // The value as written, against one the save might hold, in each kind.
                 static const char* kKinds[] = {"int", "float", "text"};
-                static const char* kFound[] = {"0", "-2147483648", "2147483647", "3.4e38", "1.5", "Unlocked", ""};
+                static const char* kFound[] = {"0", "-2147483648", "2147483647", "3.4e38", "1.5", "Unlocked",
+                                               ""};
                 auto compared = CompareValues(kKinds[Below(3)], kFound[Below(7)], e.op, e.value);
                 (void)compared;
                 return {true, "found", std::nullopt};
@@ -315,7 +324,8 @@ TEST(ScenarioFuzz, MutatedScriptsParseAndRunToACleanStatus) {
             EXPECT_TRUE(NamesFileAndLine(r.message, "fuzz.txt", lines));
             EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line";
         }
-        EXPECT_LE(host.frames, static_cast<long>(p.commands.size()) * 25) << "an hour a frame bounds every line";
+        EXPECT_LE(host.frames, static_cast<long>(p.commands.size()) * 25)
+            << "an hour a frame bounds every line";
     }
     // The mutations reach the runner, and every way out of it.
     EXPECT_GT(parsed, Iterations() / 10);
@@ -340,8 +350,8 @@ TEST(ScenarioFuzz, TheProgramEndsBrokenScriptsWithOneLine) {
         std::filesystem::remove(tmp.File("save.db"));
         // A hang is killed and shows as its own status.
         std::string cmd = "timeout -s KILL 120 " + std::string(BRIDGEHEAD_BINARY) + " --headless --seed " +
-                          std::to_string(i) + " --save " + tmp.File("save.db") + " --script '" + script + "' 2>" +
-                          tmp.File("err.txt");
+                          std::to_string(i) + " --save " + tmp.File("save.db") + " --script '" + script +
+                          "' 2>" + tmp.File("err.txt");
         int rc = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(rc)) << "killed by a signal";
         const int status = WEXITSTATUS(rc);

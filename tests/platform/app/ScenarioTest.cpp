@@ -1,14 +1,14 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/app/App.h"
 #include "platform/app/Scenario.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -83,7 +83,7 @@ TEST(ScenarioParse, ErrorsNameTheLine) {
 TEST(ScenarioParse, DurationsAndDistancesOutOfRangeAreParseErrors) {
     struct Case {
         const char* text;
-        int line;     // 0: parses
+        int line;  // 0: parses
         const char* says;
     };
     const Case cases[] = {
@@ -101,8 +101,9 @@ TEST(ScenarioParse, DurationsAndDistancesOutOfRangeAreParseErrors) {
         {"expect near 1e39 0 1", 1, "near NAME DISTANCE"},
         {"expect near (0, -1e300) 1", 1, "near NAME DISTANCE"},
         {"expect object Market#99999999999 active", 1, "to 2147483647"},
-        {"wait 86400\nstick 1 -1 0\nuntil key A == 1 timeout 86400\ngoto A 100000\nexpect near -100000 100000 0", 0,
-         ""},
+        {"wait 86400\nstick 1 -1 0\nuntil key A == 1 timeout 86400\ngoto A 100000\nexpect near -100000 "
+         "100000 0",
+         0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -390,8 +391,8 @@ TEST(ScenarioParse, GotoNearestAndNamesCalledNearest) {
         const char* error;  // nullptr: parses
     };
     const Case cases[] = {
-        {"goto nearest \"Plot Stone Free/Unlocked/Stones/*\" 0.5", true, "Plot Stone Free/Unlocked/Stones/*", 0.5f,
-         nullptr},
+        {"goto nearest \"Plot Stone Free/Unlocked/Stones/*\" 0.5", true, "Plot Stone Free/Unlocked/Stones/*",
+         0.5f, nullptr},
         {"goto nearest Stone", true, "Stone", 1, nullptr},
         {"goto nearest", false, "nearest", 1, nullptr},  // an object called so
         {"goto \"nearest\" 2", false, "nearest", 2, nullptr},

@@ -135,7 +135,7 @@ TEST_F(SmallLevel, NearestMatchIsTheActiveOneClosestToThePlayer) {
     Begin();
     GameObject* player = scene().FindWithTag("Player");
     Plot(1)->transform().SetPosition({10, 0, 0});
-    Plot(2)->transform().SetPosition({1, 0, 0});  // nearest, but not active
+    Plot(2)->transform().SetPosition({1, 0, 0});   // nearest, but not active
     Plot(3)->transform().SetPosition({0, 50, 3});  // heights do not count
     FindNamed(scene(), "Island 1/Plot Tower", 1, false).object->transform().SetPosition({20, 0, 0});
     struct Case {
@@ -245,7 +245,7 @@ namespace {
 
 // Walks its object along x at one unit a second.
 class Walker : public Behaviour<Walker> {
-public:
+  public:
     void Update() override {
         Vec3 p = transform().position();
         transform().SetPosition({p.x + Time().deltaTime(), p.y, p.z});

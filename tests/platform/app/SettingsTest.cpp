@@ -83,7 +83,8 @@ TEST(SettingsFile, ABrokenFileIsToldInOneLineKeptAsideAndReplacedByTheDefaults) 
         EXPECT_NE(load.Report.find("settings.json"), std::string::npos) << load.Report;
         EXPECT_NE(load.Report.find("broken"), std::string::npos) << load.Report;
         EXPECT_NE(load.Report.find(c.says), std::string::npos) << load.Report;
-        EXPECT_NE(load.Report.find("settings.json.broken"), std::string::npos) << "says where it went: " << load.Report;
+        EXPECT_NE(load.Report.find("settings.json.broken"), std::string::npos)
+            << "says where it went: " << load.Report;
         EXPECT_EQ(load.MovedTo, file.string() + ".broken");
         EXPECT_EQ(testing::ReadFile(file.string() + ".broken"), c.text) << "kept as it was";
         // The defaults stand in its place, and read back without a word.
@@ -105,11 +106,13 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
         return s;
     };
     const Case cases[] = {
-        {R"({"effects_volume": 7})", with([](Settings& s) { s.EffectsVolume = 1; }), "effects_volume 7 is not within 0..1"},
+        {R"({"effects_volume": 7})", with([](Settings& s) { s.EffectsVolume = 1; }),
+         "effects_volume 7 is not within 0..1"},
         {R"({"music_volume": -0.5})", with([](Settings& s) { s.MusicVolume = 0; }), "music_volume -0.5"},
         {R"({"music_volume": "loud"})", Settings{}, "music_volume is not a number"},
         {R"({"window_width": 10})", with([](Settings& s) { s.WindowWidth = 64; }), "window_width 10"},
-        {R"({"window_height": 99999})", with([](Settings& s) { s.WindowHeight = 16384; }), "window_height 99999"},
+        {R"({"window_height": 99999})", with([](Settings& s) { s.WindowHeight = 16384; }),
+         "window_height 99999"},
         {R"({"window_width": 640.5})", Settings{}, "window_width is not a whole number"},
         {R"({"fullscreen": "yes"})", Settings{}, "fullscreen is not true or false"},
         {R"({"walk_up": "Escape"})", Settings{}, "walk_up \"Escape\" is no key that can walk"},
@@ -118,7 +121,9 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
         {R"({"walk_right": 5})", Settings{}, "walk_right 5"},
         // Two ways on one key: the later one goes back to its own key, or to none if that is taken.
         {R"({"walk_down": "w"})", Settings{}, "walk_down \"W\" walks another way already, \"S\" is used"},
-        {R"({"walk_up": "S"})", with([](Settings& s) { s.WalkKeys = {"S", "A", "", "D"}; }),
+        {R"({"walk_up": "S"})", with([](Settings& s) {
+             s.WalkKeys = {"S", "A", "", "D"};
+         }),
          "walk_down \"S\" walks another way already, it is left without a key"},
     };
     for (const Case& c : cases) {
@@ -163,25 +168,29 @@ TEST(SettingsFile, LivesInTheUsersConfigFolder) {
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", "/somewhere/config");
         std::string why;
-        EXPECT_EQ(DefaultSettingsPath(why), std::filesystem::path("/somewhere/config/bridgehead/settings.json"));
+        EXPECT_EQ(DefaultSettingsPath(why),
+                  std::filesystem::path("/somewhere/config/bridgehead/settings.json"));
     }
     {
         // A relative XDG_CONFIG_HOME does not count, as the XDG rules say.
         ScopedEnv xdg("XDG_CONFIG_HOME", "relative/config");
         ScopedEnv home("HOME", "/home/player");
         std::string why;
-        EXPECT_EQ(DefaultSettingsPath(why), std::filesystem::path("/home/player/.config/bridgehead/settings.json"));
+        EXPECT_EQ(DefaultSettingsPath(why),
+                  std::filesystem::path("/home/player/.config/bridgehead/settings.json"));
     }
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
         ScopedEnv home("HOME", "/home/player");
         std::string why;
-        EXPECT_EQ(DefaultSettingsPath(why), std::filesystem::path("/home/player/.config/bridgehead/settings.json"));
+        EXPECT_EQ(DefaultSettingsPath(why),
+                  std::filesystem::path("/home/player/.config/bridgehead/settings.json"));
     }
 }
 
 TEST(SettingsFile, WalkKeysMustBeKeysTheMenuDoesNotKeep) {
-    for (const char* yes : {"W", "w", "Space", "Keypad 8", "F5", "Right Shift"}) EXPECT_TRUE(UsableWalkKey(yes)) << yes;
+    for (const char* yes : {"W", "w", "Space", "Keypad 8", "F5", "Right Shift"})
+        EXPECT_TRUE(UsableWalkKey(yes)) << yes;
     for (const char* no : {"Escape", "Return", "Keypad Enter", "Up", "left", "", "Nonsense"})
         EXPECT_FALSE(UsableWalkKey(no)) << no;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "economy/Character.h"
 #include "platform/app/App.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/Navigation.h"
@@ -21,6 +20,7 @@
 #include "platform/render/Texture.h"
 #include "platform/store/Store.h"
 
+#include "economy/Character.h"
 #include "support/TempDir.h"
 #include "support/WindowedRun.h"
 #include "world/GameHooks.h"
@@ -127,7 +127,8 @@ TEST(WindowedGame, BrokenModelsAreReportedOnceByFileAndTheGamePlaysOn) {
         {"models/Tile.obj", "v 1e999 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
         {"models/Stone.obj", "", "holds no faces"},
     };
-    for (const Broken& b : broken) std::ofstream(content / b.file, std::ios::binary | std::ios::trunc) << b.text;
+    for (const Broken& b : broken)
+        std::ofstream(content / b.file, std::ios::binary | std::ios::trunc) << b.text;
     fs::remove(content / "models/Coin.obj");
     const std::string shot = (dir / "shot.png").string();
     RunResult r = Bridgehead(std::string(kXvfb) + " env BRIDGEHEAD_CONTENT_DIR=" + content.string(),
@@ -185,7 +186,7 @@ struct StandStillWatch {
 };
 
 class InputPlayer : public Behaviour<InputPlayer> {
-public:
+  public:
     explicit InputPlayer(StandStillWatch* watch) : watch_(watch) {}
 
     void Start() override { player_ = scene().FindObjectOfType<Character>(); }
@@ -239,7 +240,7 @@ public:
         }
     }
 
-private:
+  private:
     static void Key(SDL_Keycode key, bool down) { testing::PushKey(key, down); }
     static void Mouse(Uint32 type, int x, int y) { testing::PushMouse(type, x, y); }
     StandStillWatch* watch_;
@@ -280,7 +281,8 @@ TEST(WindowedGame, CommanderStandsStillUnderTheWindowsKeysAndPointer) {
     if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     testing::TempDir dir;
     bool passed = false;
-    const std::string child = testing::RunDisabledUnderXvfb("WindowedGame.DISABLED_CommanderUnderTheWindowsInput", dir, passed);
+    const std::string child =
+        testing::RunDisabledUnderXvfb("WindowedGame.DISABLED_CommanderUnderTheWindowsInput", dir, passed);
     EXPECT_TRUE(passed) << child;
 }
 

@@ -185,7 +185,8 @@ TEST(AudioVolumes, KeptByTheServiceAndToldToEveryBackend) {
     EXPECT_EQ(audio.Volume(SoundBus::Music), 0.0f);
     std::vector<std::pair<SoundBus, float>> told;
     audio.SetBackend(std::make_unique<VolumeBackend>(&told));
-    EXPECT_EQ(told, (std::vector<std::pair<SoundBus, float>>{{SoundBus::Effects, 0.4f}, {SoundBus::Music, 0.0f}}));
+    EXPECT_EQ(told,
+              (std::vector<std::pair<SoundBus, float>>{{SoundBus::Effects, 0.4f}, {SoundBus::Music, 0.0f}}));
     audio.SetVolume(SoundBus::Effects, 0.7f);
     EXPECT_EQ(told.back(), (std::pair{SoundBus::Effects, 0.7f}));
 

@@ -129,7 +129,7 @@ TEST(Mixer, VoicesPerSourceMixLoopAndStop) {
 
 TEST(Mixer, EachBusHasThePlayersVolume) {
     Mixer mixer(1000, 1);
-    mixer.AddClip("Hit", Tone(1000, 1, 0.02, 16384));                     // 0.5
+    mixer.AddClip("Hit", Tone(1000, 1, 0.02, 16384));                    // 0.5
     mixer.AddClip("Tune", Tone(1000, 1, 0.02, 16384), SoundBus::Music);  // 0.5
     float out[4];
     mixer.Play(1, "Hit", true, 1.0f, false);

@@ -25,7 +25,7 @@ namespace {
 enum class Kind : int { A = 0, B = 1, C = 2 };
 
 class Marker : public Behaviour<Marker> {
-public:
+  public:
     int Value = 0;
     static constexpr auto Fields() { return std::tuple{Field{"Value", &Marker::Value}}; }
 };
@@ -41,7 +41,7 @@ struct Record {
 };
 
 class Everything : public Behaviour<Everything> {
-public:
+  public:
     int I = 0;
     float F = 0;
     bool B = false;
@@ -81,7 +81,7 @@ public:
 
 // Notes what it saw when it woke, to prove fields are in place before Awake.
 class Probe : public Behaviour<Probe> {
-public:
+  public:
     int Value = 0;
     Handle<GameObject> Other;
     int valueAtAwake = -1;
@@ -111,7 +111,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 }
 
 class ContentTest : public ::testing::Test {
-protected:
+  protected:
     ComponentRegistry registry = MakeRegistry();
     ContentLibrary library{registry};
     Scene scene;
@@ -381,7 +381,7 @@ TEST_F(ContentTest, MaterialsAreSharedUntilARendererTakesItsOwnCopy) {
 
 // Reads its material as it goes, as owner colouring does when objects are torn down.
 class MaterialReader : public Behaviour<MaterialReader> {
-public:
+  public:
     Handle<Material> Mat;
     bool* sawMaterialAtDestroy = nullptr;
     static constexpr auto Fields() { return std::tuple{Field{"Mat", &MaterialReader::Mat}}; }

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
@@ -13,7 +13,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Records every lifecycle call as "name:Hook".
 class Recorder : public Behaviour<Recorder> {
-public:
+  public:
     explicit Recorder(std::vector<std::string>* log = nullptr) : log_(log) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -24,7 +24,7 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* hook) {
         if (log_) log_->push_back(gameObject().name() + ":" + hook);
     }
@@ -46,7 +46,8 @@ TEST(Lifecycle, OrderAcrossObjectsInOneFrame) {
     EXPECT_EQ(log, (Log{"A:Start", "B:Start", "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
     log.clear();
     RunFrame(scene, kFrame);
-    EXPECT_EQ(log, (Log{"A:FixedUpdate", "B:FixedUpdate", "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
+    EXPECT_EQ(
+        log, (Log{"A:FixedUpdate", "B:FixedUpdate", "A:Update", "B:Update", "A:LateUpdate", "B:LateUpdate"}));
 }
 
 TEST(Lifecycle, FixedStepsPerFrameFollowTheClock) {
@@ -117,7 +118,7 @@ TEST(Lifecycle, DisabledComponentTakesNoStepsButObjectStaysActive) {
 
 // Destroys its target during its own Update.
 class Killer : public Behaviour<Killer> {
-public:
+  public:
     Handle<GameObject> Target;
     void Update() override { scene().Destroy(Target.Get()); }
 };

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <tuple>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
@@ -113,9 +113,12 @@ TEST(Handles, EqualWhenTheyReadAsTheSameObject) {
         const GameObject* reads;
     };
     const Case cases[] = {
-        {"null handle", Handle<GameObject>{}, nullptr}, {"from nullptr", nullptr, nullptr},
-        {"gone A", goneA, nullptr},                     {"gone B", goneB, nullptr},
-        {"C", c, &c},                                   {"C again", Handle<GameObject>(&c), &c},
+        {"null handle", Handle<GameObject>{}, nullptr},
+        {"from nullptr", nullptr, nullptr},
+        {"gone A", goneA, nullptr},
+        {"gone B", goneB, nullptr},
+        {"C", c, &c},
+        {"C again", Handle<GameObject>(&c), &c},
         {"D", d, &d},
     };
     for (const Case& x : cases) {
@@ -154,19 +157,20 @@ TEST(HandlesDeathTest, GoingThroughAGoneHandleStops) {
     const char* said = "Handle\\.h:[0-9]+: assertion failed: .*a handle to an object that is gone";
     EXPECT_DEATH((void)gone->name(), said);
     EXPECT_DEATH((void)(*gone).name(), said);
-    EXPECT_DEATH((void)Handle<GameObject>{}->name(), said);
+    EXPECT_DEATH((void)Handle<GameObject> {} -> name(), said);
 }
 
 TEST(ServicesDeathTest, RequiringAMissingServiceStops) {
     struct Missing : SceneService {};
     Scene scene;
-    EXPECT_DEATH((void)scene.RequireService<Missing>(), "Scene\\.h:[0-9]+: assertion failed: .*has no .*Missing");
+    EXPECT_DEATH((void)scene.RequireService<Missing>(),
+                 "Scene\\.h:[0-9]+: assertion failed: .*has no .*Missing");
 }
 #endif
 
 // A soldier-like template whose fields point inside itself and outside.
 class Soldier : public Behaviour<Soldier> {
-public:
+  public:
     Handle<GameObject> Model;
     std::vector<Handle<GameObject>> Points;
     Handle<GameObject> Commander;  // outside the template: stays as is
@@ -178,7 +182,7 @@ public:
 };
 
 class Weapon : public Behaviour<Weapon> {
-public:
+  public:
     Handle<Soldier> Holder;
     static constexpr auto Fields() { return std::tuple{Field{"Holder", &Weapon::Holder}}; }
 };

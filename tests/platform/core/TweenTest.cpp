@@ -22,29 +22,61 @@ struct TweenCase {
 
 TEST(Tween, EndStates) {
     const std::vector<TweenCase> cases = {
-        {"move", [](Tweens& t, GameObject& o) { return t.Move(o, {4, 5, 6}, 0.5f); },
-         [](GameObject& o) { ExpectNear(o.transform().position(), {4, 5, 6}); }},
-        {"local move", [](Tweens& t, GameObject& o) { return t.LocalMove(o, {1, 0, 0}, 0.5f); },
+        {"move",
+         [](Tweens& t, GameObject& o) {
+             return t.Move(o, {4, 5, 6}, 0.5f);
+         },
+         [](GameObject& o) {
+             ExpectNear(o.transform().position(), {4, 5, 6});
+         }},
+        {"local move",
+         [](Tweens& t, GameObject& o) {
+             return t.LocalMove(o, {1, 0, 0}, 0.5f);
+         },
          [](GameObject& o) {
              ExpectNear(o.transform().localPosition(), {1, 0, 0});
              ExpectNear(o.transform().position(), {11, 0, 0});
          }},
-        {"rotate", [](Tweens& t, GameObject& o) { return t.Rotate(o, Vec3{0, 90, 0}, 0.5f); },
-         [](GameObject& o) { ExpectNear(o.transform().forward(), {1, 0, 0}); }},
-        {"local rotate", [](Tweens& t, GameObject& o) { return t.LocalRotate(o, Vec3{0, 0, 0}, 0.5f); },
+        {"rotate",
+         [](Tweens& t, GameObject& o) {
+             return t.Rotate(o, Vec3{0, 90, 0}, 0.5f);
+         },
+         [](GameObject& o) {
+             ExpectNear(o.transform().forward(), {1, 0, 0});
+         }},
+        {"local rotate",
+         [](Tweens& t, GameObject& o) {
+             return t.LocalRotate(o, Vec3{0, 0, 0}, 0.5f);
+         },
          [](GameObject& o) { EXPECT_LT(Angle(o.transform().localRotation(), Quat::Identity()), 0.01f); }},
-        {"look at", [](Tweens& t, GameObject& o) { return t.LookAt(o, {10, 0, -10}, 0.5f); },
-         [](GameObject& o) { ExpectNear(o.transform().forward(), {0, 0, -1}); }},
-        {"scale", [](Tweens& t, GameObject& o) { return t.Scale(o, {2, 2, 2}, 0.5f); },
-         [](GameObject& o) { ExpectNear(o.transform().localScale(), {2, 2, 2}); }},
+        {"look at",
+         [](Tweens& t, GameObject& o) {
+             return t.LookAt(o, {10, 0, -10}, 0.5f);
+         },
+         [](GameObject& o) {
+             ExpectNear(o.transform().forward(), {0, 0, -1});
+         }},
+        {"scale",
+         [](Tweens& t, GameObject& o) {
+             return t.Scale(o, {2, 2, 2}, 0.5f);
+         },
+         [](GameObject& o) {
+             ExpectNear(o.transform().localScale(), {2, 2, 2});
+         }},
         {"straight path",
          [](Tweens& t, GameObject& o) {
              return t.Path(o, {{12, 0, 0}, {12, 0, 2}}, 0.5f, PathDef{.curved = false, .subdivisions = 4});
          },
-         [](GameObject& o) { ExpectNear(o.transform().position(), {12, 0, 2}); }},
+         [](GameObject& o) {
+             ExpectNear(o.transform().position(), {12, 0, 2});
+         }},
         {"curved path",
-         [](Tweens& t, GameObject& o) { return t.Path(o, {{11, 3, 0}, {12, 0, 0}}, 0.5f, PathDef{.subdivisions = 10}); },
-         [](GameObject& o) { ExpectNear(o.transform().position(), {12, 0, 0}); }},
+         [](Tweens& t, GameObject& o) {
+             return t.Path(o, {{11, 3, 0}, {12, 0, 0}}, 0.5f, PathDef{.subdivisions = 10});
+         },
+         [](GameObject& o) {
+             ExpectNear(o.transform().position(), {12, 0, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

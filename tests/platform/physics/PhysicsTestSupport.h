@@ -23,7 +23,7 @@ using EventLog = std::vector<std::string>;
 // Notes "Self:enter:Other", "Self:exit:Other" and "Self:contact:Other" into a shared log, and
 // can run a reaction inside the handler.
 class PhysicsEvents : public Behaviour<PhysicsEvents> {
-public:
+  public:
     explicit PhysicsEvents(EventLog* log = nullptr) : log_(log) {}
     std::function<void(Collider&)> onEnter, onExit;
     std::function<void(const Collision&)> onContact;
@@ -43,7 +43,7 @@ public:
         if (onContact) onContact(c);
     }
 
-private:
+  private:
     void Note(const char* what, const Collider& other) {
         if (log_) log_->push_back(gameObject().name() + ":" + what + ":" + other.gameObject().name());
     }

@@ -121,7 +121,8 @@ TEST(MeshFiles, ObjFacesAreTriangulatedWithTheirNormalsAndCoordinates) {
         {"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", "no faces"},
         {"dangling.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "name no vertex"},
         {"huge.obj", "v 1e999 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
-        {"bad normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1e999\nf 1//1 2//1 3//1\n", "not a finite number"},
+        {"bad normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1e999\nf 1//1 2//1 3//1\n",
+         "not a finite number"},
         {"colour.obj", "v 0 0 0 1 0.5 3\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "colour outside 0..1"},
         {"garbage.obj", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00\xff\xfe", 10), "no faces"},
         {"cut short.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2", "no faces"},
@@ -140,8 +141,7 @@ TEST(MeshFiles, ObjFacesAreTriangulatedWithTheirNormalsAndCoordinates) {
 TEST(MeshFiles, VertexColoursPaintTheCorners) {
     testing::TempDir dir;
     // Colours after the position (the common OBJ extension); a file without them is white.
-    auto file = dir.Write("two.obj",
-                          "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n");
+    auto file = dir.Write("two.obj", "v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 0 1 0 0 0 1\nf 1 2 3\n");
     MeshData m;
     std::string why;
     ASSERT_TRUE(LoadObjMesh(file, m, &why)) << why;
@@ -150,7 +150,8 @@ TEST(MeshFiles, VertexColoursPaintTheCorners) {
     EXPECT_EQ(m.Vertices[1].Tint, (Color{0, 1, 0, 1}));
     EXPECT_EQ(m.Vertices[2].Tint, (Color{0, 0, 1, 1}));
     MeshData plain;
-    ASSERT_TRUE(LoadObjMesh(dir.Write("plain.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), plain, &why)) << why;
+    ASSERT_TRUE(LoadObjMesh(dir.Write("plain.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"), plain, &why))
+        << why;
     for (const MeshVertex& v : plain.Vertices) EXPECT_EQ(v.Tint, Color::White());
 }
 
@@ -166,7 +167,8 @@ TEST(MeshFiles, EveryMeshTheContentNamesLoads) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), field); it != std::sregex_iterator();
+             ++it)
             named.insert((*it)[1].str());
     }
     ASSERT_FALSE(named.empty()) << "the default level draws models";
@@ -198,11 +200,13 @@ TEST(MeshFiles, DamagedModelsLoadSoundOrAreRefused) {
                 text.resize(random() % text.size());
                 break;
             case 1:
-                for (int k = 0; k < 20; ++k) text[random() % text.size()] = alphabet[random() % alphabet.size()];
+                for (int k = 0; k < 20; ++k)
+                    text[random() % text.size()] = alphabet[random() % alphabet.size()];
                 break;
             default: {
                 const size_t at = random() % text.size(), end = text.find('\n', at);
-                text.insert(random() % text.size(), text.substr(at, end == std::string::npos ? 40 : end - at + 1));
+                text.insert(random() % text.size(),
+                            text.substr(at, end == std::string::npos ? 40 : end - at + 1));
             }
         }
         MeshData m;
@@ -216,7 +220,8 @@ TEST(MeshFiles, DamagedModelsLoadSoundOrAreRefused) {
         ASSERT_EQ(m.Indices.size() % 3, 0u) << "round " << round;
         for (uint32_t i : m.Indices) ASSERT_LT(i, m.Vertices.size()) << "round " << round;
         for (const MeshVertex& v : m.Vertices) {
-            ASSERT_TRUE(std::isfinite(v.Position.x) && std::isfinite(v.Position.y) && std::isfinite(v.Position.z))
+            ASSERT_TRUE(std::isfinite(v.Position.x) && std::isfinite(v.Position.y) &&
+                        std::isfinite(v.Position.z))
                 << "round " << round;
             ASSERT_TRUE(v.Tint.r >= 0 && v.Tint.r <= 1 && v.Tint.g >= 0 && v.Tint.g <= 1 && v.Tint.b >= 0 &&
                         v.Tint.b <= 1)

@@ -161,7 +161,9 @@ TEST_F(RenderListFixture, AnOutlineDrawsItsMeshesAgainLastInItsColourOnlyWhileOn
     struct Case {
         bool on;
         OutlineMode mode;
-    } cases[] = {{false, OutlineMode::Hidden}, {true, OutlineMode::None}, {true, OutlineMode::Hidden},
+    } cases[] = {{false, OutlineMode::Hidden},
+                 {true, OutlineMode::None},
+                 {true, OutlineMode::Hidden},
                  {true, OutlineMode::Visible}};
     for (const Case& c : cases) {
         outline.SetEnabled(c.on);

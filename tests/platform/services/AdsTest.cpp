@@ -1,11 +1,11 @@
+#include <cstdio>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/app/Frame.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
-
-#include <cstdio>
-#include <fstream>
 
 namespace bh {
 namespace {

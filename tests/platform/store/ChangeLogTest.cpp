@@ -115,8 +115,8 @@ std::string Group(uint64_t saveId, std::initializer_list<Change> changes) {
 
 // A group is one record: cut anywhere, none of it is taken; whole, all of it, numbered on.
 TEST(ChangeLog, AGroupIsTakenWholeOrNotAtAll) {
-    const Change c1{1, "A", 1}, c2{2, "Money", 400}, c3{3, "GroundPrice", 0}, c4{4, "State", std::string("Unlocked")},
-        c5{5, "E", 5.5f};
+    const Change c1{1, "A", 1}, c2{2, "Money", 400}, c3{3, "GroundPrice", 0},
+        c4{4, "State", std::string("Unlocked")}, c5{5, "E", 5.5f};
     const std::string before = Records(kSave, {c1});
     const std::string group = Group(kSave, {c2, c3, c4});
     for (size_t cut = 0; cut < group.size(); ++cut) {

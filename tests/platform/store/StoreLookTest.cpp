@@ -1,14 +1,15 @@
 // A look at a save (StoreOptions::readOnly) beside the game's own use of it: it leaves the folder
 // as it found it, and it holds nothing once it has read.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "platform/store/Store.h"
-#include "support/TempDir.h"
 #include "platform/store/StoreFiles.h"
+
+#include "support/TempDir.h"
 
 namespace bh {
 namespace {
@@ -61,7 +62,6 @@ TEST(StoreLook, AGameStartsWhileALookIsOpen) {
     EXPECT_EQ(OpenOrDie(path, Look()).GetInt("Money"), 6);
 }
 
-
 // A killed game can leave its last commits in SQLite's log beside the file: a look reads them
 // there. The log here holds Money 6 over a file that says 5 (the row copied whole, with its
 // checksum, from a save that holds 6).
@@ -73,12 +73,14 @@ TEST(StoreLook, WhatAKilledGameLeftInSqlitesLogIsSeen) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* row = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT crc FROM entries WHERE key = 'Money'", -1, &row, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT crc FROM entries WHERE key = 'Money'", -1, &row, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
     const std::string crc = std::to_string(sqlite3_column_int64(row, 0));
     sqlite3_finalize(row);
     sqlite3_close(db);
-    testing::RawSql(path, "UPDATE entries SET value = 6, crc = " + crc + " WHERE key = 'Money';", /*keepLog=*/true);
+    testing::RawSql(path, "UPDATE entries SET value = 6, crc = " + crc + " WHERE key = 'Money';",
+                    /*keepLog=*/true);
     ASSERT_GT(testing::FileSize(path + "-wal"), 0);
 
     EXPECT_EQ(OpenOrDie(path, Look()).GetInt("Money"), 6);

@@ -2,10 +2,10 @@
 // write, behind symbolic links, on a full disk; groups of writes; the change log's size.
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -19,8 +19,8 @@
 #include "platform/store/ChangeLog.h"
 #include "platform/store/Failure.h"
 #include "platform/store/Store.h"
-
 #include "platform/store/StoreFiles.h"
+
 #include "support/TempDir.h"
 
 namespace bh {
@@ -28,9 +28,9 @@ namespace {
 
 using testing::Exists;
 using testing::FileSize;
+using testing::LogCapture;
 using testing::OpenOrDie;
 using testing::RawSql;
-using testing::LogCapture;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -41,7 +41,8 @@ int64_t MetaOf(const std::string& path, const char* name) {
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
         std::string sql = std::string("SELECT value FROM meta WHERE name = '") + name + "'";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
             v = sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);
     }
@@ -65,13 +66,14 @@ int InChild(Body&& body) {
 // A save as the game wrote it before rows kept checksums: two values in the file, one more in its
 // SQLite log, and one in the change log of a game killed before it reached the database.
 void MakeSaveWithoutChecksums(const std::string& path) {
-    RawSql(path,
-           "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT "
-           "ROWID;"
-           "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-           "INSERT INTO meta VALUES('log id', 77), ('applied', 3);"
-           "INSERT INTO entries VALUES('Money', 0, 250), ('DiamondsValue', 1, 2.5);"
-           "PRAGMA application_id=1112032305; PRAGMA user_version=1;");
+    RawSql(
+        path,
+        "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT "
+        "ROWID;"
+        "CREATE TABLE meta(name TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO meta VALUES('log id', 77), ('applied', 3);"
+        "INSERT INTO entries VALUES('Money', 0, 250), ('DiamondsValue', 1, 2.5);"
+        "PRAGMA application_id=1112032305; PRAGMA user_version=1;");
     RawSql(path, "PRAGMA journal_mode=WAL; INSERT INTO entries VALUES('GroundState Ground1', 2, 'Unlocked');",
            true);
     std::string changes;
@@ -84,7 +86,8 @@ TEST(StoreUpgrade, ASaveWithoutChecksumsIsUpgradedOnceAndTheOriginalKeptAsItWas)
     const std::string path = dir.File("save.db");
     MakeSaveWithoutChecksums(path);
     ASSERT_GT(FileSize(path + "-wal"), 0);
-    const std::string db = ReadFile(path), wal = ReadFile(path + "-wal"), changes = ReadFile(path + "-changes");
+    const std::string db = ReadFile(path), wal = ReadFile(path + "-wal"),
+                      changes = ReadFile(path + "-changes");
     const std::string kept = path + ".before-checksums";
 
     // A look changes nothing, and sees everything.
@@ -204,9 +207,9 @@ TEST(StoreFolder, AChangeLogThatCannotBeMadeRefusesTheStartBeforeAnyWrite) {
 
 struct LinkCase {
     const char* name;
-    const char* link;    // the name beside the save that is a link ("" for the save itself)
-    bool targetExists;   // a file is there (and must stay as it was) or the link dangles
-    bool saveExists;     // a save is there beside the link
+    const char* link;   // the name beside the save that is a link ("" for the save itself)
+    bool targetExists;  // a file is there (and must stay as it was) or the link dangles
+    bool saveExists;    // a save is there beside the link
     const char* says;
 };
 
@@ -258,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"the database index", "-shm", false, true, "-shm is a symbolic link"}),
     [](const ::testing::TestParamInfo<LinkCase>& info) {
         std::string n;
-        for (const char* ch = info.param.name; *ch; ++ch) n += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+        for (const char* ch = info.param.name; *ch; ++ch)
+            n += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
         return n;
     });
 
@@ -393,7 +397,8 @@ TEST(StoreFailure, CausesAreWordedFromTheResultCodeAndTheSystemError) {
     };
     for (const auto& c : cases)
         EXPECT_NE(store::SqliteFailure(c.code, c.systemErrno, c.message).find(c.says), std::string::npos)
-            << c.code << " " << c.systemErrno << ": " << store::SqliteFailure(c.code, c.systemErrno, c.message);
+            << c.code << " " << c.systemErrno << ": "
+            << store::SqliteFailure(c.code, c.systemErrno, c.message);
     EXPECT_EQ(store::SystemFailure(ENOSPC), "the disk is full");
     EXPECT_EQ(store::SystemFailure(EROFS), "the file system is mounted read-only");
 }
@@ -480,11 +485,12 @@ TEST(StoreLook, ASaveKilledInsideATransactionCanBeLookedAt) {
         sqlite3* db = nullptr;
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) _exit(3);
         // Small cache: the transaction's pages reach the file, and the journal holds what they were.
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; CREATE TABLE junk(x);"
-                     "INSERT INTO junk WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
-                     " SELECT randomblob(1000) FROM n;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; CREATE TABLE junk(x);"
+            "INSERT INTO junk WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+            " SELECT randomblob(1000) FROM n;",
+            nullptr, nullptr, nullptr);
         raise(SIGKILL);
     }
     int status = 0;

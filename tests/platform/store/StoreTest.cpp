@@ -17,8 +17,8 @@
 #include "platform/core/Scene.h"
 #include "platform/store/ChangeLog.h"
 #include "platform/store/Store.h"
-
 #include "platform/store/StoreFiles.h"
+
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -27,9 +27,9 @@ namespace {
 
 using testing::Exists;
 using testing::FileSize;
+using testing::LogCapture;
 using testing::OpenOrDie;
 using testing::RawSql;
-using testing::LogCapture;
 using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;

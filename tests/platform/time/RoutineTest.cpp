@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <array>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/Frame.h"
 #include "platform/core/Scene.h"
@@ -13,7 +13,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Notes the frame number at every step of its routines.
 class Timer : public Behaviour<Timer> {
-public:
+  public:
     std::vector<int64_t> marks;
     int calls = 0;
     static constexpr auto Operations() { return std::array{Operation{"ResetStone", &Timer::ResetStone}}; }

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "economy/Character.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/Scene.h"
+
+#include "economy/Character.h"
 #include "rivals/Competitors.h"
 #include "war/Boss.h"
 #include "world/GameComponents.h"

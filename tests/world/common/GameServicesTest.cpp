@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
+
 #include "world/MainGame.h"
 #include "world/common/GameServices.h"
 

@@ -21,9 +21,17 @@ TEST(GroundPrices, RangesStepsAndCaps) {
         {"max below min: first the min, then the max", {{T}, {T}, {T}}, {}, {}, {300, 200}, {300, 200, 200}},
         {"capped at the max", {{N}, {N}, {N}, {N}}, {10, 12}, {}, {}, {10, 11, 12, 12}},
         {"free plots and other types are skipped and not counted",
-         {{N, true}, {N}, {Market}, {N}}, {0, 100}, {}, {}, {std::nullopt, 0, std::nullopt, 50}},
+         {{N, true}, {N}, {Market}, {N}},
+         {0, 100},
+         {},
+         {},
+         {std::nullopt, 0, std::nullopt, 50}},
         {"types keep their own running price",
-         {{N}, {S}, {N}, {S}}, {100, 200}, {10, 30}, {}, {100, 10, 150, 20}},
+         {{N}, {S}, {N}, {S}},
+         {100, 200},
+         {10, 30},
+         {},
+         {100, 10, 150, 20}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,7 +40,9 @@ TEST(GroundPrices, RangesStepsAndCaps) {
 }
 
 TEST(Antennas, DistanceRulesAndCounter) {
-    auto plot = [](float x, int antennas = 2, bool normal = true) { return AntennaPlot{{x, 0, 0}, normal, antennas}; };
+    auto plot = [](float x, int antennas = 2, bool normal = true) {
+        return AntennaPlot{{x, 0, 0}, normal, antennas};
+    };
     struct Case {
         const char* name;
         std::vector<AntennaPlot> plots;
@@ -43,17 +53,28 @@ TEST(Antennas, DistanceRulesAndCounter) {
         {"exactly 20 apart is accepted", {plot(0), plot(20)}, {}, {}, {{0, 0}, {1, 1}}},
         {"19.9 apart is rejected", {plot(0), plot(19.9f)}, {}, {}, {{0, 0}}},
         {"compared with every chosen plot", {plot(0), plot(25), plot(40)}, {}, {}, {{0, 0}, {1, 1}}},
-        {"the first choice is not checked against the bunker", {plot(0), plot(30)}, {}, Vec3{1, 0, 0}, {{0, 0}, {1, 1}}},
+        {"the first choice is not checked against the bunker",
+         {plot(0), plot(30)},
+         {},
+         Vec3{1, 0, 0},
+         {{0, 0}, {1, 1}}},
         {"within 10 of the bridge is rejected", {plot(0), plot(30)}, Vec3{35, 0, 0}, {}, {{0, 0}}},
         {"plots without antennas or not Normal are never chosen",
-         {plot(0, 0), plot(5, 3, false), plot(10), plot(40)}, {}, {}, {{2, 0}, {3, 1}}},
+         {plot(0, 0), plot(5, 3, false), plot(10), plot(40)},
+         {},
+         {},
+         {{2, 0}, {3, 1}}},
         {"the counter wraps at the plot's antenna count",
-         {plot(0), plot(20), plot(40), plot(60, 1)}, {}, {}, {{0, 0}, {1, 1}, {2, 0}, {3, 0}}},
+         {plot(0), plot(20), plot(40), plot(60, 1)},
+         {},
+         {},
+         {{0, 0}, {1, 1}, {2, 0}, {3, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<size_t, int>> got;
-        for (auto& a : ChooseAntennas(c.plots, c.bridge, c.bunker, std::nullopt)) got.emplace_back(a.plot, a.antenna);
+        for (auto& a : ChooseAntennas(c.plots, c.bridge, c.bunker, std::nullopt))
+            got.emplace_back(a.plot, a.antenna);
         EXPECT_EQ(got, c.expected);
     }
 }

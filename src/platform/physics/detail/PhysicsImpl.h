@@ -118,14 +118,14 @@ struct Pair {
 // The pairs being tracked: dense storage for sweeping, an open-addressing index for look-ups.
 // Pointers into it are valid until the next Insert or Erase.
 class PairTable {
-public:
+  public:
     Pair* Find(uint64_t key);
     Pair& Insert(const Pair& p);  // p.key must be absent and non-zero
     void Erase(uint64_t key);
     std::vector<Pair>& all() { return dense_; }
     size_t size() const { return dense_.size(); }
 
-private:
+  private:
     size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
     size_t SlotOf(uint64_t key) const;  // the slot holding key, or one past the table
     void Grow();
