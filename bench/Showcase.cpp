@@ -15,7 +15,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
 
-#include "world/common/GameLayers.h"
+#include "game/GameLayers.h"
 
 namespace bh {
 

@@ -38,12 +38,12 @@
 
 #include "Showcase.h"
 #include "economy/Character.h"
+#include "game/Island.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/GameHooks.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
 
 namespace {
 

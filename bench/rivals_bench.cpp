@@ -18,9 +18,9 @@
 #include "platform/store/Store.h"
 
 #include "EconomyRound.h"
+#include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
 #include "world/GameHooks.h"
-#include "world/common/SaveKeys.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 
 #include "../tests/support/CountingWar.h"
 #include "economy/Character.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
+#include "game/WarServices.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/WarServices.h"
 
 namespace {
 

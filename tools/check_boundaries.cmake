@@ -1,13 +1,17 @@
 # Checks the boundaries between the engine layer and the game, with nothing but CMake:
 #   cmake -DRULE=platform -DSOURCE_DIR=<checkout> -P tools/check_boundaries.cmake
-#   cmake -DRULE=controller -DSOURCE_DIR=<checkout> -P tools/check_boundaries.cmake
+#   cmake -DRULE=layers -DSOURCE_DIR=<checkout> -P tools/check_boundaries.cmake
 # CTest runs both (tests/CMakeLists.txt). Each prints every breach, one a line, and fails.
 #
 # RULE=platform: src/platform is our engine. It includes no game folder, names none of the game's
-#   layers or tags (the game registers those: world/common/GameLayers.cpp), and its folders depend
+#   layers or tags (the game registers those: game/GameLayers.cpp), and its folders depend
 #   on each other without a cycle (by their `#include "platform/<folder>/..."` lines).
-# RULE=controller: the game's subsystems (economy, war, rivals, vehicles) reach the game
-#   controller through its small services interface, never through its own header.
+# RULE=layers: the game from the bottom up.
+#   - src/game, the shared vocabulary, includes the engine and itself only.
+#   - a feature folder (economy, war, rivals, vehicles, presentation, rewards, shell, tutorial)
+#     includes the engine, the vocabulary, itself, and only the peers that `feature_peers` names.
+#   - src/world, the composition root, is included by nothing but itself, src/main.cpp, the
+#     commands on top of the game (src/autopilot) and the tests.
 
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -51,7 +55,7 @@ function(source_files out folder)
 endfunction()
 
 if(RULE STREQUAL "platform")
-  set(game_folders world economy war rivals vehicles presentation rewards shell tutorial autopilot)
+  set(game_folders game world economy war rivals vehicles presentation rewards shell tutorial autopilot)
   list(JOIN game_folders "|" game_alt)
   # The game's layer names and its player's tag, as strings or as layer constants.
   set(game_words
@@ -133,21 +137,55 @@ if(RULE STREQUAL "platform")
       endif()
     endforeach()
   endif()
-elseif(RULE STREQUAL "controller")
-  foreach(folder economy war rivals vehicles)
+elseif(RULE STREQUAL "layers")
+  set(features economy war rivals vehicles presentation rewards shell tutorial)
+  # The one list of features that may include a peer, as "from>to". The tutorial teaches the
+  # economy and the war by their own objects and draws its panels with the presentation's; a
+  # rival fights the war's soldiers.
+  set(feature_peers
+      "tutorial>economy" "tutorial>war" "tutorial>presentation" "tutorial>shell"
+      "rivals>war")
+  set(game_folders game world autopilot ${features})
+  list(JOIN game_folders "|" game_alt)
+
+  source_files(files game)
+  foreach(rel IN LISTS files)
+    code_lines("${SOURCE_DIR}/${rel}" lines)
+    foreach(entry IN LISTS lines)
+      split_entry("${entry}")
+      if(code MATCHES "#[ \t]*include[ \t]*\"(${game_alt})/" AND NOT CMAKE_MATCH_1 STREQUAL "game")
+        breach("${rel}:${n}: the vocabulary includes ${CMAKE_MATCH_1}/, which sits above it: ${code}")
+      endif()
+    endforeach()
+  endforeach()
+
+  foreach(folder IN LISTS features)
     source_files(files ${folder})
     foreach(rel IN LISTS files)
       code_lines("${SOURCE_DIR}/${rel}" lines)
       foreach(entry IN LISTS lines)
         split_entry("${entry}")
-        if(code MATCHES "#[ \t]*include[ \t]*\"world/MainGame\\.h\"")
-          breach("${rel}:${n}: includes the game controller's own header, not its services interface")
+        if(NOT code MATCHES "#[ \t]*include[ \t]*\"(${game_alt})/")
+          continue()
+        endif()
+        set(to "${CMAKE_MATCH_1}")
+        if(to STREQUAL "game" OR to STREQUAL folder)
+          continue()
+        endif()
+        if(to STREQUAL "world" OR to STREQUAL "autopilot")
+          breach("${rel}:${n}: a feature includes ${to}/, which sits on top of the features: ${code}")
+        else()
+          list(FIND feature_peers "${folder}>${to}" allowed)
+          if(allowed EQUAL -1)
+            breach("${rel}:${n}: ${folder} includes its peer ${to}, which feature_peers does not name: ${code}")
+          endif()
         endif()
       endforeach()
     endforeach()
   endforeach()
+
 else()
-  message(FATAL_ERROR "check_boundaries: RULE must be platform or controller (got '${RULE}')")
+  message(FATAL_ERROR "check_boundaries: RULE must be platform or layers (got '${RULE}')")
 endif()
 
 if(breaches)

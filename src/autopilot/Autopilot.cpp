@@ -27,14 +27,14 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/LevelGenerator.h"
+#include "game/SaveKeys.h"
 #include "tutorial/TutorialSwitch.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 #include "world/GameHooks.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/LevelGenerator.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -21,12 +21,12 @@
 
 #include "economy/Ground.h"
 #include "economy/Stone.h"
-#include "world/common/BuildingSite.h"
-#include "world/common/CommanderAnimation.h"
-#include "world/common/Island.h"
-#include "world/common/PlotContent.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/TutorialSteps.h"
+#include "game/BuildingSite.h"
+#include "game/CommanderAnimation.h"
+#include "game/Island.h"
+#include "game/PlotContent.h"
+#include "game/SaveKeys.h"
+#include "game/TutorialSteps.h"
 
 namespace bh {
 

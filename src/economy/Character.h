@@ -16,7 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 
-#include "world/common/GameServices.h"
+#include "game/GameServices.h"
 
 namespace bh {
 

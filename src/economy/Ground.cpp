@@ -15,13 +15,13 @@
 #include "economy/Character.h"
 #include "economy/GroundKinds.h"
 #include "economy/GroundTutorial.h"
-#include "world/common/Commanders.h"
-#include "world/common/HudText.h"
-#include "world/common/Island.h"
-#include "world/common/OwnerColors.h"
-#include "world/common/PlotContent.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/TutorialSteps.h"
+#include "game/Commanders.h"
+#include "game/HudText.h"
+#include "game/Island.h"
+#include "game/OwnerColors.h"
+#include "game/PlotContent.h"
+#include "game/SaveKeys.h"
+#include "game/TutorialSteps.h"
 
 namespace bh {
 

@@ -10,8 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/GameServices.h"
-#include "world/common/RivalEconomy.h"
+#include "game/GameServices.h"
+#include "game/RivalEconomy.h"
 
 namespace bh {
 

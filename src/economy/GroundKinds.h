@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "economy/Ground.h"
-#include "world/common/Island.h"
+#include "game/Island.h"
 
 namespace bh {
 

@@ -4,9 +4,9 @@
 
 #include "economy/Ground.h"
 #include "economy/Market.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/TutorialSteps.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
+#include "game/TutorialSteps.h"
 
 namespace bh {
 

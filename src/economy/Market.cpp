@@ -8,10 +8,10 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
-#include "world/common/Commanders.h"
-#include "world/common/OwnerColors.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/TutorialSteps.h"
+#include "game/Commanders.h"
+#include "game/OwnerColors.h"
+#include "game/SaveKeys.h"
+#include "game/TutorialSteps.h"
 
 namespace bh {
 

@@ -10,9 +10,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 
-#include "world/common/GameServices.h"
-#include "world/common/PlotContent.h"
-#include "world/common/RivalEconomy.h"
+#include "game/GameServices.h"
+#include "game/PlotContent.h"
+#include "game/RivalEconomy.h"
 
 namespace bh {
 

@@ -6,8 +6,8 @@
 #include "economy/Ground.h"
 #include "economy/Market.h"
 #include "economy/Stone.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameLayers.h"
+#include "game/Commanders.h"
+#include "game/GameLayers.h"
 
 namespace bh {
 

@@ -8,9 +8,9 @@
 #include "platform/store/Store.h"
 
 #include "economy/Character.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameServices.h"
-#include "world/common/SaveKeys.h"
+#include "game/Commanders.h"
+#include "game/GameServices.h"
+#include "game/SaveKeys.h"
 
 namespace bh {
 

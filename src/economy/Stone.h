@@ -12,8 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 
-#include "world/common/GameServices.h"
-#include "world/common/StoneTarget.h"
+#include "game/GameServices.h"
+#include "game/StoneTarget.h"
 
 namespace bh {
 

@@ -5,8 +5,8 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 
+#include "game/Island.h"
 #include "presentation/TutorialPanels.h"
-#include "world/common/Island.h"
 
 namespace bh {
 

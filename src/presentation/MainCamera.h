@@ -1,6 +1,6 @@
 #pragma once
 // The camera director: the one rig that carries the game camera. It follows the player's
-// commander in normal play and, on request (world/common/CameraRequests.h), frames one subject at
+// commander in normal play and, on request (game/CameraRequests.h), frames one subject at
 // a time: a soldier, a rival, a tower, a bridge, a vehicle, a missile or a tutorial guide point.
 // It also shakes on hits and switches the camera's layers for full-screen panels.
 //
@@ -24,8 +24,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/CameraRequests.h"
-#include "world/common/GameServices.h"
+#include "game/CameraRequests.h"
+#include "game/GameServices.h"
 
 namespace bh {
 

@@ -17,11 +17,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
 
-#include "world/common/BuildingSite.h"
-#include "world/common/CommanderAnimation.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/StoneTarget.h"
+#include "game/BuildingSite.h"
+#include "game/CommanderAnimation.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
+#include "game/StoneTarget.h"
 
 namespace bh {
 

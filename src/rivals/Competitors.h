@@ -26,9 +26,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 
-#include "world/common/GameServices.h"
-#include "world/common/Island.h"
-#include "world/common/RivalEconomy.h"
+#include "game/GameServices.h"
+#include "game/Island.h"
+#include "game/RivalEconomy.h"
 
 namespace bh {
 

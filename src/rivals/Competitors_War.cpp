@@ -12,14 +12,14 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 
+#include "game/CameraRequests.h"
+#include "game/GameServices.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "war/SoldierLook.h"
-#include "world/common/CameraRequests.h"
-#include "world/common/GameServices.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

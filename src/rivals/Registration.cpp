@@ -2,9 +2,9 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "game/Commanders.h"
+#include "game/GameLayers.h"
 #include "rivals/Competitors.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameLayers.h"
 
 namespace bh {
 

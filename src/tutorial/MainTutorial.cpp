@@ -14,11 +14,11 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "shell/AdManager.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

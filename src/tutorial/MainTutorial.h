@@ -8,7 +8,7 @@
 // that types itself one character a frame at most, with a typing sound; the valid button comes
 // half a second after the last character. Confirming the first four steps only frees the player,
 // with the guide marker on the subject: each advances when the player has done what it asks,
-// which the owners of those actions report (world/common/TutorialSteps.h). Steps 4 to 8 advance
+// which the owners of those actions report (game/TutorialSteps.h). Steps 4 to 8 advance
 // on confirmation alone. A restart resumes the stored step 1 s after the start.
 //
 // The step texts, offsets and hand places are content; the logic holds only the counter's form.
@@ -23,11 +23,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
+#include "game/CameraRequests.h"
+#include "game/GameServices.h"
+#include "game/TutorialSteps.h"
+#include "game/WayPoints.h"
 #include "presentation/TutorialPanels.h"
-#include "world/common/CameraRequests.h"
-#include "world/common/GameServices.h"
-#include "world/common/TutorialSteps.h"
-#include "world/common/WayPoints.h"
 
 namespace bh {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Widgets.h"
 
-#include "world/common/GameServices.h"
+#include "game/GameServices.h"
 
 namespace bh {
 

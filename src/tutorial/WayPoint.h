@@ -1,5 +1,5 @@
 #pragma once
-// The guide marker on the HUD (world/common/WayPoints.h says what it is for).
+// The guide marker on the HUD (game/WayPoints.h says what it is for).
 //
 // WayPointGuide is the one object that shows markers: a copy of its template under its canvas, at
 // most one at a time. WayPoint is the marker itself. Every frame it puts itself over its target's
@@ -17,7 +17,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/WayPoints.h"
+#include "game/WayPoints.h"
 
 namespace bh {
 

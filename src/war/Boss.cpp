@@ -14,14 +14,14 @@
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
 
+#include "game/CameraRequests.h"
+#include "game/Commanders.h"
+#include "game/GameServices.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "war/Bridge.h"
 #include "war/PrincipalSoldiers.h"
 #include "war/SoldierLook.h"
-#include "world/common/CameraRequests.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameServices.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

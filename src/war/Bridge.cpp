@@ -9,10 +9,10 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
+#include "game/HudText.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "war/Building.h"
-#include "world/common/HudText.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -13,9 +13,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/CameraRequests.h"
-#include "world/common/GameServices.h"
-#include "world/common/PlotContent.h"
+#include "game/CameraRequests.h"
+#include "game/GameServices.h"
+#include "game/PlotContent.h"
 
 namespace bh {
 

@@ -16,14 +16,14 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
+#include "game/Commanders.h"
+#include "game/HudText.h"
+#include "game/Island.h"
+#include "game/OwnerColors.h"
+#include "game/SaveKeys.h"
+#include "game/TutorialSteps.h"
+#include "game/WayPoints.h"
 #include "war/Bridge.h"
-#include "world/common/Commanders.h"
-#include "world/common/HudText.h"
-#include "world/common/Island.h"
-#include "world/common/OwnerColors.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/TutorialSteps.h"
-#include "world/common/WayPoints.h"
 
 namespace bh {
 

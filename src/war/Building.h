@@ -19,9 +19,9 @@
 #include "platform/physics/Colliders.h"
 #include "platform/render/MeshRenderer.h"
 
-#include "world/common/BuildingSite.h"
-#include "world/common/GameServices.h"
-#include "world/common/PlotContent.h"
+#include "game/BuildingSite.h"
+#include "game/GameServices.h"
+#include "game/PlotContent.h"
 
 namespace bh {
 

@@ -24,8 +24,8 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/render/MeshRenderer.h"
 
+#include "game/WarServices.h"
 #include "war/SoldierLook.h"
-#include "world/common/WarServices.h"
 
 namespace bh {
 

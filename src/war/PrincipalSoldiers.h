@@ -15,7 +15,7 @@
 //   "Boss"    runs at speed 20 to its ring point, stands facing the boss and is killed by the
 //             boss's strikes (Death): the player's count -1, the boss's health -1, the decision.
 //
-// The counts and the decision belong to the war flow (world/common/WarServices.h); the soldier
+// The counts and the decision belong to the war flow (game/WarServices.h); the soldier
 // only reports. Entering a trigger tagged "Bridge" sets CheckBridge (survivors of a won war are
 // those that crossed) and, for a paired soldier, sends its defender running at it.
 //
@@ -31,8 +31,8 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/render/MeshRenderer.h"
 
+#include "game/WarServices.h"
 #include "war/SoldierLook.h"
-#include "world/common/WarServices.h"
 
 namespace bh {
 

@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/PlotContent.h"
+#include "game/PlotContent.h"
 
 namespace bh {
 

@@ -2,14 +2,14 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "game/Commanders.h"
+#include "game/GameLayers.h"
 #include "war/Boss.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "war/Prison.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameLayers.h"
 
 namespace bh {
 

@@ -7,7 +7,7 @@
 #include "platform/render/Material.h"
 #include "platform/time/Time.h"
 
-#include "world/common/Commanders.h"
+#include "game/Commanders.h"
 
 namespace bh::soldier {
 

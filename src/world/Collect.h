@@ -12,7 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/GameServices.h"
+#include "game/GameServices.h"
 
 namespace bh {
 

@@ -4,6 +4,8 @@
 
 #include "economy/Ground.h"
 #include "economy/Registration.h"
+#include "game/GameLayers.h"
+#include "game/Island.h"
 #include "presentation/Registration.h"
 #include "rewards/Registration.h"
 #include "rivals/Registration.h"
@@ -13,8 +15,6 @@
 #include "world/Collect.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
-#include "world/common/GameLayers.h"
-#include "world/common/Island.h"
 
 namespace bh {
 

@@ -7,12 +7,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-#include "autopilot/AutopilotCommand.h"
+#include "game/GameLayers.h"
 #include "tutorial/TutorialSwitch.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
 #include "world/SaveKeyCheck.h"
-#include "world/common/GameLayers.h"
 
 namespace bh {
 
@@ -55,7 +54,6 @@ AppHooks GameHooks() {
     hooks.switches.push_back(TutorialSwitch());
     hooks.subcommands.push_back(SaveCommand(DefaultLevelKeyCheck()));
     hooks.subcommands.push_back(LevelCommand());
-    hooks.subcommands.push_back(AutopilotCommand());
     return hooks;
 }
 

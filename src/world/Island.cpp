@@ -1,13 +1,13 @@
-#include "world/common/Island.h"
+#include "game/Island.h"
 
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
 #include "economy/Ground.h"
-#include "world/common/GameServices.h"
-#include "world/common/IslandRules.h"
-#include "world/common/PlotContent.h"
-#include "world/common/SaveKeys.h"
+#include "game/GameServices.h"
+#include "game/IslandRules.h"
+#include "game/PlotContent.h"
+#include "game/SaveKeys.h"
 
 namespace bh {
 

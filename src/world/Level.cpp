@@ -18,12 +18,12 @@
 
 #include "economy/Ground.h"
 #include "economy/GroundKinds.h"
+#include "game/Island.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
 #include "world/LevelKeys.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
-#include "world/common/Island.h"
 
 #ifndef BRIDGEHEAD_CONTENT_DIR
 #define BRIDGEHEAD_CONTENT_DIR "content"

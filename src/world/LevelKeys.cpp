@@ -3,11 +3,11 @@
 #include <unordered_map>
 
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/IslandRules.h"
+#include "game/SaveKeys.h"
 #include "war/Bridge.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/IslandRules.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "economy/Ground.h"
+#include "game/Island.h"
 #include "rivals/RivalPlan.h"
 #include "war/Building.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
 
 namespace bh {
 

@@ -10,7 +10,7 @@
 // lists its own editor-set fields (SetupFields, HudFields, ...): Fields() joins the lists, so a new
 // aspect adds a list and one name below without touching another aspect's lines.
 //
-// The rest of the game reaches it only through world/common/GameServices.h.
+// The rest of the game reaches it only through game/GameServices.h.
 
 #include <array>
 #include <span>
@@ -24,11 +24,11 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
-#include "world/common/CameraRequests.h"
-#include "world/common/GameServices.h"
-#include "world/common/LevelGenerator.h"
-#include "world/common/SoundClips.h"
-#include "world/common/WarServices.h"
+#include "game/CameraRequests.h"
+#include "game/GameServices.h"
+#include "game/LevelGenerator.h"
+#include "game/SoundClips.h"
+#include "game/WarServices.h"
 
 namespace bh {
 

@@ -2,8 +2,8 @@
 
 #include "platform/ui/Widgets.h"
 
+#include "game/HudText.h"
 #include "world/MainGame.h"
-#include "world/common/HudText.h"
 
 namespace bh {
 

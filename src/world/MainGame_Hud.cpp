@@ -13,10 +13,10 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
+#include "game/HudText.h"
+#include "game/SaveKeys.h"
 #include "world/Collect.h"
 #include "world/MainGame.h"
-#include "world/common/HudText.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -14,6 +14,9 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/GroundKinds.h"
+#include "game/Island.h"
+#include "game/IslandRules.h"
+#include "game/SaveKeys.h"
 #include "rewards/RewardModel.h"
 #include "rivals/Competitors.h"
 #include "shell/AdManager.h"
@@ -21,9 +24,6 @@
 #include "war/Bridge.h"
 #include "war/Prison.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/IslandRules.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

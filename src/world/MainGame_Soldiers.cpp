@@ -6,12 +6,12 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
+#include "game/BuildingSite.h"
+#include "game/HudText.h"
+#include "game/Island.h"
+#include "game/PlotContent.h"
+#include "game/SaveKeys.h"
 #include "world/MainGame.h"
-#include "world/common/BuildingSite.h"
-#include "world/common/HudText.h"
-#include "world/common/Island.h"
-#include "world/common/PlotContent.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -17,15 +17,15 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/Commanders.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
 #include "war/Boss.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
-#include "world/common/Commanders.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 

@@ -9,9 +9,9 @@
 #include "platform/core/Scene.h"
 
 #include "economy/Ground.h"
+#include "game/GameLayers.h"
+#include "game/Island.h"
 #include "war/Bridge.h"
-#include "world/common/GameLayers.h"
-#include "world/common/Island.h"
 
 namespace bh {
 

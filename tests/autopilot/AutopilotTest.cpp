@@ -9,12 +9,12 @@
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/Report.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/TempDir.h"
 #include "world/Level.h"
 #include "world/LevelCopy.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

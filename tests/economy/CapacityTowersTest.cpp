@@ -9,11 +9,11 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/BuildingSite.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
-#include "world/common/BuildingSite.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

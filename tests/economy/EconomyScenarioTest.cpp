@@ -14,10 +14,10 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Stone.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -15,11 +15,11 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/GroundKinds.h"
+#include "game/HudText.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
-#include "world/common/HudText.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -15,10 +15,10 @@
 #include "platform/input/Input.h"
 
 #include "economy/Ground.h"
+#include "game/GameServices.h"
+#include "game/Island.h"
 #include "presentation/MainCamera.h"
 #include "presentation/TutorialPanels.h"
-#include "world/common/GameServices.h"
-#include "world/common/Island.h"
 
 namespace bh {
 namespace {

@@ -15,12 +15,12 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/LevelGenerator.h"
+#include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/LevelGenerator.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -11,13 +11,13 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 
+#include "game/BuildingSite.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
+#include "game/StoneTarget.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
-#include "world/common/BuildingSite.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/StoneTarget.h"
 
 namespace bh {
 namespace {

@@ -4,7 +4,7 @@
 // WarServicesRef::Provide(scene, war, war).
 #include "platform/core/Component.h"
 
-#include "world/common/WarServices.h"
+#include "game/WarServices.h"
 
 namespace bh::testing {
 

@@ -10,9 +10,9 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
+#include "game/SaveKeys.h"
 #include "world/GameHooks.h"
 #include "world/MainGame.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh::testing {
 

@@ -16,12 +16,12 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "shell/AdManager.h"
 #include "support/DefaultLevel.h"
 #include "tutorial/MainTutorial.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -14,11 +14,11 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 #include "world/MainGame.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -13,11 +13,11 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "war/Building.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

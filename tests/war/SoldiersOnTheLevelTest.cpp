@@ -11,15 +11,15 @@
 #include "platform/store/Store.h"
 
 #include "economy/Character.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
+#include "game/WarServices.h"
 #include "support/CountingWar.h"
 #include "support/DefaultLevel.h"
 #include "war/Bridge.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
-#include "world/common/WarServices.h"
 
 namespace bh {
 namespace {

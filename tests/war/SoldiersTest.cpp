@@ -17,12 +17,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
+#include "game/Commanders.h"
+#include "game/GameLayers.h"
+#include "game/WarServices.h"
 #include "rivals/Competitors.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameLayers.h"
-#include "world/common/WarServices.h"
 
 namespace bh {
 namespace {

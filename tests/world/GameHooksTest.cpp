@@ -3,8 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
+#include "game/GameLayers.h"
 #include "world/GameHooks.h"
-#include "world/common/GameLayers.h"
 
 namespace bh {
 namespace {

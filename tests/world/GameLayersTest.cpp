@@ -4,7 +4,7 @@
 
 #include "platform/core/Layers.h"
 
-#include "world/common/GameLayers.h"
+#include "game/GameLayers.h"
 
 namespace bh {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "tutorial/MainTutorial.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -19,10 +19,10 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
+#include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "world/Collect.h"
 #include "world/MainGame.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

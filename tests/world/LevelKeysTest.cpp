@@ -8,12 +8,12 @@
 #include "platform/core/Scene.h"
 
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "support/TempDir.h"
 #include "world/Level.h"
 #include "world/LevelKeys.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

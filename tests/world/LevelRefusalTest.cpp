@@ -14,10 +14,10 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
 
+#include "game/IslandRules.h"
 #include "world/GameComponents.h"
 #include "world/Level.h"
 #include "world/LevelCopy.h"
-#include "world/common/IslandRules.h"
 
 namespace bh {
 namespace {

@@ -12,6 +12,9 @@
 #include "economy/Character.h"
 #include "economy/Ground.h"
 #include "economy/Market.h"
+#include "game/Island.h"
+#include "game/IslandRules.h"
+#include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "support/TempDir.h"
@@ -19,9 +22,6 @@
 #include "war/Bridge.h"
 #include "world/Level.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/IslandRules.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -9,12 +9,12 @@
 #include "platform/core/Scene.h"
 
 #include "economy/Ground.h"
+#include "game/GameLayers.h"
+#include "game/Island.h"
 #include "support/TempDir.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
 #include "world/MapGenerator.h"
-#include "world/common/GameLayers.h"
-#include "world/common/Island.h"
 
 namespace bh {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "platform/store/Store.h"
 
+#include "game/SaveKeys.h"
 #include "support/TempDir.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

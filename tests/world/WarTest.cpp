@@ -18,6 +18,8 @@
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
+#include "game/Island.h"
+#include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "war/Boss.h"
@@ -26,8 +28,6 @@
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/MainGame.h"
-#include "world/common/Island.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

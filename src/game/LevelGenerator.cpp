@@ -1,4 +1,4 @@
-#include "world/common/LevelGenerator.h"
+#include "game/LevelGenerator.h"
 
 namespace bh {
 

@@ -1,4 +1,4 @@
-#include "world/common/HudText.h"
+#include "game/HudText.h"
 
 #include <charconv>
 #include <cmath>

@@ -14,7 +14,7 @@
 
 #include "platform/store/TextForms.h"
 
-#include "world/common/SaveKeys.h"
+#include "game/SaveKeys.h"
 
 namespace bh {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/core/GameObject.h"
 
-#include "world/common/ServiceRef.h"
+#include "game/ServiceRef.h"
 
 namespace bh {
 

@@ -1,4 +1,4 @@
-#include "world/common/WayPoints.h"
+#include "game/WayPoints.h"
 
 #include <array>
 

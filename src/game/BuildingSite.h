@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 
-#include "world/common/GameServices.h"
+#include "game/GameServices.h"
 
 namespace bh {
 

@@ -1,4 +1,4 @@
-#include "world/common/CommanderAnimation.h"
+#include "game/CommanderAnimation.h"
 
 namespace bh {
 

@@ -18,7 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 
-#include "world/common/ServiceRef.h"
+#include "game/ServiceRef.h"
 
 namespace bh {
 

@@ -7,8 +7,8 @@
 #include "platform/store/Store.h"
 #include "platform/store/TextForms.h"
 
+#include "game/SaveKeys.h"
 #include "support/TempDir.h"
-#include "world/common/SaveKeys.h"
 
 namespace bh {
 namespace {

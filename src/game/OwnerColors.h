@@ -1,6 +1,6 @@
 #pragma once
 // Owner colouring: what a commander owns is painted with its Original_Material. The owner is
-// the commander (world/common/Commanders.h) that carries the owner name.
+// the commander (game/Commanders.h) that carries the owner name.
 
 #include <string_view>
 

@@ -14,7 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/ServiceRef.h"
+#include "game/ServiceRef.h"
 
 namespace bh {
 

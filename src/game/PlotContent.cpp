@@ -1,6 +1,6 @@
-#include "world/common/PlotContent.h"
+#include "game/PlotContent.h"
 
-#include "world/common/Island.h"
+#include "game/Island.h"
 
 namespace bh {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "world/common/IslandRules.h"
+#include "game/IslandRules.h"
 
 namespace bh {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/common/GameLayers.h"
+#include "game/GameLayers.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "world/common/SaveKeys.h"
+#include "game/SaveKeys.h"
 
 #include <array>
 #include <cmath>

@@ -4,12 +4,12 @@
 #include "platform/core/Scene.h"
 
 #include "economy/Character.h"
+#include "game/Commanders.h"
+#include "game/GameLayers.h"
+#include "game/OwnerColors.h"
 #include "rivals/Competitors.h"
 #include "war/Boss.h"
 #include "world/GameComponents.h"
-#include "world/common/Commanders.h"
-#include "world/common/GameLayers.h"
-#include "world/common/OwnerColors.h"
 
 namespace bh {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/common/Commanders.h"
+#include "game/Commanders.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "world/common/GameServices.h"
+#include "game/GameServices.h"
 
 #include "platform/core/Scene.h"
 

@@ -14,8 +14,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
-#include "world/common/ServiceRef.h"
-#include "world/common/SoundClips.h"
+#include "game/ServiceRef.h"
+#include "game/SoundClips.h"
 
 namespace bh {
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/Scene.h"
 
+#include "game/GameServices.h"
 #include "world/MainGame.h"
-#include "world/common/GameServices.h"
 
 namespace bh {
 namespace {

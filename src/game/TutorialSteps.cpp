@@ -1,10 +1,10 @@
-#include "world/common/TutorialSteps.h"
+#include "game/TutorialSteps.h"
 
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
-#include "world/common/SaveKeys.h"
-#include "world/common/WayPoints.h"
+#include "game/SaveKeys.h"
+#include "game/WayPoints.h"
 
 namespace bh {
 

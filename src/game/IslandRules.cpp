@@ -1,4 +1,4 @@
-#include "world/common/IslandRules.h"
+#include "game/IslandRules.h"
 
 #include <algorithm>
 #include <array>

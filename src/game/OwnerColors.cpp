@@ -1,6 +1,6 @@
-#include "world/common/OwnerColors.h"
+#include "game/OwnerColors.h"
 
-#include "world/common/Commanders.h"
+#include "game/Commanders.h"
 
 namespace bh {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "world/common/HudText.h"
+#include "game/HudText.h"
 
 namespace bh {
 namespace {
