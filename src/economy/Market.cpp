@@ -159,7 +159,7 @@ void Market::Deliver() {
             if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
                 game->ManageSound(as, SoundClip::Clip_Coins);
             Vec3 coins = Coins_Point ? Coins_Point->transform().position() : end;
-            game->CollectEffect(Envirenement::World, CollectKind::Coins, coins, 4.0f, Color::White());
+            game->CollectEffect(Environment::World, CollectKind::Coins, coins, 4.0f, Color::White());
         }
         scene().Destroy(brick);
     }

@@ -4,9 +4,9 @@
 
 namespace bh {
 
-std::optional<Envirenement> EnvirenementByName(std::string_view text) {
-    if (text == "World") return Envirenement::World;
-    if (text == "Screen") return Envirenement::Screen;
+std::optional<Environment> EnvironmentByName(std::string_view text) {
+    if (text == "World") return Environment::World;
+    if (text == "Screen") return Environment::Screen;
     return std::nullopt;
 }
 

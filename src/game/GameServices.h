@@ -23,7 +23,7 @@ class AudioSource;
 class Scene;
 
 // Where a collect effect flies: a world object toward the HUD, or a HUD icon across the screen.
-enum class Envirenement { World, Screen };
+enum class Environment { World, Screen };
 // The look of a collect effect, and what landing pays ("Coins" pays money).
 enum class CollectKind { None, Coins, Diamond };
 // Which bricks counter a building site feeds.
@@ -31,7 +31,7 @@ enum class BuildingCounter { Tower, Bridge };
 
 // The content and stored texts of these values ("World", "Screen", "Coins", "Diamond"); none for
 // any other text.
-std::optional<Envirenement> EnvirenementByName(std::string_view text);
+std::optional<Environment> EnvironmentByName(std::string_view text);
 std::optional<CollectKind> CollectKindByName(std::string_view text);
 
 class GameServices {
@@ -62,7 +62,7 @@ class GameServices {
     virtual AudioSource* SoundSource() const = 0;
 
     // ---- collect effects ----
-    virtual void CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed,
+    virtual void CollectEffect(Environment Where, CollectKind Type, Vec3 Point, float ValueSpeed,
                                Color DefaultColor) = 0;
     virtual void ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect, Vec3 OffSet,
                               int CollectValue, float ValueSpeed) = 0;

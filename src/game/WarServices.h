@@ -7,7 +7,7 @@
 // and dies, and nothing is counted.
 //
 // Who counts: a soldier's death lowers the counts through LowerLengthSoldiers, then asks
-// CalculeResultFight; a defender's death changes no count (its partner counted for both).
+// CalculateResultFight; a defender's death changes no count (its partner counted for both).
 
 #include "platform/core/GameObject.h"
 
@@ -25,8 +25,8 @@ class WarServices {
     // ---- counts and the decision ----
     // One soldier fewer on that side: the player's LengthSoldiers, or the rival's.
     virtual void LowerLengthSoldiers(WarSide Side) = 0;
-    // Compares the counts and decides the war (Character.CalculeResultFight).
-    virtual void CalculeResultFight() = 0;
+    // Compares the counts and decides the war (Character.CalculateResultFight).
+    virtual void CalculateResultFight() = 0;
 
     // ---- the rival fighting in person ----
     // The player's soldier `Soldier` reached the rival `Rival`: the rival starts boxing it.
@@ -39,8 +39,8 @@ class WarServices {
     virtual GameObject* SoldiersEnemy(const GameObject* Rival) const = 0;
 
     // ---- the boss ----
-    // One more soldier stands at its ring point (Boss.CalculSoldiers).
-    virtual void CalculSoldiers(GameObject* Boss) = 0;
+    // One more soldier stands at its ring point (Boss.CalculateSoldiers).
+    virtual void CalculateSoldiers(GameObject* Boss) = 0;
     // The boss loses Number health (Boss.UpdateHealth), and what it has left.
     virtual void UpdateHealth(GameObject* Boss, int Number) = 0;
     virtual int BossHealth(const GameObject* Boss) const = 0;

@@ -147,7 +147,7 @@ Routine MainCamera::ManageCannon(float Timer, Handle<GameObject> Object, bool Va
 Routine MainCamera::ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow,
                                           bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) {
     return ManageVehicle(Timer, Object, &MainCamera::FighterAircraft, &MainCamera::FollowFighterAircraft,
-                         &MainCamera::LookToFighterAirCraft, ValueFollow, ValueLook, ValueSpeedFollow,
+                         &MainCamera::LookToFighterAircraft, ValueFollow, ValueLook, ValueSpeedFollow,
                          ValueSpeedLook, true);
 }
 
@@ -205,7 +205,7 @@ constexpr FlagSubject kFlags[] = {
     {&MainCamera::LookToCannon, &MainCamera::Cannon},
     {&MainCamera::LookToJeep, &MainCamera::Jeep},
     {&MainCamera::LookToHelicopter, &MainCamera::Helicopter},
-    {&MainCamera::LookToFighterAirCraft, &MainCamera::FighterAircraft},
+    {&MainCamera::LookToFighterAircraft, &MainCamera::FighterAircraft},
     {&MainCamera::LookToMissileLauncher, &MainCamera::MissileLauncher},
     {&MainCamera::LookToMissile, &MainCamera::Missile},
     {&MainCamera::LookToBridge, &MainCamera::Bridge},
@@ -241,7 +241,7 @@ Routine MainCamera::Shake(float Timer) {
 void MainCamera::ManageMask(std::string_view Mask) {
     if (!Camera) return;
     if (Mask == "Everything")
-        Camera->CullingMask = Everthing_Mask;
+        Camera->CullingMask = EverythingMask;
     else if (Mask == "UI")
         Camera->CullingMask = UI_Mask;
 }
@@ -386,11 +386,11 @@ void MainCamera::FixedUpdate() {
 
     if (LookToHelicopter) {
         LookToward(Helicopter.Get(), SpeedLook * fixed);
-    } else if (LookToFighterAirCraft) {
+    } else if (LookToFighterAircraft) {
         if (FighterAircraft)
             LookToward(FighterAircraft.Get(), SpeedLook * fixed);
         else
-            LookToFighterAirCraft = false;
+            LookToFighterAircraft = false;
     } else if (LookToMissileLauncher) {
         LookToward(MissileLauncher.Get(), SpeedLook * fixed);
     } else if (LookToMissile) {

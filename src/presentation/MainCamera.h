@@ -37,7 +37,7 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     // ---- editor-set ----
     Handle<GameObject> LocalTransform;  // the inner point: the rig's child holding the camera; shakes move it
     Handle<bh::Camera> Camera;          // whose visible layers ManageMask switches
-    int Everthing_Mask = -1;            // every layer
+    int EverythingMask = -1;            // every layer
     int UI_Mask = 1 << 5;               // what shows behind a full-screen panel (the UI layer)
     Vec3 OffSet{0, 31.6f, -35.1f};      // from the commander (also soldiers, rivals, the launcher, bridges)
     Vec3 OffSetJetski{0, 8, -14}, OffSetBoat{0, 8, -14}, OffSetTank{0, 14, -16}, OffSetJeep{0, 14, -16};
@@ -67,12 +67,12 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     bool LookToTank = false, LookToBridge = false, LookToCannon = false, LookToJeep = false,
          LookToJetski = false;
     bool LookToBoat = false, LookToMissile = false, LookToHelicopter = false, LookToMissileLauncher = false;
-    bool LookToFighterAirCraft = false, LookToPlayerFighterAircraft = false;
+    bool LookToFighterAircraft = false, LookToPlayerFighterAircraft = false;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"LocalTransform", &MainCamera::LocalTransform},
                           Field{"Camera", &MainCamera::Camera},
-                          Field{"Everthing_Mask", &MainCamera::Everthing_Mask},
+                          Field{"Everthing_Mask", &MainCamera::EverythingMask},
                           Field{"UI_Mask", &MainCamera::UI_Mask},
                           Field{"OffSet", &MainCamera::OffSet},
                           Field{"OffSetJetski", &MainCamera::OffSetJetski},

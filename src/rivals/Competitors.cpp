@@ -238,7 +238,7 @@ void Competitors::BuyGround() {
     const int price = store->GetInt(SaveKeys::GroundPrice(*plot->Name));
     if (Money >= price) {
         GoToGround = true;
-        ManageMouvement(*Available_Ground);
+        ManageMovement(*Available_Ground);
     } else {
         RaiseMoney(price);
     }
@@ -260,7 +260,7 @@ void Competitors::BuildTower() {
         ManageStones();
     } else {
         GoToBuilding = true;
-        ManageMouvement(*Available_Building);
+        ManageMovement(*Available_Building);
     }
 }
 
@@ -269,7 +269,7 @@ void Competitors::RaiseMoney(int Price) {
     GameObject* point = sellingPoint_.Get();
     if (market && point && LengthBricks >= Price - Money) {
         GoToMarket = true;
-        ManageMouvement(*point);
+        ManageMovement(*point);
     } else {
         HowManyRock = Price - Money;
         ManageStones();
@@ -315,7 +315,7 @@ void Competitors::ManageStones() {
     }
     if (GameObject* stone = Available_Stone.Get()) {
         GoToCraft = true;
-        ManageMouvement(*stone);
+        ManageMovement(*stone);
     } else {
         Invoke("ManageStones", 1.0f);
     }
@@ -396,7 +396,7 @@ void Competitors::Move(bool Value) {
     }
 }
 
-void Competitors::ManageMouvement(GameObject& Target) {
+void Competitors::ManageMovement(GameObject& Target) {
     Move(true);
     Vec3 at = Target.transform().position();
     if (NavAgent* agent = nma_.Get()) agent->SetDestination({at.x, transform().position().y, at.z});

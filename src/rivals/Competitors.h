@@ -159,7 +159,7 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     void FreezeAllAction();
     // Freezes the economy and brings out one defender per stored soldier at the island's bunker
     // ("LengthSoldiers" + Name), the rival standing there with them.
-    void ManageWarArrengement();
+    void ManageWarArrangement();
     // Pairs defender k with the player's soldier k (PlayerSoldiers, the war's list in order); the
     // first three defenders beyond the pairs become the rival's bodyguards (offsets 0, 0.2, 0.4),
     // the others get no order. Then the rival chooses its own opponent.
@@ -210,7 +210,7 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     // Choose mission 0, 1 or 2 by what is still below its limit; retire when nothing is.
     void ChooseMission();
     // Walks to (target x, own height, target z).
-    void ManageMouvement(GameObject& Target);
+    void ManageMovement(GameObject& Target);
     // Hidden at the bunker, the agent moved there with it.
     void GoToBunker();
     // Where its money comes from for a price it cannot pay: its load, or stones first.
@@ -228,7 +228,7 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     Handle<Rigidbody> rb_;
     GameServicesRef game_;
     Handle<GameObject> sellingPoint_;
-    bool walking_ = false;  // a walk is under way (set by ManageMouvement, ended by an arrival)
+    bool walking_ = false;  // a walk is under way (set by ManageMovement, ended by an arrival)
 };
 
 }  // namespace bh

@@ -68,7 +68,7 @@ void Competitors::FreezeAllAction() {
     soldier::StopAgent(WarAgent());
 }
 
-void Competitors::ManageWarArrengement() {
+void Competitors::ManageWarArrangement() {
     FreezeAllAction();
     Chasing = false;  // a chase of an earlier war ended with it
     DestroySoldiers(0);

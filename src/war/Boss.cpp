@@ -79,7 +79,7 @@ void Boss::MatrixSoldier(std::span<const Handle<GameObject>> PlayerSoldiers) {
     if (GameServices* game = FindGameServices(scene()).Get()) soldier::Face(gameObject(), game->Principal());
 }
 
-void Boss::CalculSoldiers() {
+void Boss::CalculateSoldiers() {
     if (NumberSoldiersChecking == 0) {
         Boxing = true;
         SetBool("Boxing", true);
@@ -244,7 +244,7 @@ Routine Boss::ExplodeBridge(float Timer) {
     Health = DefaultHealth;
     if (GameServices* game = FindGameServices(scene()).Get()) game->FinishedWar("Lose");
     if (GameObject* b = Bridge.Get())
-        if (auto* bridge = b->GetComponent<bh::Bridge>()) bridge->ExplodBridge();
+        if (auto* bridge = b->GetComponent<bh::Bridge>()) bridge->ExplodeBridge();
     if (GameObject* mine = DefaultLandMine.Get()) scene().Destroy(mine);
 }
 

@@ -65,7 +65,7 @@ class Boss : public Behaviour<Boss> {
     // PlayerSoldiers whose Types is Boss; turns to face the player's commander.
     void MatrixSoldier(std::span<const Handle<GameObject>> PlayerSoldiers);
     // One more soldier stands at its point; the first one starts the boxing and the battle's noise.
-    void CalculSoldiers();
+    void CalculateSoldiers();
     // One strike, once every placed soldier stands ready: up to min(LengthCircle, the player's
     // count) of them die, the boss shrinks, the others close ranks on the first points.
     void HitSoldiers();

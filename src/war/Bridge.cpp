@@ -152,7 +152,7 @@ void Bridge::UnlockedForever() {
 
 // ============================== explosion ==============================
 
-void Bridge::ExplodBridge() {
+void Bridge::ExplodeBridge() {
     if (GameServices* game = game_.Get(scene()))
         game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
     if (GameObject* fx = FX_Explode.Get()) {

@@ -48,7 +48,7 @@ class Bridge : public Behaviour<Bridge>, public IslandProgress {
     void ShowPanelInfo(bool Value) override;
     // Blown up: the sound, the effect, the site reset to empty; the labels are refreshed 4 s
     // later. The lock state stays as it was.
-    void ExplodBridge();
+    void ExplodeBridge();
     // The war launched from this bridge's island was won: its targets are no longer watched.
     void UnlockedForever();
 

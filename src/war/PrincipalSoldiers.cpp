@@ -191,7 +191,7 @@ void PrincipalSoldiers::ManageBoss() {
     StopHere();
     transform().SetPosition({TargetPoint.x, here.y, TargetPoint.z});
     soldier::Face(gameObject(), DefaultBoss.Get());
-    if (WarServices* war = War(); war && DefaultBoss) war->CalculSoldiers(DefaultBoss.Get());
+    if (WarServices* war = War(); war && DefaultBoss) war->CalculateSoldiers(DefaultBoss.Get());
     StartRoutine(HitFromBoss(0));
 }
 
@@ -263,21 +263,21 @@ void PrincipalSoldiers::Death() {
         if (EnemySoldiers* defender = Defender()) defender->Death();
         if (war) {
             war->LowerLengthSoldiers(WarSide::Principal);
-            war->CalculeResultFight();
+            war->CalculateResultFight();
         }
     } else if (TypeValue_ == "Captain") {
         if (war) {
             war->LowerLengthSoldiers(WarSide::Opponent);
             if (GameObject* rival = DefaultCompetitor.Get()) war->SearchSoldiers(rival);
             war->LowerLengthSoldiers(WarSide::Principal);
-            war->CalculeResultFight();
+            war->CalculateResultFight();
         }
     } else if (TypeValue_ == "Boss") {
         GameObject* boss = DefaultBoss.Get();
         if (war) {
             war->LowerLengthSoldiers(WarSide::Principal);
             if (boss) war->UpdateHealth(boss, 1);
-            war->CalculeResultFight();
+            war->CalculateResultFight();
         }
         if (war && boss && war->BossHealth(boss) <= 0) {
             Play(soldier::Clip::Victory);

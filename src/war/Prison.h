@@ -15,21 +15,21 @@ class Prison : public Behaviour<Prison>, public PlotContent {
   public:
     std::string Name;  // the name of the ground it stands on
     Handle<GameObject> Island;
-    int NumberPrisonniers = 0;
+    int NumberPrisoners = 0;
     std::string NameLogger;  // the group name the freed workers share
 
     // Hands the prison its prisoner count and the freed workers' group name.
-    void SetDataPrisonniers(int Length, std::string ValueName) {
-        NumberPrisonniers = Length;
+    void SetDataPrisoners(int Length, std::string ValueName) {
+        NumberPrisoners = Length;
         NameLogger = std::move(ValueName);
     }
     // Called by the ground it stands on at set-up.
-    void GeneratePrisonniers(std::string ValueName, Handle<GameObject> ValueIsland) {
+    void GeneratePrisoners(std::string ValueName, Handle<GameObject> ValueIsland) {
         Name = std::move(ValueName);
         Island = ValueIsland;
     }
     void OnPlotStart(const std::string& GroundName, Handle<GameObject> ValueIsland) override {
-        GeneratePrisonniers(GroundName, ValueIsland);
+        GeneratePrisoners(GroundName, ValueIsland);
     }
 };
 

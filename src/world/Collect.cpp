@@ -23,7 +23,7 @@ bool SamePoint(Vec3 a, Vec3 b) {
 void Collect::SetData(const std::string& Where, const std::string& Type, const std::string& ValueCollectType,
                       Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
                       Color DefaultColor) {
-    auto place = EnvirenementByName(Where);
+    auto place = EnvironmentByName(Where);
     if (!place) {
         // Nothing would ever move it: do not leave it lying about.
         scene().Destroy(&gameObject());
@@ -34,17 +34,17 @@ void Collect::SetData(const std::string& Where, const std::string& Type, const s
             ValueCollect, ValueSpeed, DefaultColor);
 }
 
-void Collect::SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType,
+void Collect::SetData(bh::Environment Where, CollectKind Type, CollectKind ValueCollectType,
                       Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
                       Color DefaultColor) {
     CollectValue = ValueCollect;
     CollectType = ValueCollectType;
     Target = ObjectTarget;
     Speed = ValueSpeed * 10.0f;
-    Envirenement = Where;
+    Environment = Where;
     handed_ = true;
     flightAt_ = Time().Now() + (std::isfinite(Timer) && Timer > 0 ? Timer : 0.0f);
-    if (Envirenement != bh::Envirenement::World) return;
+    if (Environment != bh::Environment::World) return;
     if (GameObject* w = World.Get()) w->SetActive(true);
     Types = Type;
     if (Types == CollectKind::Coins) {
@@ -84,7 +84,7 @@ void Collect::Update() {
         return;
     }
     Vec3 at = target->transform().position();
-    if (Envirenement == bh::Envirenement::World) {
+    if (Environment == bh::Environment::World) {
         Camera* camera = MainCamera();
         if (!camera) {
             Land();  // no camera to fly toward
@@ -96,7 +96,7 @@ void Collect::Update() {
     aimed_ = true;
     float dt = Time().smoothDeltaTime();
     transform().SetPosition(MoveTowards(position, EndPosition, Speed * dt));
-    if (Envirenement == bh::Envirenement::World && Types == CollectKind::Diamond) {
+    if (Environment == bh::Environment::World && Types == CollectKind::Diamond) {
         Vec3 e = transform().localEulerAngles();
         e.y = MoveTowardsF(e.y, 360.0f, 500.0f * dt);
         transform().SetLocalEulerAngles(e);
@@ -105,7 +105,7 @@ void Collect::Update() {
 
 void Collect::Land() {
     landed_ = true;
-    if (Envirenement == bh::Envirenement::Screen && CollectType == CollectKind::Coins)
+    if (Environment == bh::Environment::Screen && CollectType == CollectKind::Coins)
         if (GameServices* game = game_.Get(scene())) game->CollectMoney(CollectValue);
     scene().Destroy(&gameObject());
 }

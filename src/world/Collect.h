@@ -27,7 +27,7 @@ class Collect : public Behaviour<Collect> {
 
     // ---- handed over by SetData ----
     Handle<GameObject> Target;  // the HUD anchor it flies to
-    bh::Envirenement Envirenement = bh::Envirenement::Screen;
+    bh::Environment Environment = bh::Environment::Screen;
     CollectKind CollectType = CollectKind::None;  // Coins when landing pays money
     CollectKind Types = CollectKind::None;        // the look of a world effect: Coins or Diamond
     int CollectValue = 0;                         // money paid on landing
@@ -40,14 +40,14 @@ class Collect : public Behaviour<Collect> {
     }
 
     // Hands a new effect its flight: it starts after Timer seconds.
-    void SetData(bh::Envirenement Where, CollectKind Type, CollectKind ValueCollectType,
+    void SetData(bh::Environment Where, CollectKind Type, CollectKind ValueCollectType,
                  Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
                  Color DefaultColor);
     // The same by the texts content uses ("Screen"/"World", "Coins"/"Diamond"); an effect handed
     // an unknown place cannot fly and is destroyed.
-    void SetData(const std::string& Envirenement, const std::string& Type,
-                 const std::string& ValueCollectType, Handle<GameObject> ObjectTarget, float Timer,
-                 int ValueCollect, float ValueSpeed, Color DefaultColor);
+    void SetData(const std::string& Environment, const std::string& Type, const std::string& ValueCollectType,
+                 Handle<GameObject> ObjectTarget, float Timer, int ValueCollect, float ValueSpeed,
+                 Color DefaultColor);
 
     void Start() override;
     void Update() override;

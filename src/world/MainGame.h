@@ -149,9 +149,9 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     AudioSource* SoundSource() const override { return AS.Get(); }
     // A coin ("Coins") or diamond ("Diamond") that flies from Point in the world to its HUD icon,
     // only shown ("World" only).
-    void CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed,
+    void CollectEffect(Environment Where, CollectKind Type, Vec3 Point, float ValueSpeed,
                        Color DefaultColor) override;
-    void CollectEffect(const std::string& Envirenement, const std::string& Type, Vec3 Point, float ValueSpeed,
+    void CollectEffect(const std::string& Environment, const std::string& Type, Vec3 Point, float ValueSpeed,
                        Color DefaultColor);
     // Count reward coins ("Coins" only) that burst out of Rect and fly to the money icon. The stored
     // money takes all of them at once; the money in play rises by CollectValue as each one lands.
@@ -286,7 +286,7 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     // Starts a war against the first island not yet colonized: "StartWar" 1, the player frozen,
     // his stored soldiers at the doors of his finished towers on the launch island (at the launch
     // bridge's site when none is finished), then the versus panel.
-    void ManageWarArrengement();
+    void ManageWarArrangement();
     // Value true announces the war (the versus panel for 3 s, then the soldiers go); false closes
     // it with Result "Win" or "Lose" (the result panel 2 s later), or "" (nothing shown).
     void ManageWar(bool Value, std::string_view Result);
@@ -294,7 +294,7 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     void ManageStartOfWar();
     // Decides from the two counts: the player loses when he has none left and the rival has
     // some; he wins when the rival has none left (ties go to the player). Once only per war.
-    void CalculeResultFight() override;
+    void CalculateResultFight() override;
     // A soldier of either side is taken out of the war by hand: its count drops by one
     // (LowerLengthSoldiers), its standing point is freed, it is removed and the war is decided
     // again. The soldiers' own classes report their deaths through WarServices.
@@ -307,7 +307,7 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     void SearchSoldiers(GameObject* Rival) override;
     bool IsFight(const GameObject* Rival) const override;
     GameObject* SoldiersEnemy(const GameObject* Rival) const override;
-    void CalculSoldiers(GameObject* Boss) override;
+    void CalculateSoldiers(GameObject* Boss) override;
     void UpdateHealth(GameObject* Boss, int Number) override;
     int BossHealth(const GameObject* Boss) const override;
     void FinishedWar(std::string_view Result) override;

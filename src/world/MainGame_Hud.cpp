@@ -119,16 +119,16 @@ void MainGame::ManageSound(AudioSource* source, const std::string& ClipName) {
 
 // ============================== collect effects ==============================
 
-void MainGame::CollectEffect(const std::string& Envirenement, const std::string& Type, Vec3 Point,
+void MainGame::CollectEffect(const std::string& Environment, const std::string& Type, Vec3 Point,
                              float ValueSpeed, Color DefaultColor) {
-    auto where = EnvirenementByName(Envirenement);
+    auto where = EnvironmentByName(Environment);
     auto kind = CollectKindByName(Type);
     if (where && kind) CollectEffect(*where, *kind, Point, ValueSpeed, DefaultColor);
 }
 
-void MainGame::CollectEffect(Envirenement Where, CollectKind Type, Vec3 Point, float ValueSpeed,
+void MainGame::CollectEffect(Environment Where, CollectKind Type, Vec3 Point, float ValueSpeed,
                              Color DefaultColor) {
-    if (Where != Envirenement::World || Type == CollectKind::None) return;
+    if (Where != Environment::World || Type == CollectKind::None) return;
     GameObject* original = CollectFX.Get();
     if (!original) {
         MissingContent("CollectFX", "world collect effects are not shown");
@@ -168,7 +168,7 @@ void MainGame::ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect
             coin = fx.GetComponent<Collect>();
             if (coin && PrincipalCharacter) PrincipalCharacter->CoinsInFlight += CollectValue;
             if (coin)
-                coin->SetData(Envirenement::Screen, Type, Type, Rect_Coins,
+                coin->SetData(Environment::Screen, Type, Type, Rect_Coins,
                               1.0f + static_cast<float>(i) / 10.0f, CollectValue, ValueSpeed, Color::White());
             else
                 scene().Destroy(&fx);

@@ -225,8 +225,8 @@ void MainGame::ManagePrison() {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island || !island->Prison) continue;
         if (auto* prison = island->Prison->GetComponentInChildren<Prison>(true))
-            prison->SetDataPrisonniers(l.NumberPrisoners[i],
-                                       SaveKeys::LoggerGroupName(l.NameWorld, static_cast<int>(i)));
+            prison->SetDataPrisoners(l.NumberPrisoners[i],
+                                     SaveKeys::LoggerGroupName(l.NameWorld, static_cast<int>(i)));
     }
 }
 

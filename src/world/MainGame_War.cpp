@@ -102,11 +102,11 @@ std::string_view EscapeScene(int value) {
 }
 }  // namespace
 
-void MainGame::StartWar(GameObject*) { ManageWarArrengement(); }
+void MainGame::StartWar(GameObject*) { ManageWarArrangement(); }
 
 // ============================== starting ==============================
 
-void MainGame::ManageWarArrengement() {
+void MainGame::ManageWarArrangement() {
     Store& store = SaveStore();
     Character* player = PrincipalCharacter.Get();
     if (WarIsOn() || !player) return;
@@ -239,7 +239,7 @@ Routine MainGame::StartOfWar(float Timer) {
 
 void MainGame::ManageStartOfWar() {
     Competitors* rival = RivalOf(Occupied_Island);
-    if (rival) rival->ManageWarArrengement();
+    if (rival) rival->ManageWarArrangement();
     Island* target = IslandOf(Occupied_Island);
     std::vector<FinishedTower> towers =
         target ? FinishedTowers(*target, SaveStore()) : std::vector<FinishedTower>{};
@@ -286,7 +286,7 @@ void MainGame::ManageStartOfWar() {
     }
     if (rival) rival->ManageSoldiers(ListSoldiers);
     if (boss) boss->MatrixSoldier(ListSoldiers);
-    CalculeResultFight();
+    CalculateResultFight();
 }
 
 void MainGame::FreeStandingPoints() {
@@ -309,7 +309,7 @@ void MainGame::SoldierFell(GameObject* Soldier) {
         LowerLengthSoldiers(WarSide::Opponent);
     }
     scene().Destroy(Soldier);
-    CalculeResultFight();
+    CalculateResultFight();
 }
 
 void MainGame::LowerLengthSoldiers(WarSide Side) {
@@ -341,8 +341,8 @@ GameObject* MainGame::SoldiersEnemy(const GameObject* Rival) const {
     return rival ? rival->SoldiersEnemy.Get() : nullptr;
 }
 
-void MainGame::CalculSoldiers(GameObject* BossObject) {
-    if (auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr) boss->CalculSoldiers();
+void MainGame::CalculateSoldiers(GameObject* BossObject) {
+    if (auto* boss = BossObject ? BossObject->GetComponent<bh::Boss>() : nullptr) boss->CalculateSoldiers();
 }
 
 void MainGame::UpdateHealth(GameObject* BossObject, int Number) {
@@ -354,7 +354,7 @@ int MainGame::BossHealth(const GameObject* BossObject) const {
     return boss ? boss->Health : 0;
 }
 
-void MainGame::CalculeResultFight() {
+void MainGame::CalculateResultFight() {
     Character* player = PrincipalCharacter.Get();
     Competitors* rival = RivalOf(Occupied_Island);
     bh::Boss* boss = BossOf(Occupied_Island);
@@ -492,7 +492,7 @@ Routine MainGame::StandInRevenge() {
     }
     co_await Seconds(1);
     FinishedWar("Lose");
-    if (Bridge* b = bridge.Get()) b->ExplodBridge();
+    if (Bridge* b = bridge.Get()) b->ExplodeBridge();
     if (Competitors* r = rival.Get()) r->FinishedWar();
 }
 
@@ -528,7 +528,7 @@ Routine MainGame::CheckDataWar() {
         if (!island || island->OriginalOwner == SaveKeys::Principal) continue;
         Bridge* bridge = BridgeOf(islands[j - 1]);
         if (bridge && store.GetString(SaveKeys::BridgeState(bridge->Name)) == SaveFlags::Unlocked) {
-            ManageWarArrengement();
+            ManageWarArrangement();
         } else {
             store.SetInt(SaveKeys::StartWar, 0);
             if (bridge && bridge->Building)

@@ -32,12 +32,12 @@ TEST(GameServices, AHeldReferenceReadsAsGoneWithTheControllerAndFindsItsSuccesso
 }
 
 TEST(GameServices, ContentTextsReadAsTheirValuesAndNothingElse) {
-    EXPECT_EQ(EnvirenementByName("World"), Envirenement::World);
-    EXPECT_EQ(EnvirenementByName("Screen"), Envirenement::Screen);
+    EXPECT_EQ(EnvironmentByName("World"), Environment::World);
+    EXPECT_EQ(EnvironmentByName("Screen"), Environment::Screen);
     EXPECT_EQ(CollectKindByName("Coins"), CollectKind::Coins);
     EXPECT_EQ(CollectKindByName("Diamond"), CollectKind::Diamond);
     for (const char* other : {"", "world", "Coin", "Diamond ", "Gold"}) {
-        EXPECT_FALSE(EnvirenementByName(other)) << other;
+        EXPECT_FALSE(EnvironmentByName(other)) << other;
         EXPECT_FALSE(CollectKindByName(other)) << other;
     }
 }

@@ -73,7 +73,7 @@ TEST(MainCameraOnTheDefaultLevel, ABlownUpBridgeIsFramedForThreeSecondsThenThePl
     ASSERT_NE(cam, nullptr);
     GameObject* bridge = level.game().Islands()[0]->GetComponent<Island>()->Bridge.Get();
     ASSERT_NE(bridge, nullptr);
-    bridge->GetComponent<Bridge>()->ExplodBridge();
+    bridge->GetComponent<Bridge>()->ExplodeBridge();
     level.Frames(2);
     EXPECT_EQ(cam->CameraFollows(), bridge);
     float before = Distance(cam->transform().position(), bridge->transform().position() + cam->OffSet);

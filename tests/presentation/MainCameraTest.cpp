@@ -42,7 +42,7 @@ class FakeServices : public Behaviour<FakeServices>, public GameServices {
     Handle<GameObject> FXTextAnchor() const override { return {}; }
     void ManageSound(AudioSource*, SoundClip) override {}
     AudioSource* SoundSource() const override { return nullptr; }
-    void CollectEffect(Envirenement, CollectKind, Vec3, float, Color) override {}
+    void CollectEffect(Environment, CollectKind, Vec3, float, Color) override {}
     void ManageFX_IMG(CollectKind, int, Handle<GameObject>, Vec3, int, float) override {}
     void CollectMoney(int) override {}
     void ShowBuildingBar(BuildingCounter, bool) override {}
@@ -320,7 +320,7 @@ TEST_F(Director, AMissileFramingSpeedsUpFasterTheFartherBehindItIs) {
 
 TEST_F(Director, PanelsSwitchTheCamerasLayersByName) {
     Camera* camera = inner->GetComponent<Camera>();
-    cam->Everthing_Mask = -1;
+    cam->EverythingMask = -1;
     cam->UI_Mask = 1 << 5;
     const struct {
         const char* mask;

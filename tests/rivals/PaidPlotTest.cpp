@@ -96,7 +96,7 @@ TEST(PaidPlot, WhateverStopsTheRivalAfterItPaysThePlotIsAlreadyItsOwn) {
         std::function<void(PlotLevel&)> cut;  // right after the step that took the price
     };
     const C cases[] = {
-        {"a war sets the rival at its bunker", [](PlotLevel& t) { t.Rival().ManageWarArrengement(); }},
+        {"a war sets the rival at its bunker", [](PlotLevel& t) { t.Rival().ManageWarArrangement(); }},
         {"its economy stops and it is moved off the plot",
          [](PlotLevel& t) {
              t.Rival().StopEconomy();

@@ -13,12 +13,12 @@ class CountingWar : public Behaviour<CountingWar>, public WarServices {
     int Principal = 0, Opponent = 0, Decisions = 0;
 
     void LowerLengthSoldiers(WarSide Side) override { --(Side == WarSide::Principal ? Principal : Opponent); }
-    void CalculeResultFight() override { ++Decisions; }
+    void CalculateResultFight() override { ++Decisions; }
     void ManageFightWithSoldier(GameObject*, GameObject*) override {}
     void SearchSoldiers(GameObject*) override {}
     bool IsFight(const GameObject*) const override { return false; }
     GameObject* SoldiersEnemy(const GameObject*) const override { return nullptr; }
-    void CalculSoldiers(GameObject*) override {}
+    void CalculateSoldiers(GameObject*) override {}
     void UpdateHealth(GameObject*, int) override {}
     int BossHealth(const GameObject*) const override { return 0; }
 };

@@ -275,7 +275,7 @@ TEST_F(Bridges, AnExplosionEmptiesTheSiteKeepsTheLockStateAndRelabelsFourSeconds
     ASSERT_TRUE(PathAcross());
     // Soldiers lost in the meantime: the recount 4 s after the blast notices.
     level.store().SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), 1);
-    First().ExplodBridge();
+    First().ExplodeBridge();
     EXPECT_EQ(State(kBridge), "Unlocked");
     EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(kBridge)), "");
     EXPECT_EQ(level.store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);
@@ -301,7 +301,7 @@ TEST_F(Bridges, AnExplosionEmptiesTheSiteKeepsTheLockStateAndRelabelsFourSeconds
 
 TEST_F(Bridges, ALockedBridgeBlownUpKeepsItsSiteUnderItsOwnName) {
     StartWith([](Store& s) { s.SetInt(SaveKeys::LengthBricksBuilding(kBridge), 5); });
-    First().ExplodBridge();
+    First().ExplodeBridge();
     level.Frames(2);
     EXPECT_EQ(State(kBridge), "Locked");
     EXPECT_EQ(level.store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);

@@ -39,12 +39,12 @@ class FakeWar : public Behaviour<FakeWar>, public WarServices {
     Handle<GameObject> Chased;  // the rival's SoldiersEnemy
 
     void LowerLengthSoldiers(WarSide Side) override { --(Side == WarSide::Principal ? Principal : Opponent); }
-    void CalculeResultFight() override { ++Decisions; }
+    void CalculateResultFight() override { ++Decisions; }
     void ManageFightWithSoldier(GameObject*, GameObject*) override { ++Fights; }
     void SearchSoldiers(GameObject*) override { ++Searches; }
     bool IsFight(const GameObject*) const override { return RivalBoxing; }
     GameObject* SoldiersEnemy(const GameObject*) const override { return Chased.Get(); }
-    void CalculSoldiers(GameObject*) override { ++Ready; }
+    void CalculateSoldiers(GameObject*) override { ++Ready; }
     void UpdateHealth(GameObject*, int Number) override {
         Health -= Number;
         ++Hurts;

@@ -157,7 +157,7 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_FALSE(Active(game().PanelYouLose));
     // A second decision after the end changes nothing.
     store().SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), 7);
-    game().CalculeResultFight();
+    game().CalculateResultFight();
     game().SoldierFell(game().Principal());
     EXPECT_EQ(Soldiers(store()), 7);
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
