@@ -254,7 +254,7 @@ void MainGame::ManageStartOfWar() {
             SoldierRoles[k] = SoldierRole::Boss;
             if (soldier) soldier->Types = PrincipalSoldiers::Type::Boss;
             if (k == 0 && MainCamera && ListSoldiers[0])
-                StartRoutine(MainCamera->ManageSoldier(0, ListSoldiers[0]));
+                StartRoutine(MainCamera->Frame(CameraKind::Soldier, ListSoldiers[0]));
             continue;
         }
         if (k < defenders) {
@@ -264,7 +264,7 @@ void MainGame::ManageStartOfWar() {
                 soldier->StartRoutine(soldier->ManageDirection("Enemy", rival->ListSoldiers[k], Vec3{}));
             }
             if (k == 0 && MainCamera && ListSoldiers[0])
-                StartRoutine(MainCamera->ManageSoldier(0, ListSoldiers[0]));
+                StartRoutine(MainCamera->Frame(CameraKind::Soldier, ListSoldiers[0]));
             continue;
         }
         // Surplus soldiers occupy the enemy towers in turn; without a tower they stay out of
@@ -387,7 +387,7 @@ void MainGame::CalculateResultFight() {
         if (escape == 4 && MainCamera)
             for (size_t k = 0; k < SoldierPoints.size(); ++k)
                 if (SoldierPoints[k] && ListSoldiers[k]) {
-                    StartRoutine(MainCamera->ManageTower(0, ListSoldiers[k]));
+                    StartRoutine(MainCamera->Frame(CameraKind::Tower, ListSoldiers[k]));
                     break;
                 }
         // The rival's loss ends the war's scenes ("Destroy"), so the player's bookkeeping, which
