@@ -29,7 +29,8 @@ namespace bh {
 
 class Scene;
 
-// What the camera can frame. A new kind is a value here and its row in MainCamera.cpp's table.
+// What the camera can frame. A new kind is a value here (before Hold, which stays last) and its
+// row in MainCamera.cpp's table.
 enum class CameraKind : int {
     Character,   // the player's commander; Immediately jumps there
     Soldier,     // one of the player's soldiers; once gone, the rival of the island at war

@@ -1,7 +1,7 @@
 #include "presentation/MainCamera.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -44,7 +44,7 @@ constexpr Step Late = Step::Late, FixedStep = Step::Fixed;
 
 // One row per kind, in the order of CameraKind. A new kind of vehicle is one row here (and, if
 // content sets its offset, a Vec3 field of the rig and its line in MainCamera::Fields()).
-constexpr std::array<F, 17> kFramings = {{
+constexpr F kFramings[] = {
     {.Kind = K::Character,
      .FollowClock = F::Clock::Smooth,
      .Offset = &MainCamera::OffSet,
@@ -78,12 +78,13 @@ constexpr std::array<F, 17> kFramings = {{
     {.Kind = K::PlayerFighterAircraft, .Follow = FixedStep, .Look = FixedStep, .DroppedWhileBridge = true},
     {.Kind = K::Missile, .Follow = FixedStep, .Look = FixedStep, .Move = F::Motion::Chase},
     {.Kind = K::Hold, .Move = F::Motion::Hold},
-}};
+};
 
+// Hold is the last kind, so a kind without its row, or a row out of place, shows here.
 constexpr bool InKindOrder() {
-    for (size_t i = 0; i < kFramings.size(); ++i)
+    for (size_t i = 0; i < std::size(kFramings); ++i)
         if (static_cast<size_t>(kFramings[i].Kind) != i) return false;
-    return static_cast<size_t>(K::Hold) + 1 == kFramings.size();
+    return static_cast<size_t>(K::Hold) + 1 == std::size(kFramings);
 }
 static_assert(InKindOrder(), "framings stand in the order of CameraKind, one for each");
 
