@@ -440,13 +440,24 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         e = {.kind = K::Sound, .name = w[at + 1].text, .played = played};
         return std::nullopt;
     }
+    if (kind == "ad") {
+        // ad shown KIND, ad not shown KIND, ad showing KIND
+        const bool shown = n == 3 && w[at + 1].text == "shown";
+        const bool notShown = n == 4 && w[at + 1].text == "not" && w[at + 2].text == "shown";
+        const bool showing = n == 3 && w[at + 1].text == "showing";
+        const std::string& ad = w[at + n - 1].text;
+        if ((!shown && !notShown && !showing) || (ad != "banner" && ad != "interstitial" && ad != "rewarded"))
+            return "want: ad shown KIND, ad not shown KIND or ad showing KIND (banner, interstitial or rewarded)";
+        e = {.kind = K::Ad, .name = ad, .played = !notShown, .showing = showing};
+        return std::nullopt;
+    }
     if (kind == "camera") {
         if (n != 3 || w[at + 1].text != "follows") return "want: camera follows NAME";
         e = {.kind = K::Camera, .name = w[at + 2].text, .nth = w[at + 2].nth};
         return std::nullopt;
     }
     return "unknown expression '" + kind +
-           "' (want key, label, object, visible, hidden, colour, near, sound or camera)";
+           "' (want key, label, object, visible, hidden, colour, near, sound, ad or camera)";
 }
 
 }  // namespace
@@ -488,6 +499,8 @@ std::string ScenarioExpr::Describe() const {
             return "sound " + named + (played ? " played" : " not played");
         case Kind::Camera:
             return "camera follows " + object;
+        case Kind::Ad:
+            return std::string(showing ? "ad showing " : played ? "ad shown " : "ad not shown ") + named;
     }
     return "";
 }
@@ -635,6 +648,25 @@ ScenarioParse ParseScenario(std::string_view text) {
                 return fail(cmd == "restart" ? "'restart' takes nothing after it, or: restart level DIR"
                                              : "'crash' takes nothing after it");
             }
+        } else if (cmd == "ads" && !w[0].quoted) {
+            if (!out.commands.empty())
+                return fail("'ads' lines come before every other command: they set up the run");
+            const char* usage = "want: ads simulated|house|off [fill on|off] [watch on|off] [show S]";
+            if (w.size() < 2 || !(w[1].text == "simulated" || w[1].text == "house" || w[1].text == "off"))
+                return fail(usage);
+            out.ads.mode = w[1].text;
+            for (size_t i = 2; i < w.size(); i += 2) {
+                if (i + 1 >= w.size()) return fail(usage);
+                const std::string& what = w[i].text;
+                const std::string& v = w[i + 1].text;
+                if ((what == "fill" || what == "watch") && (v == "on" || v == "off"))
+                    (what == "fill" ? out.ads.fill : out.ads.watch) = v == "on";
+                else if (what == "show" && seconds(i + 1, s))
+                    out.ads.showSeconds = s;
+                else
+                    return fail(note.empty() ? usage : "'ads show' wants " + note);
+            }
+            continue;
         } else if (w.size() == 2 && (w[1].text == "on" || w[1].text == "off") && !w[0].quoted) {
             // A switch of the game's: which names exist is the game's to say when the run starts.
             if (!out.commands.empty())
@@ -734,6 +766,8 @@ class RunState {
         for (const ScenarioCommand& c : commands)
             if (c.expr.kind == ScenarioExpr::Kind::Sound && !heard_.contains(c.expr.name))
                 heard_[c.expr.name] = host_.SoundPlays(c.expr.name).value_or(0);
+            else if (c.expr.kind == ScenarioExpr::Kind::Ad && !heard_.contains("ad " + c.expr.name))
+                heard_["ad " + c.expr.name] = host_.Ads(c.expr.name).value_or(ScenarioHost::AdState{}).opened;
     }
     // A level started again counts its plays from nothing.
     void Restarted() {
@@ -743,6 +777,7 @@ class RunState {
 
     ScenarioHost::Evaluation Evaluate(const ScenarioExpr& e) {
         if (e.kind == ScenarioExpr::Kind::Sound) return Sound(e);
+        if (e.kind == ScenarioExpr::Kind::Ad) return Ad(e);
         if (e.kind == ScenarioExpr::Kind::Near && e.atPoint && e.value.starts_with('$'))
             return NearRemembered(e);
         std::string_view var, offset;
@@ -812,6 +847,19 @@ class RunState {
             e.played ? since > 0 : since == 0,
             "played " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
             std::nullopt};
+    }
+
+    // Like a sound: opened since the last check of that kind; `showing`: on the screen now.
+    ScenarioHost::Evaluation Ad(const ScenarioExpr& e) {
+        auto ads = host_.Ads(e.name);
+        if (!ads) return {false, "", "this level has no advertising service"};
+        if (e.showing) return {ads->showing, ads->showing ? "on the screen" : "not on the screen", std::nullopt};
+        int& heard = heard_["ad " + e.name];
+        const int since = ads->opened - heard;
+        heard = ads->opened;
+        return {e.played ? since > 0 : since == 0,
+                "shown " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
+                std::nullopt};
     }
 
     ScenarioHost& host_;

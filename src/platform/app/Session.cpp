@@ -8,9 +8,19 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Ads.h"
 #include "platform/store/Store.h"
 
 namespace bh {
+
+AdService::Settings AdSettingsOf(const Options& options) {
+    AdService::Settings s;
+    s.mode = AdModeByName(options.ads).value_or(AdMode::Simulated);
+    if (options.adFill) s.fill = *options.adFill;
+    if (options.adWatch) s.watchToEnd = *options.adWatch;
+    if (options.adShowSeconds) s.showSeconds = *options.adShowSeconds;
+    return s;
+}
 
 HeadlessSession::HeadlessSession(const Options& options, const AppHooks& hooks, std::ostream& err)
     : options_(options), hooks_(hooks), err_(err) {}
@@ -57,6 +67,7 @@ void HeadlessSession::NewScene() {
     // A level started again gets the next seed, so a restart does not replay the same draws.
     scene_ = std::make_unique<Scene>(options_.seed + runs_++);
     if (hooks_.findPlayer) scene_->AddService<PlayerFinder>(hooks_.findPlayer);
+    scene_->AddService<AdService>(AdSettingsOf(options_));
 }
 
 void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }

@@ -10,11 +10,15 @@
 #include <memory>
 
 #include "platform/app/App.h"
+#include "platform/services/Ads.h"
 
 namespace bh {
 
 class Scene;
 class Store;
+
+// The advertising service's settings a run's options ask for.
+AdService::Settings AdSettingsOf(const Options& options);
 
 class HeadlessSession {
   public:

@@ -6,6 +6,8 @@
 
 #include "platform/app/SceneNames.h"
 #include "platform/app/SessionHost.h"
+
+#include "platform/services/Ads.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/CameraTarget.h"
 #include "platform/core/Scene.h"
@@ -126,6 +128,18 @@ std::optional<int> SessionHost::SoundPlays(const std::string& clip) {
     auto* audio = session_.scene().FindService<AudioService>();
     if (!audio) return std::nullopt;
     return audio->PlayCount(clip);
+}
+
+std::optional<ScenarioHost::AdState> SessionHost::Ads(const std::string& kind) {
+    auto* ads = session_.scene().FindService<AdService>();
+    if (!ads) return std::nullopt;
+    for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
+        if (kind == AdKindName(k)) {
+            const Ad* on = ads->Showing();
+            return AdState{.opened = ads->Opened(k),
+                           .showing = k == AdKind::Banner ? ads->BannerShowing() : on && on->kind() == k};
+        }
+    return std::nullopt;
 }
 
 }  // namespace bh

@@ -265,7 +265,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         // The scene goes before the renderer and the window: its sources stop their sounds and
         // its textures are let go while the device and the context still exist.
         // The same start as a headless run: content, then the save, then the level.
-        HeadlessSession session(o, hooks, err);
+        Options run = o;
+        if (run.ads.empty()) run.ads = settings.Ads;
+        HeadlessSession session(run, hooks, err);
         if (hooks.loadContent || hooks.setUpLevel) {
             if ((status = session.Begin()) != 0) return status;
         } else {
