@@ -14,6 +14,7 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Controls.h"
+#include "platform/app/Diagnostics.h"
 #include "platform/app/Frame.h"
 #include "platform/app/PauseMenu.h"
 #include "platform/app/Session.h"
@@ -310,6 +311,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         SDL_GameController* pad = nullptr;
         SpriteBook sprites(content / "sprites", *renderer);
         std::vector<HudShape> shapes;
+        std::optional<Diagnostics> diagnostics;
+        if (o.diagnostics) diagnostics.emplace();
         auto last = std::chrono::steady_clock::now();
         bool running = true;
         int fittedWidth = 0, fittedHeight = 0;
@@ -363,6 +366,10 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             BuildHud(ui, shapes, held);
             BuildImmediateLabels(ui, shapes);
             AddOverlay(controls, menu, w, h, shapes);
+            if (diagnostics) {
+                diagnostics->Step(scene, dt);
+                diagnostics->Build(scene, w, h, shapes);
+            }
             hud->Draw(shapes, w, h, static_cast<float>(dt),
                       [&](const std::string& n) { return sprites.Find(n); });
             if (speaker) speaker->Pump();

@@ -90,6 +90,7 @@ class AdService : public SceneService {
     explicit AdService(Settings s) : settings_(std::move(s)) {}
 
     Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
     std::shared_ptr<Ad> CreateBanner(std::string unitId, AdPosition position = AdPosition::Bottom);
     std::shared_ptr<Ad> CreateInterstitial(std::string unitId);
     std::shared_ptr<Ad> CreateRewarded(std::string unitId);
