@@ -130,6 +130,8 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
         {"--diagnostics", "",
          "show the frame rate, a debug label, the advertising history and the save's write rate",
          TakeSwitch(o.diagnostics)},
+        {"--loading-screenshot", "FILE", "write the loading screen halfway (50 %) as a PNG picture",
+         TakeText(o.loadingScreenshot, "a file name"), "a file name"},
         {"--verbose", "", "also log what the game and its services do (advertising events, ...) on stderr",
          TakeSwitch(o.verbose)},
         {"--help", "", "show this help", TakeSwitch(help)},
@@ -148,8 +150,10 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
 
 // Flags that parse one by one but do not make a run together. Returns the refusal, or nothing.
 Refusal CheckRun(const Options& o) {
-    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen || o.diagnostics))
-        return "--screenshot, --frames, --fullscreen and --diagnostics need a window; leave out --headless";
+    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen || o.diagnostics ||
+                       !o.loadingScreenshot.empty()))
+        return "--screenshot, --loading-screenshot, --frames, --fullscreen and --diagnostics need a window; "
+               "leave out --headless";
     if (o.headless && !o.seconds && o.script.empty())
         return "--headless runs no game time by itself: add --seconds S or --script FILE";
     if (!o.headless && (!o.script.empty() || o.seconds))

@@ -32,6 +32,7 @@ struct Options {
     bool windowGiven = false;  // --window was given: it wins over the size in the settings
     bool fullscreen = false;
     std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
+    std::string loadingScreenshot;  // --loading-screenshot FILE: the loading screen's last frame as a PNG
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
 
     // Advertising (platform/services/Ads.h): the mode by name, "simulated", "house" or "off";

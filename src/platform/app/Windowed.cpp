@@ -16,6 +16,7 @@
 #include "platform/app/Controls.h"
 #include "platform/app/Diagnostics.h"
 #include "platform/app/Frame.h"
+#include "platform/app/Loading.h"
 #include "platform/app/PauseMenu.h"
 #include "platform/app/Session.h"
 #include "platform/app/Settings.h"
@@ -270,7 +271,41 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         if (run.ads.empty()) run.ads = settings.Ads;
         HeadlessSession session(run, hooks, err);
         if (hooks.loadContent || hooks.setUpLevel) {
-            if ((status = session.Begin()) != 0) return status;
+            // The start scene: one step of the loader a frame, drawn, ending on 100 %.
+            LoadingScreen loading;
+            Scene blank;
+            std::vector<HudShape> screen;
+            auto clock = std::chrono::steady_clock::now();
+            auto show = [&](float progress) {
+                auto now = std::chrono::steady_clock::now();
+                loading.Step(std::chrono::duration<double>(now - clock).count(), progress);
+                clock = now;
+                const int w = window->DrawableWidth(), h = window->DrawableHeight();
+                renderer->Render(blank, nullptr, w, h);
+                screen.clear();
+                loading.Build(w, h, screen);
+                hud->Draw(screen, w, h, 1.0f / 60.0f, [](const std::string&) { return 0u; });
+                window->Swap();
+                SDL_PumpEvents();
+            };
+            show(0);
+            for (bool shot = o.loadingScreenshot.empty();;) {
+                HeadlessSession::LoadStep step = session.LoadNext(/*firstFrame=*/true);
+                if (step.status != 0) return step.status;
+                show(step.progress);
+                if (!shot && step.progress >= 0.5f) {
+                    // Halfway: the bar, its percentage and the dots all show.
+                    shot = true;
+                    std::unique_ptr<Texture> picture =
+                        ReadFramebuffer(window->DrawableWidth(), window->DrawableHeight());
+                    std::string saveWhy;
+                    if (!SavePicture(*picture, o.loadingScreenshot, &saveWhy)) {
+                        err << "bridgehead: " << saveWhy << "\n";
+                        status = 1;
+                    }
+                }
+                if (step.done) break;
+            }
         } else {
             // No level: a bare scene with what the controls and the HUD read.
             session.BeginEmpty();
