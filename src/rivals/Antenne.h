@@ -16,7 +16,7 @@ namespace bh {
 
 class Antenne : public Behaviour<Antenne>, public PlotContent {
   public:
-    Handle<GameObject> Transform_Antenne;  // the part that spins
+    Handle<GameObject> Transform_Antenne;      // the part that spins
     std::vector<Handle<MeshRenderer>> Meshes;  // painted in the owner's colour
 
     int Speed = 0;          // degrees a second

@@ -38,8 +38,9 @@ void HouseAds::Refresh() {
         return;
     }
     const bool rewarded = ad->kind() == AdKind::Rewarded;
-    const double wait = rewarded ? service_->RewardCountdown()
-                                 : std::max(0.0, service_->settings().closeAfterSeconds - service_->ShowingFor());
+    const double wait = rewarded
+                            ? service_->RewardCountdown()
+                            : std::max(0.0, service_->settings().closeAfterSeconds - service_->ShowingFor());
     const int second = static_cast<int>(std::ceil(wait - 1e-6));
     if (second == shownSecond_) return;
     shownSecond_ = second;

@@ -15,13 +15,13 @@ class AdService;
 
 class HouseAds : public Behaviour<HouseAds> {
   public:
-    Handle<GameObject> PanelHouseAd;     // the full-screen card
-    Handle<Text> Text_AdTitle;           // "ADVERTISEMENT" or "REWARDED VIDEO"
-    Handle<Text> Text_AdBody;            // the card's message
-    Handle<Text> Text_AdCountdown;       // the close button's wait, or the reward's countdown
-    Handle<GameObject> Button_CloseAd;   // closes the card
-    Handle<Text> Text_CloseAd;           // its caption
-    Handle<GameObject> BannerHouseAd;    // the strip along the bottom
+    Handle<GameObject> PanelHouseAd;    // the full-screen card
+    Handle<Text> Text_AdTitle;          // "ADVERTISEMENT" or "REWARDED VIDEO"
+    Handle<Text> Text_AdBody;           // the card's message
+    Handle<Text> Text_AdCountdown;      // the close button's wait, or the reward's countdown
+    Handle<GameObject> Button_CloseAd;  // closes the card
+    Handle<Text> Text_CloseAd;          // its caption
+    Handle<GameObject> BannerHouseAd;   // the strip along the bottom
 
     static constexpr auto Fields() {
         return std::tuple{Field{"PanelHouseAd", &HouseAds::PanelHouseAd},

@@ -123,7 +123,8 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
         {"--ad-show", "S", "(simulated ads) seconds a shown ad plays (default 5)",
          [&o](const std::string& v) -> Refusal {
              double s = 0;
-             if (!ParseDouble(v, s) || s < 0 || s > 3600) return "wants seconds from 0 to 3600, not '" + v + "'";
+             if (!ParseDouble(v, s) || s < 0 || s > 3600)
+                 return "wants seconds from 0 to 3600, not '" + v + "'";
              o.adShowSeconds = s;
              return std::nullopt;
          }},
@@ -150,8 +151,8 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
 
 // Flags that parse one by one but do not make a run together. Returns the refusal, or nothing.
 Refusal CheckRun(const Options& o) {
-    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen || o.diagnostics ||
-                       !o.loadingScreenshot.empty()))
+    if (o.headless &&
+        (!o.screenshot.empty() || o.frames || o.fullscreen || o.diagnostics || !o.loadingScreenshot.empty()))
         return "--screenshot, --loading-screenshot, --frames, --fullscreen and --diagnostics need a window; "
                "leave out --headless";
     if (o.headless && !o.seconds && o.script.empty())

@@ -43,7 +43,7 @@ struct Options {
     std::optional<double> adShowSeconds;
 
     bool diagnostics = false;  // --diagnostics: the frame rate and the developers' labels over the game
-    bool verbose = false;  // --verbose: informational log lines (advertising events, ...) on stderr too
+    bool verbose = false;      // --verbose: informational log lines (advertising events, ...) on stderr too
     // The game's on/off switches this run sets (`--NAME on|off`, or a script's `NAME on|off` at
     // its top), by name; a switch not named here keeps the level's setting.
     std::map<std::string, bool, std::less<>> switches;

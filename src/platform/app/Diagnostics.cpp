@@ -86,15 +86,15 @@ void Diagnostics::Build(const Scene& scene, int width, int height, std::vector<H
     // The debug label: "1" where the player's commander stands on the screen, as wide as it is
     // deep in front of the camera.
     if (GameObject* player = player_.Get())
-            if (auto p = WorldToScreenPoint(scene, player->transform().position())) {
-                HudShape label;
-                label.Type = HudShape::Kind::Text;
-                label.Rect = {p->x, p->y + line * 3, std::max(line, p->z), line};
-                label.Value = "1";
-                label.PixelSize = line;
-                label.Shadow = true;
-                out.push_back(label);
-            }
+        if (auto p = WorldToScreenPoint(scene, player->transform().position())) {
+            HudShape label;
+            label.Type = HudShape::Kind::Text;
+            label.Rect = {p->x, p->y + line * 3, std::max(line, p->z), line};
+            label.Value = "1";
+            label.PixelSize = line;
+            label.Shadow = true;
+            out.push_back(label);
+        }
 }
 
 }  // namespace bh

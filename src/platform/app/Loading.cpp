@@ -56,7 +56,8 @@ void LoadingScreen::Build(int width, int height, std::vector<HudShape>& out) con
     text(progress_, barY + barH * 0.05f, 46 * unit, {1, 1, 1, 1});
     // "Loading" stays put while its dots come and go to its right.
     const float wordW = 300 * unit;
-    text("Loading", barY - 110 * unit, 56 * unit, {1, 1, 1, 1}, TextAlign::Right, 0, w / 2 + wordW / 2 - 40 * unit);
+    text("Loading", barY - 110 * unit, 56 * unit, {1, 1, 1, 1}, TextAlign::Right, 0,
+         w / 2 + wordW / 2 - 40 * unit);
     text(dots_, barY - 110 * unit, 56 * unit, {1, 1, 1, 1}, TextAlign::Left, w / 2 + wordW / 2 - 36 * unit,
          200 * unit);
 }

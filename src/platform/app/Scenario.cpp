@@ -447,7 +447,8 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         const bool showing = n == 3 && w[at + 1].text == "showing";
         const std::string& ad = w[at + n - 1].text;
         if ((!shown && !notShown && !showing) || (ad != "banner" && ad != "interstitial" && ad != "rewarded"))
-            return "want: ad shown KIND, ad not shown KIND or ad showing KIND (banner, interstitial or rewarded)";
+            return "want: ad shown KIND, ad not shown KIND or ad showing KIND (banner, interstitial or "
+                   "rewarded)";
         e = {.kind = K::Ad, .name = ad, .played = !notShown, .showing = showing};
         return std::nullopt;
     }
@@ -853,13 +854,15 @@ class RunState {
     ScenarioHost::Evaluation Ad(const ScenarioExpr& e) {
         auto ads = host_.Ads(e.name);
         if (!ads) return {false, "", "this level has no advertising service"};
-        if (e.showing) return {ads->showing, ads->showing ? "on the screen" : "not on the screen", std::nullopt};
+        if (e.showing)
+            return {ads->showing, ads->showing ? "on the screen" : "not on the screen", std::nullopt};
         int& heard = heard_["ad " + e.name];
         const int since = ads->opened - heard;
         heard = ads->opened;
-        return {e.played ? since > 0 : since == 0,
-                "shown " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
-                std::nullopt};
+        return {
+            e.played ? since > 0 : since == 0,
+            "shown " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
+            std::nullopt};
     }
 
     ScenarioHost& host_;

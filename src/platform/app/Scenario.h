@@ -64,12 +64,12 @@ struct ScenarioExpr {
     std::string value;   // key: compared in the stored key's kind; label: the text; `$VAR[+N|-N]`: remembered
     bool since = false;  // key, label: written `changed|unchanged since VAR` (value is then `$VAR`)
     bool active = true;  // object: active or inactive
-    bool present = true;  // key: present or absent; label, object: false for `absent`
-    bool visible = true;  // visible or hidden
-    bool played = true;   // sound: played or not played; ad: shown or not shown
+    bool present = true;   // key: present or absent; label, object: false for `absent`
+    bool visible = true;   // visible or hidden
+    bool played = true;    // sound: played or not played; ad: shown or not shown
     bool showing = false;  // ad: on the screen now (house ads)
-    Color colour;         // colour
-    float tolerance = 0;  // colour: how far each channel (0..1) may be off
+    Color colour;          // colour
+    float tolerance = 0;   // colour: how far each channel (0..1) may be off
     bool atPoint =
         false;  // near: a point (x, z), or a remembered position (value `$VAR`), instead of an object
     float x = 0, z = 0;  // near a point

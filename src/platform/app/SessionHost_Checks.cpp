@@ -6,12 +6,11 @@
 
 #include "platform/app/SceneNames.h"
 #include "platform/app/SessionHost.h"
-
-#include "platform/services/Ads.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/CameraTarget.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/Ads.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
 

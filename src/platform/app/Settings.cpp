@@ -159,10 +159,9 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         key = free ? fallback : std::string();
     }
 
-    static constexpr std::string_view kKnown[] = {"music_volume",  "effects_volume", "window_width",
-                                                  "window_height", "fullscreen",     "walk_up",
-                                                  "walk_left",     "walk_down",      "walk_right",
-                                                  "ads"};
+    static constexpr std::string_view kKnown[] = {
+        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",
+        "walk_up",      "walk_left",      "walk_down",    "walk_right",    "ads"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
             s.Unknown.emplace_back(it.key(), it->dump());

@@ -320,6 +320,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         UiService& ui = scene.RequireService<UiService>();
         AudioService& audio = scene.RequireService<AudioService>();
 
+        // The theme: the run's music, on the music bus, looping for as long as the game runs.
+        audio.MarkMusic("Clip_Theme");
         SdlAudioBackend* speaker = nullptr;
         std::string audioWhy;
         if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
@@ -329,6 +331,13 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         } else {
             log::Once("sound-device", log::Level::Warning,
                       "no sound device (" + audioWhy + "); the game plays silent");
+        }
+
+        if (audio.HasClip("Clip_Theme")) {
+            auto& theme = scene.CreateObject("Music").AddComponent<AudioSource>();
+            theme.Clip = "Clip_Theme";
+            theme.SetLoop(true);
+            theme.Play();
         }
 
         // A level that brings no camera of its own gets one that follows the player's commander.

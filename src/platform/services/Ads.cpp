@@ -127,8 +127,8 @@ void AdService::Close(Ad& ad) {
 void AdService::FrameStep(float dt) {
     now_ += dt;
     // A house video's countdown reaching zero earns its reward; the player closes it after.
-    if (Ad* ad = Showing(); ad && ad->kind_ == AdKind::Rewarded && !earned_ &&
-                            ShowingFor() >= settings_.showSeconds - 1e-9) {
+    if (Ad* ad = Showing();
+        ad && ad->kind_ == AdKind::Rewarded && !earned_ && ShowingFor() >= settings_.showSeconds - 1e-9) {
         earned_ = true;
         history_.push_back("reward " + ad->unitId_);
         if (ad->events.onUserEarnedReward) ad->events.onUserEarnedReward(settings_.reward);
@@ -148,7 +148,8 @@ void AdService::FrameStep(float dt) {
             case Pending::What::LoadDone:
                 ad->loading_ = false;
                 // House ads are the game's own: they always fill. Off: nothing ever does.
-                if (settings_.mode == AdMode::House || (settings_.mode == AdMode::Simulated && settings_.fill)) {
+                if (settings_.mode == AdMode::House ||
+                    (settings_.mode == AdMode::Simulated && settings_.fill)) {
                     ad->loaded_ = true;
                     if (ad->kind_ == AdKind::Banner) {
                         ad->showing_ = true;

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -81,8 +81,8 @@ class AdService : public SceneService {
         double loadSeconds = 0.5;  // from a request to loaded / failed
         double showSeconds = 5.0;  // how long an interstitial or video plays; house: the video's countdown
         double closeAfterSeconds = 3.0;  // house: an interstitial's close button comes after this
-        bool fill = true;          // false: every load fails ("No fill")
-        bool watchToEnd = true;    // false: the user closes rewarded videos early (no reward)
+        bool fill = true;                // false: every load fails ("No fill")
+        bool watchToEnd = true;          // false: the user closes rewarded videos early (no reward)
         AdReward reward{1.0, "Reward"};
     };
 

@@ -26,7 +26,8 @@ TEST(LoadingScreen, DotsChangeEvery1Point7SecondsAtAnyRefreshRate) {
 
 TEST(LoadingScreen, PercentIsTruncatedAndEndsOn100) {
     LoadingScreen l;
-    for (auto [p, text] : {std::pair{0.0f, "0%"}, {0.255f, "25%"}, {0.999f, "99%"}, {1.0f, "100%"}, {1.5f, "100%"}}) {
+    for (auto [p, text] :
+         {std::pair{0.0f, "0%"}, {0.255f, "25%"}, {0.999f, "99%"}, {1.0f, "100%"}, {1.5f, "100%"}}) {
         l.Step(0.016, p);
         EXPECT_EQ(l.Progress_Text(), text);
     }
