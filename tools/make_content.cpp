@@ -167,6 +167,23 @@ std::array<bh::WavClip, bh::kSoundClipNames.size()> Clips() {
     });
     add(bh::SoundClip::Clip_NewLand, 0.8,
         [](double t) { return 0.4 * (Note(t, 0, 784, 0.3) + Note(t, 0.12, 1175, 0.45)); });
+    // The theme: eight bars at 120 beats a minute (16 s), a tune over a walking bass, meant to
+    // loop (it ends where it began).
+    add("Clip_Theme", 16.0, [](double t) {
+        static const int tune[32] = {0, 4, 7, 4,  5, 9, 7, 4, 2, 5, 9, 5, 4, 7, 12, 7,
+                                     0, 4, 7, 12, 9, 5, 9, 7, 5, 4, 2, 5, 4, 2, 0,  -1};
+        static const int bass[8] = {0, 5, 2, 4, 0, 5, 2, 0};
+        auto hz = [](int semitones) { return 261.63 * std::pow(2.0, semitones / 12.0); };
+        const double beat = 0.5;
+        const int n = static_cast<int>(t / beat) % 32;
+        double v = 0;
+        if (tune[n] >= 0) v += 0.22 * Note(t, n * beat, hz(tune[n]), 0.35);
+        const int bar = static_cast<int>(t / 2.0) % 8;
+        for (int k = 0; k < 4; ++k)
+            v +=
+                0.16 * Note(t, bar * 2.0 + k * beat, hz(bass[bar] - 24 + (k % 2 ? 7 : 0)), 0.3, Square) * 0.5;
+        return v;
+    });
     // Meant to loop: a whole number of wobbles, so the seam does not show.
     add(bh::SoundClip::Clip_SpaceshipMove, 1.5, [](double t) {
         double wobble = 1 + 0.04 * Sine(t, 4);
