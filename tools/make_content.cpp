@@ -169,7 +169,7 @@ std::array<bh::WavClip, bh::kSoundClipNames.size()> Clips() {
         [](double t) { return 0.4 * (Note(t, 0, 784, 0.3) + Note(t, 0.12, 1175, 0.45)); });
     // The theme: eight bars at 120 beats a minute (16 s), a tune over a walking bass, meant to
     // loop (it ends where it began).
-    add("Clip_Theme", 16.0, [](double t) {
+    add(bh::SoundClip::Clip_Theme, 16.0, [](double t) {
         static const int tune[32] = {0, 4, 7, 4,  5, 9, 7, 4, 2, 5, 9, 5, 4, 7, 12, 7,
                                      0, 4, 7, 12, 9, 5, 9, 7, 5, 4, 2, 5, 4, 2, 0,  -1};
         static const int bass[8] = {0, 5, 2, 4, 0, 5, 2, 0};

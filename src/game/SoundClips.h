@@ -26,7 +26,8 @@
     X(Clip_Win)           \
     X(Clip_Lose)          \
     X(Clip_NewLand)       \
-    X(Clip_SpaceshipMove)
+    X(Clip_SpaceshipMove) \
+    X(Clip_Theme)
 
 namespace bh {
 
