@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
 
 #include "game/Arrival.h"
+#include "support/DefaultLevel.h"
+#include "world/MainGame.h"
 
 namespace bh {
 namespace {
@@ -38,6 +41,34 @@ TEST(Arrival, AWalkEndsWithinTheDistanceHeightsIgnoredWithoutItsTargetOrOnceItIs
     walker.transform().SetPosition({0.2f, 0, 0});
     EXPECT_FALSE(Arrived(walker, &target, nullptr, 0, 30));
     EXPECT_TRUE(Arrived(walker, &target, nullptr, 0, 30.5f));
+}
+
+// On the default level's mesh: a walk the distance alone would never end (Within 0) ends when
+// the walker's agent reaches the end of its path, and not while it is still walking.
+TEST(Arrival, AWalkByItsAgentEndsAtTheEndOfItsPath) {
+    testing::DefaultLevel level;
+    level.Start(2);
+    Scene& scene = level.scene();
+    const Vec3 from = level.game().Principal()->transform().position();
+    GameObject& walker = scene.CreateObject("Walker");
+    walker.transform().SetPosition(from);
+    NavAgent& agent = walker.AddComponent<NavAgent>();
+    GameObject& target = scene.CreateObject("Target");
+    target.transform().SetPosition(from + Vec3{3, 0, 0});
+    const ArrivalCheck byAgentOnly{.Within = 0.0f, .GiveUp = 1000.0f};
+    level.Frames(1);
+    ASSERT_TRUE(agent.SetDestination(target.transform().position()));
+    level.Frames(1);
+    EXPECT_FALSE(Arrived(walker, &target, &agent, 0, 0, byAgentOnly)) << "it has only set out";
+    int frames = 0;
+    while (!Arrived(walker, &target, &agent, 0, 0, byAgentOnly) && frames < 600) {
+        level.Frames(1);
+        ++frames;
+    }
+    EXPECT_LT(frames, 600) << "its agent never reached the end of its path";
+    EXPECT_TRUE(agent.HasReached());
+    agent.SetEnabled(false);
+    EXPECT_FALSE(Arrived(walker, &target, &agent, 0, 0, byAgentOnly)) << "a switched-off agent ends no walk";
 }
 
 }  // namespace
