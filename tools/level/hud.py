@@ -9,9 +9,6 @@ WHITE, BLACK = "#ffffff", "#000000"
 BRICK_BAR_Y = 660
 # The backings of the bars along the top of the screen.
 BAR_OVER_WORLD, ENEMY_BAR_OVER_WORLD = "#141f33f2", "#5a1414f2"
-CLIPS = ["Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing", "Clip_FootSteps",
-         "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond", "Clip_MissileToAir", "Clip_GunToAir",
-         "Clip_Win", "Clip_Lose", "Clip_NewLand", "Clip_SpaceshipMove"]
 
 
 def hud_rect(name, parent, anchor, offset, size, pivot=(0.5, 0.5), components=(), children=(), active=True):
@@ -262,7 +259,6 @@ def game_fields():
         fields["Text_Bridge" + what] = ref(line + "Text_Bridge" + what)
         fields["Progress_Bridge" + what] = ref(line + "Bar_Bridge" + what + "/Progress_Bridge" + what)
         fields[hint] = ref(line + hint)
-    fields.update({clip: clip for clip in CLIPS})
     return fields
 
 
