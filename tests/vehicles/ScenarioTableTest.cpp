@@ -7,6 +7,7 @@
 
 #include "game/SaveKeys.h"
 #include "game/VehicleScenarios.h"
+#include "presentation/MainCamera.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
 
@@ -56,8 +57,15 @@ class DummyVehicle : public Behaviour<DummyVehicle>, public ScenarioVehicle {
     int Calls = 0;
 };
 
-TEST(ScenarioTable, ADummyVehicleIsLaunchedByItsOwnRowWithItsOrdersAndTheCounterMovesOn) {
-    const VehicleScenario row{.Key = Attack, .Value = 70, .Vehicle = "DummyVehicle", .Next = 71};
+TEST(ScenarioTable, ADummyVehicleIsLaunchedByItsOwnRowWithItsOrdersFramedAndTheCounterMovesOn) {
+    // Its row: sent by "Attack Scenario" 70, framed the way the camera frames a tank half a second
+    // after it is made.
+    const VehicleScenario row{.Key = Attack,
+                              .Value = 70,
+                              .Vehicle = "DummyVehicle",
+                              .Next = 71,
+                              .Camera = CameraKind::Tank,
+                              .CameraMove = {.Delay = 0.5f, .Look = true}};
     RegisterVehicleScenarios(std::span(&row, 1));
     ASSERT_NE(FindScenario(Attack, 70), nullptr);
 
@@ -65,8 +73,7 @@ TEST(ScenarioTable, ADummyVehicleIsLaunchedByItsOwnRowWithItsOrdersAndTheCounter
     level.Start(2);
     Scene& scene = level.scene();
     Store& store = level.store();
-    GameObject& original = scene.CreateObject("DummyVehicle");
-    original.SetActive(false);  // a template: it takes no steps
+    GameObject& original = scene.CreateObject("DummyVehicle");  // takes no steps: a template as it is
     original.AddComponent<DummyVehicle>();
     GameObject& other = scene.CreateObject("Tank");
     other.SetActive(false);
@@ -85,6 +92,21 @@ TEST(ScenarioTable, ADummyVehicleIsLaunchedByItsOwnRowWithItsOrdersAndTheCounter
     EXPECT_EQ(dummy->Given.Captain.Get(), rival);
     EXPECT_EQ(dummy->Given.PlayerPrincipal.Get(), level.game().Principal());
     EXPECT_EQ(store.GetInt(SaveKeys::AttackScenario), 71);
+    // The camera frames it by its row's kind once the delay is over.
+    auto* camera = scene.FindObjectOfType<MainCamera>(true);
+    ASSERT_NE(camera, nullptr);
+    level.Frames(15);
+    EXPECT_NE(camera->CameraFollows(), vehicle) << "not before its delay";
+    level.Frames(30);
+    EXPECT_EQ(camera->CameraFollows(), vehicle);
+    EXPECT_TRUE(camera->Follows(CameraKind::Tank));
+    // A vehicle gone before its framing starts takes the request with it.
+    store.SetInt(SaveKeys::AttackScenario, 70);
+    GameObject* second = LaunchScenario(scene, store, *FindScenario(Attack, 70), templates, Vec3{}, orders);
+    ASSERT_NE(second, nullptr);
+    scene.Destroy(second);
+    level.Frames(45);
+    EXPECT_EQ(camera->CameraFollows(), vehicle);
 
     // Without its template nothing is made and the counter stays.
     store.SetInt(SaveKeys::AttackScenario, 70);

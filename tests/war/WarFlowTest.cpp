@@ -322,7 +322,7 @@ TEST_F(War, AWonWarTakesItsEscapeSceneFromTheScenarioTableAndConsumesIt) {
         EXPECT_EQ(other.store().GetInt(SaveKeys::EscapeScenario), 0);
         auto* camera = other.scene().FindObjectOfType<MainCamera>(true);
         ASSERT_NE(camera, nullptr);
-        EXPECT_EQ(camera->FollowTower, c.towerShot);
+        EXPECT_EQ(camera->Follows(CameraKind::Tower), c.towerShot);
     }
 }
 
