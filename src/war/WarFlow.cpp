@@ -459,11 +459,11 @@ void WarFlow::FinishedWar(std::string_view Result) {
     ManageWar(false, Result);
 }
 
-Routine WarFlow::ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result) {
+Routine WarFlow::ManagePanelResult(float Timer, Handle<GameObject> Panel, bool Value, std::string Result) {
     co_await Seconds(Timer);
-    Show(Object, Value);
+    Show(Panel, Value);
     if (!Value) co_return;
-    StartRoutine(ManagePanelResult(2, Object, false, ""));
+    StartRoutine(ManagePanelResult(2, Panel, false, ""));
     const bool won = Result == "Win";
     if (GameServices* game = Game())
         game->ManageSound(game->SoundSource(), won ? SoundClip::Clip_Win : SoundClip::Clip_Lose);
