@@ -73,6 +73,9 @@ std::vector<LevelKey> LevelKeys(const MainGame& game) {
         if (island->Prison) {
             const std::string group = K::LoggerGroupName(l.NameWorld, index);
             AddAll(out, "worker group " + group, {K::LoggerFree(group), K::LoggerLengthBrick(group)});
+            const int prisoners = i < l.NumberPrisoners.size() ? l.NumberPrisoners[i] : 0;
+            for (int k = 0; k < prisoners; ++k)
+                AddAll(out, "worker group " + group, {K::LoggerLengthBrick(group, k)}, true);
         }
         for (const auto& g : island->ListGrounds)
             if (const Ground* ground = g.Get()) AddGround(out, *ground, i);
