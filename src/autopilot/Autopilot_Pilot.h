@@ -50,7 +50,19 @@ struct Key2 {
 
 // ============================== the plan ==============================
 
-enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, FreePrisoners, TakeTable, Done };
+enum class Step {
+    None,
+    Gather,
+    Sell,
+    BuyPlot,
+    BuildTower,
+    BuySoldiers,
+    BuildBridge,
+    War,
+    FreePrisoners,
+    TakeTable,
+    Done
+};
 
 inline const char* StepName(Step s) {
     switch (s) {

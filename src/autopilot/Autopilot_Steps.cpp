@@ -8,9 +8,9 @@
 #include "autopilot/Autopilot_Pilot.h"
 #include "economy/TableBrick.h"
 #include "game/SaveKeys.h"
-#include "war/Prison.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
+#include "war/Prison.h"
 
 namespace bh::autopilot {
 

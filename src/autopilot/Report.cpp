@@ -185,8 +185,8 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
             << Clock(r.bridgeUnlockedAt) << std::setw(8) << Clock(r.warStartedAt) << std::setw(8)
             << Clock(r.wonAt) << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str()
             << std::setw(22) << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7)
-            << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << std::setw(8) << Clock(r.stoneWaitSeconds)
-            << r.tableBricks << std::right << "\n";
+            << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << std::setw(8)
+            << Clock(r.stoneWaitSeconds) << r.tableBricks << std::right << "\n";
     }
     out << "(times are game minutes:seconds from the start; targets: ";
     for (size_t i = 0; i < run.islands.size(); ++i) {
@@ -194,7 +194,8 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget
             << "/" << r.soldiersTarget;
     }
-    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back; table: bricks taken from the "
+    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back; table: bricks taken "
+           "from the "
            "brick tables the workers fill)\n";
     out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
     if (!run.message.empty()) out << (run.status ? "stopped: " : "note: ") << run.message << "\n";

@@ -69,10 +69,12 @@ int TableBrick::ChargeBricks(GameObject& Object, int Value) {
 }
 
 void TableBrick::Changed() {
-    if (Store* store = scene().FindService<Store>()) store->SetInt(SaveKeys::LengthTableBricks(Name), LengthBrick);
+    if (Store* store = scene().FindService<Store>())
+        store->SetInt(SaveKeys::LengthTableBricks(Name), LengthBrick);
     const int want = std::min(LengthBrick, Places());
     for (int i = 0; i < Places(); ++i)
-        if (GameObject* place = ListBricks[static_cast<size_t>(i)].Get(); place && place->activeSelf() != (i < want))
+        if (GameObject* place = ListBricks[static_cast<size_t>(i)].Get();
+            place && place->activeSelf() != (i < want))
             place->SetActive(i < want);
     shown_ = want;
     if (GameObject* label = Text_Stock.Get())

@@ -35,8 +35,7 @@ class TableBrick : public Behaviour<TableBrick>, public PlotContent, public Bric
         return std::tuple{Field{"MaxStorage", &TableBrick::MaxStorage},
                           Field{"ListBricks", &TableBrick::ListBricks},
                           Field{"Discharge_Point", &TableBrick::Discharge_Point},
-                          Field{"Meshes", &TableBrick::Meshes},
-                          Field{"Text_Stock", &TableBrick::Text_Stock}};
+                          Field{"Meshes", &TableBrick::Meshes}, Field{"Text_Stock", &TableBrick::Text_Stock}};
     }
 
     // Set-up by its ground: the stored stock, its places, its colours and its label.

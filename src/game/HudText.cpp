@@ -50,7 +50,8 @@ std::string PercentText(float fill) {
 
 std::string TableStockText(int stock, int capacity) {
     auto number = [](int n) {
-        if (n >= 1000 && n <= 9999) return AbbreviateCounter(static_cast<float>(n)).value_or(std::to_string(n));
+        if (n >= 1000 && n <= 9999)
+            return AbbreviateCounter(static_cast<float>(n)).value_or(std::to_string(n));
         return std::to_string(n);
     };
     return number(stock) + " / " + number(capacity);

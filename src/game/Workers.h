@@ -46,6 +46,8 @@ class BrickStock {
     virtual int ChargeBricks(GameObject& Object, int Value) = 0;
 };
 
-inline BrickStock* BrickStockOf(GameObject* o) { return o ? o->GetComponentInChildren<BrickStock>(true) : nullptr; }
+inline BrickStock* BrickStockOf(GameObject* o) {
+    return o ? o->GetComponentInChildren<BrickStock>(true) : nullptr;
+}
 
 }  // namespace bh

@@ -323,7 +323,9 @@ void Competitors::ResetAfterCraft() {
 
 // ============================== the brick stack and money ==============================
 
-void Competitors::ShowSlots(int From, int To, bool Value) { Gathering::ShowSlots(ListBrick, From, To, Value); }
+void Competitors::ShowSlots(int From, int To, bool Value) {
+    Gathering::ShowSlots(ListBrick, From, To, Value);
+}
 
 void Competitors::ChargeBrick(int Length) {
     const int total = SaturatingAdd(LengthBricks, Length);

@@ -21,7 +21,8 @@ std::vector<GameObject*> StoneCandidates(const Island& island, const Store& stor
     std::vector<Candidate> candidates;
     for (size_t i = 0; i < island.PlotCount(); ++i) {
         std::optional<PlotFacts> plot = island.PlotAt(i);
-        if (!plot || !plot->Stone || store.GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked)
+        if (!plot || !plot->Stone ||
+            store.GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked)
             continue;
         for (const Handle<GameObject>& h : plot->Stones) {
             GameObject* stone = h.Get();
@@ -64,7 +65,8 @@ void ParkBricks(const Handle<GameObject>& holder, const Handle<GameObject>& pare
 
 void ShowSlots(std::span<const Handle<GameObject>> slots, int From, int To, bool Value) {
     for (int i = std::max(0, From); i < To && i < static_cast<int>(slots.size()); ++i)
-        if (GameObject* o = slots[static_cast<size_t>(i)].Get(); o && o->activeSelf() != Value) o->SetActive(Value);
+        if (GameObject* o = slots[static_cast<size_t>(i)].Get(); o && o->activeSelf() != Value)
+            o->SetActive(Value);
 }
 
 }  // namespace bh::Gathering

@@ -159,7 +159,8 @@ void Logger::ManageStones() {
         for (GameObject* stone : Gathering::StoneCandidates(*island, *store, here))
             if (Gathering::PathReaches(*agent, here, *stone)) reachable.push_back(stone);
         if (!reachable.empty())
-            Available_Stone = reachable[static_cast<size_t>(random_.Range(0, static_cast<int>(reachable.size())))];
+            Available_Stone =
+                reachable[static_cast<size_t>(random_.Range(0, static_cast<int>(reachable.size())))];
     }
     if (GameObject* stone = Available_Stone.Get()) {
         GoToCraft = true;

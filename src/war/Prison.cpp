@@ -71,7 +71,8 @@ void Prison::Fill() {
 
 void Prison::IslandWasColonized() {
     if (!filled_ || IsEmpty() || !HeldByPlayer()) return;
-    if (WayPoints* guide = FindWayPoints(scene()).Get(scene())) guide->ManageWayPoint(WayPointType::Prison, gameObject());
+    if (WayPoints* guide = FindWayPoints(scene()).Get(scene()))
+        guide->ManageWayPoint(WayPointType::Prison, gameObject());
 }
 
 void Prison::OnTriggerEnter(Collider& other) {

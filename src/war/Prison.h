@@ -38,8 +38,8 @@ class Prison : public Behaviour<Prison>, public PlotContent {
 
     static constexpr auto Fields() {
         return std::tuple{Field{"Prisoners", &Prison::Prisoners}, Field{"Canvas", &Prison::Canvas},
-                          Field{"PrisonersPoint", &Prison::PrisonersPoint}, Field{"Trigger", &Prison::Trigger},
-                          Field{"Door", &Prison::Door}};
+                          Field{"PrisonersPoint", &Prison::PrisonersPoint},
+                          Field{"Trigger", &Prison::Trigger}, Field{"Door", &Prison::Door}};
     }
 
     // The controller hands the prison its prisoner count and their group name.

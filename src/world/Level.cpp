@@ -198,7 +198,8 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
         if (prison && prisoners > static_cast<int>(prison->PrisonersPoint.size()))
             return {where + "MainGame: LevelGenerators[0]: NumberPrisoners[" + std::to_string(i) + "] is " +
                     std::to_string(prisoners) + ", but the prison of " + name + " has " +
-                    std::to_string(prison->PrisonersPoint.size()) + " points (PrisonersPoint) to stand them at"};
+                    std::to_string(prison->PrisonersPoint.size()) +
+                    " points (PrisonersPoint) to stand them at"};
     }
     for (const std::string& problem : CheckTemplates(*game)) return {where + problem};
     if (std::string missing = MissingControllerReference(*game); !missing.empty()) return {where + missing};

@@ -48,7 +48,8 @@ void CheckCarrier(const C& c, const GameObject& root, bool stack, std::vector<st
         if (holder->transform().parent() != c.BrickFollowBody.Get())
             out.push_back(who + "BrickHolder does not hang under BrickFollowBody");
         for (size_t i = 0; i < c.ListBrick.size(); ++i)
-            if (i >= holder->transform().childCount() || c.ListBrick[i].Get() != &holder->transform().GetChild(i)) {
+            if (i >= holder->transform().childCount() ||
+                c.ListBrick[i].Get() != &holder->transform().GetChild(i)) {
                 out.push_back(who + "ListBrick[" + std::to_string(i) + "] is not child " + std::to_string(i) +
                               " of BrickHolder");
                 break;
@@ -88,15 +89,18 @@ std::vector<std::string> CheckTemplates(const MainGame& game) {
         const Building* b = o ? o->GetComponentInChildren<Building>(true) : nullptr;
         if (!b) return;
         for (size_t i = 0; i < b->AllBricks.size(); ++i)
-            if (const GameObject* brick = b->AllBricks[i].Get(); brick && brick->transform().childCount() == 0) {
-                out.push_back(where + ": brick " + std::to_string(i) + " has no piece (its first child) to lay");
+            if (const GameObject* brick = b->AllBricks[i].Get();
+                brick && brick->transform().childCount() == 0) {
+                out.push_back(where + ": brick " + std::to_string(i) +
+                              " has no piece (its first child) to lay");
                 break;
             }
     };
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         const auto* island = l.Islands[i] ? l.Islands[i]->GetComponent<Island>() : nullptr;
         if (!island) continue;
-        if (const auto* prison = island->Prison ? island->Prison->GetComponentInChildren<Prison>(true) : nullptr)
+        if (const auto* prison =
+                island->Prison ? island->Prison->GetComponentInChildren<Prison>(true) : nullptr)
             add(prison->Prisoners.Get());
         for (const auto& g : island->ListGrounds)
             if (g && g->Types == Ground::Type::Tower) site(g->Building.Get(), "plot " + g->Name);

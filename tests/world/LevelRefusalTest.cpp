@@ -231,7 +231,8 @@ const std::vector<Case>& Cases() {
          {"template Worker: ListBrick[0] is not child 0 of BrickHolder"}},
         {"a rival's brick holder off its follow anchor",
          [](const LevelCopy& c) {
-             c.Edit(c.content() / "templates/commanders.json", R"("BrickFollowBody":\s*\{\s*"ref":\s*"Model/Back")",
+             c.Edit(c.content() / "templates/commanders.json",
+                    R"("BrickFollowBody":\s*\{\s*"ref":\s*"Model/Back")",
                     R"("BrickFollowBody": {"ref": "Model/Stand")");
          },
          {"BrickHolder does not hang under BrickFollowBody"}},
@@ -243,7 +244,8 @@ const std::vector<Case>& Cases() {
          {"template Commander Player: the outline is on"}},
         {"more prisoners than the prison has points",
          [](const LevelCopy& c) {
-             c.Edit("level.json", R"("NumberPrisoners":\s*\[\s*0,\s*0,\s*4)", R"("NumberPrisoners": [0, 0, 9)");
+             c.Edit("level.json", R"("NumberPrisoners":\s*\[\s*0,\s*0,\s*4)",
+                    R"("NumberPrisoners": [0, 0, 9)");
          },
          {"NumberPrisoners[2] is 9, but the prison of island 2 has 5 points"}},
     };

@@ -26,7 +26,8 @@ TEST(TemplateCheck, TheDefaultLevelsTemplatesHaveTheStructureTheGameReads) {
     logger->ListBrick[3]->transform().SetParent(logger->BrickUnfollowBody.Get(), false);
     const std::vector<std::string> broken = CheckCarrierTemplate(*worker);
     ASSERT_FALSE(broken.empty());
-    EXPECT_NE(broken.front().find("ListBrick[3] is not child 3 of BrickHolder"), std::string::npos) << broken.front();
+    EXPECT_NE(broken.front().find("ListBrick[3] is not child 3 of BrickHolder"), std::string::npos)
+        << broken.front();
 }
 
 }  // namespace
