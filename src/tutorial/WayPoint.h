@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -63,6 +64,10 @@ class WayPoint : public Behaviour<WayPoint> {
     void LateUpdate() override;
     // Whether the off-screen part shows.
     bool OffScreen() const;
+
+  private:
+    Camera* MainCamera();
+    Handle<Camera> camera_;  // looked up once, again only when it is gone or switched off
 };
 
 class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {
