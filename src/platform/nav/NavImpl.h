@@ -132,6 +132,7 @@ struct Navigation::Impl {
     NavMeshPtr mesh;
     NavQueryPtr query;
     NavCrowdPtr crowd;
+    int crowdSlots = 0;  // the crowd's size now: grows with need, up to NavSettings::MaxAgents
     dtQueryFilter filter;
     uint64_t tileBuilds = 0;
 
@@ -148,6 +149,11 @@ struct Navigation::Impl {
     float BorderWorld() const;
     void MarkColumns(const NavBox3& box, float margin, std::set<std::pair<int, int>>& into) const;
     void SetUpAvoidance();
+    // A crowd of `slots` places; false when it cannot be made.
+    bool MakeCrowd(int slots);
+    // Moves the crowd to one of twice the places (at most MaxAgents), every agent keeping its
+    // place number, position, velocity, path and target; false when it is already at the most.
+    bool GrowCrowd();
 
     // Local re-builds: obstacle boxes refreshed from their components, dirty columns rebuilt.
     bool ComputeCarve(const NavObstacle& o, Vec3& center, Vec3& half, float& yaw) const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <thread>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kMaxLayersPerColumn = 32;
 constexpr int kPathPolys = 512;
 constexpr int kQueryNodes = 4096;
+constexpr size_t kFirstCrowdSlots = 32;  // the crowd's first size; it doubles as agents come
 constexpr float kArriveEpsilon = 0.05f;
 
 // Crowd avoidance slots, one per NavAvoidance level that samples.
@@ -365,12 +367,12 @@ NavBakeReport Navigation::Bake() {
         m.baked = false;
         return fail("could not set up navigation queries");
     }
-    m.crowd.reset(dtAllocCrowd());
-    if (!m.crowd || !m.crowd->init(st.MaxAgents, st.MaxAgentRadius, m.mesh.get())) {
+    const int slots = std::min(st.MaxAgents, static_cast<int>(NextPow2(static_cast<uint32_t>(
+                                                 std::max<size_t>(kFirstCrowdSlots, m.agents.size())))));
+    if (!m.MakeCrowd(slots)) {
         m.baked = false;
-        return fail("could not set up the crowd of " + std::to_string(st.MaxAgents) + " agents");
+        return fail("could not set up the crowd of " + std::to_string(slots) + " agents");
     }
-    m.SetUpAvoidance();
 
     for (NavAgent* a : m.agents) m.PlaceAgent(*a);
 
@@ -380,6 +382,61 @@ NavBakeReport Navigation::Bake() {
     report.Polygons = stats.Polygons;
     report.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     return report;
+}
+
+bool Navigation::Impl::MakeCrowd(int slots) {
+    NavCrowdPtr made(dtAllocCrowd());
+    if (!made || !made->init(slots, self.settings_.MaxAgentRadius, mesh.get())) return false;
+    crowd = std::move(made);
+    crowdSlots = slots;
+    SetUpAvoidance();
+    return true;
+}
+
+bool Navigation::Impl::GrowCrowd() {
+    const int slots = std::min(self.settings_.MaxAgents, 2 * crowdSlots);
+    if (slots <= crowdSlots) return false;
+    NavCrowdPtr old = std::move(crowd);
+    const int oldSlots = crowdSlots;
+    if (!MakeCrowd(slots)) {
+        crowd = std::move(old);
+        crowdSlots = oldSlots;
+        return false;
+    }
+    // Places are taken lowest first: the old ones are taken in order, empty ones let go after.
+    std::vector<int> empty;
+    for (int i = 0; i < oldSlots; ++i) {
+        const dtCrowdAgent* from = old->getAgent(i);
+        const int at = crowd->addAgent(from->npos, &from->params);
+        if (!from->active) {
+            empty.push_back(at);
+            continue;
+        }
+        dtCrowdAgent* to = crowd->getEditableAgent(at);
+        to->state = from->state;
+        to->partial = from->partial;
+        to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
+        to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
+                                 from->corridor.getPathCount());
+        std::memcpy(static_cast<void*>(&to->boundary), &from->boundary, sizeof(dtLocalBoundary));
+        to->topologyOptTime = from->topologyOptTime;
+        to->desiredSpeed = from->desiredSpeed;
+        dtVcopy(to->disp, from->disp);
+        dtVcopy(to->dvel, from->dvel);
+        dtVcopy(to->nvel, from->nvel);
+        dtVcopy(to->vel, from->vel);
+        to->targetState = from->targetState;
+        to->targetRef = from->targetRef;
+        dtVcopy(to->targetPos, from->targetPos);
+        to->targetReplan = from->targetReplan;
+        to->targetReplanTime = from->targetReplanTime;
+        // A path being searched in the old crowd's queue is asked for again in the new one's.
+        to->targetPathqRef = DT_PATHQ_INVALID;
+        if (to->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+            to->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+    }
+    for (int i : empty) crowd->removeAgent(i);
+    return true;
 }
 
 void Navigation::Impl::SetUpAvoidance() {
@@ -739,6 +796,7 @@ void Navigation::Impl::PlaceAgent(NavAgent& a, float range) {
     }
     dtCrowdAgentParams p = ParamsOf(a);
     int idx = crowd->addAgent(&on.x, &p);
+    if (idx < 0 && GrowCrowd()) idx = crowd->addAgent(&on.x, &p);
     if (idx < 0) {
         log::Once("nav-crowd-full", log::Level::Error,
                   "navigation: the crowd is full (" + std::to_string(st.MaxAgents) +
