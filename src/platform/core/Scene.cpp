@@ -226,20 +226,31 @@ void Scene::Destroy(Component* c, float delay) {
 }
 
 void Scene::FlushDestroyed() {
-    // OnDestroy may destroy more; those due now go in the same flush.
+    // OnDestroy may destroy more; those due now go in the same flush. Nothing is allocated while
+    // nothing is due (a frame with destructions waiting for their delay costs a scan).
     for (int guard = 0; guard < 64 && !pendingDestroy_.empty(); ++guard) {
         double now = clock_.Now() + 1e-6;
+        if (std::none_of(pendingDestroy_.begin(), pendingDestroy_.end(),
+                         [&](const PendingDestroy& p) { return p.due <= now; }))
+            break;
         std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& p : pendingDestroy_) (p.due <= now ? due : later).push_back(p);
-        if (due.empty()) break;
-        pendingDestroy_ = std::move(later);
+        due.swap(dueScratch_);
+        size_t kept = 0;
+        for (auto& p : pendingDestroy_) {
+            if (p.due <= now)
+                due.push_back(p);
+            else
+                pendingDestroy_[kept++] = p;
+        }
+        pendingDestroy_.resize(kept);
         for (auto& p : due) {
             if (GameObject* o = p.object.Get())
                 DestroyImmediate(o);
             else if (Component* c = p.component.Get())
                 RemoveComponentNow(*c);
         }
+        due.clear();
+        dueScratch_.swap(due);
     }
     for (int k = 0; k < 3; ++k) {
         if (!listHoles_[k] || stepping_) continue;

@@ -214,6 +214,7 @@ class Scene {
         double due = 0;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> dueScratch_;  // FlushDestroyed's list of those due, kept for its room
     bool tearingDown_ = false;
 };
 
