@@ -52,7 +52,8 @@ const char* ToString(WalkDirection direction) {
 
 bool Settings::SameAs(const Settings& o) const {
     return MusicVolume == o.MusicVolume && EffectsVolume == o.EffectsVolume && WindowWidth == o.WindowWidth &&
-           WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys;
+           WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys &&
+           Multisampling == o.Multisampling;
 }
 
 bool UsableWalkKey(std::string_view name) {
@@ -127,6 +128,14 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
             problems.push_back("fullscreen is not true or false, false is used");
     }
 
+    if (auto it = doc.find("multisampling"); it != doc.end()) {
+        const std::string v = it->is_string() ? it->get<std::string>() : std::string();
+        if (v == "off" || v == "2x" || v == "4x")
+            s.Multisampling = v == "off" ? 0 : v[0] - '0';
+        else
+            problems.push_back("multisampling " + it->dump() + " is not off, 2x or 4x, the default is used");
+    }
+
     // Each walk key on its own, then no key for two directions: a later one that repeats an
     // earlier one goes back to its default, if that is free.
     const Settings defaults;
@@ -152,9 +161,9 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         key = free ? fallback : std::string();
     }
 
-    static constexpr std::string_view kKnown[] = {"music_volume",  "effects_volume", "window_width",
-                                                  "window_height", "fullscreen",     "walk_up",
-                                                  "walk_left",     "walk_down",      "walk_right"};
+    static constexpr std::string_view kKnown[] = {
+        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",
+        "walk_up",      "walk_left",      "walk_down",    "walk_right",    "multisampling"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
             s.Unknown.emplace_back(it.key(), it->dump());
@@ -174,6 +183,8 @@ std::string FormatSettings(const Settings& s) {
     doc["window_height"] = s.WindowHeight;
     doc["fullscreen"] = s.Fullscreen;
     for (int d = 0; d < kWalkDirections; ++d) doc[kWalkNames[d]] = s.WalkKeys[static_cast<size_t>(d)];
+    if (s.Multisampling != Settings::kDefaultSamples)
+        doc["multisampling"] = s.Multisampling > 1 ? std::to_string(s.Multisampling) + "x" : "off";
     for (const auto& [key, text] : s.Unknown)
         doc[key] = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     return doc.dump(2) + "\n";

@@ -194,10 +194,12 @@ void AddOverlay(const Controls& controls, const PauseMenu& menu, int width, int 
 
 // ============================== settings ==============================
 
-// The settings take hold at once: the volumes, the walk keys, and the window when its part
-// changed since `before` (so a volume step never undoes a window the player dragged larger).
-void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio,
-           Controls& controls) {
+// The settings take hold at once: the volumes, the walk keys, the smooth edges, and the window
+// when its part changed since `before` (so a volume step never undoes a window the player
+// dragged larger).
+void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio, Controls& controls,
+           Renderer& renderer) {
+    renderer.SetSamples(s.Samples(Renderer::SoftwareRenderer()));
     audio.SetVolume(SoundBus::Music, s.MusicVolume);
     audio.SetVolume(SoundBus::Effects, s.EffectsVolume);
     controls.SetWalkKeys(s.WalkKeys[0], s.WalkKeys[1], s.WalkKeys[2], s.WalkKeys[3]);
@@ -229,7 +231,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
                                 .Width = o.windowGiven ? o.windowWidth : settings.WindowWidth,
                                 .Height = o.windowGiven ? o.windowHeight : settings.WindowHeight,
                                 .Fullscreen = o.fullscreen || (!o.windowGiven && settings.Fullscreen),
-                                .VSync = !timed},
+                                .VSync = !timed,
+                                // Smooth edges are the renderer's (Renderer::SetSamples).
+                                .Samples = 0},
                                &failure, &why);
     if (!window) {
         if (failure == Window::Failure::NoDisplay)
@@ -303,8 +307,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
 
         Controls controls(scene, input, ui);
         PauseMenu menu(settings);
+        menu.SetSoftwareRenderer(Renderer::SoftwareRenderer());
         controls.SetMenu(&menu);
-        Apply(settings, settings, *window, audio, controls);
+        Apply(settings, settings, *window, audio, controls, *renderer);
         SDL_GameController* pad = nullptr;
         SpriteBook sprites(content / "sprites", *renderer);
         std::vector<HudShape> shapes;
@@ -322,7 +327,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             while (SDL_PollEvent(&e))
                 if (!Translate(e, controls, pad, window->PixelsPerPoint(), h, !timed)) running = false;
             if (menu.TakeChange()) {
-                Apply(menu.settings(), settings, *window, audio, controls);
+                Apply(menu.settings(), settings, *window, audio, controls, *renderer);
                 settings = menu.settings();
                 std::string saveWhy = settingsWhy;
                 if (!settingsFile || !SaveSettings(*settingsFile, settings, saveWhy))

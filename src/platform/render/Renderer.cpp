@@ -320,8 +320,10 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
-    int samples = 0;
-    bool multisampled = false;  // the window's framebuffer has samples to smooth edges with
+    int samples = 0;  // asked for by the player's setting (0: none)
+    // The multisampled picture the world is drawn into, at the size and samples it was made for.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
 
     std::filesystem::path contentFolder = "content";
     struct FileMesh {
@@ -375,7 +377,57 @@ struct Renderer::Impl {
         if (whiteTexture) DeleteTextures(1, &whiteTexture);
         if (shadowTexture) DeleteTextures(1, &shadowTexture);
         if (shadowFbo) DeleteFramebuffers(1, &shadowFbo);
+        ReleaseMultisampled();
         for (auto& [ptr, t] : textures) DeleteTextures(1, &t.Name);
+    }
+
+    void ReleaseMultisampled() {
+        if (msaaFbo) DeleteFramebuffers(1, &msaaFbo);
+        if (msaaColor) DeleteRenderbuffers(1, &msaaColor);
+        if (msaaDepth) DeleteRenderbuffers(1, &msaaDepth);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        msaaWidth = msaaHeight = msaaSamples = 0;
+    }
+
+    // The framebuffer the world is drawn into this frame: the multisampled picture (made or
+    // remade to the window's size) when samples are asked for, else the window's own (0).
+    GLuint WorldTarget(int width, int height) {
+        if (samples <= 1 || width <= 0 || height <= 0) return 0;
+        if (msaaFbo && msaaWidth == width && msaaHeight == height && msaaSamples == samples) return msaaFbo;
+        ReleaseMultisampled();
+        GenFramebuffers(1, &msaaFbo);
+        GenRenderbuffers(1, &msaaColor);
+        GenRenderbuffers(1, &msaaDepth);
+        BindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        BindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        BindRenderbuffer(GL_RENDERBUFFER, 0);
+        BindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        const bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            log::Once("msaa-target", log::Level::Warning,
+                      "the OpenGL driver cannot draw " + std::to_string(samples) +
+                          " samples a pixel; edges are drawn without them");
+            ReleaseMultisampled();
+            samples = 0;
+            return 0;
+        }
+        msaaWidth = width;
+        msaaHeight = height;
+        msaaSamples = samples;
+        return msaaFbo;
+    }
+
+    // The multisampled picture resolved into the window.
+    void Resolve(int width, int height) {
+        BindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void EnsureShadowMap(int size) {
@@ -470,13 +522,23 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     g.EnsureShadowMap(light_.ShadowMapSize);
-    GLint samples = 0;
-    GetIntegerv(GL_SAMPLES, &samples);
-    g.samples = samples;
-    g.multisampled = samples > 1;
 }
 
 int Renderer::Samples() const { return impl_->samples; }
+
+void Renderer::SetSamples(int samples) {
+    GLint most = 0;
+    GetIntegerv(GL_MAX_SAMPLES, &most);
+    impl_->samples = samples > 1 ? std::min(samples, static_cast<int>(most)) : 0;
+    if (impl_->samples <= 1) impl_->samples = 0;
+}
+
+bool Renderer::SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer = name;
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
 
 Renderer::~Renderer() = default;
 
@@ -496,12 +558,11 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     if (++frames_ % 600 == 0) g.PurgeTextures();
     stats.CollectSeconds = Seconds(started);
 
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint target = camera ? g.WorldTarget(width, height) : 0;
+    BindFramebuffer(GL_FRAMEBUFFER, target);
     Viewport(0, 0, width, height);
     ClearColor(sky.r, sky.g, sky.b, 1);
     DepthMask(GL_TRUE);
-    // A multisampled window smooths edges; the HUD draws after us and is left as it was.
-    if (g.multisampled) Enable(GL_MULTISAMPLE);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) {
         stats.SubmitSeconds = Seconds(started);
@@ -574,7 +635,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Disable(GL_POLYGON_OFFSET_FILL);
 
     // ---- main pass ----
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindFramebuffer(GL_FRAMEBUFFER, target);
     Viewport(0, 0, width, height);
     // The engine's world is left-handed; the view mirrors z, so outside faces wind clockwise.
     Enable(GL_CULL_FACE);
@@ -662,7 +723,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Disable(GL_BLEND);
     Disable(GL_CULL_FACE);
     Disable(GL_DEPTH_TEST);
-    if (g.multisampled) Disable(GL_MULTISAMPLE);
+    if (target) g.Resolve(width, height);
     BindVertexArray(0);
     UseProgram(0);
     stats.SubmitSeconds = Seconds(started);

@@ -56,8 +56,15 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     LightSettings& Light() { return light_; }
-    // Samples per pixel of the window's framebuffer (0 or 1: edges are not multisampled).
+    // Samples per pixel the world is drawn with (0: edges are not multisampled). With samples it
+    // is drawn into a multisampled picture of the window's size and resolved into the window;
+    // the HUD draws after, into the window, as it was. A count the driver cannot give is lowered
+    // to what it can.
     int Samples() const;
+    void SetSamples(int samples);
+    // Whether OpenGL draws in software (GL_RENDERER names Mesa's llvmpipe or softpipe), where
+    // samples cost the processor most of a frame.
+    static bool SoftwareRenderer();
     // Where mesh files (MeshRenderer::Mesh) are read from.
     void SetContentFolder(std::filesystem::path folder);
     // False draws every renderer's primitive Shape, mesh files or not (the benchmark compares
