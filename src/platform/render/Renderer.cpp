@@ -548,6 +548,12 @@ void Renderer::SetContentFolder(std::filesystem::path folder) { impl_->contentFo
 
 // ============================== frame ==============================
 
+struct Renderer::View {
+    Mat4 viewProj, lightViewProj;
+    Vec3 eye, sunDir;
+    Quat camRot;
+};
+
 RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
     Impl& g = *impl_;
@@ -568,22 +574,41 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         stats.SubmitSeconds = Seconds(started);
         return stats;
     }
+    const View view = ViewOf(*camera, width, height);
+    CullAndUpload(view, stats);
+    ShadowPass(view, stats);
+    MainPass(scene, view, target, width, height, stats);
+    BillboardPass(view, stats);
 
-    // Camera.
-    const Transform& ct = camera->transform();
-    const Vec3 eye = ct.position();
-    const Quat camRot = ct.rotation();
+    DepthMask(GL_TRUE);
+    Disable(GL_BLEND);
+    Disable(GL_CULL_FACE);
+    Disable(GL_DEPTH_TEST);
+    if (target) g.Resolve(width, height);
+    BindVertexArray(0);
+    UseProgram(0);
+    stats.SubmitSeconds = Seconds(started);
+    return stats;
+}
+
+Renderer::View Renderer::ViewOf(const Camera& camera, int width, int height) const {
+    View v;
+    const Transform& ct = camera.transform();
+    v.eye = ct.position();
+    v.camRot = ct.rotation();
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProj = Mat4::Perspective(camera->FieldOfView, aspect, std::max(0.01f, camera->NearClip),
-                                            std::max(camera->NearClip + 0.1f, camera->FarClip)) *
-                          Mat4::View(eye, camRot);
+    v.viewProj = Mat4::Perspective(camera.FieldOfView, aspect, std::max(0.01f, camera.NearClip),
+                                   std::max(camera.NearClip + 0.1f, camera.FarClip)) *
+                 Mat4::View(v.eye, v.camRot);
 
     // Sun: an orthographic box around the point the camera looks at, snapped to whole shadow
     // texels so that the shadows' edges do not crawl as the camera follows the commander.
-    Vec3 forward = camRot * Vec3::Forward();
+    const Vec3 eye = v.eye;
+    Vec3 forward = v.camRot * Vec3::Forward();
     Vec3 focus = eye + forward * 20.0f;
     if (forward.y < -0.05f) focus = eye + forward * std::min(200.0f, (eye.y - 0.0f) / -forward.y);
-    const Vec3 sunDir = light_.SunDirection.Normalized();
+    v.sunDir = light_.SunDirection.Normalized();
+    const Vec3 sunDir = v.sunDir;
     const Quat sunRot =
         Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     const float radius = light_.ShadowRadius;
@@ -592,16 +617,20 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     focusLight.x = std::floor(focusLight.x / texel) * texel;
     focusLight.y = std::floor(focusLight.y / texel) * texel;
     const Vec3 sunEye = sunRot * Vec3{focusLight.x, focusLight.y, focusLight.z - 150.0f};
-    const Mat4 lightViewProj =
+    v.lightViewProj =
         Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
+    return v;
+}
 
+void Renderer::CullAndUpload(const View& view, RenderStats& stats) {
+    Impl& g = *impl_;
     for (RenderBatch& b : list_.Batches)
         if (meshFilesShown_ && !b.Mesh.empty())
             if (const Impl::FileMesh* f = g.MeshFile(b.Mesh)) b.MeshRadius = f->Radius;
     // Only what each pass can see: the camera's view, and the sun's box for the shadows. Both
     // lists go up in one buffer, the shadow casters after the camera's instances.
-    CullInstances(list_, Frustum::FromMatrix(viewProj), false, culled_, mainBatches_);
-    CullInstances(list_, Frustum::FromMatrix(lightViewProj), true, shadowCulled_, shadowBatches_);
+    CullInstances(list_, Frustum::FromMatrix(view.viewProj), false, culled_, mainBatches_);
+    CullInstances(list_, Frustum::FromMatrix(view.lightViewProj), true, shadowCulled_, shadowBatches_);
     const size_t shadowBase = culled_.size();
     for (RenderBatch& b : shadowBatches_) b.First += shadowBase;
     culled_.insert(culled_.end(), shadowCulled_.begin(), shadowCulled_.end());
@@ -609,8 +638,11 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     stats.Drawn = shadowBase;
     stats.ShadowCasters = shadowCulled_.size();
     g.UploadInstances(culled_);
+}
 
-    // ---- shadow pass: opaque batches only ----
+// Opaque batches only.
+void Renderer::ShadowPass(const View& view, RenderStats& stats) {
+    Impl& g = *impl_;
     g.EnsureShadowMap(light_.ShadowMapSize);
     BindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     Viewport(0, 0, g.shadowSize, g.shadowSize);
@@ -622,7 +654,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Enable(GL_POLYGON_OFFSET_FILL);
     PolygonOffset(1.5f, 2.0f);
     UseProgram(g.shadowProgram);
-    SetMatrix(g.shadowProgram, "uLightViewProj", lightViewProj);
+    SetMatrix(g.shadowProgram, "uLightViewProj", view.lightViewProj);
     for (const RenderBatch& b : shadowBatches_) {
         const GpuMesh& mesh = g.MeshOf(b, meshFilesShown_);
         BindVertexArray(mesh.Vao);
@@ -633,8 +665,12 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         ++stats.DrawCalls;
     }
     Disable(GL_POLYGON_OFFSET_FILL);
+}
 
-    // ---- main pass ----
+void Renderer::MainPass(const Scene& scene, const View& view, unsigned target, int width, int height,
+                        RenderStats& stats) {
+    Impl& g = *impl_;
+    const Color sky = light_.SkyColor;
     BindFramebuffer(GL_FRAMEBUFFER, target);
     Viewport(0, 0, width, height);
     // The engine's world is left-handed; the view mirrors z, so outside faces wind clockwise.
@@ -643,13 +679,13 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     FrontFace(GL_CW);
     UseProgram(g.meshProgram);
     const GLuint mp = g.meshProgram;
-    SetMatrix(mp, "uViewProj", viewProj);
-    SetMatrix(mp, "uLightViewProj", lightViewProj);
-    SetVec3(mp, "uToSun", -sunDir);
+    SetMatrix(mp, "uViewProj", view.viewProj);
+    SetMatrix(mp, "uLightViewProj", view.lightViewProj);
+    SetVec3(mp, "uToSun", -view.sunDir);
     SetRgb(mp, "uSunColor", light_.SunColor);
     SetRgb(mp, "uSky", sky);
     SetRgb(mp, "uGround", light_.GroundColor);
-    SetVec3(mp, "uEye", eye);
+    SetVec3(mp, "uEye", view.eye);
     Uniform2f(GetUniformLocation(mp, "uFog"), light_.FogStart, light_.FogEnd);
     Uniform1f(GetUniformLocation(mp, "uShadowTexel"), 1.0f / static_cast<float>(g.shadowSize));
     Uniform1i(GetUniformLocation(mp, "uTexture"), 0);
@@ -698,36 +734,27 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     DepthFunc(GL_LEQUAL);
     CullFace(GL_BACK);
     stats.Batches = mainBatches_.size();
+}
 
-    // ---- billboards and particles ----
-    if (!list_.Billboards.empty()) {
-        Enable(GL_BLEND);
-        BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DepthMask(GL_FALSE);
-        Disable(GL_CULL_FACE);
-        UseProgram(g.billboardProgram);
-        SetMatrix(g.billboardProgram, "uViewProj", viewProj);
-        SetVec3(g.billboardProgram, "uRight", camRot * Vec3::Right());
-        SetVec3(g.billboardProgram, "uUp", camRot * Vec3::Up());
-        BindVertexArray(g.quad.Vao);
-        BindBuffer(GL_ARRAY_BUFFER, g.billboardBuffer);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.Billboards.size() * sizeof(Particle)),
-                   list_.Billboards.data(), GL_STREAM_DRAW);
-        DrawElementsInstanced(GL_TRIANGLES, g.quad.IndexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(list_.Billboards.size()));
-        ++stats.DrawCalls;
-        stats.Billboards = list_.Billboards.size();
-    }
-
-    DepthMask(GL_TRUE);
-    Disable(GL_BLEND);
+void Renderer::BillboardPass(const View& view, RenderStats& stats) {
+    Impl& g = *impl_;
+    if (list_.Billboards.empty()) return;
+    Enable(GL_BLEND);
+    BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DepthMask(GL_FALSE);
     Disable(GL_CULL_FACE);
-    Disable(GL_DEPTH_TEST);
-    if (target) g.Resolve(width, height);
-    BindVertexArray(0);
-    UseProgram(0);
-    stats.SubmitSeconds = Seconds(started);
-    return stats;
+    UseProgram(g.billboardProgram);
+    SetMatrix(g.billboardProgram, "uViewProj", view.viewProj);
+    SetVec3(g.billboardProgram, "uRight", view.camRot * Vec3::Right());
+    SetVec3(g.billboardProgram, "uUp", view.camRot * Vec3::Up());
+    BindVertexArray(g.quad.Vao);
+    BindBuffer(GL_ARRAY_BUFFER, g.billboardBuffer);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.Billboards.size() * sizeof(Particle)),
+               list_.Billboards.data(), GL_STREAM_DRAW);
+    DrawElementsInstanced(GL_TRIANGLES, g.quad.IndexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(list_.Billboards.size()));
+    ++stats.DrawCalls;
+    stats.Billboards = list_.Billboards.size();
 }
 
 std::unique_ptr<Texture> ReadFramebuffer(int width, int height) {
