@@ -53,7 +53,7 @@ const char* ToString(WalkDirection direction) {
 bool Settings::SameAs(const Settings& o) const {
     return MusicVolume == o.MusicVolume && EffectsVolume == o.EffectsVolume && WindowWidth == o.WindowWidth &&
            WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys &&
-           Multisampling == o.Multisampling;
+           Ads == o.Ads && Multisampling == o.Multisampling;
 }
 
 bool UsableWalkKey(std::string_view name) {
@@ -127,6 +127,12 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         else
             problems.push_back("fullscreen is not true or false, false is used");
     }
+    if (auto it = doc.find("ads"); it != doc.end()) {
+        if (it->is_string() && (it->get<std::string>() == "house" || it->get<std::string>() == "off"))
+            s.Ads = it->get<std::string>();
+        else
+            problems.push_back("ads " + it->dump() + " is not \"house\" or \"off\", \"house\" is used");
+    }
 
     if (auto it = doc.find("multisampling"); it != doc.end()) {
         const std::string v = it->is_string() ? it->get<std::string>() : std::string();
@@ -162,8 +168,8 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
     }
 
     static constexpr std::string_view kKnown[] = {
-        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",
-        "walk_up",      "walk_left",      "walk_down",    "walk_right",    "multisampling"};
+        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",   "walk_up",
+        "walk_left",    "walk_down",      "walk_right",   "ads",           "multisampling"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
             s.Unknown.emplace_back(it.key(), it->dump());
@@ -182,6 +188,7 @@ std::string FormatSettings(const Settings& s) {
     doc["window_width"] = s.WindowWidth;
     doc["window_height"] = s.WindowHeight;
     doc["fullscreen"] = s.Fullscreen;
+    doc["ads"] = s.Ads;
     for (int d = 0; d < kWalkDirections; ++d) doc[kWalkNames[d]] = s.WalkKeys[static_cast<size_t>(d)];
     if (s.Multisampling != Settings::kDefaultSamples)
         doc["multisampling"] = s.Multisampling > 1 ? std::to_string(s.Multisampling) + "x" : "off";

@@ -44,8 +44,10 @@ struct Settings {
     // Key names as the window reports them ("W", "Space", "Keypad 8"); the arrows always walk
     // as well, whatever these say.
     std::array<std::string, kWalkDirections> WalkKeys{"W", "A", "S", "D"};
+    // Advertising in a window: "house" (the game's own cards) or "off"; --ads wins for a run.
+    std::string Ads = "house";
     // Samples a pixel for smooth edges: 0 (off), 2 or 4; kDefaultSamples until the player picks
-    // one, which is off on a software renderer and 4 on a graphics card (DefaultSamples).
+    // one, which is off on a software renderer and 4 on a graphics card (Samples).
     static constexpr int kDefaultSamples = -1;
     int Multisampling = kDefaultSamples;
     // Keys the file held that this game does not know: name and JSON text, in file order.
