@@ -454,7 +454,7 @@ void Competitors::EnterSite(GameObject& o) {
     if (!GoToBuilding || LengthBricks <= 0) return;
     GameObject* site = BuildingSiteObject(&o);
     BuildingSite* building = BuildingSiteOf(&o);
-    if (!building || site != Available_Building.Get() || building->IsComplete()) return;
+    if (!building || !site || site != Available_Building.Get() || building->IsComplete()) return;
     Vec3 at = site->transform().position();
     transform().LookAt({at.x, transform().position().y, at.z});
     building->Detected(true, &gameObject());

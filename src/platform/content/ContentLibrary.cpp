@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/content/Json.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 
@@ -41,41 +42,8 @@ struct ParsedFile {
 // Names, keys and paths as errors show them: quoted, shortened, on one line.
 std::string Quoted(std::string_view s) { return content::Excerpt(s); }
 
-// Deeper nesting than any content needs is refused before the JSON library sees the text: the
-// library's own walks over a value (comparing, printing) recurse once per level.
+// Deeper nesting than any content needs is refused before the JSON library sees the text.
 constexpr int kMaxDepth = 100;
-
-// The line of the first bracket that opens a level deeper than kMaxDepth; 0 when none does.
-// Strings and comments are skipped as the parser skips them; broken syntax is left to it.
-size_t TooDeepAt(std::string_view text) {
-    int depth = 0;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-        } else if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\')
-                    ++i;
-                else if (text[i] == '\n')
-                    ++line;
-            }
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            --i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
-                if (text[i] == '\n') ++line;
-            ++i;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return line;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return 0;
-}
 
 // What keeps a path from being read as a file: empty when it is a regular file (links followed).
 std::string FileKindProblem(const fs::path& path) {
@@ -118,7 +86,7 @@ std::unique_ptr<ParsedFile> Parse(std::string_view text, std::string display, fs
     auto file = std::make_unique<ParsedFile>();
     file->display = std::move(display);
     file->dir = std::move(dir);
-    if (size_t line = TooDeepAt(text))
+    if (size_t line = JsonTooDeepAt(text, kMaxDepth))
         throw ContentError(file->display + ": line " + std::to_string(line) + ": values nested deeper than " +
                            std::to_string(kMaxDepth) + " levels; not a content file");
     try {
