@@ -179,10 +179,12 @@ struct ContentLibrary::Impl {
     }
     void Build(TemplateEntry& t);
     void BuildAll(const ParsedFile* onlyFile);
-    Texture* Picture(const fs::path& path, std::string* error);
+    // `damaged` tells a file that is there but does not read as a picture from one that is not
+    // there or not a file.
+    Texture* Picture(const fs::path& path, std::string* error, bool* damaged = nullptr);
 };
 
-Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error) {
+Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error, bool* damaged) {
     std::error_code ec;
     fs::path abs = fs::absolute(path, ec).lexically_normal();
     std::string key = abs.generic_string();
@@ -195,6 +197,7 @@ Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error)
     std::unique_ptr<Texture> tex = bh::LoadPicture(abs.string(), &why);
     if (!tex) {
         if (error) *error = why;
+        if (damaged) *damaged = true;
         return nullptr;
     }
     tex->SetName(DisplayPath(abs));
@@ -216,7 +219,10 @@ Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const C
             "not absolute)");
     fs::path path = file.dir / v.AsString();
     std::string why;
-    Texture* t = lib.Picture(path, &why);
+    bool damaged = false;
+    Texture* t = lib.Picture(path, &why, &damaged);
+    // A picture that is there but does not read is the picture's fault: the error names it first.
+    if (!t && damaged) throw FieldError(why, DisplayPath(path));
     if (!t) throw FieldError("picture " + Quoted(v.AsString()) + ": " + why + " (" + DisplayPath(path) + ")");
     return t;
 }
@@ -253,6 +259,12 @@ class Builder : public ContentReader {
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
         throw ContentError(file_.display + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+    // A field's error; one about another file (a picture) names that file first.
+    [[noreturn]] void Fail(const std::string& where, const std::string& field, const FieldError& e) const {
+        if (e.file.empty()) Fail(where, field + ": " + e.what());
+        throw ContentError(e.file + ": " + e.what() + " (named by " + file_.display + ": " +
+                           (where.empty() ? "" : where + ": ") + field + ")");
     }
     std::string PathOf(const GameObject& o) const {
         std::string path = o.name();
@@ -345,7 +357,7 @@ void Builder::ApplyNodeKeys(const Json& node, GameObject& o) {
                 o.transform().SetLocalScale(content::ReadVec3(v));
             }
         } catch (const FieldError& e) {
-            Fail(PathOf(o), Quoted(key) + ": " + e.what());
+            Fail(PathOf(o), Quoted(key), e);
         }
     }
 }
@@ -409,8 +421,7 @@ void Builder::ApplyFields() {
                         "expected a path below the content folder (no \"..\", not absolute), got " +
                         value.Describe());
             } catch (const FieldError& e) {
-                Fail(PathOf(*p.object),
-                     "component " + p.type->name + ": field " + Quoted(key + e.path) + ": " + e.what());
+                Fail(PathOf(*p.object), "component " + p.type->name + ": field " + Quoted(key + e.path), e);
             }
             if (!known)
                 Fail(PathOf(*p.object), "component " + p.type->name + ": unknown field " + Quoted(key) +
@@ -542,8 +553,11 @@ void ContentLibrary::Impl::RegisterMaterials(ParsedFile& file, const Json& list)
             try {
                 known = ReadNamedField(*mat, it.key(), ContentValue(&*it), reader);
             } catch (const FieldError& e) {
-                throw ContentError(file.display + ": material " + Quoted(n) + ": field " +
-                                   Quoted(it.key() + e.path) + ": " + e.what());
+                const std::string field = "material " + Quoted(n) + ": field " + Quoted(it.key() + e.path);
+                if (!e.file.empty())
+                    throw ContentError(e.file + ": " + e.what() + " (named by " + file.display + ": " +
+                                       field + ")");
+                throw ContentError(file.display + ": " + field + ": " + e.what());
             }
             if (!known)
                 throw ContentError(file.display + ": material " + Quoted(n) + ": unknown field " +
