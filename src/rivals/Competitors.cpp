@@ -472,6 +472,27 @@ void Competitors::StopEconomy() {
     if (Animator* am = am_.Get()) am->SetBool("Build", false);
 }
 
+void Competitors::UpdateCapacityTowers() {
+    Store* store = SaveStore();
+    bh::Island* island = OwnIsland();
+    if (!store || !island) return;
+    int r = Stored(SaveKeys::LengthSoldiers(Name));
+    for (size_t i = 0; i < island->PlotCount(); ++i) {
+        const std::optional<PlotFacts> plot = island->PlotAt(i);
+        if (!plot || !plot->Tower || !Owned(*store, *plot) || !Finished(*store, *plot)) continue;
+        BuildingSite* site = BuildingSiteOf(plot->Site);
+        if (!site) continue;
+        const int placed = std::clamp(r, 0, std::max(0, CapacityTowers));
+        if (site->StationedSoldiers() == placed) {
+            r -= placed;
+            continue;
+        }
+        site->ResetCapacity();
+        if (placed > 0) site->UpdateCapacity(placed);
+        r -= placed;
+    }
+}
+
 void Competitors::ResumeEconomy() {
     InMissions = true;
     SetActive(Model, true);
