@@ -108,8 +108,8 @@ std::string MissingControllerReference(const MainGame& game) {
 
 LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
     AddEngineServices(scene);
-    auto& content = scene.FindService<ContentService>() ? *scene.FindService<ContentService>()
-                                                        : scene.AddService<ContentService>();
+    ContentService* held = scene.FindService<ContentService>();
+    auto& content = held ? *held : scene.AddService<ContentService>();
     if (content.registry().Types().empty()) RegisterGameComponents(content.registry());
     ContentLibrary& library = content.library();
     if (LoadResult r = library.LoadDirectory(contentDir); !r) return {r.error};

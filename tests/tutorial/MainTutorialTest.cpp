@@ -59,14 +59,21 @@ TEST(TutorialCounter, CountsTheStepsFromOneToNine) {
     for (const auto& c : cases) EXPECT_EQ(MainTutorial::CounterText(c.step), c.text) << c.step;
 }
 
-TEST_F(Tutorial, ThePanelTypesAtMostOneCharacterAFrameWithTheSoundThenShowsTheButton) {
+TEST_F(Tutorial, ThePanelTypesHalfASecondOnAtMostOneCharacterAFrameWithTheSoundThenShowsTheButton) {
     level.Start(1);
     Director().TimerWriteText = 0;  // as fast as it may: still one character a frame
     ASSERT_TRUE(UntilPanel());
     const std::string& text = Director().Text_Stone;
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(Label("Valid_Text"), "1 / 9");
+    // Nothing types for the first half second the panel shows.
+    level.Frames(27);
+    EXPECT_EQ(Label("Text_Dialogue"), "");
+    level.Frames(6);
+    EXPECT_NE(Label("Text_Dialogue"), "") << "the first character half a second on";
     size_t typed = Label("Text_Dialogue").size();
+    EXPECT_LE(typed, 6u);
+    const size_t typedAtFirst = typed;
     int frames = 0;
     while (typed < text.size() && frames < 1000) {
         EXPECT_FALSE(Shown("Valid_Button")) << "the button before the text is typed, at " << typed;
@@ -78,7 +85,7 @@ TEST_F(Tutorial, ThePanelTypesAtMostOneCharacterAFrameWithTheSoundThenShowsTheBu
         typed = now.size();
     }
     EXPECT_EQ(typed, text.size());
-    EXPECT_GE(frames, static_cast<int>(text.size()) - 1);
+    EXPECT_GE(frames, static_cast<int>(text.size() - typedAtFirst));
     EXPECT_GE(TypingPlays(), 1);
     // Half a second after the last character, the button.
     level.Frames(20);

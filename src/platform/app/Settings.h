@@ -16,8 +16,11 @@
 // Reading is forgiving. A missing file means the defaults. A key missing from the file takes its
 // default; a value of the wrong kind or out of range takes the default (or the nearest value in
 // range); a key this game does not know is kept as it was and written back unchanged (a newer
-// game may have put it there). A file that is not a JSON object at all is broken: it is moved
-// aside to settings.json.broken (never lost) and the defaults are written in its place. Every
+// game may have put it there); a key given twice takes its last value. A file that is not a JSON
+// object at all (or nests deeper than any settings do) is broken: it is moved aside to
+// settings.json.broken (settings.json.broken-2, -3, ... when that is taken; never lost) and the
+// defaults are written in its place. Anything there that is not a regular file of at most 1 MiB
+// (a directory, a device, a FIFO, a link loop) is left alone and the defaults are used. Every
 // problem found is told in one line naming the file; the game plays on.
 
 #include <array>
@@ -86,7 +89,8 @@ struct SettingsLoad {
 SettingsLoad LoadSettings(const std::filesystem::path& file);
 
 // Writes the whole file (its folder made as needed) through a temporary file renamed over it,
-// so a crash mid-write never leaves half a file. Returns false with the reason.
+// so a crash mid-write never leaves half a file; the temporary is made afresh (never written
+// through a link). Returns false with the reason.
 bool SaveSettings(const std::filesystem::path& file, const Settings& settings, std::string& error);
 
 }  // namespace bh
