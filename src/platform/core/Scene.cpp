@@ -22,6 +22,12 @@ void Collect(GameObject& o, std::vector<GameObject*>& out) {
 
 Scene::Scene(uint64_t seed) : seed_(seed), random_(seed) {}
 
+Random& Scene::Stream(std::string_view name) {
+    auto it = streams_.find(name);
+    if (it == streams_.end()) it = streams_.emplace(std::string(name), Random::Stream(seed_, name)).first;
+    return it->second;
+}
+
 Scene::~Scene() {
     tearingDown_ = true;
     // Unloading the scene: every object is disabled and destroyed, roots in creation order.

@@ -6,6 +6,7 @@
 // Sections: creation and cloning | destruction | look-up | lifecycle stepping | services
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,9 +117,14 @@ class Scene {
     // ---- services ----
     Clock& time() { return clock_; }
     const Clock& time() const { return clock_; }
+    // The main stream: the level's draws (stone fields, floors) in their order for a seed.
     Random& random() { return random_; }
     // The seed the scene's random source started from.
     uint64_t seed() const { return seed_; }
+    // The stream named `name` (an object's name): made from the seed and the name on first use,
+    // then the same one for the scene's life. Decorative and worker draws take it, so they never
+    // move the main stream's; hold the reference (it stays valid) rather than look it up per frame.
+    Random& Stream(std::string_view name);
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
 
@@ -200,6 +206,7 @@ class Scene {
     Clock clock_;
     uint64_t seed_ = 0;
     Random random_;
+    std::map<std::string, Random, std::less<>> streams_;
     Scheduler scheduler_{clock_};
     Tweens tweens_;
 
