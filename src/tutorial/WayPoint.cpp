@@ -15,6 +15,7 @@ namespace bh {
 void WayPoint::SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayPointType Type) {
     Character = ValueCharacter;
     Target = ValueTarget;
+    this->Type = Type;
     const std::string* icon = nullptr;
     switch (Type) {
         case WayPointType::Stone:

@@ -37,6 +37,7 @@ class WayPoint : public Behaviour<WayPoint> {
 
     // ---- state ----
     Handle<GameObject> Target, Character;
+    WayPointType Type = WayPointType::Stone;  // the kind of goal
     Vec2 Position{};         // the marker's screen point before the offset
     int ShownDistance = -1;  // the whole distance the label shows
 

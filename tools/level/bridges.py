@@ -14,6 +14,9 @@ PLANK = LENGTH / PLANKS
 BARRIER_X = -1.0       # the barrier, a few steps onto the bridge
 PANEL_X = (-LENGTH / 2 + BARRIER_X - 0.4) / 2  # the near end, up to the barrier
 PANEL_SIZE = (BARRIER_X - 0.4 + LENGTH / 2 - 0.2, 2.0, WIDTH)
+# The locked bridge's info trigger: the near end, 1.5 more onto the island, 1 wider each side.
+PANEL_TRIGGER_SIZE = (PANEL_SIZE[0] + 1.5, 2.0, WIDTH + 2.0)
+PANEL_TRIGGER_X = PANEL_X - 0.75
 
 
 def barrier(name, **extra):
@@ -49,9 +52,10 @@ def locked():
         model(box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)), "Deck"),
         barrier("Barrier"),
         sign(),
-        # Standing on the near end opens the info panel.
-        {"name": "Panel Trigger", "tag": "Bridge", "position": [PANEL_X, 0, 0], "components": [
-            {"type": "BoxCollider", "Size": list(PANEL_SIZE), "Center": [0, 1.0, 0], "IsTrigger": True}]},
+        # Walking up to the near end opens the info panel, from straight on or from either side:
+        # the trigger reaches a little onto the island and past both edges of the deck.
+        {"name": "Panel Trigger", "tag": "Bridge", "position": [PANEL_TRIGGER_X, 0, 0], "components": [
+            {"type": "BoxCollider", "Size": list(PANEL_TRIGGER_SIZE), "Center": [0, 1.0, 0], "IsTrigger": True}]},
     ]}
 
 

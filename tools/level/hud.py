@@ -154,6 +154,30 @@ def result_panel(frame, name, text, tint):
                                  components=[label(text, 120, tint)])])
 
 
+def goal_tracker(frame):
+    """What the next bridge still needs, under the counters' bar and clear of the pause button at
+    its right: a tower, a plot and a soldier, each over "have/need", and across a divider the
+    rival's soldiers in red. The goal tracker shows it once the tutorial has shown the bridge."""
+    size = (880, 120)
+    panel = (size, (0.5, 1))
+    # Centred on the panel's middle line.
+    def item(name, sprite, text_name, x, tint=WHITE):
+        return [hud_rect(name, panel, (0.5, 0.5), (x, 0), (80, 80), components=[picture(sprite, tint)]),
+                hud_rect(text_name, panel, (0.5, 0.5), (x + 95, 0), (120, 90), components=[label("0/0", 60)])]
+    rival = ((200, 120), (0.5, 0.5))
+    children = [hud_rect("Title_Goal", panel, (0.5, 0.5), (-365, 0), (150, 110),
+                         components=[dict(label("NEXT\nBRIDGE", 32, "#ffd966"), Alignment=1)])]
+    children += item("Icon_GoalTowers", "Tower", "Text_GoalTowers", -250)
+    children += item("Icon_GoalGrounds", "Land", "Text_GoalGrounds", -65)
+    children += item("Icon_GoalSoldiers", "Soldier", "Text_GoalSoldiers", 120)
+    children.append(hud_rect("Rival_Goal", panel, (0.5, 0.5), (340, 0), (200, 120), active=False, children=[
+        hud_rect("Divider_Goal", rival, (0, 0.5), (0, 0), (6, 90), components=[picture(tint="#ffffff59")]),
+        hud_rect("Icon_GoalRival", rival, (0.5, 0.5), (-30, 0), (80, 80), components=[picture("Soldier", "#ff5050")]),
+        hud_rect("Text_GoalRival", rival, (0.5, 0.5), (55, 0), (100, 90), components=[label("0", 60, "#ff7070")])]))
+    return hud_rect("GoalTracker", frame, (0.5, 1), (-70, -170), size, pivot=(0.5, 1), active=False,
+                    components=[picture(tint=BAR_OVER_WORLD)], children=children)
+
+
 def canvas():
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
@@ -188,6 +212,7 @@ def canvas():
                               components=[picture(tint="#59d959", Fill=1, FillAmount=0)]),
                      hud_rect("Text_RewardModel", progress, (0.5, 0.5), (0, 0), (200, 60),
                               components=[label("0%", 44)])]),
+        goal_tracker(frame),
         purchase_panel(frame),
         bridge_panel(frame),
         fight_panel(frame),
