@@ -174,7 +174,7 @@ def goal_tracker(frame):
         hud_rect("Divider_Goal", rival, (0, 0.5), (0, 0), (6, 90), components=[picture(tint="#ffffff59")]),
         hud_rect("Icon_GoalRival", rival, (0.5, 0.5), (-30, 0), (80, 80), components=[picture("Soldier", "#ff5050")]),
         hud_rect("Text_GoalRival", rival, (0.5, 0.5), (55, 0), (100, 90), components=[label("0", 60, "#ff7070")])]))
-    return hud_rect("GoalTracker", frame, (0.5, 1), (-70, -170), size, pivot=(0.5, 1), active=False,
+    return hud_rect("Panel_GoalTracker", frame, (0.5, 1), (-70, -170), size, pivot=(0.5, 1), active=False,
                     components=[picture(tint=BAR_OVER_WORLD)], children=children)
 
 

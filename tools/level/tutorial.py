@@ -138,7 +138,7 @@ def templates():
 
 def tracker():
     """The goal tracker: the next bridge's needs on the HUD and the guide marker on the next of them."""
-    panel = "/Canvas/HUD/GoalTracker/"
+    panel = "/Canvas/HUD/Panel_GoalTracker/"
     return {"name": "GoalTracker", "components": [{
         "type": "GoalTracker", "Panel": ref(panel[:-1]), "Text_GoalTowers": ref(panel + "Text_GoalTowers"),
         "Text_GoalGrounds": ref(panel + "Text_GoalGrounds"), "Text_GoalSoldiers": ref(panel + "Text_GoalSoldiers"),
