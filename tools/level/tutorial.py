@@ -101,8 +101,12 @@ def director():
 
 
 def guide():
+    # The marker never shows over a panel: the tutorial's, a purchase, the bridge's needs, a war's.
+    panels = ["/TutorialCanvas/Frame/PanelTutorial", "/Canvas/HUD/PanelPurchaseSoldiers", "/Canvas/HUD/PanelBridgeInfo",
+              "/Canvas/HUD/Panel_Fight", "/Canvas/HUD/PanelYouWin", "/Canvas/HUD/PanelYouLose"]
     return {"name": "WayPoints", "components": [{
-        "type": "WayPointGuide", "WayPoint": {"template": "WayPoint"}, "Canvas": ref("/TutorialCanvas/Frame/WayPoints")}]}
+        "type": "WayPointGuide", "WayPoint": {"template": "WayPoint"}, "Canvas": ref("/TutorialCanvas/Frame/WayPoints"),
+        "Panels": [ref(p) for p in panels]}]}
 
 
 def marker():
@@ -118,7 +122,8 @@ def marker():
          "WayPoint_Stone": "StoneIcon", "WayPoint_Market": "Coin", "WayPoint_Ground": "Land",
          "WayPoint_Tower": "Tower", "WayPoint_Bridge": "Brick", "WayPoint_Prison": "Prison",
          "WayPoint_RewardModel": "Diamond", "Invisible": ref("Invisible"), "Direction": ref("Invisible/Direction"),
-         "TextDistance": ref("Invisible/TextDistance"), "OffSet": [0, 90], "DistanceRadius": 125}],
+         "TextDistance": ref("Invisible/TextDistance"), "OffSet": [0, 90], "DistanceRadius": 125,
+         "Badge": ref("Badge")}],
         "children": [
             hud_rect("Frame", root, (0.5, 0.5), (0, 0), size, components=[picture(tint="#00000000")]),
             hud_rect("Badge", root, (0.5, 0.5), (0, 0), (130, 150), components=[picture("Marker")], children=[
