@@ -101,7 +101,15 @@ void GoalTracker::Refresh() {
     Store* store = scene().FindService<Store>();
     if (!store) return;
     Bridge* bridge = nullptr;
-    const IslandPlots* island = store->GetInt(SaveKeys::StartWar) == 1 ? nullptr : NextIsland(*store, bridge);
+    const bool war = store->GetInt(SaveKeys::StartWar) == 1;
+    const IslandPlots* island = war ? nullptr : NextIsland(*store, bridge);
+    if (!war) {
+        const int index = island ? static_cast<int>(island - islands_.data()) : -1;
+        if (frontier_ >= 0 && index != frontier_ &&
+            Is(*store, islands_[static_cast<size_t>(frontier_)].foreverKey, SaveFlags::True))
+            Summarise(static_cast<size_t>(frontier_) + 1);
+        frontier_ = index;
+    }
     const bool shown = island && bridge && TrackerShown(*store);
     if (shown != panelShown_) {
         panelShown_ = shown;
@@ -234,6 +242,21 @@ void GoalTracker::ShowMarker(const Goal& goal) {
         return;
     }
     guide->ManageWayPoint(goal.Type, *goal.Object);
+}
+
+void GoalTracker::Summarise(size_t at) {
+    Text* text = LabelOf(Text_WinSummary);
+    Store* store = scene().FindService<Store>();
+    if (!text || !store || at >= islands_.size()) return;
+    int plots = 0;
+    for (const Plot& plot : islands_[at].plots)
+        if (!plot.ground->Free && store->GetString(SaveKeys::GroundOwner(plot.ground->Name)) == SaveKeys::Principal)
+            ++plots;
+    const int soldiers = store->GetInt(soldiersKey_);
+    // Made once, at the end of a war.
+    text->Value = "ISLAND " + std::to_string(at + 1) + " IS YOURS\n" + std::to_string(plots) +
+                  (plots == 1 ? " PLOT" : " PLOTS") + " \xc2\xb7 " + std::to_string(soldiers) +
+                  (soldiers == 1 ? " SOLDIER LEFT" : " SOLDIERS LEFT");
 }
 
 // ============================== the panel ==============================

@@ -15,6 +15,9 @@
 // the way to it crosses no other plot for sale. The marker stays his own: one shown by someone
 // else (a tutorial step, a prison) is left alone, and his comes back when it is gone.
 //
+// When the next bridge's island changes because its war was won, the win panel's summary says what
+// was won: the island, the plots that came with it, the soldiers left.
+//
 // It looks again four times a second, with nothing made on the heap: keys are built once at start
 // and the labels change only when a count does. Nothing shows during a war.
 //
@@ -46,6 +49,8 @@ class GoalTracker : public Behaviour<GoalTracker> {
     Handle<GameObject> Text_GoalTowers, Text_GoalGrounds, Text_GoalSoldiers;  // "1/3" (Texts)
     Handle<GameObject> Rival;                                                 // the rival's part
     Handle<GameObject> Text_GoalRival;                                        // its soldiers (a Text)
+    // On the win panel: what the war just won gave him (the island, its plots, his survivors).
+    Handle<GameObject> Text_WinSummary;
     Color MetTint{0.35f, 0.85f, 0.35f, 1};  // a met target's count
     Color OpenTint{1, 1, 1, 1};             // a target still open
     float Interval = 0.25f;                 // seconds between two looks
@@ -57,6 +62,7 @@ class GoalTracker : public Behaviour<GoalTracker> {
                           Field{"Text_GoalSoldiers", &GoalTracker::Text_GoalSoldiers},
                           Field{"Rival", &GoalTracker::Rival},
                           Field{"Text_GoalRival", &GoalTracker::Text_GoalRival},
+                          Field{"Text_WinSummary", &GoalTracker::Text_WinSummary},
                           Field{"MetTint", &GoalTracker::MetTint},
                           Field{"OpenTint", &GoalTracker::OpenTint},
                           Field{"Interval", &GoalTracker::Interval}};
@@ -110,6 +116,9 @@ class GoalTracker : public Behaviour<GoalTracker> {
     bool TrackerShown(const Store& store) const;
     void ShowMarker(const Goal& goal);
 
+    // The win panel's summary of island `at`, just taken.
+    void Summarise(size_t at);
+
     // ---- the panel ----
     void ShowCounts(const Counts& counts);
     void SetCount(const Handle<GameObject>& label, int have, int target);
@@ -122,6 +131,7 @@ class GoalTracker : public Behaviour<GoalTracker> {
     Goal chosen_{};
     Counts shown_{-1, -1, -1, -1, -1, -1, -2};
     bool panelShown_ = false;
+    int frontier_ = -1;  // the island of the next bridge at the last look out of war; -1: none
     float next_ = 0;
     std::array<char, 16> buffer_{};
 };

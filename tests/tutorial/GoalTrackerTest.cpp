@@ -266,6 +266,23 @@ TEST(GoalTracker, TheTutorialHoldsTheMarkerUntilItsPrisonStepAndTheTrackersComes
     EXPECT_EQ(t.Marker()->Target->name(), before);
 }
 
+TEST(GoalTracker, AWonWarSaysWhatWasWon) {
+    Tracked t;
+    t.level.Start(2);
+    t.level.Frames(20);
+    // The war across the first bridge won: the bridge open for good, two of the rival's plots and
+    // three soldiers his.
+    Store& s = t.level.store();
+    s.Group([&] {
+        s.SetString(SaveKeys::BridgeUnlockedForever("ObjectWorld0155"), SaveFlags::True);
+        s.SetString(SaveKeys::GroundOwner("ObjectWorld015"), SaveKeys::Principal);
+        s.SetString(SaveKeys::GroundOwner("ObjectWorld016"), SaveKeys::Principal);
+        s.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), 3);
+    });
+    t.level.Frames(20);
+    EXPECT_EQ(t.Label("Text_WinSummary"), "ISLAND 2 IS YOURS\n2 PLOTS \xc2\xb7 3 SOLDIERS LEFT");
+}
+
 TEST(GoalTracker, AnotherMarkerStaysUntilItIsGone) {
     Tracked t;
     t.level.Start(2);

@@ -145,13 +145,18 @@ def fight_panel(frame):
                     components=[picture(tint="#141f33d9")], children=children)
 
 
-def result_panel(frame, name, text, tint):
-    """A war's result: shown from 2 s after the end, for 2 s."""
-    size = (900, 300)
+def result_panel(frame, name, text, tint, summary=False):
+    """A war's result: shown from 2 s after the end, for 2 s. A won war's says under the banner
+    what was won (the goal tracker writes it)."""
+    size = (900, 460 if summary else 300)
+    inner = (size, (0.5, 0.5))
+    children = [hud_rect("Text_" + name, inner, (0.5, 0.5), (0, 80 if summary else 0), (860, 200),
+                         components=[label(text, 120, tint)])]
+    if summary:
+        children.append(hud_rect("Text_WinSummary", inner, (0.5, 0.5), (0, -110), (860, 160),
+                                 components=[label("", 54)]))
     return hud_rect(name, frame, (0.5, 0.5), (0, 200), size, active=False,
-                    components=[picture(tint="#141f33d9")], children=[
-                        hud_rect("Text_" + name, (size, (0.5, 0.5)), (0.5, 0.5), (0, 0), (860, 200),
-                                 components=[label(text, 120, tint)])])
+                    components=[picture(tint="#141f33d9")], children=children)
 
 
 def goal_tracker(frame):
@@ -216,7 +221,7 @@ def canvas():
         purchase_panel(frame),
         bridge_panel(frame),
         fight_panel(frame),
-        result_panel(frame, "PanelYouWin", "YOU WIN", "#59d959"),
+        result_panel(frame, "PanelYouWin", "YOU WIN", "#59d959", summary=True),
         result_panel(frame, "PanelYouLose", "YOU LOSE", "#ff5050"),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),

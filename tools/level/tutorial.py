@@ -148,6 +148,7 @@ def tracker():
         "type": "GoalTracker", "Panel": ref(panel[:-1]), "Text_GoalTowers": ref(panel + "Text_GoalTowers"),
         "Text_GoalGrounds": ref(panel + "Text_GoalGrounds"), "Text_GoalSoldiers": ref(panel + "Text_GoalSoldiers"),
         "Rival": ref(panel + "Rival_Goal"), "Text_GoalRival": ref(panel + "Rival_Goal/Text_GoalRival"),
+        "Text_WinSummary": ref("/Canvas/HUD/PanelYouWin/Text_WinSummary"),
         "MetTint": "#59d959", "OpenTint": "#ffffff", "Interval": 0.25}]}
 
 
