@@ -42,6 +42,12 @@ bool Is(const Store& store, std::string_view key, std::string_view value) {
 
 }  // namespace
 
+GameObject* GroundMarkerPoint(Ground& plot) {
+    if (GameObject* locked = plot.ObjectLocked.Get())
+        if (GameObject* sign = locked->transform().Find("Sign")) return sign;
+    return &plot.gameObject();
+}
+
 // ============================== the component ==============================
 
 void GoalTracker::Start() {
@@ -193,14 +199,14 @@ GoalTracker::Goal GoalTracker::Choose(const Store& store, const IslandPlots& isl
                 !Is(store, plot.statusKey, SaveFlags::Complete) && plot.ground->Building)
                 return {WayPointType::Tower, plot.ground->Building.Get()};
         if (const Plot* plot = CheapestForSale(store, island, /*towersOnly=*/true))
-            return {WayPointType::Ground, &plot->ground->gameObject()};
+            return {WayPointType::Ground, GroundMarkerPoint(*plot->ground)};
         return {};
     };
     if (counts.towers < counts.towersTarget)
         if (Goal g = towerPlot(); g.Object) return g;
     if (counts.grounds < counts.groundsTarget)
         if (const Plot* plot = CheapestForSale(store, island, /*towersOnly=*/false))
-            return {WayPointType::Ground, &plot->ground->gameObject()};
+            return {WayPointType::Ground, GroundMarkerPoint(*plot->ground)};
     if (counts.soldiers < counts.soldiersTarget) {
         GameServices* game = game_.Get();
         GameObject* principal = game ? game->Principal() : nullptr;

@@ -41,6 +41,10 @@ class Building;
 class Ground;
 class Store;
 
+// Where the marker points for a plot to buy: its sign post at the near corner, so that the badge
+// stands clear of the price tag on the plot's far half (the plot itself when it has no sign).
+GameObject* GroundMarkerPoint(Ground& plot);
+
 class GoalTracker : public Behaviour<GoalTracker> {
   public:
     // ============================== fields ==============================

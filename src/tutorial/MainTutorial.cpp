@@ -17,6 +17,7 @@
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "shell/AdManager.h"
+#include "tutorial/GoalTracker.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 
@@ -255,7 +256,7 @@ void MainTutorial::Valid() {
             break;
         case GroundStep:
             UnlockAndCameraBack();
-            WayPoint(WayPointType::Ground, DefaultGround ? &DefaultGround->gameObject() : nullptr);
+            WayPoint(WayPointType::Ground, DefaultGround ? GroundMarkerPoint(*DefaultGround) : nullptr);
             break;
         case Tower:
             UnlockAndCameraBack();

@@ -207,8 +207,14 @@ TEST(GoalTracker, TheMarkerGoesToTheNextThingTheBridgeNeedsAndThePanelCountsIt) 
         EXPECT_EQ(marker->Type, c.type);
         GameObject* target = FindNamed(t.level.scene(), c.target, c.nth, false).object;
         ASSERT_NE(target, nullptr) << c.target;
-        // A stored name names the plot's object through its Ground.
-        EXPECT_EQ(marker->Target.Get(), target) << marker->Target->name() << " for " << c.target;
+        // On the object, or (a plot for sale) on its sign post.
+        GameObject* on = marker->Target.Get();
+        ASSERT_NE(on, nullptr);
+        if (c.type == WayPointType::Ground) {
+            EXPECT_EQ(on->name(), "Sign");
+            while (on && on != target) on = on->transform().parent();
+        }
+        EXPECT_EQ(on, target) << marker->Target->name() << " for " << c.target;
     }
 }
 
