@@ -72,15 +72,22 @@ void PauseMenu::SetScreen(int width, int height) {
     height_ = std::max(1, height);
 }
 
+void PauseMenu::SetWindowSize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+}
+
 bool PauseMenu::TakeChange() { return std::exchange(changed_, false); }
+
+int PauseMenu::ShownWidth() const { return windowWidth_ > 0 ? windowWidth_ : settings_.WindowWidth; }
+int PauseMenu::ShownHeight() const { return windowHeight_ > 0 ? windowHeight_ : settings_.WindowHeight; }
 
 int PauseMenu::RowCount() const { return page_ == Page::Main ? kMainCount : kSettingsCount; }
 
 int PauseMenu::WindowChoice() const {
     if (settings_.Fullscreen) return kWindowChoices - 1;
     for (int i = 0; i < kWindowChoices - 1; ++i)
-        if (kWindowSizes[i].Width == settings_.WindowWidth &&
-            kWindowSizes[i].Height == settings_.WindowHeight)
+        if (kWindowSizes[i].Width == ShownWidth() && kWindowSizes[i].Height == ShownHeight())
             return i;
     return -1;  // a size of the player's own, from the file
 }
@@ -262,8 +269,8 @@ std::vector<PauseMenu::Row> PauseMenu::Rows() const {
             } else {
                 r.Label = "Window";
                 r.Value = settings_.Fullscreen ? "Full screen"
-                                               : std::to_string(settings_.WindowWidth) + " \xc3\x97 " +
-                                                     std::to_string(settings_.WindowHeight);
+                                               : std::to_string(ShownWidth()) + " \xc3\x97 " +
+                                                     std::to_string(ShownHeight());
             }
         } else if (i < kFirstKeyRow + kWalkDirections) {
             r.Kind = RowKind::Key;

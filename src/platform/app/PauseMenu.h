@@ -38,6 +38,9 @@ class PauseMenu {
     // Shows the main page with Resume chosen.
     void Open();
     void SetScreen(int width, int height);
+    // The window's size as it is now (in the settings' units), which the Window row shows: a run's
+    // --window, or a window the player resized, may differ from the size the file asks for.
+    void SetWindowSize(int width, int height);
 
     Outcome Key(std::string_view name);
     Outcome Tap(Vec2 at);
@@ -81,6 +84,8 @@ class PauseMenu {
     void Step(int row, int direction);
     void SetWalkKey(WalkDirection d, const std::string& key);
     int WindowChoice() const;
+    int ShownWidth() const;  // the window's size as the Window row shows it
+    int ShownHeight() const;
 
     Settings settings_;
     Page page_ = Page::Main;
@@ -90,6 +95,7 @@ class PauseMenu {
     bool changed_ = false;
     bool softwareRenderer_ = false;
     int width_ = 540, height_ = 960;
+    int windowWidth_ = 0, windowHeight_ = 0;  // 0: not told, the settings' size
 };
 
 }  // namespace bh

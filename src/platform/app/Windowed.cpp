@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <unordered_map>
@@ -371,6 +372,9 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             controls.SetStickRadius(130.0f * UiScale());
             controls.SetPauseButton(PauseMenu::PauseButton(w, h));
             menu.SetScreen(w, h);
+            const float ppp = window->PixelsPerPoint() > 0 ? window->PixelsPerPoint() : 1.0f;
+            menu.SetWindowSize(static_cast<int>(std::lround(static_cast<float>(w) / ppp)),
+                               static_cast<int>(std::lround(static_cast<float>(h) / ppp)));
             if (hooks.onWindowFrame) hooks.onWindowFrame(scene);
             SDL_Event e;
             while (SDL_PollEvent(&e))

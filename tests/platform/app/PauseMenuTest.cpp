@@ -180,6 +180,22 @@ TEST(PauseMenu, TapsChooseRowsStepValuesAndOffThePanelResume) {
     EXPECT_EQ(menu.page(), Page::Main);
 }
 
+// The Window row shows the window as it is, not the size the settings file asks for (a run's
+// --window, a resized window), and steps on from there.
+TEST(PauseMenu, TheWindowRowShowsTheWindowsRealSize) {
+    PauseMenu menu;  // the file's 540 x 960
+    menu.SetScreen(1280, 720);
+    menu.SetWindowSize(1280, 720);
+    menu.Open();
+    menu.Tap(RowOf(menu.Rows(), menu, "Settings").Rect.Center());
+    ASSERT_EQ(menu.page(), Page::Settings);
+    std::vector<PauseMenu::Row> rows = menu.Rows();
+    EXPECT_EQ(RowOf(rows, menu, "Window").Value, "1280 \xc3\x97 720");
+    menu.Tap(RowOf(rows, menu, "Window").More.Center());
+    EXPECT_EQ(menu.settings().WindowWidth, 1920) << "the size after the real one";
+    EXPECT_EQ(menu.settings().WindowHeight, 1080);
+}
+
 // At a phone's size and a desktop window's, both pages fit the screen, rows stand apart with
 // room for their words, and the words are large enough to read.
 TEST(PauseMenu, ReadableLayoutAtPhoneAndDesktopSizes) {
