@@ -268,9 +268,11 @@ TEST_F(MenuControlsFixture, ThePauseButtonOpensItAndPressesOnThePanelStayThere) 
     EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 0.9f);
     EXPECT_TRUE(controls.paused());
     // Off the panel: play on, and that press is no tap on the game's button under it.
-    controls.PointerDown({540, 200});
+    const Vec2 off{540, 130};  // below the panel, on the button
+    ASSERT_FALSE(menu.Panel().Contains(off));
+    controls.PointerDown(off);
     EXPECT_FALSE(controls.paused());
-    controls.PointerUp({540, 200});
+    controls.PointerUp(off);
     Frame();
     EXPECT_EQ(presses, 0);
 }
