@@ -107,7 +107,7 @@ class WarFlow : public Behaviour<WarFlow>, public WarServices {
   private:
     Routine StartOfWar(float Timer);
     void ManagePanelFight();
-    Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
+    Routine ManagePanelResult(float Timer, Handle<GameObject> Panel, bool Value, std::string Result);
     Routine StandInRevenge();
     void PlayerWinWar();
     void PlayerLoseWar();
