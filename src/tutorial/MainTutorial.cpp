@@ -36,6 +36,8 @@ constexpr float kTowerDistance = 10.0f;
 constexpr float kGuideSpeed = 4.0f;
 // How far the hand moves as it taps (reference units).
 constexpr float kHandTap = 18.0f;
+// Seconds from the panel opening to its first typed character.
+constexpr float kTypingDelay = 0.5f;
 
 void SetActive(const Handle<GameObject>& o, bool value) {
     if (GameObject* g = o.Get(); g && g->activeSelf() != value) g->SetActive(value);
@@ -221,7 +223,8 @@ void MainTutorial::OpenDialogue(int counter) {
     SetActive(PanelTutorial, true);
     StartText.fill(false);
     Text_Length = 0;
-    Rate = 0;
+    // The text starts typing half a second after the panel opens.
+    Rate = Time().time() + kTypingDelay;
 }
 
 void MainTutorial::ShowSoldierHint() {

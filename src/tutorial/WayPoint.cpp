@@ -50,9 +50,15 @@ bool WayPoint::OffScreen() const {
     return o && o->activeSelf();
 }
 
+Camera* WayPoint::MainCamera() {
+    Camera* camera = camera_.Get();
+    if (!camera || !camera->isActiveAndEnabled()) camera_ = camera = Camera::Main(scene());
+    return camera;
+}
+
 void WayPoint::LateUpdate() {
     GameObject* target = Target.Get();
-    Camera* camera = Camera::Main(scene());
+    Camera* camera = MainCamera();
     auto* rect = gameObject().GetComponent<RectTransform>();
     if (!target || !camera || !rect) return;
     // 1. Margins: half the marker's picture on the screen.

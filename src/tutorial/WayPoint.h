@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -71,6 +72,10 @@ class WayPoint : public Behaviour<WayPoint> {
     void LateUpdate() override;
     // Whether the off-screen part shows.
     bool OffScreen() const;
+
+  private:
+    Camera* MainCamera();
+    Handle<Camera> camera_;  // looked up once, again only when it is gone or switched off
 };
 
 class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {

@@ -59,7 +59,7 @@ TEST(TutorialCounter, CountsTheStepsFromOneToNine) {
     for (const auto& c : cases) EXPECT_EQ(MainTutorial::CounterText(c.step), c.text) << c.step;
 }
 
-TEST_F(Tutorial, ThePanelTypesByTimeWithTheSoundThenShowsTheButton) {
+TEST_F(Tutorial, ThePanelTypesHalfASecondOnByTimeWithTheSoundThenShowsTheButton) {
     level.Start(1);
     // A hundred characters a second: faster than frames come (60 a second), so a frame that types
     // only one character would fall behind.
@@ -69,10 +69,12 @@ TEST_F(Tutorial, ThePanelTypesByTimeWithTheSoundThenShowsTheButton) {
     const std::string& text = Director().Text_Stone;
     ASSERT_GT(text.size(), 60u);
     EXPECT_EQ(Label("Valid_Text"), "1 / 9");
-    // Up to the first character.
+    // Nothing types for the first half second the panel shows.
+    level.Frames(27);
+    EXPECT_EQ(Label("Text_Dialogue"), "");
     int frames = 0;
-    while (Label("Text_Dialogue").empty() && frames++ < 120) level.Frames(1);
-    ASSERT_FALSE(Label("Text_Dialogue").empty());
+    while (Label("Text_Dialogue").empty() && frames++ < 10) level.Frames(1);
+    ASSERT_FALSE(Label("Text_Dialogue").empty()) << "the first character half a second on";
     level.Frames(30);  // half a second later: one character at once, then one each 0.01 s
     const std::string now = Label("Text_Dialogue");
     EXPECT_EQ(now, text.substr(0, now.size()));

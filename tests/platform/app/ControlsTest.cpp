@@ -279,10 +279,16 @@ TEST_F(MenuControlsFixture, ThePauseButtonOpensItAndPressesOnThePanelStayThere) 
     controls.PointerUp(less);
     EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 0.9f);
     EXPECT_TRUE(controls.paused());
-    // Off the panel: play on, and that press is no tap on the game's button under it.
-    controls.PointerDown({540, 200});
+    // Off the panel (below it, on the game's button): play on, and that press is no tap on the
+    // button under it.
+    const Vec2 off{540, menu.Panel().y * 0.5f};
+    ASSERT_FALSE(menu.Panel().Contains(off));
+    auto* buttonRect = button->gameObject().GetComponent<RectTransform>();
+    buttonRect->SetScreenPosition(off);
+    ASSERT_TRUE(buttonRect->screenRect().Contains(off));
+    controls.PointerDown(off);
     EXPECT_FALSE(controls.paused());
-    controls.PointerUp({540, 200});
+    controls.PointerUp(off);
     Frame();
     EXPECT_EQ(presses, 0);
 }

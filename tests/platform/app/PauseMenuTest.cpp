@@ -85,6 +85,30 @@ TEST(PauseMenu, KeysWalkThePagesAndStepTheValues) {
     EXPECT_EQ(menu.focus(), 0) << "opening again starts on Resume";
 }
 
+// Smoothing steps off, 2x, 4x round; the default shows as what it means on this renderer.
+TEST(PauseMenu, SmoothingStepsThroughItsChoicesFromTheDefault) {
+    for (const bool software : {true, false}) {
+        PauseMenu menu;
+        menu.SetSoftwareRenderer(software);
+        menu.Open();
+        Keys(menu, {"Down", "Return"});
+        const int row = menu.Find("Smoothing");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(menu.Rows()[static_cast<size_t>(row)].Value, software ? "Off" : "4\xc3\x97");
+        EXPECT_EQ(menu.Rows()[static_cast<size_t>(menu.Find("Back"))].Label, "Back") << "still the last row";
+        for (int i = 0; i < row; ++i) menu.Key("Down");
+        std::vector<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            menu.Key(i == 1 ? "Return" : "Right");
+            seen.push_back(menu.settings().Multisampling);
+        }
+        EXPECT_EQ(seen, software ? (std::vector<int>{2, 4, 0}) : (std::vector<int>{0, 2, 4}));
+        EXPECT_TRUE(menu.TakeChange());
+        menu.Key("Left");
+        EXPECT_EQ(menu.settings().Multisampling, software ? 4 : 2) << "Left goes the other way";
+    }
+}
+
 TEST(PauseMenu, WalkKeysAreRebound) {
     PauseMenu menu;
     menu.Open();
