@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config git
+  # the format check of tools/run-tests
+  clang-format
   # engine libraries
   libbullet-dev librecast-dev libsqlite3-dev libsdl2-dev libimgui-dev
   nlohmann-json3-dev libstb-dev libtinyobjloader-dev libgl-dev

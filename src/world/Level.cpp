@@ -18,6 +18,7 @@
 
 #include "economy/Ground.h"
 #include "economy/GroundKinds.h"
+#include "game/GameLayers.h"
 #include "game/Island.h"
 #include "war/Bridge.h"
 #include "world/GameComponents.h"
@@ -77,7 +78,7 @@ void AddEngineServices(Scene& scene) {
             log::Once("sound-file:" + problem, log::Level::Warning, problem);
     }
     if (!scene.FindService<Navigation>()) scene.AddService<Navigation>(scene);
-    if (!scene.FindService<PhysicsWorld>()) scene.AddService<PhysicsWorld>(scene);
+    GameLayers::SetCollisions(PhysicsWorld::Of(scene));
     if (!scene.FindService<AdService>()) scene.AddService<AdService>();
     if (!scene.FindService<Analytics>()) scene.AddService<Analytics>().Initialize();
 }

@@ -108,7 +108,7 @@ const char* ToString(WalkDirection direction) {
 bool Settings::SameAs(const Settings& o) const {
     return MusicVolume == o.MusicVolume && EffectsVolume == o.EffectsVolume && WindowWidth == o.WindowWidth &&
            WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys &&
-           Ads == o.Ads;
+           Ads == o.Ads && Multisampling == o.Multisampling;
 }
 
 bool UsableWalkKey(std::string_view name) {
@@ -207,6 +207,14 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
             problems.push_back("ads " + it->dump() + " is not \"house\" or \"off\", \"house\" is used");
     }
 
+    if (auto it = doc.find("multisampling"); it != doc.end()) {
+        const std::string v = it->is_string() ? it->get<std::string>() : std::string();
+        if (v == "off" || v == "2x" || v == "4x")
+            s.Multisampling = v == "off" ? 0 : v[0] - '0';
+        else
+            problems.push_back("multisampling " + it->dump() + " is not off, 2x or 4x, the default is used");
+    }
+
     // Each walk key on its own, then no key for two directions: a later one that repeats an
     // earlier one goes back to its default, if that is free.
     const Settings defaults;
@@ -233,8 +241,8 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
     }
 
     static constexpr std::string_view kKnown[] = {
-        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",
-        "walk_up",      "walk_left",      "walk_down",    "walk_right",    "ads"};
+        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",   "walk_up",
+        "walk_left",    "walk_down",      "walk_right",   "ads",           "multisampling"};
     std::string named;
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
@@ -264,6 +272,8 @@ std::string FormatSettings(const Settings& s) {
     doc["fullscreen"] = s.Fullscreen;
     doc["ads"] = s.Ads;
     for (int d = 0; d < kWalkDirections; ++d) doc[kWalkNames[d]] = s.WalkKeys[static_cast<size_t>(d)];
+    if (s.Multisampling != Settings::kDefaultSamples)
+        doc["multisampling"] = s.Multisampling > 1 ? std::to_string(s.Multisampling) + "x" : "off";
     for (const auto& [key, text] : s.Unknown)
         doc[key] = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
     return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

@@ -9,7 +9,8 @@
 //     "music_volume": 0.8,   "effects_volume": 1,          0..1
 //     "window_width": 540,   "window_height": 960,         64..16384 pixels
 //     "fullscreen": false,
-//     "walk_up": "W", "walk_left": "A", "walk_down": "S", "walk_right": "D"
+//     "walk_up": "W", "walk_left": "A", "walk_down": "S", "walk_right": "D",
+//     "multisampling": "off"                               off, 2x or 4x; left out: the default
 //   }
 //
 // Reading is forgiving. A missing file means the defaults. A key missing from the file takes its
@@ -48,10 +49,18 @@ struct Settings {
     std::array<std::string, kWalkDirections> WalkKeys{"W", "A", "S", "D"};
     // Advertising in a window: "house" (the game's own cards) or "off"; --ads wins for a run.
     std::string Ads = "house";
+    // Samples a pixel for smooth edges: 0 (off), 2 or 4; kDefaultSamples until the player picks
+    // one, which is off on a software renderer and 4 on a graphics card (Samples).
+    static constexpr int kDefaultSamples = -1;
+    int Multisampling = kDefaultSamples;
     // Keys the file held that this game does not know: name and JSON text, in file order.
     std::vector<std::pair<std::string, std::string>> Unknown;
 
     const std::string& WalkKey(WalkDirection d) const { return WalkKeys[static_cast<size_t>(d)]; }
+    // The samples a pixel in effect, the default made out for the renderer there is.
+    int Samples(bool softwareRenderer) const {
+        return Multisampling != kDefaultSamples ? Multisampling : (softwareRenderer ? 0 : 4);
+    }
     // Equal in what the game uses; unknown keys are left out.
     bool SameAs(const Settings& o) const;
 };

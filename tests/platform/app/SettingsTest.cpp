@@ -125,6 +125,9 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
         {R"({"walk_left": "Left"})", Settings{}, "walk_left \"Left\""},
         {R"({"walk_left": "NoSuchKey"})", Settings{}, "NoSuchKey"},
         {R"({"walk_right": 5})", Settings{}, "walk_right 5"},
+        // Smoothing reads as the default (which the renderer makes out) unless it is one of three.
+        {R"({"multisampling": "8x"})", Settings{}, "multisampling \"8x\" is not off, 2x or 4x"},
+        {R"({"multisampling": 4})", Settings{}, "multisampling 4 is not off"},
         // Two ways on one key: the later one goes back to its own key, or to none if that is taken.
         {R"({"walk_down": "w"})", Settings{}, "walk_down \"W\" walks another way already, \"S\" is used"},
         {R"({"walk_up": "S"})", with([](Settings& s) {
@@ -145,7 +148,8 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
     std::vector<std::string> problems;
     std::optional<Settings> s = ParseSettings(
         R"({"music_volume": 0, "effects_volume": 1, "window_width": 800, "window_height": 600,
-            "fullscreen": true, "walk_up": "i", "walk_left": "space", "walk_down": "Keypad 5", "walk_right": "L"})",
+            "fullscreen": true, "walk_up": "i", "walk_left": "space", "walk_down": "Keypad 5", "walk_right": "L",
+            "multisampling": "2x"})",
         problems);
     ASSERT_TRUE(s);
     EXPECT_EQ(problems, std::vector<std::string>{});
@@ -155,7 +159,15 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
     want.WindowHeight = 600;
     want.Fullscreen = true;
     want.WalkKeys = {"I", "Space", "Keypad 5", "L"};
+    want.Multisampling = 2;
     EXPECT_TRUE(s->SameAs(want)) << FormatSettings(*s);
+    EXPECT_NE(FormatSettings(*s).find("\"multisampling\": \"2x\""), std::string::npos) << FormatSettings(*s);
+    // The default is off in software and 4 samples on a graphics card; it is not written down,
+    // so a file carried to another machine takes that machine's default.
+    EXPECT_EQ(Settings{}.Samples(/*softwareRenderer=*/true), 0);
+    EXPECT_EQ(Settings{}.Samples(/*softwareRenderer=*/false), 4);
+    EXPECT_EQ(want.Samples(false), 2);
+    EXPECT_EQ(FormatSettings(Settings{}).find("multisampling"), std::string::npos);
 
     // Out-of-range values in a file are told in one line with the file's name; the file stays.
     testing::TempDir dir;
