@@ -26,7 +26,8 @@ namespace {
 const char* kUsage =
     "usage: bridgehead autopilot [--level DIR] [--save FILE] [--until ISLAND|all] [--seed N]\n"
     "                            [--report FILE] [--chart FILE] [--runs N] [--jobs N] [--stall S]\n"
-    "                            [--set KEY int|float|text VALUE]... [--trace]\n";
+    "                            [--set KEY int|float|text VALUE]... [--csv FILE] [--trace]\n"
+    "       bridgehead autopilot compare A.json B.json\n";
 
 bool ParseWhole(const std::string& s, uint64_t& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -58,7 +59,7 @@ class ScratchDir {
 
 struct CommandLine {
     AutopilotSettings settings;
-    std::string report, chart;
+    std::string report, chart, csv;
     uint64_t runs = 0;  // 0: one run on --save (or a fresh save)
     uint64_t jobs = 0;  // 0: half the cores
 };
@@ -132,6 +133,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
             c.settings.seedLines +=
                 "set " + quoted(args[i + 1]) + " " + args[i + 2] + " " + quoted(args[i + 3]) + "\n";
             i += 3;
+        } else if (a == "--csv") {
+            if (!value()) return 2;
+            c.csv = v;
         } else if (a == "--trace") {
             c.settings.trace = true;
         } else {
@@ -239,6 +243,14 @@ int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostre
             status = std::max(status, 2);
         }
     }
+    if (!c.csv.empty()) {
+        std::ofstream file(c.csv);
+        WriteRunsCsv(runs, file);
+        if (!file) {
+            err << "bridgehead: autopilot: cannot write the table " << c.csv << "\n";
+            status = std::max(status, 2);
+        }
+    }
     std::string chart = c.chart;
     if (chart.empty() && !c.report.empty())
         chart = std::filesystem::path(c.report).replace_extension(".png").string();
@@ -258,6 +270,13 @@ int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostre
 Subcommand AutopilotCommand() {
     return {"autopilot", "autopilot [--until ISLAND|all] [--runs N] ...: the game plays itself and reports",
             [](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                if (!args.empty() && args.front() == "compare") {
+                    if (args.size() != 3) {
+                        err << "bridgehead: autopilot: usage: bridgehead autopilot compare A.json B.json\n";
+                        return 2;
+                    }
+                    return CompareReports(args[1], args[2], out, err);
+                }
                 CommandLine c;
                 if (auto status = Parse(args, c, out, err)) return *status;
                 std::vector<RunReport> runs;

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "platform/app/Flags.h"
 #include "platform/app/SaveCommand.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -55,42 +54,6 @@ AppHooks GameHooks() {
     hooks.subcommands.push_back(SaveCommand(DefaultLevelKeyCheck()));
     hooks.subcommands.push_back(LevelCommand());
     return hooks;
-}
-
-Subcommand LevelCommand() {
-    Subcommand c;
-    c.name = "level";
-    c.summary = "level check DIR: validate a level and print a summary";
-    c.usage =
-        "usage: bridgehead level check DIR\n"
-        "\n"
-        "  check   loads the level in DIR (a folder such as content/levels/default) with the game's\n"
-        "          templates, checks it as a start would, and prints its islands, plots and bridges\n";
-    c.exitStatus =
-        "  0  the level is sound\n"
-        "  2  bad usage, or the level is broken (one line names the file and the problem)\n";
-    c.run = [](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-        std::vector<std::string> words;
-        if (auto refused = ParseFlags(args, {}, words, " (see bridgehead level --help)")) {
-            err << "bridgehead level: " << *refused << "\n";
-            return 2;
-        }
-        if (words.size() != 2 || words[0] != "check") {
-            err << "bridgehead: usage: bridgehead level check DIR\n";
-            return 2;
-        }
-        Scene scene;
-        LevelLoad load = LoadLevel(scene, DefaultContentDir(), words[1]);
-        if (!load.ok()) {
-            err << "bridgehead: " << load.error << "\n";
-            return 2;
-        }
-        out << DescribeLevel(*load.game);
-        for (const std::string& warning : LevelWarnings(*load.game))
-            err << "bridgehead: warning: " << warning << "\n";
-        return 0;
-    };
-    return c;
 }
 
 }  // namespace bh
