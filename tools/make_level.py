@@ -32,7 +32,7 @@ def make(design, out):
             if component.get("type") == "MainTutorial":
                 component["ActiveTutorial"] = design.tutorial
     os.makedirs(out, exist_ok=True)
-    write_markers(out, design.plans)
+    write_markers(out, design.plans, routes=False)
     write_json(os.path.join(out, "level.json"), doc)
 
 

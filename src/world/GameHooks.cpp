@@ -51,7 +51,7 @@ AppHooks GameHooks() {
         return nullptr;
     };
     hooks.switches.push_back(TutorialSwitch());
-    hooks.subcommands.push_back(SaveCommand(DefaultLevelKeyCheck()));
+    hooks.subcommands.push_back(SaveCommand(DefaultLevelKeyCheck(), DefaultLevelValueCheck()));
     hooks.subcommands.push_back(LevelCommand());
     return hooks;
 }

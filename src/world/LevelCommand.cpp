@@ -2,9 +2,13 @@
 
 #include <memory>
 #include <ostream>
+#include <set>
 
 #include "platform/app/Flags.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 
 #include "world/GameHooks.h"
 #include "world/Level.h"
@@ -25,6 +29,20 @@ struct LoadedLevel {
     LevelLoad load;
 };
 
+// Every model file the level's renderers draw, read as the game reads it: the first that cannot be
+// read, as one line naming the file and the problem; empty when all read.
+std::string BrokenModel(const Scene& scene, const std::filesystem::path& contentDir) {
+    std::set<std::string> names;
+    for (const MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>(/*includeInactive=*/true))
+        if (!r->Mesh.empty()) names.insert(r->Mesh);
+    for (const std::string& name : names) {
+        MeshData data;
+        std::string why;
+        if (!LoadObjMesh(contentDir / name, data, &why)) return DisplayPath(contentDir / name) + ": " + why;
+    }
+    return {};
+}
+
 LoadedLevel Load(const std::string& dir, std::ostream& err) {
     LoadedLevel level;
     level.load = LoadLevel(*level.scene, DefaultContentDir(), dir);
@@ -35,6 +53,10 @@ LoadedLevel Load(const std::string& dir, std::ostream& err) {
 int Check(const std::string& dir, const std::string& against, std::ostream& out, std::ostream& err) {
     LoadedLevel level = Load(dir, err);
     if (!level.load.ok()) return 2;
+    if (std::string broken = BrokenModel(*level.scene, DefaultContentDir()); !broken.empty()) {
+        err << "bridgehead: " << broken << "\n";
+        return 2;
+    }
     const MainGame& game = *level.load.game;
     out << DescribeLevel(game);
     const std::vector<std::string> problems = LevelProblems(game);
@@ -61,7 +83,8 @@ Subcommand LevelCommand() {
     c.usage = std::string(kUsage) +
               "\n"
               "  check   loads the level in DIR (a folder such as content/levels/default) with the game's\n"
-              "          templates, checks it as a start would, and prints its islands, plots, rivals and\n"
+              "          templates, checks it as a start would (and every model it draws), and prints its\n"
+              "          islands, plots, rivals and\n"
               "          bridges; then checks that it can be played to its end: every bridge's targets\n"
               "          within what its island offers, every plot they need joined by land to the\n"
               "          island's spawn point. Each finding is one line naming the island and the tile\n"

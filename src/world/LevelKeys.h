@@ -5,6 +5,7 @@
 // rotation under the plot's state). A level is checked before it starts: every key every named
 // object of it would write is formed, and two different objects on one key refuse the level.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,20 @@ namespace bh {
 
 class MainGame;
 
+// The values the game ever stores under a key: an int within Min..Max, or one of Texts. A key
+// with neither (a float, a position) takes any value of its kind.
+struct KeyValues {
+    bool Int = false;
+    int Min = INT_MIN, Max = INT_MAX;
+    std::vector<std::string> Texts;  // for a text key; empty for any text
+};
+
 struct LevelKey {
     std::string Key;
     std::string Writer;  // who writes it: "plot ObjectWorld012 (island 1, Plot Tower)", "the game", ...
     int WriterId = 0;    // one number per writer: two plots may read alike and still be two
-    int Island = -1;     // the island it belongs to (the map's number, as "Island 1"); -1: the game's
+    KeyValues Values;
+    int Island = -1;  // the island it belongs to (the map's number, as "Island 1"); -1: the game's
     // What the key stands for whatever the objects are named: a tile's by its cell on the map and
     // its place among the tile's keys ("plot at column 7, row 3 #0"), a commander's by its island.
     // Two versions of a level that store one thing under two keys agree on it.
