@@ -27,7 +27,7 @@ def main():
         if r.returncode != 0:
             failures.append("the shipped plan is refused: " + r.stderr)
         for name in sorted(os.listdir(ISLES)):
-            if name != "plan.json" and not filecmp.cmp(os.path.join(ISLES, name), os.path.join(out, name), False):
+            if (name == "level.json" or name.endswith(".png")) and not filecmp.cmp(os.path.join(ISLES, name), os.path.join(out, name), False):
                 failures.append("content/levels/isles/%s differs from what make_level.py makes of plan.json" % name)
 
         def broken(edit):

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <ostream>
@@ -273,13 +273,13 @@ void WriteRunsJson(const std::vector<RunReport>& runs, std::ostream& out) {
     for (size_t k = 0; k < islands.size(); ++k) {
         const int island = islands[k];
         const auto [taken, stalled] = TakenAndStalled(runs, island);
-        out << (k ? ",\n" : "\n") << "    {\"island\": " << island << ", \"taken\": " << taken
-            << ", \"stalled\": " << stalled << ", \"duration\": " << SpreadJson(Over(runs, island, IslandDuration));
+        out << (k ? ",\n" : "\n") << "    {\"island\": " << island
+            << ", \"duration\": " << SpreadJson(Over(runs, island, IslandDuration));
         for (const IslandMeasure& m : IslandMeasures()) {
             if (std::string_view(m.name) == "island") continue;
             out << ", " << Quoted(JsonName(m.name)) << ": " << SpreadJson(Over(runs, island, m.get));
         }
-        out << "}";
+        out << ", \"taken\": " << taken << ", \"stalled\": " << stalled << "}";
     }
     out << "\n  ],\n  \"each\": [\n";
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -302,7 +302,8 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
     }
     out << "autopilot, " << runs.size() << " seeds (" << stopped << " stopped early); game minutes:seconds, "
         << "median [quartiles] over the seeds that took the island; stalled: seeds that stopped on it\n";
-    out << "island  won   stalled  took                   war won at             money spent          rival soldiers  "
+    out << "island  won   stalled  took                   war won at             money spent          rival "
+           "soldiers  "
            "lost wars  "
            "stone wait\n";
     auto cell = [](const std::optional<Spread>& s, bool time) {
@@ -312,8 +313,8 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
     };
     for (int island : IslandsOf(runs)) {
         const auto [won, stalled] = TakenAndStalled(runs, island);
-        out << std::left << std::setw(8) << island << std::setw(6) << won << std::setw(9) << stalled << std::setw(23)
-            << cell(Over(runs, island, IslandDuration), true) << std::setw(23)
+        out << std::left << std::setw(8) << island << std::setw(6) << won << std::setw(9) << stalled
+            << std::setw(23) << cell(Over(runs, island, IslandDuration), true) << std::setw(23)
             << cell(Over(runs, island, [](const IslandReport& r) { return r.wonAt; }), true) << std::setw(21)
             << cell(Over(runs, island,
                          [](const IslandReport& r) -> std::optional<double> { return r.moneySpent; }),
@@ -421,15 +422,16 @@ int CompareReports(const std::string& a, const std::string& b, std::ostream& out
     for (int i : IslandsOf(*after))
         if (std::find(islands.begin(), islands.end(), i) == islands.end()) islands.push_back(i);
     std::sort(islands.begin(), islands.end());
-    out << "autopilot compare: A " << a << " (" << before->size() << " runs), B " << b << " (" << after->size()
-        << " runs)\n";
+    out << "autopilot compare: A " << a << " (" << before->size() << " runs), B " << b << " ("
+        << after->size() << " runs)\n";
     out << "time each island took, game minutes:seconds, median [quartiles] over the runs that took it\n";
     out << "island  A                      taken  B                      taken  B - A\n";
     auto cell = [](const std::optional<Spread>& s) {
         return s ? Clock(s->median) + " [" + Clock(s->q1) + ".." + Clock(s->q3) + "]" : std::string("-");
     };
     for (int island : islands) {
-        const std::optional<Spread> x = Over(*before, island, IslandDuration), y = Over(*after, island, IslandDuration);
+        const std::optional<Spread> x = Over(*before, island, IslandDuration),
+                                    y = Over(*after, island, IslandDuration);
         auto taken = [&](const std::vector<RunReport>& runs) {
             const auto [t, s] = TakenAndStalled(runs, island);
             return std::to_string(t) + "/" + std::to_string(t + s);
@@ -439,8 +441,9 @@ int CompareReports(const std::string& a, const std::string& b, std::ostream& out
             const double d = y->median - x->median;
             diff = (d < 0 ? "-" : "+") + Clock(std::fabs(d));
         }
-        out << std::left << std::setw(8) << island << std::setw(23) << cell(x) << std::setw(7) << taken(*before)
-            << std::setw(23) << cell(y) << std::setw(7) << taken(*after) << diff << std::right << "\n";
+        out << std::left << std::setw(8) << island << std::setw(23) << cell(x) << std::setw(7)
+            << taken(*before) << std::setw(23) << cell(y) << std::setw(7) << taken(*after) << diff
+            << std::right << "\n";
     }
     return 0;
 }

@@ -85,7 +85,8 @@ std::string MatchBridges(LevelGenerator& record, const MapGenerator& generator) 
     for (size_t i = 0; i < record.Islands.size(); ++i)
         for (const auto& t : generator.Tiles()) {
             GameObject* tile = t.Get();
-            if (!tile || !tile->GetComponent<Ground>() || tile->transform().parent() != record.Islands[i].Get())
+            if (!tile || !tile->GetComponent<Ground>() ||
+                tile->transform().parent() != record.Islands[i].Get())
                 continue;
             const MapCell c = CellOf(generator, tile->transform().position());
             islandAt[{c.column, c.row}] = static_cast<int>(i);
@@ -118,13 +119,13 @@ std::string MatchBridges(LevelGenerator& record, const MapGenerator& generator) 
                    ": a bridge lies between an island's plot and a plot of the next island";
         const int start = touched[0];
         if (bridge->Island.Get() != record.Islands[static_cast<size_t>(start)].Get())
-            return named + " joins island " + std::to_string(start) + " to island " + std::to_string(start + 1) +
-                   ", but its cell of " + generator.Arrange_Bridges->Name() + " marks " +
-                   bridge->Island->name() + "; mark it island " + std::to_string(start);
+            return named + " joins island " + std::to_string(start) + " to island " +
+                   std::to_string(start + 1) + ", but its cell of " + generator.Arrange_Bridges->Name() +
+                   " marks " + bridge->Island->name() + "; mark it island " + std::to_string(start);
         if (GameObject* other = from[static_cast<size_t>(start)]) {
             const auto* first = other->GetComponent<Bridge>();
-            return named + " and bridge " + DescribeTile(generator, *other, first->Name) + " both join island " +
-                   std::to_string(start) + " to island " + std::to_string(start + 1) +
+            return named + " and bridge " + DescribeTile(generator, *other, first->Name) +
+                   " both join island " + std::to_string(start) + " to island " + std::to_string(start + 1) +
                    "; an island has one bridge to the next";
         }
         from[static_cast<size_t>(start)] = tile;
@@ -229,7 +230,8 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
             record.Islands.push_back(root);
             if (auto* island = root->GetComponent<Island>()) LinkIsland(*island, *root, generator->Tiles());
         }
-        if (std::string problem = MatchBridges(record, *generator); !problem.empty()) return {named + problem};
+        if (std::string problem = MatchBridges(record, *generator); !problem.empty())
+            return {named + problem};
         record.World = generator->WorldRoot();
     }
     if (!record.World)
@@ -295,9 +297,9 @@ std::string DescribeLevel(const MainGame& game) {
             << ", Stone " << l.MinPriceStoneGround[i] << ".." << l.MaxPriceStoneGround[i] << ", Tower "
             << l.MinPriceTowerGround[i] << ".." << l.MaxPriceTowerGround[i] << "\n";
         if (l.TypeCharacters[i] == LevelGenerator::TypeCharacter::Competitor)
-            out << "  its rival: up to " << l.LimiteGround[i] << " plots, " << l.LimiteBuilding[i] << " towers and "
-                << l.LimiteBuilding[i] * l.CapacityTowers[i] << " soldiers (" << l.CapacityTowers[i]
-                << " a tower, " << l.SoldierPrice[i] << " each)\n";
+            out << "  its rival: up to " << l.LimiteGround[i] << " plots, " << l.LimiteBuilding[i]
+                << " towers and " << l.LimiteBuilding[i] * l.CapacityTowers[i] << " soldiers ("
+                << l.CapacityTowers[i] << " a tower, " << l.SoldierPrice[i] << " each)\n";
         else if (l.TypeCharacters[i] == LevelGenerator::TypeCharacter::Boss)
             out << "  its boss: health " << l.Bosses_Health[i] << "\n";
     }
@@ -306,8 +308,8 @@ std::string DescribeLevel(const MainGame& game) {
         auto* from = bridge && bridge->Island ? bridge->Island.Get() : nullptr;
         out << "bridge " << b << " (" << (bridge ? bridge->Name : "?") << ") from "
             << (from ? "island " + std::to_string(b) : std::string("no island")) << " to island " << b + 1
-            << ": towers " << l.UnlockTowers[b]
-            << ", plots " << l.UnlockGrounds[b] << ", soldiers " << l.UnlockSoldiers[b] << "\n";
+            << ": towers " << l.UnlockTowers[b] << ", plots " << l.UnlockGrounds[b] << ", soldiers "
+            << l.UnlockSoldiers[b] << "\n";
     }
     return out.str();
 }

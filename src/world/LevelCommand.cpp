@@ -79,7 +79,8 @@ int Check(const std::string& dir, const std::string& against, std::ostream& out,
 Subcommand LevelCommand() {
     Subcommand c;
     c.name = "level";
-    c.summary = "level check DIR | level keys DIR: what a level holds, and whether it can be played to its end";
+    c.summary =
+        "level check DIR | level keys DIR: what a level holds, and whether it can be played to its end";
     c.usage = std::string(kUsage) +
               "\n"
               "  check   loads the level in DIR (a folder such as content/levels/default) with the game's\n"
@@ -118,7 +119,8 @@ Subcommand LevelCommand() {
             out << ListLevelKeys(*level.load.game);
             return 0;
         }
-        err << "bridgehead: usage: bridgehead level check DIR [--against OLD_DIR] | bridgehead level keys DIR\n";
+        err << "bridgehead: usage: bridgehead level check DIR [--against OLD_DIR] | bridgehead level keys "
+               "DIR\n";
         return 2;
     };
     return c;

@@ -94,7 +94,8 @@ std::vector<std::string> LevelProblems(const MainGame& game) {
         if (b >= l.Bridge.size() || !l.Bridge[b]) continue;
         const GameObject& bridgeTile = *l.Bridge[b];
         const auto* bridge = bridgeTile.GetComponent<Bridge>();
-        const std::string where = name + ": bridge " + DescribeTile(*gen, bridgeTile, bridge ? bridge->Name : "?");
+        const std::string where =
+            name + ": bridge " + DescribeTile(*gen, bridgeTile, bridge ? bridge->Name : "?");
         // The bridge's near end lies on the plot beside it: that plot must join the spawn point.
         const MapCell bc = CellOf(*gen, bridgeTile.transform().position());
         if (auto it = land.find({bc.column - 1, bc.row}); it == land.end() || !it->second)
@@ -114,8 +115,9 @@ std::vector<std::string> LevelProblems(const MainGame& game) {
                           std::to_string(reachableForSale) + " plots for sale its spawn point reaches" +
                           cutOffNote(cutForSale));
         if (S > towersSoFar * capacity)
-            out.push_back(where + " asks for " + std::to_string(S) + " soldiers; the player's towers on islands 0 to " +
-                          std::to_string(b) + " hold at most " + std::to_string(towersSoFar * capacity) + " (" +
+            out.push_back(where + " asks for " + std::to_string(S) +
+                          " soldiers; the player's towers on islands 0 to " + std::to_string(b) +
+                          " hold at most " + std::to_string(towersSoFar * capacity) + " (" +
                           std::to_string(towersSoFar) + " tower plots, " + std::to_string(capacity) +
                           " soldiers a tower)");
     }

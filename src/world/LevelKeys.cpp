@@ -138,7 +138,8 @@ std::vector<LevelKey> LevelKeys(const MainGame& game) {
         if (!home) {
             const std::string name = IslandNameOf(l, i);
             from = out.size();
-            AddAll(out, islandName, {{K::IslandState(name), Texts({name, std::string(SaveFlags::WasColonized)})}});
+            AddAll(out, islandName,
+                   {{K::IslandState(name), Texts({name, std::string(SaveFlags::WasColonized)})}});
             Place(out, from, index, islandName);
         }
         if (island->Prison) {
@@ -185,8 +186,8 @@ std::vector<LevelKey> LevelKeys(const MainGame& game) {
 std::string ListLevelKeys(const MainGame& game) {
     std::string out;
     for (const LevelKey& k : LevelKeys(game))
-        out += k.Key + "\t" + (k.Island < 0 ? std::string("-") : "island " + std::to_string(k.Island)) + "\t" +
-               k.Writer + "\n";
+        out += k.Key + "\t" + (k.Island < 0 ? std::string("-") : "island " + std::to_string(k.Island)) +
+               "\t" + k.Writer + "\n";
     return out;
 }
 

@@ -68,8 +68,8 @@ std::string MapGenerator::UnknownMapColour(const Texture& map) const {
                                 std::to_string(y) + " from the bottom) is " + Hex(c);
             if (nearest == MapColors.size()) return where + ", and MapColors is empty";
             const std::string tile = nearest < Map.size() && Map[nearest] ? ", " + Map[nearest]->name() : "";
-            const std::string known = Hex(MapColors[nearest]) + " (MapColors[" + std::to_string(nearest) + "]" +
-                                      tile + ")";
+            const std::string known =
+                Hex(MapColors[nearest]) + " (MapColors[" + std::to_string(nearest) + "]" + tile + ")";
             if (gap <= kNearMiss)
                 return where + ", " + std::to_string(gap) + " off " + known +
                        ": a near miss places no tile; paint the pixel " + Hex(MapColors[nearest]) +

@@ -2,10 +2,14 @@
 // the two reports.
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "autopilot/Autopilot.h"
+#include "autopilot/Report.h"
 #include "support/TempDir.h"
 #include "world/LevelCopy.h"
 
@@ -15,8 +19,8 @@ namespace {
 const std::string kIsles = BRIDGEHEAD_CONTENT_DIR "/levels/isles";
 
 int Autopilot(const std::string& args, const testing::TempDir& dir, std::string& out, std::string& err) {
-    const int status = testing::Shell(BRIDGEHEAD_BINARY " autopilot " + args + " >" + dir.File("out.txt") + " 2>" +
-                                      dir.File("err.txt"));
+    const int status = testing::Shell(BRIDGEHEAD_BINARY " autopilot " + args + " >" + dir.File("out.txt") +
+                                      " 2>" + dir.File("err.txt"));
     out = testing::ReadFile(dir.File("out.txt"));
     err = testing::ReadFile(dir.File("err.txt"));
     return status;
@@ -27,8 +31,8 @@ int Autopilot(const std::string& args, const testing::TempDir& dir, std::string&
 TEST(AutopilotOnTheIslesLevel, TakesEveryIslandAlsoAgainstAStrongerRivalAndComparesTheReports) {
     testing::TempDir dir;
     std::string out, err;
-    ASSERT_EQ(Autopilot("--level " + kIsles + " --until all --runs 8 --jobs 4 --report " + dir.File("a.json"), dir,
-                        out, err),
+    ASSERT_EQ(Autopilot("--level " + kIsles + " --until all --runs 8 --jobs 4 --report " + dir.File("a.json"),
+                        dir, out, err),
               0)
         << err;
     const std::string plan = testing::ReadFile(kIsles + "/plan.json");
@@ -37,8 +41,8 @@ TEST(AutopilotOnTheIslesLevel, TakesEveryIslandAlsoAgainstAStrongerRivalAndCompa
     std::string strong = plan;
     strong.replace(price, 19, "\"SoldierPrice\": 30");
     testing::WriteFile(dir.File("plan.json"), strong);
-    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " + dir.File("plan.json") +
-                             " --out " + dir.File("strong") + " >/dev/null"),
+    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " +
+                             dir.File("plan.json") + " --out " + dir.File("strong") + " >/dev/null"),
               0);
     ASSERT_EQ(Autopilot("--level " + dir.File("strong") + " --until all --runs 8 --jobs 4 --report " +
                             dir.File("b.json") + " --csv " + dir.File("b.csv"),
@@ -64,6 +68,33 @@ TEST(AutopilotOnTheIslesLevel, TakesEveryIslandAlsoAgainstAStrongerRivalAndCompa
     }
     EXPECT_EQ(Autopilot("compare " + dir.File("a.json") + " " + dir.File("b.csv"), dir, out, err), 2);
     EXPECT_NE(err.find(dir.File("b.csv") + ": not a report"), std::string::npos) << err;
+}
+
+// A seed that stopped on an island counts as stalled there, not as a figure: the spread of the
+// island is that of the seeds that took it.
+TEST(AutopilotRunsTable, CountsStalledSeedsApart) {
+    std::vector<RunReport> runs(3);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        runs[k].seed = k;
+        IslandReport r;
+        r.island = 1;
+        r.moneySpent = 500;
+        if (k < 2) r.wonAt = 100.0 * static_cast<double>(k + 1);  // 1:40 and 3:20
+        runs[k].islands = {r};
+    }
+    runs[2].status = 1;
+    runs[2].message = "no progress";
+    std::ostringstream table, json;
+    WriteRunsTable(runs, table);
+    EXPECT_NE(table.str().find("\n1       2     1        2:30 [2:05..2:55]"), std::string::npos)
+        << table.str();
+    EXPECT_NE(table.str().find("seed 2 stopped: no progress"), std::string::npos) << table.str();
+    WriteRunsJson(runs, json);
+    EXPECT_NE(json.str().find(
+                  "{\"island\": 1, \"duration\": {\"median\": 150, \"q1\": 125, \"q3\": 175, \"min\": 100"),
+              std::string::npos)
+        << json.str();
+    EXPECT_NE(json.str().find("\"taken\": 2, \"stalled\": 1}"), std::string::npos) << json.str();
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 ::testing::AssertionResult Make(const LevelCopy& copy, const std::string& plan) {
     const std::string file = copy.File("plan.json").string();
     testing::WriteFile(file, plan);
-    const std::string command = "python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " + file + " --out " +
-                                copy.level().string() + " >/dev/null";
-    if (testing::Shell(command) != 0) return ::testing::AssertionFailure() << "make_level.py refused " << plan;
+    const std::string command = "python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " + file +
+                                " --out " + copy.level().string() + " >/dev/null";
+    if (testing::Shell(command) != 0)
+        return ::testing::AssertionFailure() << "make_level.py refused " << plan;
     return ::testing::AssertionSuccess();
 }
 
@@ -92,44 +93,60 @@ TEST(LevelCheck, EachUnfinishableLevelIsNamedByIslandAndTile) {
          Replaced(kPlan, R"("UnlockTowers": 1, "UnlockGrounds": 2, "UnlockSoldiers": 2)",
                   R"("UnlockTowers": 3, "UnlockGrounds": 2, "UnlockSoldiers": 2)"),
          nullptr,
-         {"island 0: bridge tile ObjectTest0", "(Bridge Island 0, column 4, row 1 of the map)", "asks for 3 towers",
-          "island 0 has 2 tower plots"}},
+         {"island 0: bridge tile ObjectTest0", "(Bridge Island 0, column 4, row 1 of the map)",
+          "asks for 3 towers", "island 0 has 2 tower plots"}},
         {"a tower plot cut off by water",
          Replaced(Replaced(kPlan, R"(["t s t n", "n M n n")", R"(["t . t n", ". M n n")"),
                   R"("UnlockTowers": 1, "UnlockGrounds": 2, "UnlockSoldiers": 2)",
                   R"("UnlockTowers": 2, "UnlockGrounds": 2, "UnlockSoldiers": 2)"),
          nullptr,
-         {"asks for 2 towers; island 0 has 1 tower plots its spawn point reaches", "cut off by water: tile ObjectTest0",
-          "(Plot Tower, column 0, row 2 of the map)"}},
+         {"asks for 2 towers; island 0 has 1 tower plots its spawn point reaches",
+          "cut off by water: tile ObjectTest0", "(Plot Tower, column 0, row 2 of the map)"}},
         {"more soldiers than the towers hold",
          Replaced(kPlan, R"("UnlockSoldiers": 2})", R"("UnlockSoldiers": 25})"),
          nullptr,
-         {"island 0: bridge tile", "asks for 25 soldiers", "hold at most 20 (2 tower plots, 10 soldiers a tower)"}},
-        {"a typo in MapColors that removes every tower plot", kPlan,
+         {"island 0: bridge tile", "asks for 25 soldiers",
+          "hold at most 20 (2 tower plots, 10 soldiers a tower)"}},
+        {"a typo in MapColors that removes every tower plot",
+         kPlan,
          [](const LevelCopy& c) { c.Edit("level.json", "\"#c8783c\"", "\"#c8783d\""); },
          {"Map_Texture.png, pixel (column", "is #c8783c, 1 off #c8783d (MapColors[4], Plot Tower)"}},
-        {"a tile colour one byte off", kPlan,
-         [](const LevelCopy& c) { Paint(c, "Map_Texture.png", 1, 0, {90, 170, 61, 255}); },
-         {"pixel (column 1, row 0 from the bottom) is #5aaa3d", "1 off #5aaa3c (MapColors[1], Plot Normal Free)"}},
-        {"a colour of no tile", kPlan,
-         [](const LevelCopy& c) { Paint(c, "Map_Texture.png", 3, 0, {255, 0, 255, 255}); },
+        {"a tile colour one byte off",
+         kPlan,
+         [](const LevelCopy& c) {
+             Paint(c, "Map_Texture.png", 1, 0, {90, 170, 61, 255});
+         },
+         {"pixel (column 1, row 0 from the bottom) is #5aaa3d",
+          "1 off #5aaa3c (MapColors[1], Plot Normal Free)"}},
+        {"a colour of no tile",
+         kPlan,
+         [](const LevelCopy& c) {
+             Paint(c, "Map_Texture.png", 3, 0, {255, 0, 255, 255});
+         },
          {"pixel (column 3, row 0 from the bottom) is #ff00ff, which is no colour of MapColors"}},
-        {"a bridge to nowhere", Replaced(kPlan, R"("n M n n", "n @ B s"])", R"("n M n n", "n @ B ."])"),
+        {"a bridge to nowhere",
+         Replaced(kPlan, R"("n M n n", "n @ B s"])", R"("n M n n", "n @ B ."])"),
          [](const LevelCopy& c) {
              Paint(c, "Map_Texture.png", 3, 0, kBridge);
              Paint(c, "Arrange_Bridges.png", 3, 0, {0, 0, 0, kIsland0});
          },
-         {"bridge tile ObjectTest0", "(Bridge Island 0, column 3, row 0 of the map) touches the plots of island 0:"}},
-        {"a stray bridge tile between the same islands", kPlan,
+         {"bridge tile ObjectTest0",
+          "(Bridge Island 0, column 3, row 0 of the map) touches the plots of island 0:"}},
+        {"a stray bridge tile between the same islands",
+         kPlan,
          [](const LevelCopy& c) {
              Paint(c, "Map_Texture.png", 4, 0, kBridge);
              Paint(c, "Arrange_Bridges.png", 4, 0, {0, 0, 0, kIsland0});
          },
          {"(Bridge Island 0, column 4, row 1 of the map) and bridge tile",
           "(Bridge Island 0, column 4, row 0 of the map) both join island 0 to island 1"}},
-        {"a bridge marked for the island it leads to", kPlan,
-         [](const LevelCopy& c) { Paint(c, "Arrange_Bridges.png", 4, 1, {0, 0, 0, kIsland1}); },
-         {"(Bridge Island 1, column 4, row 1 of the map) joins island 0 to island 1", "marks Island 1; mark it island 0"}},
+        {"a bridge marked for the island it leads to",
+         kPlan,
+         [](const LevelCopy& c) {
+             Paint(c, "Arrange_Bridges.png", 4, 1, {0, 0, 0, kIsland1});
+         },
+         {"(Bridge Island 1, column 4, row 1 of the map) joins island 0 to island 1",
+          "marks Island 1; mark it island 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +201,9 @@ TEST(LevelCheck, AgainstTheOldLevelNamesTheKeysAnEditRenames) {
     }
     EXPECT_EQ(dropped, 3) << all;
     EXPECT_GT(renamed, 0) << all;
-    EXPECT_NE(all.find("renamed ObjectTest0132 -> ObjectTest0131 (plot ObjectTest0132 (island 2"), std::string::npos) << all;
+    EXPECT_NE(all.find("renamed ObjectTest0132 -> ObjectTest0131 (plot ObjectTest0132 (island 2"),
+              std::string::npos)
+        << all;
     EXPECT_EQ(all.find("added"), std::string::npos) << all;
     EXPECT_TRUE(CompareLevelKeys(*was.game, *was.game).empty());
 }
