@@ -1,8 +1,9 @@
 // Competitors: the rival's side of a war. The war flow (the controller's war aspect) decides;
 // the rival brings out its defenders, pairs them, fights in person and takes the result.
 //
-// Sections: the start | pairing and fighting | the result
+// Sections: the start | pairing and fighting | the result | the revenge
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,12 +12,14 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
+#include "platform/time/Time.h"
 
 #include "game/CameraRequests.h"
 #include "game/GameServices.h"
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
+#include "war/Bridge.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "war/SoldierLook.h"
@@ -41,6 +44,9 @@ GameObject* SpawnDefender(Scene& scene, const GameObject& Template, Vec3 At, Gam
 constexpr float kGuardOffsets[] = {0, 0.2f, 0.4f};
 // The rival walks at the soldier it chose at this speed (a soldier runs at 6).
 constexpr float kChaseSpeed = 5;
+// Back at its bunker within this (planar), or when its path ends, or after this long.
+constexpr float kAtBunker = 0.1f;
+constexpr float kWalkGiveUp = 30;
 }  // namespace
 
 NavAgent* Competitors::WarAgent() {
@@ -192,13 +198,94 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
             store->SetString(SaveKeys::StatusBuilding(BridgeSite), "");
         }
     });
-    // The walk back to the bunker and the revenge vehicle come with the vehicles; the rival stands
-    // and the defenders go home at once.
+    // Back to the bunker; the revenge starts there.
     GoToSoldier = false;
     IsFight = false;
+    launchIsland_ = &Launch.gameObject();
+    auto* bridge = Launch.Bridge ? Launch.Bridge->GetComponent<bh::Bridge>() : nullptr;
+    Bridge = bridge ? &bridge->gameObject() : nullptr;
+    bridgeHead_ = bridge ? bridge->Point_Competitors : Handle<GameObject>{};
+    auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;
+    DefaultBunker = island ? island->Bunker : Handle<GameObject>{};
     AnimationClip("Boxing", false);
-    soldier::StopAgent(gameObject().GetComponent<NavAgent>());
+    AnimationClip("Run", true);
+    GameObject* bunker = DefaultBunker.Get();
+    bunkerWalk_ = bh::WalkTo(WarAgent(), transform().position(),
+                             bunker ? bunker->transform().position() : transform().position(), kAtBunker,
+                             Time().time(), kWalkGiveUp);
+    ReturnToBunker = true;
+    StartRoutine(WalkBackToBunker());
+}
+
+// ============================== the revenge ==============================
+
+Routine Competitors::WalkBackToBunker() {
+    while (ReturnToBunker) {
+        co_await NextFrame();
+        if (bh::Arrived(nma_.Get(), transform().position(), bunkerWalk_, Time().time())) ArriveAtBunker();
+    }
+}
+
+void Competitors::ArriveAtBunker() {
+    ReturnToBunker = false;
+    AnimationClip("Run", false);
+    soldier::StopAgent(nma_.Get());
     DestroySoldiers(0.9f);
+    Store* store = StoreOf(*this);
+    StartRoutine(TypeOfRevenge(1, store ? store->GetInt(SaveKeys::AttackScenario) : 0));
+}
+
+Routine Competitors::TypeOfRevenge(float Timer, int Value) {
+    co_await Seconds(Timer);
+    // One cycle for all rivals: cannon, jeep, tank, fighter aircraft.
+    const std::array<const Handle<GameObject>*, 4> cycle = {&Cannon, &Jeep, &Tank, &FighterAircraft};
+    const int scenario = ((Value % 4) + 4) % 4;
+    GameObject* t = cycle[static_cast<size_t>(scenario)]->Get();
+    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::AttackScenario, (scenario + 1) % 4);
+    if (!t) {  // a level without that vehicle: the bridge still goes, the rival still resumes
+        ManageExplodeBridge();
+        FinishedWar();
+        co_return;
+    }
+    GameObject& vehicle = scene().Instantiate(*t, transform().position(), Quat::Identity());
+    DefaultVehicle = &vehicle;
+    auto* revenge = vehicle.GetComponent<RevengeVehicle>();
+    GameServices* game = FindGameServices(scene()).Get();
+    if (!revenge) {
+        scene().Destroy(&vehicle);
+        ManageExplodeBridge();
+        FinishedWar();
+        co_return;
+    }
+    // The vehicle seats its captain (Ride).
+    revenge->SetData({.Captain = &gameObject(),
+                      .PlayerPrincipal = game ? game->Principal() : nullptr,
+                      .Bunker = DefaultBunker,
+                      .Bridge = Bridge,
+                      .BridgeHead = bridgeHead_,
+                      .LaunchIsland = launchIsland_});
+}
+
+void Competitors::Ride(GameObject* Seat, bool Shown) {
+    SetActive(Model, Shown);
+    if (!Seat) return;
+    transform().SetPosition(Seat->transform().position());
+    transform().SetParent(Seat);
+    transform().SetLocalRotation(Quat::Identity());
+}
+
+void Competitors::ManageExplodeBridge() {
+    // Its soldiers (already gone in the usual course) go back to its first standing tower.
+    GameObject* home = nullptr;
+    if (auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr) {
+        std::vector<Handle<GameObject>> towers = StandingTowerPlots(*island);
+        if (!towers.empty()) home = towers.front().Get();
+    }
+    for (auto& s : ListSoldiers)
+        if (auto* soldier = s ? s->GetComponent<EnemySoldiers>() : nullptr; soldier && home)
+            soldier->FinishWar(home);
+    if (GameServices* game = FindGameServices(scene()).Get()) game->FinishedWar("Lose");
+    if (auto* bridge = Bridge ? Bridge->GetComponent<bh::Bridge>() : nullptr) bridge->ExplodeBridge();
 }
 
 void Competitors::CompetitorLoseWar(std::string_view Value) {
@@ -225,7 +312,14 @@ void Competitors::FinishedWar() {
     StartWar = false;
     GoToSoldier = false;
     IsFight = false;
+    ReturnToBunker = false;
+    DefaultVehicle = {};
+    if (transform().parent()) transform().SetParent(nullptr);
+    transform().SetLocalRotation(Quat::Identity());
     SetActive(Model, true);
+    SetActive(BrickHolder, true);
+    SetActive(CarryBag, true);
+    SetActive(Hammer, true);
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthMissions(Name), 0);
     ResumeEconomy();
     DestroySoldiers(0);

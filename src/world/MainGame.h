@@ -335,7 +335,6 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     Routine StartOfWar(float Timer);
     void ManagePanelFight();
     Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
-    Routine StandInRevenge();
     void PlayerWinWar();
     void PlayerLoseWar();
     // The decision against a boss, from the player's count p and the boss's health h.

@@ -1,7 +1,7 @@
 // MainGame: the war a finished bridge starts, from the soldiers at the doors to the result panel,
 // and its replay when the game was quit in the middle of it.
 //
-// Sections: helpers | starting | sending the soldiers | deciding | ending | stand-ins | replay
+// Sections: helpers | starting | sending the soldiers | deciding | ending | replay
 //
 // What a decided war writes is one group of writes of the store: after a kill the save holds the
 // whole win (or loss) or none of it, so the next start either replays the war or shows it won.
@@ -377,7 +377,6 @@ void MainGame::CalculateResultFight() {
             PlayerLoseWar();
             if (launch) rival->CompetitorWinWar(*launch, bridge ? bridge->Name : std::string());
         });
-        StartRoutine(StandInRevenge());
     } else if (e <= 0) {
         WarDecided = true;
         Island* target = IslandOf(Occupied_Island);
@@ -469,31 +468,6 @@ Routine MainGame::ManagePanelResult(float Timer, Handle<GameObject> Object, bool
     if (auto* analytics = scene().FindService<Analytics>())
         analytics->NewProgressionEvent(won ? ProgressionStatus::Complete : ProgressionStatus::Fail,
                                        Level().NameWorld);
-}
-
-// ============================== stand-ins ==============================
-
-// Until the revenge vehicles exist: the player's finished towers on the launch island explode
-// one a second in plot order, then the bridge blows up 1 s later, and the war ends as lost as the
-// vehicle's last call back would end it; the rival then resumes its economy.
-Routine MainGame::StandInRevenge() {
-    Island* launch = IslandOf(Soldiers_Launch);
-    std::vector<Handle<Building>> towers;
-    if (launch)
-        for (const Handle<Ground>& g : launch->ListGrounds)
-            if (Ground* ground = g.Get(); ground && ground->Types == Ground::Type::Tower && ground->Building)
-                if (auto* b = ground->Building->GetComponent<Building>(); b && b->IsStanding())
-                    towers.push_back(b);
-    Handle<Bridge> bridge = BridgeOf(Soldiers_Launch);
-    Handle<Competitors> rival = RivalOf(Occupied_Island);
-    for (auto& t : towers) {
-        co_await Seconds(1);
-        if (Building* b = t.Get()) b->StartRoutine(b->ExplodeTower(0));
-    }
-    co_await Seconds(1);
-    FinishedWar("Lose");
-    if (Bridge* b = bridge.Get()) b->ExplodeBridge();
-    if (Competitors* r = rival.Get()) r->FinishedWar();
 }
 
 // ============================== replay ==============================

@@ -1,0 +1,66 @@
+#pragma once
+// The rival's revenge as its vehicles see it. A rival that beat off an attack sends one vehicle
+// (a cannon, a jeep, a tank or a fighter aircraft) across the player's launch bridge; it blows up
+// his finished towers with missiles, has the bridge blown and withdraws. The vehicles and their
+// missiles reach the commanders through these interfaces alone:
+//   RevengeCaptain  the rival who sent the vehicle (its bridge blast, its end, its poses)
+//   BunkerRunner    the player's commander, who runs for his bunker when a vehicle comes
+//   RevengeVehicle  what the rival hands a vehicle it has just made
+// A tower is blown up through its site (BuildingSite::ExplodeTower).
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace bh {
+
+class Island;
+
+// The rival commander who sent a revenge vehicle.
+class RevengeCaptain {
+  public:
+    virtual ~RevengeCaptain() = default;
+    // The vehicle (or its last missile) reached the bridge: the war ends as lost for the player
+    // and the bridge blows up.
+    virtual void ManageExplodeBridge() = 0;
+    // The vehicle is done and gone: the rival resumes its economy at mission 0.
+    virtual void FinishedWar() = 0;
+    // Its bool animation parameter Clip ("Pushing", "Driving").
+    virtual void AnimationClip(std::string_view Clip, bool Value) = 0;
+    // How it rides its vehicle: shown or hidden, and standing at Seat (a child of it, facing its
+    // way) or, with no seat, where it is.
+    virtual void Ride(GameObject* Seat, bool Shown) = 0;
+};
+
+// The player's commander under orders.
+class BunkerRunner {
+  public:
+    virtual ~BunkerRunner() = default;
+    // Runs for Bunker (the one of the island he launched the war from) and waits inside it.
+    virtual void ManageEscape(Handle<GameObject> Bunker) = 0;
+};
+
+// What a revenge vehicle is given right after it is made.
+struct RevengeData {
+    Handle<GameObject> Captain;          // the rival (a RevengeCaptain)
+    Handle<GameObject> PlayerPrincipal;  // the player's commander (a BunkerRunner)
+    Handle<GameObject> Bunker;           // the rival's bunker, where the vehicle ends
+    Handle<GameObject> Bridge;           // the player's launch bridge: the land mine lies at its middle
+    Handle<GameObject> BridgeHead;       // its far end (the bridge's Point_Competitors), where it blows
+    Handle<GameObject> LaunchIsland;     // the island the player launched from: its towers are the targets
+};
+
+class RevengeVehicle {
+  public:
+    virtual ~RevengeVehicle() = default;
+    // Takes its orders and seats its captain (RevengeCaptain::Ride).
+    virtual void SetData(const RevengeData& Data) = 0;
+};
+
+// The plots of `island` whose tower stands now, in the island's plot order (not nearest first):
+// the targets of a revenge. A lost war stores these towers as unbuilt before the vehicle comes,
+// so this reads what stands in the scene, not the store.
+std::vector<Handle<GameObject>> StandingTowerPlots(const Island& island);
+
+}  // namespace bh

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace bh {
+class ComponentRegistry;
+// The vehicles and their missiles.
+void RegisterVehicleComponents(ComponentRegistry& registry);
+}  // namespace bh
