@@ -1,26 +1,24 @@
 #pragma once
-// The end of a walk on the navigation mesh, for everything that walks somewhere under orders (a
-// rival going home, a vehicle, the player running for his bunker). A walker that stops short of
-// an exact point would otherwise never call back, and whoever waits for it waits for good.
+// When a walk to a target counts as over. Every commander and vehicle that walks somewhere by its
+// navigation agent asks the same question, so that a walk that cannot end (no way there, a path
+// that stops short) ends anyway.
 
-#include "platform/core/Math.h"
+#include "platform/core/GameObject.h"
 
 namespace bh {
 
 class NavAgent;
 
-// A walk toward Goal. It has ended when the walker is within Within of it (planar), or when its
-// agent's walk ended where its path did (reached, cut short by a partial path, or no path at
-// all), or GiveUp seconds after it set out.
-struct Walk {
-    Vec3 Goal;
-    float Within = 0.1f;
-    float Started = 0;
-    float GiveUp = 30;
+struct ArrivalCheck {
+    float Within = 0.1f;   // planar distance from the target that counts as reached
+    float GiveUp = 30.0f;  // seconds after the walk began when it ends regardless
 };
-bool Arrived(const NavAgent* agent, Vec3 here, const Walk& walk, float now);
-// Sends the agent (switched on and resumed) toward Goal at the walker's own height; the walk to
-// test for arrival. A null agent still gives a walk that ends by distance or time.
-Walk WalkTo(NavAgent* agent, Vec3 here, Vec3 goal, float within, float now, float giveUp = 30);
+
+// True when the walk of `walker` to `target`, begun at game time StartedAt, is over at game time
+// Now: the target is gone, or the walker stands within Within of it (heights ignored), or its
+// agent (enabled) has reached the end of its path or stands at the end of a path that stops
+// short of the target, or more than GiveUp seconds have passed. A null agent is no agent.
+bool Arrived(const GameObject& walker, const GameObject* target, const NavAgent* agent, float StartedAt,
+             float Now, ArrivalCheck check = {});
 
 }  // namespace bh

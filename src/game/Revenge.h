@@ -5,13 +5,15 @@
 // missiles reach the commanders through these interfaces alone:
 //   RevengeCaptain  the rival who sent the vehicle (its bridge blast, its end, its poses)
 //   BunkerRunner    the player's commander, who runs for his bunker when a vehicle comes
-//   RevengeVehicle  what the rival hands a vehicle it has just made
-// A tower is blown up through its site (BuildingSite::ExplodeTower).
+// A vehicle takes its orders as a ScenarioVehicle (game/VehicleScenarios.h); a tower is blown up
+// through its site (BuildingSite::ExplodeTower).
 
 #include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+
+#include "game/VehicleScenarios.h"
 
 namespace bh {
 
@@ -39,23 +41,6 @@ class BunkerRunner {
     virtual ~BunkerRunner() = default;
     // Runs for Bunker (the one of the island he launched the war from) and waits inside it.
     virtual void ManageEscape(Handle<GameObject> Bunker) = 0;
-};
-
-// What a revenge vehicle is given right after it is made.
-struct RevengeData {
-    Handle<GameObject> Captain;          // the rival (a RevengeCaptain)
-    Handle<GameObject> PlayerPrincipal;  // the player's commander (a BunkerRunner)
-    Handle<GameObject> Bunker;           // the rival's bunker, where the vehicle ends
-    Handle<GameObject> Bridge;           // the player's launch bridge: the land mine lies at its middle
-    Handle<GameObject> BridgeHead;       // its far end (the bridge's Point_Competitors), where it blows
-    Handle<GameObject> LaunchIsland;     // the island the player launched from: its towers are the targets
-};
-
-class RevengeVehicle {
-  public:
-    virtual ~RevengeVehicle() = default;
-    // Takes its orders and seats its captain (RevengeCaptain::Ride).
-    virtual void SetData(const RevengeData& Data) = 0;
 };
 
 // The plots of `island` whose tower stands now, in the island's plot order (not nearest first):

@@ -1,4 +1,4 @@
-// Competitors: the rival's side of a war. The war flow (the controller's war aspect) decides;
+// Competitors: the rival's side of a war. The war flow (war/WarFlow.cpp) decides;
 // the rival brings out its defenders, pairs them, fights in person and takes the result.
 //
 // Sections: the start | pairing and fighting | the result | the revenge
@@ -17,7 +17,9 @@
 #include "game/CameraRequests.h"
 #include "game/GameServices.h"
 #include "game/Island.h"
+#include "game/IslandTowers.h"
 #include "game/SaveKeys.h"
+#include "game/VehicleScenarios.h"
 #include "rivals/Competitors.h"
 #include "war/Bridge.h"
 #include "war/EnemySoldiers.h"
@@ -209,10 +211,8 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
     DefaultBunker = island ? island->Bunker : Handle<GameObject>{};
     AnimationClip("Boxing", false);
     AnimationClip("Run", true);
-    GameObject* bunker = DefaultBunker.Get();
-    bunkerWalk_ = bh::WalkTo(WarAgent(), transform().position(),
-                             bunker ? bunker->transform().position() : transform().position(), kAtBunker,
-                             Time().time(), kWalkGiveUp);
+    if (GameObject* bunker = DefaultBunker.Get()) soldier::WalkTo(WarAgent(), gameObject(), bunker);
+    bunkerWalkStarted_ = Time().time();
     ReturnToBunker = true;
     StartRoutine(WalkBackToBunker());
 }
@@ -222,7 +222,9 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
 Routine Competitors::WalkBackToBunker() {
     while (ReturnToBunker) {
         co_await NextFrame();
-        if (bh::Arrived(nma_.Get(), transform().position(), bunkerWalk_, Time().time())) ArriveAtBunker();
+        if (bh::Arrived(gameObject(), DefaultBunker.Get(), nma_.Get(), bunkerWalkStarted_, Time().time(),
+                        {.Within = kAtBunker, .GiveUp = kWalkGiveUp}))
+            ArriveAtBunker();
     }
 }
 
@@ -237,33 +239,29 @@ void Competitors::ArriveAtBunker() {
 
 Routine Competitors::TypeOfRevenge(float Timer, int Value) {
     co_await Seconds(Timer);
-    // One cycle for all rivals: cannon, jeep, tank, fighter aircraft.
-    const std::array<const Handle<GameObject>*, 4> cycle = {&Cannon, &Jeep, &Tank, &FighterAircraft};
-    const int scenario = ((Value % 4) + 4) % 4;
-    GameObject* t = cycle[static_cast<size_t>(scenario)]->Get();
-    if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::AttackScenario, (scenario + 1) % 4);
-    if (!t) {  // a level without that vehicle: the bridge still goes, the rival still resumes
-        ManageExplodeBridge();
-        FinishedWar();
-        co_return;
-    }
-    GameObject& vehicle = scene().Instantiate(*t, transform().position(), Quat::Identity());
-    DefaultVehicle = &vehicle;
-    auto* revenge = vehicle.GetComponent<RevengeVehicle>();
+    // One cycle for all rivals (the scenario table's attack rows). A value an edited save put
+    // out of 0..3 reads modulo 4, so the rival never stays at its bunker.
+    const VehicleScenario* row = FindScenario(ScenarioKey::Attack, ((Value % 4) + 4) % 4);
+    Store* store = StoreOf(*this);
     GameServices* game = FindGameServices(scene()).Get();
-    if (!revenge) {
-        scene().Destroy(&vehicle);
+    const std::array<Handle<GameObject>, 4> templates = {Cannon, Jeep, Tank, FighterAircraft};
+    // The vehicle seats its captain (Ride) as it takes its orders.
+    GameObject* vehicle = row && store
+                              ? LaunchScenario(scene(), *store, *row, templates, transform().position(),
+                                               {.Captain = &gameObject(),
+                                                .PlayerPrincipal = game ? game->Principal() : nullptr,
+                                                .Bunker = DefaultBunker,
+                                                .Bridge = Bridge,
+                                                .BridgeHead = bridgeHead_,
+                                                .LaunchIsland = launchIsland_})
+                              : nullptr;
+    DefaultVehicle = vehicle;
+    if (!vehicle || !vehicle->GetComponent<ScenarioVehicle>()) {
+        // A level without that vehicle: the bridge still goes and the rival still resumes.
+        if (vehicle) scene().Destroy(vehicle);
         ManageExplodeBridge();
         FinishedWar();
-        co_return;
     }
-    // The vehicle seats its captain (Ride).
-    revenge->SetData({.Captain = &gameObject(),
-                      .PlayerPrincipal = game ? game->Principal() : nullptr,
-                      .Bunker = DefaultBunker,
-                      .Bridge = Bridge,
-                      .BridgeHead = bridgeHead_,
-                      .LaunchIsland = launchIsland_});
 }
 
 void Competitors::Ride(GameObject* Seat, bool Shown) {
@@ -277,10 +275,9 @@ void Competitors::Ride(GameObject* Seat, bool Shown) {
 void Competitors::ManageExplodeBridge() {
     // Its soldiers (already gone in the usual course) go back to its first standing tower.
     GameObject* home = nullptr;
-    if (auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr) {
-        std::vector<Handle<GameObject>> towers = StandingTowerPlots(*island);
-        if (!towers.empty()) home = towers.front().Get();
-    }
+    if (auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr; island && StoreOf(*this))
+        if (std::vector<PlotFacts> towers = FinishedTowers(*island, *StoreOf(*this)); !towers.empty())
+            home = towers.front().Object;
     for (auto& s : ListSoldiers)
         if (auto* soldier = s ? s->GetComponent<EnemySoldiers>() : nullptr; soldier && home)
             soldier->FinishWar(home);
@@ -289,7 +286,7 @@ void Competitors::ManageExplodeBridge() {
 }
 
 void Competitors::CompetitorLoseWar(std::string_view Value) {
-    (void)Value;  // the escape craft are not in the game yet: every scene ends as "Destroy"
+    (void)Value;  // stand-in: the escape craft are not in the game yet: every scene ends as "Destroy"
     if (Store* store = StoreOf(*this)) {
         store->Group([&] {
             store->SetString(SaveKeys::CommanderState(Name), SaveFlags::Death);

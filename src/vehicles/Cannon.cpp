@@ -28,7 +28,7 @@ void Cannon::Pushing(bool Value) {
     if (RevengeCaptain* captain = vehicle::CaptainOf(data_.Captain)) captain->AnimationClip("Pushing", Value);
 }
 
-void Cannon::SetData(const RevengeData& Data) {
+void Cannon::SetData(const VehicleOrders& Data) {
     data_ = Data;
     vehicle::Paint(Mesh, data_.Captain.Get());
     // Its rival stands behind it to push, shown.
@@ -39,8 +39,7 @@ void Cannon::SetData(const RevengeData& Data) {
     vehicle::SendToBunker(data_);
     Pushing(true);
     GameObject* bridge = data_.Bridge.Get();
-    walk_ = WalkTo(Agent(), At(gameObject()), bridge ? At(*bridge) : At(gameObject()), 0.1f, Time().time(),
-                   GiveUp);
+    trip_ = vehicle::Drive(Agent(), gameObject(), bridge, 0.1f, Time().time(), GiveUp);
     GoToBridge = true;
 }
 
@@ -81,10 +80,10 @@ void Cannon::Update() {
     bool pushed = false;
     if (GoToBunker) {
         pushed = true;
-        if (Arrived(agent, here, walk_, now)) FinishedWar();
+        if (vehicle::Over(trip_, gameObject(), agent, now)) FinishedWar();
     } else if (GoToBridge) {
         pushed = true;
-        if (Arrived(agent, here, walk_, now)) {
+        if (vehicle::Over(trip_, gameObject(), agent, now)) {
             GoToBridge = false;
             Pushing(false);
             if (agent) agent->ResetPath();
@@ -92,7 +91,7 @@ void Cannon::Update() {
         }
     } else if (GoToPointBridge) {
         pushed = true;
-        if (Arrived(agent, here, walk_, now)) {
+        if (vehicle::Over(trip_, gameObject(), agent, now)) {
             GoToPointBridge = false;
             ReturnToBunker();
             Invoke("ExplodeBridge", kBlastDelay);
@@ -130,8 +129,7 @@ void Cannon::ShotMissile() {
 void Cannon::QuitBridge() {
     Pushing(true);
     GameObject* head = data_.BridgeHead ? data_.BridgeHead.Get() : data_.Bridge.Get();
-    walk_ =
-        WalkTo(Agent(), At(gameObject()), head ? At(*head) : At(gameObject()), 0.1f, Time().time(), GiveUp);
+    trip_ = vehicle::Drive(Agent(), gameObject(), head, 0.1f, Time().time(), GiveUp);
     if (GameObject* bridge = data_.Bridge.Get())
         if (GameObject* mine = LandMine.Get())
             DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
@@ -142,8 +140,7 @@ void Cannon::ReturnToBunker() {
     GoToBunker = true;
     Pushing(true);
     GameObject* bunker = data_.Bunker.Get();
-    walk_ = WalkTo(Agent(), At(gameObject()), bunker ? At(*bunker) : At(gameObject()), 0.25f, Time().time(),
-                   GiveUp);
+    trip_ = vehicle::Drive(Agent(), gameObject(), bunker, 0.25f, Time().time(), GiveUp);
 }
 
 void Cannon::ExplodeBridge() {

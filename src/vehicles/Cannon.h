@@ -25,7 +25,7 @@ namespace bh {
 
 class NavAgent;
 
-class Cannon : public Behaviour<Cannon>, public RevengeVehicle, public TowerSearch {
+class Cannon : public Behaviour<Cannon>, public ScenarioVehicle, public TowerSearch {
   public:
     // ---- editor-set ----
     Handle<GameObject> Missile, LandMine;  // templates
@@ -54,8 +54,8 @@ class Cannon : public Behaviour<Cannon>, public RevengeVehicle, public TowerSear
         return std::array{Operation{"ExplodeBridge", &Cannon::ExplodeBridge}};
     }
 
-    // ---- RevengeVehicle ----
-    void SetData(const RevengeData& Data) override;
+    // ---- ScenarioVehicle ----
+    void SetData(const VehicleOrders& Data) override;
 
     // ---- TowerSearch: its missile's hit asks for the next tower 2 s later ----
     void SearchNextTower(float Timer) override { StartRoutine(ManageCalculeEnemyTower(Timer)); }
@@ -80,8 +80,8 @@ class Cannon : public Behaviour<Cannon>, public RevengeVehicle, public TowerSear
     void Pushing(bool Value);
     NavAgent* Agent();
 
-    RevengeData data_;
-    Walk walk_;
+    VehicleOrders data_;
+    vehicle::Trip trip_;
     float aimStarted_ = 0;
     int shots_ = 0;
 };

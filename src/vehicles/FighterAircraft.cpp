@@ -22,7 +22,7 @@ Vec3 At(const GameObject& o) { return o.transform().position(); }
 
 // ============================== start and climb ==============================
 
-void FighterAircraft::SetData(const RevengeData& Data) {
+void FighterAircraft::SetData(const VehicleOrders& Data) {
     data_ = Data;
     vehicle::Paint(MeshFighterAirCraft, data_.Captain.Get());
     if (RevengeCaptain* captain = vehicle::CaptainOf(data_.Captain)) captain->Ride(nullptr, false);

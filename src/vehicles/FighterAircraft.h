@@ -22,7 +22,7 @@
 
 namespace bh {
 
-class FighterAircraft : public Behaviour<FighterAircraft>, public RevengeVehicle {
+class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicle {
   public:
     enum class Type : int32_t { Island = 0, Jetski = 1, Boat = 2 };
 
@@ -57,8 +57,8 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public RevengeVehicle
                           Field{"GiveUp", &FighterAircraft::GiveUp}};
     }
 
-    // ---- RevengeVehicle: takes off at once ----
-    void SetData(const RevengeData& Data) override;
+    // ---- ScenarioVehicle: takes off at once ----
+    void SetData(const VehicleOrders& Data) override;
     // True: the climb starts; false: the climb is over (the player runs, the towers come).
     void GoTakeOff(bool Value);
     Routine ManageCalculeEnemyTower(float Timer);
@@ -81,7 +81,7 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public RevengeVehicle
     void ReturnToBunker();
     void FinishedWar();
 
-    RevengeData data_;
+    VehicleOrders data_;
     float legStarted_ = 0;
     int shots_ = 0;
     bool lastWasLast_ = false;

@@ -7,6 +7,7 @@
 #include "vehicles/LandMine.h"
 #include "vehicles/Missile.h"
 #include "vehicles/Tank.h"
+#include "vehicles/VehicleScenarios.h"
 
 namespace bh {
 
@@ -41,6 +42,7 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         {"FighterAircraft", "BridgeDistance", 0, 10'000},
         {"FighterAircraft", "GiveUp", 1, 600},
     });
+    RegisterVehicleScenarios(VehicleScenarioRows());
 }
 
 }  // namespace bh

@@ -43,7 +43,7 @@ Vec3 At(const GameObject& o) { return o.transform().position(); }
 
 NavAgent* Tank::Agent() { return gameObject().GetComponent<NavAgent>(); }
 
-void Tank::SetData(const RevengeData& Data) {
+void Tank::SetData(const VehicleOrders& Data) {
     data_ = Data;
     const Style& style = StyleOf(Types);
     vehicle::Paint(Mesh, data_.Captain.Get());
@@ -79,7 +79,7 @@ void Tank::NextTowerNow() {
         Target = ListTowers[static_cast<size_t>(NextTower++)];
         GoToTarget = true;
         if (GameObject* t = Target.Get())
-            walk_ = WalkTo(Agent(), At(gameObject()), At(*t), FireDistance, Time().time(), GiveUp);
+            trip_ = vehicle::Drive(Agent(), gameObject(), t, FireDistance, Time().time(), GiveUp);
         return;
     }
     ReturnToBridge();
@@ -90,7 +90,7 @@ void Tank::ReturnToBridge() {
     NavAgent* agent = Agent();
     if (agent) agent->Speed = ReturnSpeed;
     GameObject* head = data_.BridgeHead ? data_.BridgeHead.Get() : data_.Bridge.Get();
-    walk_ = WalkTo(agent, At(gameObject()), head ? At(*head) : At(gameObject()), 0.1f, Time().time(), GiveUp);
+    trip_ = vehicle::Drive(agent, gameObject(), head, 0.1f, Time().time(), GiveUp);
     GoToBridge = true;
 }
 
@@ -107,14 +107,14 @@ void Tank::Update() {
         if (target && CheckBridge)
             if (GameObject* gun = Gun.Get())
                 vehicle::TurnFlatToward(*gun, At(*target), kTurretTurn * Time().deltaTime());
-        if (!target || Arrived(agent, here, walk_, now)) Fire();
+        if (!target || vehicle::Over(trip_, gameObject(), agent, now)) Fire();
     } else if (GoToBridge) {
         driving = !atHead_;
         GameObject* bridge = data_.Bridge.Get();
         if (!DefaultLandMine && bridge && PlanarDistance(here, At(*bridge)) <= kMineReach)
             if (GameObject* mine = LandMine.Get())
                 DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
-        if (!atHead_ && Arrived(agent, here, walk_, now)) {
+        if (!atHead_ && vehicle::Over(trip_, gameObject(), agent, now)) {
             // At the far end: the mine (dropped now if its way missed the middle) blinks a second.
             atHead_ = true;
             if (!DefaultLandMine && bridge)
@@ -124,7 +124,7 @@ void Tank::Update() {
         }
     } else if (GoToBunker) {
         driving = true;
-        if (Arrived(agent, here, walk_, now)) FinishedWar();
+        if (vehicle::Over(trip_, gameObject(), agent, now)) FinishedWar();
     }
     if (driving && StyleOf(Types).SpinsWheels)
         for (const Handle<GameObject>& w : Wheels)
@@ -169,8 +169,7 @@ void Tank::ExplodeBridge() {
     GoToBridge = false;
     GoToBunker = true;
     GameObject* bunker = data_.Bunker.Get();
-    walk_ = WalkTo(Agent(), At(gameObject()), bunker ? At(*bunker) : At(gameObject()), 0.25f, Time().time(),
-                   GiveUp);
+    trip_ = vehicle::Drive(Agent(), gameObject(), bunker, 0.25f, Time().time(), GiveUp);
     if (RevengeCaptain* captain = vehicle::CaptainOf(data_.Captain)) captain->ManageExplodeBridge();
     if (GameObject* mine = DefaultLandMine.Get()) scene().Destroy(mine);
 }

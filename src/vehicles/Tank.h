@@ -27,7 +27,7 @@ namespace bh {
 
 class NavAgent;
 
-class Tank : public Behaviour<Tank>, public RevengeVehicle, public TowerSearch {
+class Tank : public Behaviour<Tank>, public ScenarioVehicle, public TowerSearch {
   public:
     enum class Type : int32_t { Tank = 0, Jeep = 1 };
 
@@ -61,8 +61,8 @@ class Tank : public Behaviour<Tank>, public RevengeVehicle, public TowerSearch {
         return std::array{Operation{"ExplodeBridge", &Tank::ExplodeBridge}};
     }
 
-    // ---- RevengeVehicle ----
-    void SetData(const RevengeData& Data) override;
+    // ---- ScenarioVehicle ----
+    void SetData(const VehicleOrders& Data) override;
 
     // ---- TowerSearch: the jeep's missile asks for the next tower after its hit ----
     void SearchNextTower(float Timer) override { StartRoutine(ManageCalculeEnemyTower(Timer)); }
@@ -88,8 +88,8 @@ class Tank : public Behaviour<Tank>, public RevengeVehicle, public TowerSearch {
     void FinishedWar();
     NavAgent* Agent();
 
-    RevengeData data_;
-    Walk walk_;
+    VehicleOrders data_;
+    vehicle::Trip trip_;
     bool atHead_ = false;
     int shots_ = 0;
 };

@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/nav/NavAgent.h"
 #include "platform/render/Material.h"
 
 #include "game/Commanders.h"
 #include "game/Island.h"
 
 namespace bh::vehicle {
+
+Trip Drive(NavAgent* agent, const GameObject& self, GameObject* target, float within, float now,
+           float giveUp) {
+    if (agent && target) {
+        if (!agent->enabled()) agent->SetEnabled(true);
+        agent->Resume();
+        const Vec3 t = target->transform().position();
+        agent->SetDestination({t.x, self.transform().position().y, t.z});
+    }
+    return {target, now, {.Within = within, .GiveUp = giveUp}};
+}
+
+bool Over(const Trip& trip, const GameObject& self, const NavAgent* agent, float now) {
+    return Arrived(self, trip.Target.Get(), agent, trip.Started, now, trip.Check);
+}
 
 void Paint(std::span<const Handle<MeshRenderer>> meshes, const GameObject* captain) {
     if (!captain) return;
@@ -24,7 +40,7 @@ RevengeCaptain* CaptainOf(const Handle<GameObject>& captain) {
     return captain ? captain->GetComponent<RevengeCaptain>() : nullptr;
 }
 
-void SendToBunker(const RevengeData& data) {
+void SendToBunker(const VehicleOrders& data) {
     auto* runner = data.PlayerPrincipal ? data.PlayerPrincipal->GetComponent<BunkerRunner>() : nullptr;
     auto* island = data.LaunchIsland ? data.LaunchIsland->GetComponent<Island>() : nullptr;
     if (runner && island && island->Bunker) runner->ManageEscape(island->Bunker);

@@ -14,6 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
 
+#include "game/Arrival.h"
 #include "game/CameraRequests.h"
 #include "game/Commanders.h"
 #include "game/GameServices.h"
@@ -26,9 +27,9 @@
 namespace bh {
 
 namespace {
-constexpr float kArrive = 0.1f;       // planar distance that counts as arrived
-constexpr float kWalkGiveUp = 30.0f;  // a walk that cannot end (no path) ends here anyway
-constexpr float kFirstRing = 2.0f;    // radius of the first ring; each next one is 1 farther out
+// Within 0.1 counts as arrived; a walk that cannot end (no path) ends after 30 s anyway.
+constexpr ArrivalCheck kWalk{.Within = 0.1f, .GiveUp = 30.0f};
+constexpr float kFirstRing = 2.0f;  // radius of the first ring; each next one is 1 farther out
 
 Vec3 At(const GameObject& o) { return o.transform().position(); }
 }  // namespace
@@ -211,8 +212,7 @@ void Boss::Update() {
     if (!GoToBridge && !ReturnToIsland) return;
     NavAgent* agent = Agent();
     auto arrived = [&](const GameObject* target) {
-        return !target || PlanarDistance(At(gameObject()), At(*target)) <= kArrive ||
-               (agent->enabled() && agent->HasReached()) || Time().time() - walkStarted_ > kWalkGiveUp;
+        return Arrived(gameObject(), target, agent, walkStarted_, Time().time(), kWalk);
     };
     if (GoToBridge) {
         if (arrived(Bridge.Get())) {

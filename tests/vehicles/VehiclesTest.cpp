@@ -19,7 +19,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 
-#include "game/Arrival.h"
 #include "game/BuildingSite.h"
 #include "game/Revenge.h"
 #include "game/SaveKeys.h"
@@ -30,6 +29,8 @@
 #include "vehicles/LandMine.h"
 #include "vehicles/Missile.h"
 #include "vehicles/Tank.h"
+#include "vehicles/VehicleParts.h"
+#include "vehicles/VehicleScenarios.h"
 
 namespace bh {
 namespace {
@@ -121,7 +122,7 @@ struct Revenge : ::testing::Test {
         if (site) *site = &s;
         return plot;
     }
-    RevengeData Orders() {
+    VehicleOrders Orders() {
         return {.Captain = captain, .Bunker = bunker, .Bridge = bridge, .BridgeHead = head};
     }
     template <class V>
@@ -233,17 +234,19 @@ TEST_F(Revenge, AWalkThatStopsShortEndsAtTheEndOfItsPathOrItsGiveUpTime) {
             agent->Speed = 6;
             agent->Acceleration = 40;
         }
+        GameObject& goal = scene.CreateObject("Goal");
+        goal.transform().SetPosition(c.goal);
         const float t0 = scene.time().time();
-        Walk walk = WalkTo(agent, {}, c.goal, c.within, t0, c.giveUp);
+        const vehicle::Trip trip = vehicle::Drive(agent, o, &goal, c.within, t0, c.giveUp);
         float ended = -1;
         RunUntil(c.endsBy + 1, [&] {
-            if (Arrived(agent, o.transform().position(), walk, scene.time().time()))
-                ended = scene.time().time() - t0;
+            if (vehicle::Over(trip, o, agent, scene.time().time())) ended = scene.time().time() - t0;
             return ended >= 0;
         });
         EXPECT_GE(ended, 0) << "the walk ended";
         EXPECT_LE(ended, c.endsBy);
         scene.Destroy(&o);
+        scene.Destroy(&goal);
         Run(kFrame);
     }
 }
@@ -321,7 +324,7 @@ TEST_F(Revenge, ARaisedBarrelFiresOnceItPointsAtTheTowerWithHeightsIgnored) {
         GameObject& seat = scene.CreateObject("Point_Captain", &cannon.gameObject());
         cannon.Point_Captain = &seat;
         cannon.ListTowers = {&plot};
-        RevengeData orders = Orders();
+        VehicleOrders orders = Orders();
         orders.Bridge = &cannon.gameObject();  // it stands at the bridge already
         cannon.SetData(orders);
         EXPECT_EQ(rival->Seat.Get(), &seat);
@@ -391,10 +394,10 @@ TEST_F(Revenge, TheMinesLightRisesInHalfASecondThenPulsesBetweenATenthAndFull) {
 // ---------------------------------------------------------------- the cycle
 
 // A vehicle that records its orders.
-class FakeVehicle : public Behaviour<FakeVehicle>, public RevengeVehicle {
+class FakeVehicle : public Behaviour<FakeVehicle>, public ScenarioVehicle {
   public:
     bool Given = false;
-    void SetData(const RevengeData&) override { Given = true; }
+    void SetData(const VehicleOrders&) override { Given = true; }
 };
 
 TEST_F(Revenge, TheCycleGoesCannonJeepTankAircraftAndAnEditedValueReadsModuloFour) {
@@ -403,6 +406,7 @@ TEST_F(Revenge, TheCycleGoesCannonJeepTankAircraftAndAnEditedValueReadsModuloFou
     auto opened = Store::Open(dir.File("save.db"), e);
     ASSERT_TRUE(opened) << e.message;
     Store* store = &scene.AddService<Store>(std::move(*opened));
+    RegisterVehicleScenarios(VehicleScenarioRows());  // as the vehicles folder registers them
     GameObject& o = scene.CreateObject("Commander Rival");
     auto& c = o.AddComponent<Competitors>();
     c.Name = "Rival";
