@@ -71,6 +71,10 @@ void Competitors::FreezeAllAction() {
     GoToSoldier = false;
     IsFight = false;
     SetActive(Model, true);
+    // It fights, and later pushes or drives, with empty hands (shown again when the war is over).
+    SetActive(BrickHolder, false);
+    SetActive(CarryBag, false);
+    SetActive(Hammer, false);
     AnimationClip("Build", false);
     AnimationClip("Run", false);
     soldier::StopAgent(WarAgent());
