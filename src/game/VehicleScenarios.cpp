@@ -50,7 +50,11 @@ GameObject* LaunchScenario(Scene& scene, Store& store, const VehicleScenario& ro
         }
     if (!original) return nullptr;
     GameObject& vehicle = scene.Instantiate(*original, At, Quat::Identity());
-    if (auto* orders = vehicle.GetComponent<ScenarioVehicle>()) orders->SetData(Orders);
+    auto* orders = vehicle.GetComponent<ScenarioVehicle>();
+    if (orders) orders->SetData(Orders);
+    if (auto* self = dynamic_cast<Component*>(orders); self && row.Camera)
+        if (CameraRequests* camera = FindCameraRequests(scene).Get())
+            self->StartRoutine(camera->Frame(*row.Camera, vehicle, row.CameraMove));
     if (row.Next >= 0) store.SetInt(ScenarioSaveKey(row.Key), row.Next);
     return &vehicle;
 }

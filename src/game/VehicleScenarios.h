@@ -5,13 +5,17 @@
 // components; the war and the rivals look a stored value up here and never switch on it.
 //
 // A row's vehicle is a template whose root carries a ScenarioVehicle component. LaunchScenario
-// makes it, hands it its orders and stores the counter's next value, so adding a vehicle adds a
-// row and its class, and no branch anywhere.
+// makes it, hands it its orders, has the camera frame it the way the row's camera kind does (one
+// row of the camera director's framing table) and stores the counter's next value, so adding a
+// vehicle adds rows and its class, and no branch anywhere.
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+
+#include "game/CameraRequests.h"
 
 namespace bh {
 
@@ -25,11 +29,13 @@ std::string_view ScenarioSaveKey(ScenarioKey key);
 
 struct VehicleScenario {
     ScenarioKey Key = ScenarioKey::Attack;
-    int Value = 0;             // the stored value that chooses this row
-    std::string_view Vehicle;  // the name of its vehicle's template; empty: it sends none
-    std::string_view Scene;    // an escape's scene as the rival takes it ("Destroy", "Boat", ...)
-    int Next = -1;             // the counter's value once the row has run; -1 leaves it alone
-    bool TowerShot = false;    // the camera watches the end from a soldier at an enemy tower
+    int Value = 0;                     // the stored value that chooses this row
+    std::string_view Vehicle;          // the name of its vehicle's template; empty: it sends none
+    std::string_view Scene;            // an escape's scene as the rival takes it ("Destroy", "Boat", ...)
+    int Next = -1;                     // the counter's value once the row has run; -1 leaves it alone
+    bool TowerShot = false;            // the camera watches the end from a soldier at an enemy tower
+    std::optional<CameraKind> Camera;  // how the camera frames the vehicle once made; none: not at all
+    FrameMove CameraMove{};            // and with which delay, follow, look and speeds
 };
 
 // What a scenario's vehicle is handed right after it is made.
@@ -55,7 +61,8 @@ void RegisterVehicleScenarios(std::span<const VehicleScenario> rows);
 const VehicleScenario* FindScenario(ScenarioKey key, int value);
 
 // Runs the row: makes its vehicle from the template of that name among Templates at At
-// (unrotated), hands it Orders, and stores the row's Next under its key. Returns the vehicle;
+// (unrotated), hands it Orders, starts the camera's framing of it (a request of the vehicle's own,
+// dropped with it), and stores the row's Next under its key. Returns the vehicle;
 // null when the row sends none, or none of Templates bears its name (then nothing is stored).
 GameObject* LaunchScenario(Scene& scene, Store& store, const VehicleScenario& row,
                            std::span<const Handle<GameObject>> Templates, Vec3 At,

@@ -199,8 +199,8 @@ class Competitors : public Behaviour<Competitors>,
     void CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite) override;
     // The rival's soldiers are all gone; the island is already the player's. Stores "Death" and
     // the rival's soldiers (inside the war's group of writes). Value "Destroy": the player's war
-    // ends as won, the rival dies 3 s later and the next rival wakes. Every other scene does what
-    // "Destroy" does until the escape craft exist.
+    // ends as won, the rival dies 3 s later and the next rival wakes.
+    // stand-in: every other scene does what "Destroy" does until the escape craft exist.
     void CompetitorLoseWar(std::string_view Value) override;
     // ---- the revenge (RevengeCaptain) ----
     // The vehicle reached the bridge: the war ends as lost for the player and the bridge blows up.

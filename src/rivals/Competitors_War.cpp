@@ -184,7 +184,7 @@ void Competitors::ManageChase() {
 
 void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite) {
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCompetitor(0, &gameObject()));
+        StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
     Store* store = StoreOf(*this);
     if (!store) return;
     store->Group([&] {
@@ -303,7 +303,7 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     IsFight = false;
     GameServices* game = FindGameServices(scene()).Get();
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCharacter(2, false));
+        StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     if (game) game->FinishedWar("Win");
     scene().Destroy(&gameObject(), 3.0f);
     if (game) game->ManageCompetitors();

@@ -33,8 +33,6 @@ void Cannon::SetData(const VehicleOrders& Data) {
     vehicle::Paint(Mesh, data_.Captain.Get());
     // Its rival stands behind it to push, shown.
     if (RevengeCaptain* captain = vehicle::CaptainOf(data_.Captain)) captain->Ride(Point_Captain.Get(), true);
-    if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCannon(0, &gameObject(), true, true, 1, 1));
     // The player runs for his bunker the moment it comes.
     vehicle::SendToBunker(data_);
     Pushing(true);
@@ -121,7 +119,9 @@ void Cannon::ShotMissile() {
         return;
     }
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageMissile(0, &missile->gameObject(), false, true, 0, 3, {0, 2, -10}));
+        StartRoutine(
+            camera->Frame(CameraKind::Missile, missile->gameObject(),
+                          {.Follow = false, .Look = true, .SpeedLook = 3, .Offset = Vec3{0, 2, -10}}));
 }
 
 // ============================== the bridge and home ==============================

@@ -34,13 +34,14 @@ void FighterAircraft::GoTakeOff(bool Value) {
     legStarted_ = Time().time();
     CameraRequests* camera = FindCameraRequests(scene()).Get();
     if (Value) {
-        if (camera) StartRoutine(camera->ManageFighterAircraft(0, &gameObject(), true, true, 4, 4));
         if (GameServices* game = FindGameServices(scene()).Get())
             game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
         return;
     }
     vehicle::SendToBunker(data_);
-    if (camera) StartRoutine(camera->ManageFighterAircraft(0, &gameObject(), false, true, 0, 10));
+    if (camera)
+        StartRoutine(camera->Frame(CameraKind::FighterAircraft, gameObject(),
+                                   {.Follow = false, .Look = true, .SpeedLook = 10}));
     StartRoutine(ManageCalculeEnemyTower(0));
 }
 
@@ -146,7 +147,9 @@ Routine FighterAircraft::Shoot(float Timer, Handle<GameObject> Aim, std::string 
     lastWasLast_ = Last;
     if (missile && Value == "Tower")
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-            StartRoutine(camera->ManageMissile(0, &missile->gameObject(), false, true, 0, 2, {0, 2, -10}));
+            StartRoutine(
+                camera->Frame(CameraKind::Missile, missile->gameObject(),
+                              {.Follow = false, .Look = true, .SpeedLook = 2, .Offset = Vec3{0, 2, -10}}));
     // Without a missile the bridge would never blow: the captain blows it himself.
     if (!missile && Value == "Bridge")
         if (RevengeCaptain* captain = vehicle::CaptainOf(data_.Captain)) captain->ManageExplodeBridge();
@@ -158,7 +161,7 @@ void FighterAircraft::ReturnToBunker() {
     legStarted_ = Time().time();
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
         if (GameObject* bridge = data_.Bridge.Get())
-            StartRoutine(camera->ManageBridge(0, bridge, true, true, 4, 2));
+            StartRoutine(camera->Frame(CameraKind::Bridge, bridge, kBridgeFraming));
     GoToBunker = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "vehicles/Missile.h"
 
+#include <optional>
 #include <string_view>
 
 #include "platform/core/Scene.h"
@@ -18,18 +19,16 @@ namespace bh {
 // ============================== the result table ==============================
 
 namespace {
-using Framing = Routine (CameraRequests::*)(float, Handle<GameObject>, bool, bool, float, float);
 using Slot = Handle<GameObject> Missile::Data::*;
 
 // What a hit does, by launcher kind and target. Every row leaves the smoke and shakes the camera;
 // a pair with no row is only destroyed.
 struct HitRow {
     Missile::Types Type;
-    std::string_view Target;  // empty: any target
-    Slot Launcher;            // the slot that holds the launcher
-    Framing Camera;           // back on the launcher 1 s after the hit, unless it was the last
-    bool Follow, Look;
-    float SpeedFollow, SpeedLook;
+    std::string_view Target;           // empty: any target
+    Slot Launcher;                     // the slot that holds the launcher
+    std::optional<CameraKind> Camera;  // back on the launcher 1 s after the hit, unless it was the last
+    FrameMove Move;
     float NextTower;   // the launcher picks its next tower this long after the hit; < 0 not asked
     bool TowerBlast;   // the target plot's tower blows up
     bool BridgeBlast;  // the captain blows the bridge
@@ -37,14 +36,18 @@ struct HitRow {
 };
 using T = Missile::Types;
 using D = Missile::Data;
+constexpr FrameMove Back(bool follow, float speedFollow) {
+    return {.Delay = 1, .Follow = follow, .Look = true, .SpeedFollow = speedFollow, .SpeedLook = 2};
+}
+//  kind              target    launcher slot               camera back on it                      next  tower
+//  bridge life
 constexpr HitRow kHits[] = {
-    {T::FighterAircraft, "Tower", &D::DefaultFighterAircraft, &CameraRequests::ManageFighterAircraft, false,
-     true, 0, 2, -1, true, false, 2},
-    {T::FighterAircraft, "Bridge", &D::DefaultFighterAircraft, nullptr, false, false, 0, 0, -1, false, true,
-     0.1f},
-    {T::Tank, "Tower", &D::DefaultTank, &CameraRequests::ManageTank, true, true, 2, 2, -1, true, false, 2},
-    {T::Cannon, "", &D::DefaultCannon, &CameraRequests::ManageCannon, false, true, 0, 2, 2, true, false, 3},
-    {T::Jeep, "Tower", &D::DefaultJeep, &CameraRequests::ManageJeep, true, true, 4, 2, 1, true, false, 2},
+    {T::FighterAircraft, "Tower", &D::DefaultFighterAircraft, CameraKind::FighterAircraft, Back(false, 0), -1,
+     true, false, 2},
+    {T::FighterAircraft, "Bridge", &D::DefaultFighterAircraft, std::nullopt, {}, -1, false, true, 0.1f},
+    {T::Tank, "Tower", &D::DefaultTank, CameraKind::Tank, Back(true, 2), -1, true, false, 2},
+    {T::Cannon, "", &D::DefaultCannon, CameraKind::Cannon, Back(false, 0), 2, true, false, 3},
+    {T::Jeep, "Tower", &D::DefaultJeep, CameraKind::Jeep, Back(true, 4), 1, true, false, 2},
 };
 
 const HitRow* RowOf(Missile::Types type, std::string_view target) {
@@ -163,8 +166,7 @@ void Missile::Explode() {
     }
     GameObject* launcher = (data_.*(row->Launcher)).Get();
     if (CameraRequests* camera = camera_.Get(); camera && row->Camera && !data_.LastMissile && launcher)
-        StartRoutine(
-            (camera->*(row->Camera))(1, launcher, row->Follow, row->Look, row->SpeedFollow, row->SpeedLook));
+        StartRoutine(camera->Frame(*row->Camera, launcher, row->Move));
     if (auto* search = launcher ? launcher->GetComponent<TowerSearch>() : nullptr;
         search && row->NextTower >= 0)
         search->SearchNextTower(row->NextTower);

@@ -56,8 +56,6 @@ void Tank::SetData(const VehicleOrders& Data) {
     if (MeshRenderer* driver = Jeep_Soldier.Get(); driver && data_.Captain)
         if (auto view = ViewCommander(*data_.Captain); view && view->Mesh_Material && *view->Mesh_Material)
             driver->SetSharedMaterial(*view->Mesh_Material);
-    if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageTank(0, &gameObject(), true, true, 4, 2));
     if (style.WaitsForHit)
         SearchNextTower(0);
     else
@@ -156,7 +154,9 @@ void Tank::Fire() {
     ++shots_;
     if (missile)
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-            StartRoutine(camera->ManageMissile(0, &missile->gameObject(), false, true, 0, 2, {0, 2, -10}));
+            StartRoutine(
+                camera->Frame(CameraKind::Missile, missile->gameObject(),
+                              {.Follow = false, .Look = true, .SpeedLook = 2, .Offset = Vec3{0, 2, -10}}));
     if (!style.WaitsForHit)
         NextTowerNow();
     else if (!missile)

@@ -92,7 +92,7 @@ void Boss::CalculateSoldiers() {
                 game->ManageSound(source, SoundClip::Clip_Batle);
             }
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-            StartRoutine(camera->ManageCompetitor(0, &gameObject()));
+            StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
         // Its boxing: a blow every HitTimer s, each a strike (which waits for the last soldier).
         InvokeRepeating("HitSoldiers", HitTimer, HitTimer);
     }
@@ -163,7 +163,7 @@ void Boss::BossWinWar(GameObject* BridgeObject, std::string_view BridgeSite) {
         store->SetString(SaveKeys::StatusBuilding(BridgeSite), "");
     }
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCompetitor(0, &gameObject()));
+        StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
     if (BridgeObject) ManageDirection(At(*BridgeObject));
     GoToBridge = true;
 }
@@ -179,7 +179,7 @@ void Boss::BossLoseWar() {
     if (game) game->FinishedWar("Win");
     if (game) game->ManageCompetitors();
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCharacter(2, false));
+        StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     scene().Destroy(&gameObject(), 3.0f);
 }
 
@@ -231,7 +231,7 @@ void Boss::ManageExplodeBridge() {
         if (GameObject* mine = LandMine.Get())
             DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-            StartRoutine(camera->ManageBridge(0, bridge, true, true, 4, 2));
+            StartRoutine(camera->Frame(CameraKind::Bridge, bridge, kBridgeFraming));
     }
     StartRoutine(ExplodeBridge(1));
     auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;

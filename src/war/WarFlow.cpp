@@ -250,7 +250,8 @@ void WarFlow::ManageStartOfWar() {
         if (k < ringed) {
             SoldierRoles[k] = SoldierRole::Boss;
             if (soldier) soldier->Types = PrincipalSoldiers::Type::Boss;
-            if (k == 0 && camera && ListSoldiers[0]) StartRoutine(camera->ManageSoldier(0, ListSoldiers[0]));
+            if (k == 0 && camera && ListSoldiers[0])
+                StartRoutine(camera->Frame(CameraKind::Soldier, ListSoldiers[0]));
             continue;
         }
         if (k < defenders.size()) {
@@ -259,7 +260,8 @@ void WarFlow::ManageStartOfWar() {
                 soldier->Types = PrincipalSoldiers::Type::Enemy;
                 soldier->StartRoutine(soldier->ManageDirection("Enemy", defenders[k], Vec3{}));
             }
-            if (k == 0 && camera && ListSoldiers[0]) StartRoutine(camera->ManageSoldier(0, ListSoldiers[0]));
+            if (k == 0 && camera && ListSoldiers[0])
+                StartRoutine(camera->Frame(CameraKind::Soldier, ListSoldiers[0]));
             continue;
         }
         // Surplus soldiers occupy the enemy towers in turn; without a tower they stay out of
@@ -383,7 +385,7 @@ void WarFlow::CalculateResultFight() {
         if (CameraRequests* camera = camera_.Get(scene()); escape && escape->TowerShot && camera)
             for (size_t k = 0; k < SoldierPoints.size(); ++k)
                 if (SoldierPoints[k] && ListSoldiers[k]) {
-                    StartRoutine(camera->ManageTower(0, ListSoldiers[k]));
+                    StartRoutine(camera->Frame(CameraKind::Tower, ListSoldiers[k]));
                     break;
                 }
         // The rival's loss ends the war's scenes ("Destroy"), so the player's bookkeeping, which
@@ -456,11 +458,11 @@ void WarFlow::FinishedWar(std::string_view Result) {
     ManageWar(false, Result);
 }
 
-Routine WarFlow::ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result) {
+Routine WarFlow::ManagePanelResult(float Timer, Handle<GameObject> Panel, bool Value, std::string Result) {
     co_await Seconds(Timer);
-    Show(Object, Value);
+    Show(Panel, Value);
     if (!Value) co_return;
-    StartRoutine(ManagePanelResult(2, Object, false, ""));
+    StartRoutine(ManagePanelResult(2, Panel, false, ""));
     const bool won = Result == "Win";
     if (GameServices* game = Game())
         game->ManageSound(game->SoundSource(), won ? SoundClip::Clip_Win : SoundClip::Clip_Lose);

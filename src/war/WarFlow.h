@@ -107,7 +107,7 @@ class WarFlow : public Behaviour<WarFlow>, public WarServices {
   private:
     Routine StartOfWar(float Timer);
     void ManagePanelFight();
-    Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
+    Routine ManagePanelResult(float Timer, Handle<GameObject> Panel, bool Value, std::string Result);
     void PlayerWinWar();
     void PlayerLoseWar();
     // The decision against a boss, from the player's count p and the boss's health h.

@@ -20,6 +20,7 @@
 #include "economy/Ground.h"
 #include "game/Island.h"
 #include "game/SaveKeys.h"
+#include "presentation/MainCamera.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "war/Boss.h"
@@ -303,6 +304,33 @@ TEST_F(War, WithoutSoldiersAgainstDefendersTheWarIsLostAtOnceAndWithoutDefenders
         other.Frames(3 * kFrames + 2);
         EXPECT_EQ(other.store().GetInt(SaveKeys::StartWar), 0);
         EXPECT_EQ(other.store().GetString(SaveKeys::CommanderState(kRival)) == SaveFlags::Death, c.won);
+    }
+}
+
+// The escape scene of a won war is the scenario table's row for the stored "Escape Scenario":
+// 4 watches the end from a soldier at an enemy tower, a value without a row reads as 0, and the
+// win consumes it.
+TEST_F(War, AWonWarTakesItsEscapeSceneFromTheScenarioTableAndConsumesIt) {
+    struct Case {
+        int stored;
+        bool towerShot;
+    };
+    for (Case c : {Case{0, false}, Case{2, false}, Case{4, true}, Case{9, false}}) {
+        SCOPED_TRACE("Escape Scenario " + std::to_string(c.stored));
+        testing::DefaultLevel other;
+        Ready(other.store(), 2, 0);  // no defenders: both soldiers go for the rival's tower
+        Own(other.store(), kRivalTower, kRival);
+        other.store().SetString(SaveKeys::StatusBuilding(kRivalTower), SaveFlags::Complete);
+        other.store().SetInt(SaveKeys::EscapeScenario, c.stored);
+        other.Start(2);
+        MainGame& g = other.game();
+        g.StartWar(g.Level().Bridge[0].Get());
+        other.Frames(3 * kFrames + 2);
+        EXPECT_EQ(other.store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
+        EXPECT_EQ(other.store().GetInt(SaveKeys::EscapeScenario), 0);
+        auto* camera = other.scene().FindObjectOfType<MainCamera>(true);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->Follows(CameraKind::Tower), c.towerShot);
     }
 }
 

@@ -20,7 +20,7 @@ void Collect(GameObject& o, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
-Scene::Scene(uint64_t seed) : random_(seed) {}
+Scene::Scene(uint64_t seed) : seed_(seed), random_(seed) {}
 
 Scene::~Scene() {
     tearingDown_ = true;

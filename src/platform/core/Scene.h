@@ -104,6 +104,8 @@ class Scene {
     Clock& time() { return clock_; }
     const Clock& time() const { return clock_; }
     Random& random() { return random_; }
+    // The seed the scene's random source started from.
+    uint64_t seed() const { return seed_; }
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
 
@@ -180,6 +182,7 @@ class Scene {
     std::vector<SceneService*> serviceSlots_;  // by detail::ServiceSlot<S>()
 
     Clock clock_;
+    uint64_t seed_ = 0;
     Random random_;
     Scheduler scheduler_{clock_};
     Tweens tweens_;

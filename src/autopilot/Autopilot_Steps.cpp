@@ -1,0 +1,159 @@
+// The autopilot's run, the steps: gathering, selling, buying and building with the stick and the buttons.
+
+#include <iostream>
+
+#include "platform/physics/Colliders.h"
+#include "platform/ui/UiService.h"
+
+#include "autopilot/Autopilot_Pilot.h"
+#include "game/SaveKeys.h"
+#include "war/Bridge.h"
+#include "war/Building.h"
+
+namespace bh::autopilot {
+
+// ============================== the steps ==============================
+
+void Pilot::DoStep() {
+    bool over = true;
+    switch (step_) {
+        case Step::Gather:
+            over = StepGather();
+            break;
+        case Step::Sell:
+            over = StepSell();
+            break;
+        case Step::BuyPlot:
+            over = StepBuyPlot();
+            break;
+        case Step::BuildTower:
+        case Step::BuildBridge:
+            over = StepBuild();
+            break;
+        case Step::BuySoldiers:
+            over = StepBuySoldiers();
+            break;
+        case Step::War:
+            host_.SetStick(0, 0);
+            over = store().GetInt(SaveKeys::StartWar) != 1;
+            break;
+        case Step::None:
+            host_.SetStick(0, 0);
+            over = time_ - stepStarted_ > 1.0;
+            break;
+        case Step::Done:
+            return;
+    }
+    if (over) {
+        const Step was = step_;
+        Decide();
+        if (settings_.trace && (step_ != was || step_ != Step::Gather))
+            std::cerr << "autopilot " << static_cast<int>(time_) << "s: " << StepName(step_) << " (" << goal_
+                      << ")\n";
+    }
+}
+
+bool Pilot::StepGather() {
+    Character* c = player_.Get();
+    if (c && c->IsCraft) {
+        host_.SetStick(0, 0);
+        return false;
+    }
+    const int bricks = store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal));
+    if (bricks >= stepTarget_) return true;
+    GameObject* stone = stepObject_.Get();
+    if (stone) {
+        auto* box = stone->GetComponent<BoxCollider>();
+        if (!box || !box->enabled()) stone = nullptr;  // smashed: the next one
+    }
+    if (!stone) {
+        int tile = -1;
+        stone = NearestStone(tile);
+        stepObject_ = stone;
+        stepTile_ = tile;
+        if (!stone) {
+            // Every stone is growing back: he waits where he is, out of their places.
+            host_.SetStick(0, 0);
+            Current().stoneWaitSeconds += session_.FrameStep();
+            return time_ - stepStarted_ > 0.5;
+        }
+    }
+    // He walks into the stone: bumping into it smashes it.
+    WalkTo(stone->transform().position(), stepTile_, 0.0f);
+    return time_ - stepStarted_ > 30;
+}
+
+bool Pilot::StepSell() {
+    if (stepTile_ < 0) return true;
+    const Tile& t = tiles_[static_cast<size_t>(stepTile_)];
+    GameObject* market = t.ground ? t.ground->Market.Get() : nullptr;
+    if (!market) return true;
+    const int money = store().GetInt(SaveKeys::Money);
+    const int bricks = store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal));
+    if (money >= stepTarget_ || bricks <= 0) return true;
+    Walk w = StandIn(market->transform().position(), stepTile_, 1.0f, bricks);
+    if (w == Walk::NoPath) return true;
+    return time_ - stepStarted_ > 60;
+}
+
+bool Pilot::StepBuyPlot() {
+    const Tile& t = tiles_[static_cast<size_t>(stepTile_)];
+    if (Owned(t)) {
+        ++Current().plotsBought;
+        return true;
+    }
+    if (store().GetInt(SaveKeys::Money) <= 0) return true;
+    Walk w = WalkTo(t.at, stepTile_, 0.5f);
+    if (w == Walk::NoPath) return true;
+    return time_ - stepStarted_ > 30;
+}
+
+bool Pilot::StepBuild() {
+    GameObject* site = stepObject_.Get();
+    if (!site) return true;
+    std::string name;
+    if (auto* building = site->GetComponent<Building>()) name = building->Name;
+    // The last brick laid, the site finishes on the next step: he stays until it has.
+    if (store().GetString(SaveKeys::StatusBuilding(name)) == SaveFlags::Complete) return true;
+    if (store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal)) <= 0) return true;
+    Vec3 at = site->transform().position();
+    if (step_ == Step::BuildBridge) {
+        auto* bridge = tiles_[static_cast<size_t>(stepTile_)].object->GetComponent<Bridge>();
+        if (GameObject* mud =
+                bridge && bridge->Building ? bridge->Building->GetComponent<Building>()->Mud.Get() : nullptr)
+            at = mud->transform().position();
+    }
+    Walk w = StandIn(at, stepTile_, 0.5f, store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal)));
+    if (w == Walk::NoPath) return true;
+    return time_ - stepStarted_ > 60 || store().GetInt(SaveKeys::StartWar) == 1;
+}
+
+bool Pilot::StepBuySoldiers() {
+    const Tile& t = tiles_[static_cast<size_t>(stepTile_)];
+    auto* building = t.ground && t.ground->Building ? t.ground->Building->GetComponent<Building>() : nullptr;
+    if (!building || !building->Purchase_Point) return true;
+    Store& s = store();
+    const int soldiers = s.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal));
+    const int money = s.GetInt(SaveKeys::Money);
+    if (soldiers >= stepTarget_ || money < soldierPrice_ ||
+        s.GetInt(SaveKeys::Capacity(t.ground->Name)) >= Capacity())
+        return true;
+    auto* ui = session_.scene().FindService<UiService>();
+    GameObject* panel = ui ? ui->FindObject("PanelPurchaseSoldiers") : nullptr;
+    const bool shown = panel && panel->activeInHierarchy();
+    // The panel shows while he stands there: the soldiers bought are what moves.
+    Walk w =
+        StandIn(building->Purchase_Point->transform().position(), stepTile_, 0.4f, shown ? soldiers + 1 : 0);
+    if (w == Walk::NoPath) return true;
+    if (w == Walk::Arrived && ui) {
+        if (shown) {
+            // One press a frame, as fast as a thumb can go.
+            host_.Press("Button_PurchaseSoldier");
+            const int after = s.GetInt(SaveKeys::Money);
+            if (after < money) soldierPrice_ = money - after;
+        }
+    }
+    return time_ - stepStarted_ > 30;
+}
+
+}  // namespace bh::autopilot
