@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
@@ -23,6 +22,7 @@
 #include "game/Revenge.h"
 #include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
+#include "support/Frames.h"
 #include "support/TempDir.h"
 #include "vehicles/Cannon.h"
 #include "vehicles/FighterAircraft.h"
@@ -35,7 +35,7 @@
 namespace bh {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing::kFrame;
 
 // The rival as its vehicle sees it.
 class FakeCaptain : public Behaviour<FakeCaptain>, public RevengeCaptain {
@@ -135,18 +135,10 @@ struct Revenge : ::testing::Test {
         agent.Radius = 0.9f;
         return o.AddComponent<V>();
     }
-    void Run(float seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) RunFrame(scene, kFrame);
-    }
+    void Run(float seconds) { testing::RunFor(scene, seconds); }
     template <class F>
     bool RunUntil(float seconds, F done) {
-        const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) {
-            RunFrame(scene, kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return testing::RunUntil(scene, seconds, done);
     }
     size_t Missiles() {
         size_t n = 0;

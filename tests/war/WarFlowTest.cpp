@@ -461,8 +461,15 @@ TEST_F(BossWar, ABossThatOutlastsHisSoldiersBlowsUpTheBridgeAndIsWholeAgain) {
     EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(bridge)), "")
         << "the site counts as unbuilt at once";
     EXPECT_TRUE(level.game().PrincipalCharacter->StopMove) << "until the bridge blows";
-    for (int f = 0; f < 60 * kFrames && level.game().PrincipalCharacter->StopMove; ++f) level.Frames(1);
-    EXPECT_FALSE(level.game().PrincipalCharacter->StopMove) << "the blast ended the war";
+    // He runs for the bunker of the island he attacked from as the boss sets out for his bridge.
+    Character& player = *level.game().PrincipalCharacter;
+    EXPECT_TRUE(player.GoToEscape);
+    GameObject* bunker = level.game().Level().Islands[boss - 1]->GetComponent<Island>()->Bunker.Get();
+    ASSERT_NE(bunker, nullptr);
+    EXPECT_EQ(player.Point_Escape.Get(), bunker);
+    for (int f = 0; f < 60 * kFrames && player.StopMove; ++f) level.Frames(1);
+    EXPECT_FALSE(player.StopMove) << "the blast ended the war";
+    EXPECT_FALSE(player.GoToEscape) << "and gave him the stick back";
     EXPECT_EQ(Boss()->Health, 7);
     EXPECT_NE(level.store().GetString(SaveKeys::CommanderState(Boss()->Name)), SaveFlags::Death);
 }
