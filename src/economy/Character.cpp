@@ -161,6 +161,27 @@ Routine Character::FreezePlayer(float Timer, bool Value) {
     StopMove = Value;
 }
 
+void Character::ManageEscape(Handle<GameObject> Bunker) {
+    GameObject* bunker = Bunker.Get();
+    if (!bunker) return;
+    Point_Escape = Bunker;
+    NavAgent* agent = nma_.Get();
+    if (!agent) {  // a commander made without an agent walks under orders with one of his own
+        agent = &gameObject().AddComponent<NavAgent>();
+        if (auto* controller = gameObject().GetComponent<PlayerController>())
+            agent->Speed = controller->Speed;
+        agent->Acceleration = 20;
+        agent->Radius = 0.5f;
+        nma_ = agent;
+    }
+    if (!agent->enabled()) agent->SetEnabled(true);
+    agent->Resume();
+    const Vec3 at = bunker->transform().position();
+    agent->SetDestination({at.x, transform().position().y, at.z});
+    if (Animator* am = Anim()) am->SetBool("Run", true);
+    GoToEscape = true;
+}
+
 void PlayerController::Start() { character_ = gameObject().GetComponent<Character>(); }
 
 void PlayerController::Update() {

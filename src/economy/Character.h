@@ -17,6 +17,7 @@
 #include "platform/render/Texture.h"
 
 #include "game/GameServices.h"
+#include "game/Revenge.h"
 
 namespace bh {
 
@@ -26,7 +27,7 @@ class NavAgent;
 class Outline;
 class Rigidbody;
 
-class Character : public Behaviour<Character> {
+class Character : public Behaviour<Character>, public BunkerRunner {
   public:
     // ---- set at creation by MainGame ----
     std::string Name;  // "Principal"
@@ -98,6 +99,10 @@ class Character : public Behaviour<Character> {
     void Move(bool Value);
     // After Timer seconds hands the commander to war control (true) or back to the stick (false).
     Routine FreezePlayer(float Timer, bool Value);
+    // Runs for Bunker on the navigation mesh (an enemy vehicle is coming): on entering it he stops
+    // on its spot, shown through its walls, until the war gives him the stick back.
+    void ManageEscape(Handle<GameObject> Bunker) override;
+    Handle<GameObject> Point_Escape;  // the bunker he runs for
 
     // ---- stones and the brick stack ----
     void StoneDetected(GameObject& stone);
