@@ -18,6 +18,10 @@ namespace bh {
 
 namespace {
 Vec3 At(const GameObject& o) { return o.transform().position(); }
+
+// It never fires sooner than kShotGap after its last shot, so that each missile is seen on its way
+// however near the towers stand to where it takes off.
+constexpr float kShotGap = 1.0f;
 }  // namespace
 
 // ============================== start and climb ==============================
@@ -86,7 +90,7 @@ void FighterAircraft::FixedUpdate() {
             transform().SetPosition(here + transform().up() * (Speedup * dt));
     } else if (GoToTarget) {
         GameObject* target = Target.Get();
-        if (!target || PlanarDistance(here, At(*target)) <= FireDistance || late) {
+        if (!target || (PlanarDistance(here, At(*target)) <= FireDistance && CanShoot()) || late) {
             GoToTarget = false;
             // Whether this is the last tower is known before the search moves on.
             const bool last = NextTower >= static_cast<int>(ListTowers.size());
@@ -98,7 +102,9 @@ void FighterAircraft::FixedUpdate() {
         }
     } else if (GoToBridge) {
         GameObject* bridge = Target.Get();
-        if (!bridge || PlanarDistance(here, At(*bridge)) <= BridgeDistance || late) {
+        // The bridge goes last: its blast ends the war, so every tower is down before it is fired at.
+        if (!bridge || (PlanarDistance(here, At(*bridge)) <= BridgeDistance && CanShoot() && TowersHit()) ||
+            late) {
             GoToBridge = false;
             StartRoutine(Shoot(0, Target, "Bridge", false));
             ReturnToBunker();
@@ -127,8 +133,16 @@ void FighterAircraft::FixedUpdate() {
 
 // ============================== shooting ==============================
 
+bool FighterAircraft::CanShoot() const { return Time().time() - lastShotAt_ >= kShotGap; }
+
+bool FighterAircraft::TowersHit() const {
+    const bh::Missile* last = lastTowerMissile_.Get();
+    return !last || last->Exploded();
+}
+
 Routine FighterAircraft::Shoot(float Timer, Handle<GameObject> Aim, std::string Value, bool Last) {
     co_await Seconds(Timer);
+    lastShotAt_ = Time().time();
     RotationSpeed = 0;
     GameObject* point =
         MissilesPoint.empty()
@@ -145,6 +159,7 @@ Routine FighterAircraft::Shoot(float Timer, Handle<GameObject> Aim, std::string 
         NextMissilesPoint = (NextMissilesPoint + 1) % static_cast<int>(MissilesPoint.size());
     ++shots_;
     lastWasLast_ = Last;
+    if (Value == "Tower") lastTowerMissile_ = missile;
     if (missile && Value == "Tower")
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
             StartRoutine(

@@ -6,7 +6,8 @@
 // bunker, hands the rival back and is gone. (The player's kinds, against an escaping jetski or
 // boat, come with the escapes.)
 //
-// Its missiles leave from its launch points in turn. After each shot its turn rate starts again
+// It fires a second apart at least, and at the bridge only once its last
+// tower's missile has hit. Its missiles leave from its launch points in turn. After each shot its turn rate starts again
 // from 0 and reaches 10 x SpeedForward degrees a second in a second.
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "game/Revenge.h"
+#include "vehicles/Missile.h"
 
 namespace bh {
 
@@ -78,6 +80,10 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicl
   private:
     Routine Shoot(float Timer, Handle<GameObject> Aim, std::string Value, bool Last);
     void FlyToward(Vec3 Point, float dt);
+    // Its last shot is long enough ago.
+    bool CanShoot() const;
+    // Its latest missile at a tower has hit (or there was none).
+    bool TowersHit() const;
     void ReturnToBunker();
     void FinishedWar();
 
@@ -85,6 +91,8 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicl
     float legStarted_ = 0;
     int shots_ = 0;
     bool lastWasLast_ = false;
+    float lastShotAt_ = -1e9f;
+    Handle<bh::Missile> lastTowerMissile_;
 };
 
 }  // namespace bh

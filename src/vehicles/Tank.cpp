@@ -133,14 +133,22 @@ void Tank::Update() {
 void Tank::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Bridge")) return;
     // Coming across, it sends the player's commander running; on the way back it does not.
-    if (GoToTarget && !CheckBridge) vehicle::SendToBunker(data_);
+    if (!CheckBridge && !GoToBridge && !GoToBunker) SendPlayerRunning();
     CheckBridge = true;
+}
+
+void Tank::SendPlayerRunning() {
+    if (playerSent_) return;
+    playerSent_ = true;
+    vehicle::SendToBunker(data_);
 }
 
 // ============================== firing ==============================
 
 void Tank::Fire() {
     GoToTarget = false;
+    // A tower by the bridge is in reach before the bridge is: he runs at the first shot at the latest.
+    SendPlayerRunning();
     if (NavAgent* agent = Agent()) agent->ResetPath();
     const Style& style = StyleOf(Types);
     if (style.ShotTrigger)

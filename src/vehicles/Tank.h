@@ -86,11 +86,15 @@ class Tank : public Behaviour<Tank>, public ScenarioVehicle, public TowerSearch 
     void Fire();
     void ExplodeBridge();
     void FinishedWar();
+    // The player's commander runs for his bunker (once): as it comes onto the bridge, or at its
+    // first shot if that comes first.
+    void SendPlayerRunning();
     NavAgent* Agent();
 
     VehicleOrders data_;
     vehicle::Trip trip_;
     bool atHead_ = false;
+    bool playerSent_ = false;
     int shots_ = 0;
 };
 

@@ -363,6 +363,34 @@ TEST_F(Revenge, TheAircraftsLastMissileIsTheOneAtTheLastTowerAndItsPointsTakeTur
     EXPECT_LT(Distance(o.transform().position(), bunker->transform().position()), 0.2f);
 }
 
+// Everything in reach as it takes off (towers by the bridge, the bridge by the rival): it still
+// fires a second apart at least, and at the bridge, whose blast ends the war, only once the
+// towers are down.
+TEST_F(Revenge, TheAircraftWithEveryTargetInReachFiresASecondApartAndAtTheBridgeLast) {
+    FakeSite *first = nullptr, *second = nullptr;
+    GameObject& a = Plot({6, 0, 14}, &first);
+    GameObject& b = Plot({-6, 0, 16}, &second);
+    GameObject& o = scene.CreateObject("FighterAircraft");
+    auto& plane = o.AddComponent<FighterAircraft>();
+    plane.Missile = MissileTemplate(Missile::Types::FighterAircraft, 30, 240);
+    plane.Height = 8;
+    plane.ListTowers = {&a, &b};
+    plane.SetData(Orders());
+    std::vector<float> shotAt;
+    int downAtBridgeShot = -1;
+    ASSERT_TRUE(RunUntil(40, [&] {
+        if (plane.Shots() > static_cast<int>(shotAt.size())) {
+            shotAt.push_back(scene.time().time());
+            if (shotAt.size() == 3) downAtBridgeShot = first->Blasts + second->Blasts;
+        }
+        return rival->Blasts == 1;
+    })) << "its missile blows the bridge";
+    ASSERT_EQ(shotAt.size(), 3u);
+    EXPECT_GE(shotAt[1] - shotAt[0], 0.99f);
+    EXPECT_GE(shotAt[2] - shotAt[1], 0.99f);
+    EXPECT_EQ(downAtBridgeShot, 2) << "both towers down before the bridge is fired at";
+}
+
 // ---------------------------------------------------------------- the land mine
 
 TEST_F(Revenge, TheMinesLightRisesInHalfASecondThenPulsesBetweenATenthAndFull) {
