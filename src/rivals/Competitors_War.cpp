@@ -71,7 +71,8 @@ void Competitors::FreezeAllAction() {
     GoToSoldier = false;
     IsFight = false;
     SetActive(Model, true);
-    // It fights, and later pushes or drives, with empty hands (shown again when the war is over).
+    // At war it carries nothing: no brick stack, no bag, no hammer, whether it fights, pushes or
+    // drives (they come back with its economy).
     SetActive(BrickHolder, false);
     SetActive(CarryBag, false);
     SetActive(Hammer, false);
@@ -307,6 +308,9 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
         StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     if (game) game->FinishedWar("Win");
+    // It falls and lies there until it is gone, 3 s later.
+    AnimationClip("Boxing", false);
+    AnimationClip("Death", true);
     scene().Destroy(&gameObject(), 3.0f);
     if (game) game->ManageCompetitors();
 }
