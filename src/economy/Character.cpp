@@ -215,7 +215,8 @@ void Character::Shelter(GameObject* bunker) {
         const Vec3 at = bunker->transform().position();
         transform().SetPosition({at.x, transform().position().y, at.z});
     }
-    if (NavAgent* agent = nma_.Get(); agent && agent->enabled()) agent->SetDestination(transform().position());
+    if (NavAgent* agent = nma_.Get(); agent && agent->enabled())
+        agent->SetDestination(transform().position());
     if (releaseInBunker_) HandOver(false);
 }
 

@@ -7,8 +7,8 @@
 // boat, come with the escapes.)
 //
 // It fires a second apart at least, and at the bridge only once its last
-// tower's missile has hit. Its missiles leave from its launch points in turn. After each shot its turn rate starts again
-// from 0 and reaches 10 x SpeedForward degrees a second in a second.
+// tower's missile has hit. Its missiles leave from its launch points in turn. After each shot its turn rate
+// starts again from 0 and reaches 10 x SpeedForward degrees a second in a second.
 
 #include <cstdint>
 #include <string>
