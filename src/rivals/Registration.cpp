@@ -4,6 +4,7 @@
 
 #include "game/Commanders.h"
 #include "game/GameLayers.h"
+#include "rivals/Animals.h"
 #include "rivals/Antenne.h"
 #include "rivals/Competitors.h"
 
@@ -12,6 +13,7 @@ namespace bh {
 void RegisterRivalComponents(ComponentRegistry& registry) {
     registry.Register<Competitors>("Competitors");
     registry.Register<Antenne>("Antenne");
+    registry.Register<Animals>("Animals");
     registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000}});
     RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
 }

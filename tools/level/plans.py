@@ -15,13 +15,13 @@ from .common import write_png
 #   n normal plot for sale    N free normal plot
 #   s stone plot for sale     S free stone plot
 #   t tower plot for sale     M market   B bunker
-#   P prison   R reward model   K brick table   @ free normal plot with the spawn point
+#   b barn (free)   P prison   R reward model   K brick table   @ free normal plot with the spawn point
 PLANS = [
     # 0: home. A newcomer walks from the spawn point to the market, the plot the tutorial teaches
     # (the cheapest tower plot: the first in list order, beside the bridge), each tower site and
     # then the bridge over ground that is free or his by then (check_routes), and no stone field
     # lies across those ways: its stones would stop him at every step.
-    ["n s N t n",
+    ["n s b t n",
      "s n M t n",
      "N S @ N t",
      "n n B s n",
@@ -68,11 +68,12 @@ COLOURS = {
     "R": (200, 60, 200),
     "K": (140, 90, 40),
     "=": (230, 230, 230),
+    "b": (170, 110, 70),
 }
 # The template each tile colour places (templates of the plots and buildings families).
 TILES = {"n": "Plot Normal", "N": "Plot Normal Free", "s": "Plot Stone", "S": "Plot Stone Free",
          "t": "Plot Tower", "M": "Plot Market", "B": "Plot Bunker", "P": "Plot Prison",
-         "R": "Plot RewardModel", "K": "Plot TableBrick", "=": "Bridge Tile"}
+         "R": "Plot RewardModel", "K": "Plot TableBrick", "b": "Plot Barn", "=": "Bridge Tile"}
 # The spawn cell is a free normal plot.
 TILE_OF = {"@": "N"}
 
@@ -94,7 +95,7 @@ def blank():
 
 
 # Plots that are owned from the start (upper case), and so never take a buyer's money.
-FREE = set("NSMBPRK@")
+FREE = set("NSMBPRKb@")
 
 
 def check_selling_spots(plans):
