@@ -14,7 +14,9 @@ void RegisterRivalComponents(ComponentRegistry& registry) {
     registry.Register<Competitors>("Competitors");
     registry.Register<Antenne>("Antenne");
     registry.Register<Animals>("Animals");
-    registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000}});
+    registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000},
+                        {"Animals", "WalkSpeed", 0, 20},
+                        {"Animals", "RunSpeed", 0, 20}});
     RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
 }
 
