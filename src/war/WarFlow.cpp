@@ -143,6 +143,8 @@ void WarFlow::ManageWarArrangement() {
                                             doors[static_cast<size_t>(k) % doors.size()], *player->Object));
     SoldierRoles.assign(ListSoldiers.size(), SoldierRole::None);
     SoldierPoints.assign(ListSoldiers.size(), {});
+    // The workers run into their bunker.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Escape);
     ManageWar(true, "");
 }
 
@@ -459,6 +461,8 @@ void WarFlow::FinishedWar(std::string_view Result) {
         player->FreezePlayer(false);
     }
     BarnAnimals::WarEnded(scene(), Soldiers_Launch.Get());
+    // Won or lost (a rival's or a boss's loss ends it as won), the workers go back to work 10 s on.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Mission);
     ManageWar(false, Result);
 }
 
