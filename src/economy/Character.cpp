@@ -22,6 +22,7 @@
 #include "economy/Ground.h"
 #include "economy/Stone.h"
 #include "economy/TableBrick.h"
+#include "game/Arrival.h"
 #include "game/BuildingSite.h"
 #include "game/CommanderAnimation.h"
 #include "game/Island.h"
@@ -54,6 +55,10 @@ Vec3 OnLand(Scene& scene, Vec3 from, Vec3 to) {
 // How far from a stone the commander stands once he has bumped into it: beyond the distance at
 // which two solids start touching, so that the stone growing back does not meet him again.
 constexpr float kStoneGap = 0.05f;
+
+// His run for his bunker: how near its spot counts as inside, and the longest it lasts.
+constexpr float kInBunker = 0.5f;
+constexpr float kEscapeGiveUp = 20.0f;
 }  // namespace
 
 // ============================== restore and record ==============================
@@ -127,6 +132,12 @@ void Character::GetData() {
 }
 
 void Character::Update() {
+    // His run for his bunker ends there whatever the way: at its trigger, at the end of his path
+    // (a bunker standing off the walkable ground is reached at its edge), or at a give-up time.
+    if (GoToEscape && !sheltered_ &&
+        Arrived(gameObject(), Point_Escape.Get(), nma_.Get(), escapeStarted_, Time().time(),
+                {.Within = kInBunker, .GiveUp = kEscapeGiveUp}))
+        Shelter(Point_Escape.Get());
     // Brick table pick-up: one transfer a Timer while he stands at a table that holds bricks.
     if (DischargeTableBrick && Time().time() > Rate) {
         GameObject* o = DefaultTableBrick.Get();
@@ -155,6 +166,17 @@ void Character::Move(bool Value) {
 
 Routine Character::FreezePlayer(float Timer, bool Value) {
     co_await Seconds(Timer);
+    // A run for his bunker ends inside it: a war that lets go of him on the way (a vehicle quick
+    // about its work) hands him the stick once he is in.
+    if (!Value && GoToEscape && !sheltered_) {
+        releaseInBunker_ = true;
+        co_return;
+    }
+    HandOver(Value);
+}
+
+void Character::HandOver(bool Value) {
+    releaseInBunker_ = false;
     if (GoToEscape) {
         GoToEscape = false;
         if (Animator* am = Anim()) am->SetBool("Run", false);
@@ -165,6 +187,43 @@ Routine Character::FreezePlayer(float Timer, bool Value) {
     if (NavAgent* agent = nma_.Get(); agent && !Value) agent->SetEnabled(false);
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(Value);
     StopMove = Value;
+}
+
+void Character::ManageEscape(Handle<GameObject> Bunker) {
+    GameObject* bunker = Bunker.Get();
+    if (!bunker) return;
+    Point_Escape = Bunker;
+    NavAgent* agent = nma_.Get();
+    if (!agent) {  // a commander made without an agent walks under orders with one of his own
+        agent = &gameObject().AddComponent<NavAgent>();
+        if (auto* controller = gameObject().GetComponent<PlayerController>())
+            agent->Speed = controller->Speed;
+        agent->Acceleration = 20;
+        agent->Radius = 0.5f;
+        nma_ = agent;
+    }
+    if (!agent->enabled()) agent->SetEnabled(true);
+    agent->Resume();
+    const Vec3 at = bunker->transform().position();
+    agent->SetDestination({at.x, transform().position().y, at.z});
+    if (Animator* am = Anim()) am->SetBool("Run", true);
+    GoToEscape = true;
+    sheltered_ = false;
+    releaseInBunker_ = false;
+    escapeStarted_ = Time().time();
+}
+
+void Character::Shelter(GameObject* bunker) {
+    sheltered_ = true;
+    Move(false);
+    if (bunker) {
+        EnterShelter(*bunker);
+        const Vec3 at = bunker->transform().position();
+        transform().SetPosition({at.x, transform().position().y, at.z});
+    }
+    if (NavAgent* agent = nma_.Get(); agent && agent->enabled())
+        agent->SetDestination(transform().position());
+    if (releaseInBunker_) HandOver(false);
 }
 
 void PlayerController::Start() { character_ = gameObject().GetComponent<Character>(); }
@@ -394,13 +453,7 @@ const TagReaction* ReactionTo(const GameObject& o) {
 void Character::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (GoToEscape) {
-        if (!o.CompareTag("Bunker")) return;
-        Move(false);
-        EnterShelter(o);
-        Vec3 at = o.transform().position();
-        Vec3 me = transform().position();
-        transform().SetPosition({at.x, me.y, at.z});
-        if (NavAgent* agent = nma_.Get()) agent->SetDestination(transform().position());
+        if (!sheltered_ && o.CompareTag("Bunker")) Shelter(&o);
         return;
     }
     if (const TagReaction* r = ReactionTo(o); r && r->Enter) (this->*r->Enter)(o);
@@ -479,7 +532,8 @@ void Character::LeaveTableBrick(GameObject&) {
 
 void Character::OnCollisionEnter(const Collision& contact) {
     GameObject& o = contact.gameObject();
-    if (!o.CompareTag("Stone")) return;
+    // Running for his bunker under orders he does not stop to smash a stone on his way.
+    if (GoToEscape || !o.CompareTag("Stone")) return;
     StepOutOf(contact);
     StoneDetected(o);
 }

@@ -10,7 +10,13 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                            {"Build", AnimParamKind::Bool},
                            {"Rock", AnimParamKind::Trigger},
                            {"Boxing", AnimParamKind::Bool},
-                           {"Death", AnimParamKind::Bool}},
+                           {"Death", AnimParamKind::Bool},
+                           // The war's scenes: their poses come from the walk (a rival pushing
+                           // his cannon walks with it) or from being hidden in a vehicle.
+                           {"Escape", AnimParamKind::Bool},
+                           {"Driving", AnimParamKind::Bool},
+                           {"Waving", AnimParamKind::Bool},
+                           {"Pushing", AnimParamKind::Bool}},
             .States = {{"Idle", {"Idle", 1.0f, true}},
                        {"Run", {"Run", 0.6f, true}},
                        {"Build", {"Build", 0.8f, true}},

@@ -277,6 +277,7 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
     for (const std::string& problem : CheckTemplates(*game)) return {where + problem};
     if (std::string missing = MissingControllerReference(*game); !missing.empty()) return {where + missing};
     if (std::string clash = FindKeyCollision(*game); !clash.empty()) return {where + clash};
+    if (std::string wide = CheckRevengeVehicles(*game); !wide.empty()) return {where + wide};
     return {"", game};
 }
 

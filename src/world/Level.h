@@ -70,5 +70,10 @@ std::string LevelFileName(const std::filesystem::path& levelDir);
 // What the level allows but will not play well, one line each: a rival island whose plot order
 // cannot bring its rival to its plot, tower and soldier limits.
 std::vector<std::string> LevelWarnings(const MainGame& game);
+// The revenge vehicles of the rival templates: a ground vehicle's agent wider than the narrowest
+// bridge walkway refuses the level (the refusal's text; empty when none); a missile that does not
+// outrun its vehicle or turns wider than it is fired from is a warning.
+std::string CheckRevengeVehicles(const MainGame& game);
+std::vector<std::string> RevengeWarnings(const MainGame& game);
 
 }  // namespace bh

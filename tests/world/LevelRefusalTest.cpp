@@ -87,6 +87,11 @@ const std::vector<Case>& Cases() {
              c.Edit(c.content() / "templates/plots.json", R"("Types":\s*2)", "\"Types\": 99");
          },
          {"plots.json: ", "field \"Types\": expected a number in 0..8, got 99"}},
+        {"a revenge vehicle wider than the bridges it crosses",
+         [](const LevelCopy& c) {
+             c.Edit(c.content() / "templates/vehicles.json", R"("Radius":\s*0\.9)", "\"Radius\": 1.8");
+         },
+         {"vehicle template Jeep: field \"NavAgent.Radius\": 1.8", "too wide for a bridge walkway 3"}},
         {"an extreme minimum price",
          [](const LevelCopy& c) {
              c.Edit("level.json", R"("MinPriceNormalGround":\s*\[\s*20)",

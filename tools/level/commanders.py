@@ -114,7 +114,10 @@ def rival(skin, owner, name):
               "BrickHolder": ref(model + "Back/BrickHolder"), "CarryBag": ref(model + "Back/Bag"),
               "Hammer": ref(model + "Body/Arm R/Hammer"), "BrickFollowBody": ref(model + "Back"),
               "BrickUnfollowBody": ref(model + "Stand"), "Icon": icon_file(skin),
-              "Soldiers": {"template": "Soldier Enemy"}}
+              "Soldiers": {"template": "Soldier Enemy"},
+              # The revenge vehicles, in the cycle all rivals share.
+              "Cannon": {"template": "Cannon"}, "Jeep": {"template": "Jeep"}, "Tank": {"template": "Tank"},
+              "FighterAircraft": {"template": "FighterAircraft"}}
     agent = {"type": "NavAgent", "Speed": 5.5, "Acceleration": 20, "AngularSpeed": 540, "Radius": 0.5, "Height": 2.0}
     limbs = {"type": "LimbPose", "ArmL": ref(model + "Body/Arm L"), "ArmR": ref(model + "Body/Arm R"),
              "LegL": ref(model + "Leg L"), "LegR": ref(model + "Leg R"), "Body": ref(model + "Body"),
