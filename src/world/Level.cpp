@@ -22,6 +22,7 @@
 #include "economy/GroundKinds.h"
 #include "game/GameLayers.h"
 #include "game/Island.h"
+#include "rivals/Animals.h"
 #include "war/Bridge.h"
 #include "war/Prison.h"
 #include "world/GameComponents.h"
@@ -54,7 +55,7 @@ fs::path DefaultLevelDir() { return DefaultContentDir() / "levels" / "default"; 
 namespace {
 
 // Links one island root to what the generator put on it: its plots in generation order and, by
-// plot type, the object each plot holds.
+// plot type, the object each plot holds; the barn animals grazing on its plots are its animals.
 void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameObject>>& tiles) {
     island.ListGrounds.clear();
     for (const auto& t : tiles) {
@@ -65,6 +66,12 @@ void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameO
         g->Island = &root;
         island.ListGrounds.push_back(g);
         if (auto link = KindOf(g->Types).IslandLink) island.*link = g->HeldObject();
+        for (Animals* animal : tile->GetComponentsInChildren<Animals>(true)) {
+            animal->Island = &root;
+            if (std::find(island.ListAnimals.begin(), island.ListAnimals.end(), &animal->gameObject()) ==
+                island.ListAnimals.end())
+                island.ListAnimals.push_back(&animal->gameObject());
+        }
     }
 }
 
