@@ -7,6 +7,7 @@
 // 16-bit. The noise comes from a fixed generator, so running the tool again makes the same files.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,8 @@
 
 #include "platform/audio/Wav.h"
 #include "platform/render/Texture.h"
+
+#include "game/SoundClips.h"
 
 namespace {
 
@@ -69,25 +72,27 @@ double Note(double t, double at, double hz, double decay, double (*wave)(double,
     return u < 0 ? 0 : wave(u, hz) * Env(u, 0.005, decay);
 }
 
-std::vector<std::pair<std::string, bh::WavClip>> Clips() {
-    std::vector<std::pair<std::string, bh::WavClip>> out;
-    auto add = [&](const char* name, double seconds, std::function<double(double)> f) {
-        out.emplace_back(name, Render(seconds, std::move(f)));
+// A clip for each name of the game's list (game/SoundClips.h), at its place in the list; a name
+// without one is left empty, and main refuses to write the set.
+std::array<bh::WavClip, bh::kSoundClipNames.size()> Clips() {
+    std::array<bh::WavClip, bh::kSoundClipNames.size()> out;
+    auto add = [&](bh::SoundClip clip, double seconds, std::function<double(double)> f) {
+        out[static_cast<size_t>(clip)] = Render(seconds, std::move(f));
     };
-    add("Clip_Coins", 0.3,
+    add(bh::SoundClip::Clip_Coins, 0.3,
         [](double t) { return 0.5 * Note(t, 0, 988, 0.06) + 0.5 * Note(t, 0.07, 1319, 0.12); });
-    add("Clip_Diamond", 0.5, [](double t) {
+    add(bh::SoundClip::Clip_Diamond, 0.5, [](double t) {
         return 0.35 * (Note(t, 0, 1568, 0.1) + Note(t, 0.06, 2093, 0.1) + Note(t, 0.12, 2637, 0.2));
     });
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_Rocks", 0.35, [r](double t) {
+        add(bh::SoundClip::Clip_Rocks, 0.35, [r](double t) {
             return 1.6 * r->Next(0.8) * Env(t, 0.002, 0.06) + 0.3 * Sine(t, 90) * Env(t, 0.002, 0.05);
         });
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_Explode", 1.1, [r](double t) {
+        add(bh::SoundClip::Clip_Explode, 1.1, [r](double t) {
             double smooth = 0.6 + 0.38 * std::min(1.0, t / 0.8);
             return 2.2 * r->Next(smooth) * Env(t, 0.003, 0.3) +
                    0.6 * Sine(t, 55 - 20 * t) * Env(t, 0.003, 0.25);
@@ -95,7 +100,7 @@ std::vector<std::pair<std::string, bh::WavClip>> Clips() {
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_Typing", 0.45, [r](double t) {
+        add(bh::SoundClip::Clip_Typing, 0.45, [r](double t) {
             double v = 0;
             for (double at : {0.0, 0.11, 0.2, 0.33}) v += Env(t - at, 0.001, 0.012);
             return 0.9 * r->Next(0.2) * v;
@@ -103,20 +108,20 @@ std::vector<std::pair<std::string, bh::WavClip>> Clips() {
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_FootSteps", 0.42, [r](double t) {
+        add(bh::SoundClip::Clip_FootSteps, 0.42, [r](double t) {
             double v = Env(t, 0.004, 0.04) + 0.8 * Env(t - 0.21, 0.004, 0.04);
             return 2.0 * r->Next(0.92) * v + 0.25 * Sine(t, 70) * v;
         });
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_BasicGun", 0.25, [r](double t) {
+        add(bh::SoundClip::Clip_BasicGun, 0.25, [r](double t) {
             return 1.4 * r->Next(0.35) * Env(t, 0.001, 0.045) + 0.4 * Sine(t, 140) * Env(t, 0.001, 0.04);
         });
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_GunToAir", 0.55, [r](double t) {
+        add(bh::SoundClip::Clip_GunToAir, 0.55, [r](double t) {
             double v = 0;
             for (int i = 0; i < 4; ++i) v += Env(t - i * 0.12, 0.001, 0.035);
             return 1.3 * r->Next(0.4) * v;
@@ -124,7 +129,7 @@ std::vector<std::pair<std::string, bh::WavClip>> Clips() {
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_MissileToAir", 1.0, [r](double t) {
+        add(bh::SoundClip::Clip_MissileToAir, 1.0, [r](double t) {
             double smooth = 0.95 - 0.5 * t;
             return 1.5 * r->Next(std::max(0.3, smooth)) * Env(t, 0.15, 0.5) +
                    0.15 * Sine(t, 300 + 500 * t) * Env(t, 0.1, 0.4);
@@ -132,7 +137,7 @@ std::vector<std::pair<std::string, bh::WavClip>> Clips() {
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_Batle", 1.6, [r](double t) {
+        add(bh::SoundClip::Clip_Batle, 1.6, [r](double t) {
             double v = 0;
             const double hits[] = {0.0, 0.18, 0.31, 0.52, 0.7, 0.83, 1.05, 1.22, 1.4};
             for (double at : hits) v += Env(t - at, 0.002, 0.05);
@@ -143,27 +148,44 @@ std::vector<std::pair<std::string, bh::WavClip>> Clips() {
     }
     {
         auto r = std::make_shared<Rumble>();
-        add("Clip_Building", 0.4, [r](double t) {
+        add(bh::SoundClip::Clip_Building, 0.4, [r](double t) {
             double v = Env(t, 0.001, 0.03) + Env(t - 0.2, 0.001, 0.03);
             return 0.6 * Sine(t, 210) * v + 0.7 * r->Next(0.6) * v;
         });
     }
-    add("Clip_StartWar", 1.3, [](double t) {
+    add(bh::SoundClip::Clip_StartWar, 1.3, [](double t) {
         return 0.3 * (Note(t, 0, 392, 0.25, Square) + Note(t, 0.22, 523, 0.25, Square) +
                       Note(t, 0.44, 659, 0.6, Square) + Note(t, 0.44, 784, 0.6, Square) * 0.6);
     });
-    add("Clip_Win", 1.3, [](double t) {
+    add(bh::SoundClip::Clip_Win, 1.3, [](double t) {
         return 0.32 * (Note(t, 0, 523, 0.2) + Note(t, 0.15, 659, 0.2) + Note(t, 0.3, 784, 0.2) +
                        Note(t, 0.45, 1047, 0.6) + Note(t, 0.45, 1319, 0.6) * 0.5);
     });
-    add("Clip_Lose", 1.3, [](double t) {
+    add(bh::SoundClip::Clip_Lose, 1.3, [](double t) {
         return 0.3 * (Note(t, 0, 440, 0.3, Square) + Note(t, 0.25, 415, 0.3, Square) +
                       Note(t, 0.5, 392, 0.3, Square) + Note(t, 0.75, 349, 0.5, Square));
     });
-    add("Clip_NewLand", 0.8,
+    add(bh::SoundClip::Clip_NewLand, 0.8,
         [](double t) { return 0.4 * (Note(t, 0, 784, 0.3) + Note(t, 0.12, 1175, 0.45)); });
+    // The theme: eight bars at 120 beats a minute (16 s), a tune over a walking bass, meant to
+    // loop (it ends where it began).
+    add(bh::SoundClip::Clip_Theme, 16.0, [](double t) {
+        static const int tune[32] = {0, 4, 7, 4,  5, 9, 7, 4, 2, 5, 9, 5, 4, 7, 12, 7,
+                                     0, 4, 7, 12, 9, 5, 9, 7, 5, 4, 2, 5, 4, 2, 0,  -1};
+        static const int bass[8] = {0, 5, 2, 4, 0, 5, 2, 0};
+        auto hz = [](int semitones) { return 261.63 * std::pow(2.0, semitones / 12.0); };
+        const double beat = 0.5;
+        const int n = static_cast<int>(t / beat) % 32;
+        double v = 0;
+        if (tune[n] >= 0) v += 0.22 * Note(t, n * beat, hz(tune[n]), 0.35);
+        const int bar = static_cast<int>(t / 2.0) % 8;
+        for (int k = 0; k < 4; ++k)
+            v +=
+                0.16 * Note(t, bar * 2.0 + k * beat, hz(bass[bar] - 24 + (k % 2 ? 7 : 0)), 0.3, Square) * 0.5;
+        return v;
+    });
     // Meant to loop: a whole number of wobbles, so the seam does not show.
-    add("Clip_SpaceshipMove", 1.5, [](double t) {
+    add(bh::SoundClip::Clip_SpaceshipMove, 1.5, [](double t) {
         double wobble = 1 + 0.04 * Sine(t, 4);
         return 0.35 * (Sine(t, 110 * wobble) + 0.5 * Sine(t, 220 * wobble) + 0.2 * Sine(t, 330 * wobble));
     });
@@ -395,9 +417,16 @@ int main(int argc, char** argv) {
     fs::create_directories(root / "sounds");
     fs::create_directories(root / "sprites");
     int status = 0;
-    for (const auto& [name, clip] : Clips()) {
+    const auto clips = Clips();
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (clips[i].Samples.empty()) {
+            std::cerr << "bh_make_content: no sound made for " << bh::kSoundClipNames[i] << "\n";
+            return 1;
+        }
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const bh::WavClip& clip = clips[i];
         std::string why;
-        fs::path file = root / "sounds" / (name + ".wav");
+        fs::path file = root / "sounds" / (std::string(bh::kSoundClipNames[i]) + ".wav");
         if (!bh::WriteWav(file, clip, &why)) {
             std::cerr << file.string() << ": " << why << "\n";
             status = 1;

@@ -153,7 +153,10 @@ Routine Character::FreezePlayer(float Timer, bool Value) {
         GoToEscape = false;
         if (Animator* am = Anim()) am->SetBool("Run", false);
     }
-    if (NavAgent* agent = nma_.Get()) agent->SetEnabled(Value);
+    // His agent stays off while the war merely holds him: standing in the crowd at the bridge head
+    // it would push his own soldiers off their way across. The order to run to his bunker switches
+    // it on; handing him back to the stick switches it off.
+    if (NavAgent* agent = nma_.Get(); agent && !Value) agent->SetEnabled(false);
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(Value);
     StopMove = Value;
 }

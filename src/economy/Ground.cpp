@@ -112,13 +112,18 @@ void Ground::OwnerChange() {
     if (KindOf(Types).Held)
         if (GameObject* held = HeldObject())
             if (auto* content = held->GetComponentInChildren<PlotContent>(true)) content->OnPlotOwnerChange();
+    for (auto& a : AllAntenne)
+        if (auto* content = a ? a->GetComponent<PlotContent>() : nullptr) content->OnPlotOwnerChange();
     ManageColors();
     SetEnabled(false);
 }
 
 void Ground::ManageAntenne(int Length) {
     if (Length >= 0 && static_cast<size_t>(Length) < AllAntenne.size())
-        if (GameObject* a = AllAntenne[static_cast<size_t>(Length)].Get()) a->SetActive(true);
+        if (GameObject* a = AllAntenne[static_cast<size_t>(Length)].Get()) {
+            if (auto* content = a->GetComponent<PlotContent>()) content->OnPlotStart(Name, Island);
+            a->SetActive(true);
+        }
 }
 
 }  // namespace bh

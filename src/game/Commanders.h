@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace bh {
 
@@ -56,12 +57,29 @@ struct CommanderView {
     }
     // Its StartWar flag (a rival off to war stops building); null for a commander without one.
     bool* StartWar = nullptr;
+    // What a war shows and hides of it: its picture on the versus panel, its look (Model) and
+    // what it carries; null for a commander without one.
+    Handle<Texture>* Icon = nullptr;
+    Handle<GameObject>* Model = nullptr;
+    Handle<GameObject>* BrickHolder = nullptr;
+    Handle<GameObject>* CarryBag = nullptr;
+    // Spreads its soldiers over its finished towers; nothing for a commander without towers.
+    void UpdateCapacityTowers() const {
+        if (updateCapacityTowers_ && Self) updateCapacityTowers_(*Self);
+    }
+    // Hands the player's commander to the war (true) or back to the stick (false) at once;
+    // nothing for another commander.
+    void FreezePlayer(bool Value) const {
+        if (freezePlayer_ && Self) freezePlayer_(*Self, Value);
+    }
     Material* OwnerMaterial() const { return Original_Material ? Original_Material->Get() : nullptr; }
 
     void (*chargeBrick_)(Component&, int) = nullptr;
     void (*dischargeBrick_)(Component&, int) = nullptr;
     void (*manageBuild_)(Component&, bool) = nullptr;
     void (*manageMissions_)(Component&) = nullptr;
+    void (*updateCapacityTowers_)(Component&) = nullptr;
+    void (*freezePlayer_)(Component&, bool) = nullptr;
 };
 
 using CommanderViewer = std::optional<CommanderView> (*)(GameObject&);
@@ -100,6 +118,17 @@ std::optional<CommanderView> ViewOf(GameObject& o, CommanderKind kind) {
     if constexpr (requires { c->ManageMissions(); })
         v.manageMissions_ = [](Component& self) { static_cast<C&>(self).ManageMissions(); };
     if constexpr (requires { c->StartWar; }) v.StartWar = &c->StartWar;
+    if constexpr (requires { c->Icon; }) v.Icon = &c->Icon;
+    if constexpr (requires { c->Model; }) v.Model = &c->Model;
+    if constexpr (requires { c->BrickHolder; }) v.BrickHolder = &c->BrickHolder;
+    if constexpr (requires { c->CarryBag; }) v.CarryBag = &c->CarryBag;
+    if constexpr (requires { c->UpdateCapacityTowers(); })
+        v.updateCapacityTowers_ = [](Component& self) { static_cast<C&>(self).UpdateCapacityTowers(); };
+    if constexpr (requires { c->FreezePlayer(0.0f, true); })
+        v.freezePlayer_ = [](Component& self, bool b) {
+            auto& commander = static_cast<C&>(self);
+            commander.StartRoutine(commander.FreezePlayer(0, b));
+        };
     return v;
 }
 

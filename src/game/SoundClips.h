@@ -1,6 +1,9 @@
 #pragma once
 // The sound clips the game plays by name. This list is the only place that names them: the game
-// controller's clip fields, its content field table and the name lookup are all made from it.
+// controller's clip fields (each defaults to its own name, the name of its file), its content field
+// table, the name lookup and the clip files (tools/make_content.cpp makes one for each entry and
+// refuses a list it has no sound for) are all made from it. A new clip is one line here and its
+// synthesis in make_content. Stored names keep their spelling (Clip_Batle).
 
 #include <array>
 #include <optional>
@@ -23,7 +26,8 @@
     X(Clip_Win)           \
     X(Clip_Lose)          \
     X(Clip_NewLand)       \
-    X(Clip_SpaceshipMove)
+    X(Clip_SpaceshipMove) \
+    X(Clip_Theme)
 
 namespace bh {
 

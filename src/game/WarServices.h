@@ -1,8 +1,8 @@
 #pragma once
 // What the soldiers of a war ask of the war flow: the counts a death lowers, the decision after
 // it, and the opponent's side of a fight (the rival's boxing and choice of its next opponent, the
-// boss's ready count and health). The war flow (the player's commander's war aspect) offers
-// itself with ServiceRef<WarServices>::Provide when a war is set up; soldiers take it once at
+// boss's ready count and health). The war flow (war/WarFlow.h) offers itself with
+// ServiceRef<WarServices>::Provide when a war is set up; soldiers take it once at
 // start (FindWarServices) and keep it. With no war flow in the scene a soldier still runs, boxes
 // and dies, and nothing is counted.
 //
@@ -25,7 +25,7 @@ class WarServices {
     // ---- counts and the decision ----
     // One soldier fewer on that side: the player's LengthSoldiers, or the rival's.
     virtual void LowerLengthSoldiers(WarSide Side) = 0;
-    // Compares the counts and decides the war (Character.CalculateResultFight).
+    // Compares the counts and decides the war (WarFlow::CalculateResultFight).
     virtual void CalculateResultFight() = 0;
 
     // ---- the rival fighting in person ----
@@ -39,9 +39,9 @@ class WarServices {
     virtual GameObject* SoldiersEnemy(const GameObject* Rival) const = 0;
 
     // ---- the boss ----
-    // One more soldier stands at its ring point (Boss.CalculateSoldiers).
+    // One more soldier stands at its ring point (Boss::CalculateSoldiers).
     virtual void CalculateSoldiers(GameObject* Boss) = 0;
-    // The boss loses Number health (Boss.UpdateHealth), and what it has left.
+    // The boss loses Number health (Boss::UpdateHealth), and what it has left.
     virtual void UpdateHealth(GameObject* Boss, int Number) = 0;
     virtual int BossHealth(const GameObject* Boss) const = 0;
 };

@@ -1,6 +1,7 @@
 #include "presentation/MainCamera.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -10,212 +11,134 @@
 
 namespace bh {
 
+// ============================== the framing table ==============================
+
+struct MainCamera::Framing {
+    enum class Step { None, Late, Fixed };  // which step moves (or turns) the rig
+    enum class Clock { Smooth, Fixed };     // the late step's follow time: smoothed frame or fixed step
+    enum class Motion { Glide, Chase, Hold };
+    enum class Gone { Stay, RivalAtWar, Commander };  // when the followed subject is gone
+
+    CameraKind Kind;
+    Step Follow = Step::Late;
+    Clock FollowClock = Clock::Fixed;  // the fixed step always uses the fixed step's length
+    Step Look = Step::None;            // a look uses its step's time (the late step: the frame's)
+    // The rig's content offset from the subject; none: the request's Offset, else the subject itself.
+    Vec3 MainCamera::*Offset = nullptr;
+    float Pace = 0;  // the follow factor per second whatever the request asks; 0: its SpeedFollow
+    // Glide: a fraction of the way each step; Chase: a straight line at SpeedFollow, which climbs
+    // toward kChaseTopSpeed; Hold: to the request's point and rotation over its Over seconds.
+    Motion Move = Motion::Glide;
+    Gone WhenGone = Gone::Stay;
+    float Lasts = 0;                  // > 0: the commander again after this many seconds
+    float ArriveWithin = 0;           // > 0: ends this close to its aim, and the tutorial shows its panels
+    bool OnCommander = false;         // frames the director's commander: re-centred, may jump there
+    bool DroppedWhileBridge = false;  // a request of this kind does nothing while a bridge is framed
+};
+
 namespace {
+using F = MainCamera::Framing;
+using K = CameraKind;
+using Step = F::Step;
+constexpr Step Late = Step::Late, FixedStep = Step::Fixed;
+
+// One row per kind, in the order of CameraKind. A new kind of vehicle is one row here (and, if
+// content sets its offset, a Vec3 field of the rig and its line in MainCamera::Fields()).
+constexpr F kFramings[] = {
+    {.Kind = K::Character,
+     .FollowClock = F::Clock::Smooth,
+     .Offset = &MainCamera::OffSet,
+     .Pace = 4,
+     .OnCommander = true},
+    {.Kind = K::Soldier,
+     .FollowClock = F::Clock::Smooth,
+     .Offset = &MainCamera::OffSet,
+     .Pace = 4,
+     .WhenGone = F::Gone::RivalAtWar},
+    {.Kind = K::Competitor, .Offset = &MainCamera::OffSet, .Pace = 4, .WhenGone = F::Gone::Commander},
+    {.Kind = K::Tower,
+     .FollowClock = F::Clock::Smooth,
+     .Offset = &MainCamera::OffSetTower,
+     .Pace = 4,
+     .Lasts = 3},
+    {.Kind = K::Guide, .FollowClock = F::Clock::Smooth, .ArriveWithin = 0.25f},
+    {.Kind = K::Bridge, .Follow = FixedStep, .Look = FixedStep, .Offset = &MainCamera::OffSet, .Pace = 2},
+    {.Kind = K::Helicopter, .Follow = FixedStep, .Look = FixedStep, .Offset = &MainCamera::OffSetHelicopter},
+    {.Kind = K::MissileLauncher, .Follow = FixedStep, .Look = FixedStep, .Offset = &MainCamera::OffSet},
+    {.Kind = K::Tank, .Look = Late, .Offset = &MainCamera::OffSetTank},
+    {.Kind = K::Jeep, .Look = Late, .Offset = &MainCamera::OffSetJeep},
+    {.Kind = K::Jetski, .Look = Late, .Offset = &MainCamera::OffSetJetski},
+    {.Kind = K::Boat, .Look = Late, .Offset = &MainCamera::OffSetBoat},
+    {.Kind = K::Cannon, .Look = Late, .Offset = &MainCamera::OffSetCannon},
+    {.Kind = K::FighterAircraft,
+     .Follow = FixedStep,
+     .Look = FixedStep,
+     .Offset = &MainCamera::OffSetFighterAircraft,
+     .DroppedWhileBridge = true},
+    {.Kind = K::PlayerFighterAircraft, .Follow = FixedStep, .Look = FixedStep, .DroppedWhileBridge = true},
+    {.Kind = K::Missile, .Follow = FixedStep, .Look = FixedStep, .Move = F::Motion::Chase},
+    {.Kind = K::Hold, .Move = F::Motion::Hold},
+};
+
+// Hold is the last kind, so a kind without its row, or a row out of place, shows here.
+constexpr bool InKindOrder() {
+    for (size_t i = 0; i < std::size(kFramings); ++i)
+        if (static_cast<size_t>(kFramings[i].Kind) != i) return false;
+    return static_cast<size_t>(K::Hold) + 1 == std::size(kFramings);
+}
+static_assert(InKindOrder(), "framings stand in the order of CameraKind, one for each");
+
+const F& FramingOf(CameraKind kind) { return kFramings[static_cast<size_t>(kind)]; }
+
 // The rig's angle over the commander; OffSet is chosen along it, so he stands in the middle.
 constexpr Vec3 kCharacterAngles{42, 0, 0};
-// A guide framing ends this close to its point.
-constexpr float kGuideArrival = 0.25f;
-// Bridges glide at this pace (factor per second) whatever their request asks.
-constexpr float kBridgeFollow = 2;
-constexpr float kCommanderFollow = 4;
-// A missile's follow speed climbs toward this.
-constexpr float kMissileTopSpeed = 250;
+// A chase's follow speed climbs toward this.
+constexpr float kChaseTopSpeed = 250;
+// A rival framing whose rival is gone returns to the commander this much later.
+constexpr float kCommanderAfterRival = 0.5f;
 }  // namespace
 
 // ============================== requests ==============================
 // Each runs on its caller; the director may be gone by the end of the wait.
 
-Routine MainCamera::ManageCharacter(float Timer, bool FollowImmediately) {
+Routine MainCamera::Request(CameraKind kind, FrameTarget target, FrameMove move) {
     Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
+    co_await Seconds(move.Delay);
     if (!self) co_return;
+    const F& row = FramingOf(kind);
+    if (row.DroppedWhileBridge && Kind == K::Bridge && (Following || Looking)) co_return;
     ResetFollow();
-    FollowCharacter = true;
-    transform().SetLocalEulerAngles(kCharacterAngles);
-    if (LocalTransform) LocalTransform->transform().SetLocalPosition(Vec3::Zero());
-    if (FollowImmediately && Character) transform().SetPosition(Character->transform().position() + OffSet);
-}
-
-Routine MainCamera::ManageCompetitor(float Timer, Handle<GameObject> Object) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self) co_return;
-    Competitor = Object;
-    ResetFollow();
-    FollowCompetitor = true;
-}
-
-Routine MainCamera::ManageSoldier(float Timer, Handle<GameObject> Object) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self) co_return;
-    Soldier = Object;
-    ResetFollow();
-    FollowSoldiers = true;
-}
-
-Routine MainCamera::ManageTower(float Timer, Handle<GameObject> Object) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self) co_return;
-    Tower = Object;
-    ResetFollow();
-    FollowTower = true;
+    Kind = kind;
+    Subject = target.Subject;
+    LookSubject = target.LookAt ? target.LookAt : target.Subject;
+    ownOffset_ = move.Offset;
+    SpeedFollow = move.SpeedFollow;
+    SpeedLook = move.SpeedLook;
+    Following = move.Follow;
+    Looking = move.Look && row.Look != Step::None;
+    if (row.Move == F::Motion::Hold) {
+        holdFrom_ = transform().position();
+        holdFromRotation_ = transform().rotation();
+        holdPoint_ = target.Point;
+        holdRotation_ = target.Rotation;
+        holdOver_ = move.Over;
+        holdElapsed_ = 0;
+    }
+    if (row.OnCommander) {
+        transform().SetLocalEulerAngles(kCharacterAngles);
+        if (LocalTransform) LocalTransform->transform().SetLocalPosition(Vec3::Zero());
+        if (move.Immediately && Character)
+            transform().SetPosition(Character->transform().position() + OffSet);
+    }
     // On the director itself, so that the next reset cancels it.
-    StartRoutine(ManageCharacter(3, false));
-}
-
-Routine MainCamera::ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value,
-                                      float Speed) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self) co_return;
-    ObjectGuide = Object;
-    OffSetGuide = OffSet_Value;
-    SpeedFollow = Speed;
-    ResetFollow();
-    FollowGuide = true;
-}
-
-Routine MainCamera::ManageVehicle(float Timer, Handle<GameObject> Object,
-                                  Handle<GameObject> MainCamera::*Subject, bool MainCamera::*Follow,
-                                  bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
-                                  float ValueSpeedFollow, float ValueSpeedLook, bool DropWhileBridge) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self) co_return;
-    if (DropWhileBridge && (FollowBridge || LookToBridge)) co_return;
-    Frame(Object, Subject, Follow, Look, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook);
-}
-
-void MainCamera::Frame(Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject,
-                       bool MainCamera::*Follow, bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
-                       float ValueSpeedFollow, float ValueSpeedLook) {
-    this->*Subject = Object;
-    ResetFollow();
-    SpeedFollow = ValueSpeedFollow;
-    SpeedLook = ValueSpeedLook;
-    this->*Follow = ValueFollow;
-    this->*Look = ValueLook;
-}
-
-Routine MainCamera::ManageBridge(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                 float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Bridge, &MainCamera::FollowBridge,
-                         &MainCamera::LookToBridge, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
-                         false);
-}
-Routine MainCamera::ManageHelicopter(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                     float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Helicopter, &MainCamera::FollowHelicopter,
-                         &MainCamera::LookToHelicopter, ValueFollow, ValueLook, ValueSpeedFollow,
-                         ValueSpeedLook, false);
-}
-Routine MainCamera::ManageMissileLauncher(float Timer, Handle<GameObject> Object, bool ValueFollow,
-                                          bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::MissileLauncher, &MainCamera::FollowMissileLauncher,
-                         &MainCamera::LookToMissileLauncher, ValueFollow, ValueLook, ValueSpeedFollow,
-                         ValueSpeedLook, false);
-}
-Routine MainCamera::ManageTank(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                               float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Tank, &MainCamera::FollowTank, &MainCamera::LookToTank,
-                         ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
-}
-Routine MainCamera::ManageJeep(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                               float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Jeep, &MainCamera::FollowJeep, &MainCamera::LookToJeep,
-                         ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
-}
-Routine MainCamera::ManageJetski(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                 float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Jetski, &MainCamera::FollowJetski,
-                         &MainCamera::LookToJetski, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
-                         false);
-}
-Routine MainCamera::ManageBoat(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                               float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Boat, &MainCamera::FollowBoat, &MainCamera::LookToBoat,
-                         ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook, false);
-}
-Routine MainCamera::ManageCannon(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                 float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::Cannon, &MainCamera::FollowCannon,
-                         &MainCamera::LookToCannon, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook,
-                         false);
-}
-Routine MainCamera::ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow,
-                                          bool ValueLook, float ValueSpeedFollow, float ValueSpeedLook) {
-    return ManageVehicle(Timer, Object, &MainCamera::FighterAircraft, &MainCamera::FollowFighterAircraft,
-                         &MainCamera::LookToFighterAircraft, ValueFollow, ValueLook, ValueSpeedFollow,
-                         ValueSpeedLook, true);
-}
-
-Routine MainCamera::ManagePlayerFighterAircraft(float Timer, Handle<GameObject> ObjectFollow,
-                                                Handle<GameObject> ObjectLook, bool ValueFollow,
-                                                bool ValueLook, float ValueSpeedFollow,
-                                                float ValueSpeedLook) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self || FollowBridge || LookToBridge) co_return;
-    PlayerFighterAircraftLook = ObjectLook;
-    Frame(ObjectFollow, &MainCamera::PlayerFighterAircraftFollow, &MainCamera::FollowPlayerFighterAircraft,
-          &MainCamera::LookToPlayerFighterAircraft, ValueFollow, ValueLook, ValueSpeedFollow, ValueSpeedLook);
-}
-
-Routine MainCamera::ManageMissile(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                  float ValueSpeedFollow, float ValueSpeedLook, Vec3 ValueOffSetMissile) {
-    Handle<MainCamera> self(this);
-    co_await Seconds(Timer);
-    if (!self) co_return;
-    OffSetMissile = ValueOffSetMissile;
-    Frame(Object, &MainCamera::Missile, &MainCamera::FollowMissile, &MainCamera::LookToMissile, ValueFollow,
-          ValueLook, ValueSpeedFollow, ValueSpeedLook);
+    if (row.Lasts > 0) StartRoutine(Request(K::Character, {}, {.Delay = row.Lasts}));
 }
 
 // ============================== plain operations ==============================
 
-namespace {
-// Every framing flag with its subject, in the order the steps test them: the late step's follows,
-// the fixed step's follows, then the turns. What the rig frames is the first set one.
-struct FlagSubject {
-    bool MainCamera::*flag;
-    Handle<GameObject> MainCamera::*subject;
-};
-constexpr FlagSubject kFlags[] = {
-    {&MainCamera::FollowCharacter, &MainCamera::Character},
-    {&MainCamera::FollowSoldiers, &MainCamera::Soldier},
-    {&MainCamera::FollowCompetitor, &MainCamera::Competitor},
-    {&MainCamera::FollowJetski, &MainCamera::Jetski},
-    {&MainCamera::FollowBoat, &MainCamera::Boat},
-    {&MainCamera::FollowTower, &MainCamera::Tower},
-    {&MainCamera::FollowTank, &MainCamera::Tank},
-    {&MainCamera::FollowCannon, &MainCamera::Cannon},
-    {&MainCamera::FollowJeep, &MainCamera::Jeep},
-    {&MainCamera::FollowGuide, &MainCamera::ObjectGuide},
-    {&MainCamera::FollowHelicopter, &MainCamera::Helicopter},
-    {&MainCamera::FollowFighterAircraft, &MainCamera::FighterAircraft},
-    {&MainCamera::FollowPlayerFighterAircraft, &MainCamera::PlayerFighterAircraftFollow},
-    {&MainCamera::FollowMissileLauncher, &MainCamera::MissileLauncher},
-    {&MainCamera::FollowMissile, &MainCamera::Missile},
-    {&MainCamera::FollowBridge, &MainCamera::Bridge},
-    {&MainCamera::LookToJetski, &MainCamera::Jetski},
-    {&MainCamera::LookToBoat, &MainCamera::Boat},
-    {&MainCamera::LookToTank, &MainCamera::Tank},
-    {&MainCamera::LookToCannon, &MainCamera::Cannon},
-    {&MainCamera::LookToJeep, &MainCamera::Jeep},
-    {&MainCamera::LookToHelicopter, &MainCamera::Helicopter},
-    {&MainCamera::LookToFighterAircraft, &MainCamera::FighterAircraft},
-    {&MainCamera::LookToMissileLauncher, &MainCamera::MissileLauncher},
-    {&MainCamera::LookToMissile, &MainCamera::Missile},
-    {&MainCamera::LookToBridge, &MainCamera::Bridge},
-    {&MainCamera::LookToPlayerFighterAircraft, &MainCamera::PlayerFighterAircraftLook},
-};
-}  // namespace
-
 void MainCamera::ResetFollow() {
     ActiveShake = false;
-    for (const FlagSubject& f : kFlags) this->*f.flag = false;
+    Following = Looking = false;
     // Safe from inside one of them: a stopped routine runs on to its next wait, then is dropped.
     StopAllRoutines();
 }
@@ -248,9 +171,8 @@ void MainCamera::ManageMask(std::string_view Mask) {
 }
 
 GameObject* MainCamera::CameraFollows() const {
-    for (const FlagSubject& f : kFlags)
-        if (this->*f.flag) return (this->*f.subject).Get();
-    return nullptr;
+    if (Following) return FramingOf(Kind).OnCommander ? Character.Get() : Subject.Get();
+    return Looking ? LookSubject.Get() : nullptr;
 }
 
 // ============================== steps ==============================
@@ -264,7 +186,8 @@ void MainCamera::Awake() {
 }
 
 void MainCamera::Start() {
-    FollowCharacter = true;
+    Kind = K::Character;
+    Following = true;
     TakeCharacter();
 }
 
@@ -274,7 +197,7 @@ void MainCamera::TakeCharacter() {
     GameObject* principal = game ? game->Principal() : nullptr;
     if (!principal) return;
     Character = principal;
-    if (FollowCharacter) transform().SetPosition(principal->transform().position() + OffSet);
+    if (Follows(K::Character)) transform().SetPosition(principal->transform().position() + OffSet);
 }
 
 void MainCamera::MoveToward(Vec3 point, float factor) {
@@ -292,118 +215,76 @@ void MainCamera::LookToward(const GameObject* subject, float factor) {
 
 void MainCamera::LateUpdate() {
     TakeCharacter();
-    const float smooth = Time().smoothDeltaTime();
-    const float fixed = Time().fixedDeltaTime();
-    auto at = [](const Handle<GameObject>& o) { return o->transform().position(); };
-    if (FollowCharacter) {
-        if (Character) MoveToward(at(Character) + OffSet, kCommanderFollow * smooth);
-    } else if (FollowSoldiers) {
-        if (Soldier) {
-            MoveToward(at(Soldier) + OffSet, kCommanderFollow * smooth);
-        } else {
-            // The soldier fell: frame the one who holds the island at war.
-            GameServices* game = services_.Get(scene());
-            GameObject* island = game ? game->OccupiedIsland() : nullptr;
-            Island* record = island ? island->GetComponent<Island>() : nullptr;
-            StartRoutine(ManageCompetitor(0, record ? record->Island_Owner : Handle<GameObject>{}));
-        }
-    } else if (FollowCompetitor) {
-        if (Competitor) {
-            MoveToward(at(Competitor) + OffSet, kCommanderFollow * fixed);
-        } else {
-            FollowCompetitor = false;
-            StartRoutine(ManageCharacter(0.5f, false));
-        }
-    } else if (FollowJetski) {
-        if (Jetski) MoveToward(at(Jetski) + OffSetJetski, SpeedFollow * fixed);
-    } else if (FollowBoat) {
-        if (Boat) MoveToward(at(Boat) + OffSetBoat, SpeedFollow * fixed);
-    } else if (FollowTower) {
-        if (Tower) MoveToward(at(Tower) + OffSetTower, kCommanderFollow * smooth);
-    } else if (FollowTank) {
-        if (Tank) MoveToward(at(Tank) + OffSetTank, SpeedFollow * fixed);
-    } else if (FollowCannon) {
-        if (Cannon) MoveToward(at(Cannon) + OffSetCannon, SpeedFollow * fixed);
-    } else if (FollowJeep) {
-        if (Jeep) MoveToward(at(Jeep) + OffSetJeep, SpeedFollow * fixed);
-    } else if (FollowGuide && ObjectGuide) {
-        Vec3 aim = at(ObjectGuide) + OffSetGuide;
-        if (Distance(transform().position(), aim) <= kGuideArrival) {
-            FollowGuide = false;
-            if (!tutorialOwner_)
-                if (auto* tutorial = scene().FindObjectOfType<TutorialPanels>(true)) {
-                    tutorial_ = tutorial;
-                    tutorialOwner_ = dynamic_cast<Component*>(tutorial);
-                }
-            if (tutorialOwner_) tutorial_->ShowPanels();
-        } else {
-            MoveToward(aim, SpeedFollow * smooth);
-        }
-    }
-
-    const float frame = Time().frameDeltaTime();
-    if (LookToJetski)
-        LookToward(Jetski.Get(), SpeedLook * frame);
-    else if (LookToBoat)
-        LookToward(Boat.Get(), SpeedLook * frame);
-    else if (LookToTank)
-        LookToward(Tank.Get(), SpeedLook * frame);
-    else if (LookToCannon)
-        LookToward(Cannon.Get(), SpeedLook * frame);
-    else if (LookToJeep)
-        LookToward(Jeep.Get(), SpeedLook * frame);
-
+    const F& row = FramingOf(Kind);
+    if (Following && row.Follow == Late)
+        FollowStep(row,
+                   row.FollowClock == F::Clock::Smooth ? Time().smoothDeltaTime() : Time().fixedDeltaTime());
+    if (Looking && row.Look == Late) LookStep(Time().frameDeltaTime());
     if (DevelopmentKeys) DevelopmentKey();
 }
 
 void MainCamera::FixedUpdate() {
-    const float fixed = Time().fixedDeltaTime();
-    auto at = [](const Handle<GameObject>& o) { return o->transform().position(); };
-    if (FollowHelicopter) {
-        if (Helicopter) MoveToward(at(Helicopter) + OffSetHelicopter, SpeedFollow * fixed);
-    } else if (FollowFighterAircraft) {
-        if (FighterAircraft) MoveToward(at(FighterAircraft) + OffSetFighterAircraft, SpeedFollow * fixed);
-    } else if (FollowPlayerFighterAircraft) {
-        if (PlayerFighterAircraftFollow) MoveToward(at(PlayerFighterAircraftFollow), SpeedFollow * fixed);
-    } else if (FollowMissileLauncher) {
-        if (MissileLauncher) MoveToward(at(MissileLauncher) + OffSet, SpeedFollow * fixed);
-    } else if (FollowMissile) {
-        if (Missile) {
-            Vec3 rig = transform().position();
-            // The farther behind, the faster it catches up.
-            if (SpeedFollow < kMissileTopSpeed)
-                SpeedFollow = std::min(
-                    kMissileTopSpeed, SpeedFollow + (PlanarDistance(rig, at(Missile)) + SpeedFollow) * fixed);
-            Vec3 way = at(Missile) + OffSetMissile - rig;
-            float length = way.Length();
-            float step = SpeedFollow * fixed;
-            transform().SetPosition(length <= step || length < 1e-6f ? rig + way
-                                                                     : rig + way * (step / length));
-        }
-    } else if (FollowBridge) {
-        // Its own pace: a bridge framing asked for at any speed glides the same.
-        if (Bridge) MoveToward(at(Bridge) + OffSet, kBridgeFollow * fixed);
-    }
+    const F& row = FramingOf(Kind);
+    if (Following && row.Follow == FixedStep) FollowStep(row, Time().fixedDeltaTime());
+    if (Looking && row.Look == FixedStep) LookStep(Time().fixedDeltaTime());
+}
 
-    if (LookToHelicopter) {
-        LookToward(Helicopter.Get(), SpeedLook * fixed);
-    } else if (LookToFighterAircraft) {
-        if (FighterAircraft)
-            LookToward(FighterAircraft.Get(), SpeedLook * fixed);
-        else
-            LookToFighterAircraft = false;
-    } else if (LookToMissileLauncher) {
-        LookToward(MissileLauncher.Get(), SpeedLook * fixed);
-    } else if (LookToMissile) {
-        if (Missile)
-            LookToward(Missile.Get(), SpeedLook * fixed);
-        else
-            LookToMissile = false;
-    } else if (LookToBridge) {
-        LookToward(Bridge.Get(), SpeedLook * fixed);
-    } else if (LookToPlayerFighterAircraft) {
-        LookToward(PlayerFighterAircraftLook.Get(), SpeedLook * fixed);
+void MainCamera::FollowStep(const Framing& row, float seconds) {
+    if (row.Move == F::Motion::Hold) {
+        holdElapsed_ += Time().frameDeltaTime();
+        float t = holdOver_ > 0 ? Clamp01(holdElapsed_ / holdOver_) : 1;
+        transform().SetPosition(Lerp(holdFrom_, holdPoint_, t));
+        transform().SetRotation(Quat::Slerp(holdFromRotation_, holdRotation_, t));
+        return;
     }
+    GameObject* subject = row.OnCommander ? Character.Get() : Subject.Get();
+    if (!subject) {
+        if (row.WhenGone == F::Gone::RivalAtWar) {
+            // The soldier fell: frame the one who holds the island at war.
+            GameServices* game = services_.Get(scene());
+            GameObject* island = game ? game->OccupiedIsland() : nullptr;
+            Island* record = island ? island->GetComponent<Island>() : nullptr;
+            StartRoutine(Request(K::Competitor, record ? record->Island_Owner : Handle<GameObject>{}, {}));
+        } else if (row.WhenGone == F::Gone::Commander) {
+            Following = false;
+            StartRoutine(Request(K::Character, {}, {.Delay = kCommanderAfterRival}));
+        }
+        return;
+    }
+    const Vec3 at = subject->transform().position();
+    const Vec3 aim = at + (ownOffset_ ? *ownOffset_ : row.Offset ? this->*row.Offset : Vec3::Zero());
+    if (row.ArriveWithin > 0 && Distance(transform().position(), aim) <= row.ArriveWithin) {
+        Following = false;
+        if (!tutorialOwner_)
+            if (auto* tutorial = scene().FindObjectOfType<TutorialPanels>(true)) {
+                tutorial_ = tutorial;
+                tutorialOwner_ = dynamic_cast<Component*>(tutorial);
+            }
+        if (tutorialOwner_) tutorial_->ShowPanels();
+        return;
+    }
+    if (row.Move == F::Motion::Chase) {
+        Vec3 rig = transform().position();
+        // The farther behind, the faster it catches up.
+        if (SpeedFollow < kChaseTopSpeed)
+            SpeedFollow =
+                std::min(kChaseTopSpeed, SpeedFollow + (PlanarDistance(rig, at) + SpeedFollow) * seconds);
+        Vec3 way = aim - rig;
+        float length = way.Length();
+        float step = SpeedFollow * seconds;
+        transform().SetPosition(length <= step || length < 1e-6f ? rig + way : rig + way * (step / length));
+        return;
+    }
+    MoveToward(aim, (row.Pace > 0 ? row.Pace : SpeedFollow) * seconds);
+}
+
+void MainCamera::LookStep(float seconds) {
+    // A subject gone ends the turn; the rig stays as it is.
+    if (!LookSubject) {
+        Looking = false;
+        return;
+    }
+    LookToward(LookSubject.Get(), SpeedLook * seconds);
 }
 
 void MainCamera::DevelopmentKey() {

@@ -1,20 +1,23 @@
 #pragma once
 // The camera director: the one rig that carries the game camera. It follows the player's
 // commander in normal play and, on request (game/CameraRequests.h), frames one subject at
-// a time: a soldier, a rival, a tower, a bridge, a vehicle, a missile or a tutorial guide point.
-// It also shakes on hits and switches the camera's layers for full-screen panels.
+// a time: a soldier, a rival, a tower, a bridge, a vehicle, a missile, a tutorial guide point, or
+// holds at a point. It also shakes on hits and switches the camera's layers for full-screen panels.
 //
-// The framing is a set of flags, one kind for moving the rig toward a subject plus an offset
-// (Follow...) and one for turning it toward the subject (LookTo...). Each step uses the first set
-// flag of a fixed order: the late step for the commander, soldiers, rivals, towers, ground and sea
-// vehicles and the guide point; the fixed step for what flies and for bridges. A move or a turn by
-// a factor f goes f of the way, f clamped to 0..1 (a slow frame lands on its subject, never past).
+// A framing is a kind, its subject, and two switches: following (moving the rig toward the
+// subject plus the kind's offset) and looking (turning the rig toward the subject). Everything
+// that differs between kinds is one row of the table in MainCamera.cpp (CameraFraming): which
+// step moves and turns the rig, its offset, its pace, what happens when the subject is gone and
+// how the framing ends. A move or a turn by a factor f goes f of the way, f clamped to 0..1 (a
+// slow frame lands on its subject, never past).
 //
 // Framings that end by themselves: soldier gone -> the rival of the island at war -> 0.5 s after
 // the rival is gone, the commander; tower -> the commander after 3 s; guide point reached -> none.
+// A hold stays at its point until the next request or reset.
 //
 // Sections: fields | requests | plain operations | steps.
 
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -51,23 +54,17 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     Handle<GameObject> Character;                    // the player's commander (the services' Principal)
     std::vector<Handle<GameObject>> AllCompetitors;  // every commander, for the development key
     int LengthTarget = 0;
-    Handle<GameObject> Competitor, Soldier, Bridge, Tower, Missile, Helicopter, MissileLauncher,
-        FighterAircraft;
-    Handle<GameObject> Jetski, Tank, Jeep, Boat, Cannon, ObjectGuide;
-    Handle<GameObject> PlayerFighterAircraftFollow, PlayerFighterAircraftLook;
-    Vec3 OffSetMissile{0, 2, -10}, OffSetGuide{}, OffSetShake{};
+    // The framing now: its kind, whether the rig follows and turns, and toward what.
+    CameraKind Kind = CameraKind::Character;
+    bool Following = false, Looking = false;
+    Handle<GameObject> Subject, LookSubject;  // the commander's kind reads Character instead
+    Vec3 OffSetShake{};
     float SpeedFollow = 0, SpeedLook = 0;
     float TimerShake = 0.5f;
     bool ActiveShake = false;
-    bool FollowGuide = false, FollowTower = false, FollowBridge = false, FollowSoldiers = false;
-    bool FollowCharacter = false, FollowCompetitor = false, FollowHelicopter = false;
-    bool FollowMissileLauncher = false, FollowMissile = false, FollowCannon = false, FollowJetski = false;
-    bool FollowBoat = false, FollowTank = false, FollowJeep = false, FollowFighterAircraft = false;
-    bool FollowPlayerFighterAircraft = false;
-    bool LookToTank = false, LookToBridge = false, LookToCannon = false, LookToJeep = false,
-         LookToJetski = false;
-    bool LookToBoat = false, LookToMissile = false, LookToHelicopter = false, LookToMissileLauncher = false;
-    bool LookToFighterAircraft = false, LookToPlayerFighterAircraft = false;
+
+    bool Follows(CameraKind kind) const { return Following && Kind == kind; }
+    bool Looks(CameraKind kind) const { return Looking && Kind == kind; }
 
     static constexpr auto Fields() {
         return std::tuple{Field{"LocalTransform", &MainCamera::LocalTransform},
@@ -86,40 +83,9 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
                           Field{"DevelopmentKeys", &MainCamera::DevelopmentKeys}};
     }
 
-    // ============================== requests ==============================
-    Routine ManageCharacter(float Timer, bool FollowImmediately) override;
-    Routine ManageCompetitor(float Timer, Handle<GameObject> Object) override;
-    Routine ManageSoldier(float Timer, Handle<GameObject> Object) override;
-    Routine ManageTower(float Timer, Handle<GameObject> Object) override;
-    Routine ManageObjectGuide(float Timer, Handle<GameObject> Object, Vec3 OffSet_Value,
-                              float Speed) override;
-    Routine ManageBridge(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                         float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageHelicopter(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                             float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageMissileLauncher(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                  float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageTank(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                       float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageJeep(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                       float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageJetski(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                         float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageBoat(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                       float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageCannon(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                         float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageFighterAircraft(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                                  float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManagePlayerFighterAircraft(float Timer, Handle<GameObject> ObjectFollow,
-                                        Handle<GameObject> ObjectLook, bool ValueFollow, bool ValueLook,
-                                        float ValueSpeedFollow, float ValueSpeedLook) override;
-    Routine ManageMissile(float Timer, Handle<GameObject> Object, bool ValueFollow, bool ValueLook,
-                          float ValueSpeedFollow, float ValueSpeedLook, Vec3 ValueOffSetMissile) override;
-
     // ============================== plain operations ==============================
-    // Clears the shake and every flag and stops the director's own routines (a shake, a pending
-    // return to the commander); speeds, subjects and offsets stay.
+    // Clears the shake, the following and the looking, and stops the director's own routines (a
+    // shake, a pending return to the commander); the kind, speeds, subjects and offsets stay.
     void ResetFollow() override;
     void ShakeCamera(float Timer) override;
     void ManageMask(std::string_view Mask) override;
@@ -133,15 +99,17 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     void FixedUpdate() override;
     void LateUpdate() override;
 
+  protected:
+    // Waits the delay, then resets and sets the framing of Kind's row.
+    Routine Request(CameraKind kind, FrameTarget target, FrameMove move) override;
+
+  public:
+    // One kind's row of the framing table (MainCamera.cpp).
+    struct Framing;
+
   private:
-    // A vehicle's request: the subject, its flags and the speeds.
-    Routine ManageVehicle(float Timer, Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject,
-                          bool MainCamera::*Follow, bool MainCamera::*Look, bool ValueFollow, bool ValueLook,
-                          float ValueSpeedFollow, float ValueSpeedLook, bool DropWhileBridge);
-    // What a request does after its wait: stores the subject, resets, sets speeds and flags.
-    void Frame(Handle<GameObject> Object, Handle<GameObject> MainCamera::*Subject, bool MainCamera::*Follow,
-               bool MainCamera::*Look, bool ValueFollow, bool ValueLook, float ValueSpeedFollow,
-               float ValueSpeedLook);
+    void FollowStep(const Framing& row, float seconds);
+    void LookStep(float seconds);
     Routine Shake(float Timer);
     // Takes the player's commander from the services while none is held; a new one is jumped to.
     void TakeCharacter();
@@ -149,6 +117,10 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     void LookToward(const GameObject* subject, float factor);
     void DevelopmentKey();
 
+    std::optional<Vec3> ownOffset_;  // the request's offset, over the kind's
+    Vec3 holdFrom_{}, holdPoint_{};
+    Quat holdFromRotation_{}, holdRotation_{};
+    float holdOver_ = 0, holdElapsed_ = 0;
     GameServicesRef services_;
     TutorialPanels* tutorial_ = nullptr;  // held with its component's handle
     Handle<Component> tutorialOwner_;

@@ -1,6 +1,8 @@
 #include "presentation/Registration.h"
 
 #include <limits>
+#include <tuple>
+#include <type_traits>
 
 #include "platform/content/ComponentRegistry.h"
 
@@ -15,16 +17,18 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.SetRanges({
         {"MainCamera", "Everthing_Mask", -kAnyInt - 1, kAnyInt},
         {"MainCamera", "UI_Mask", -kAnyInt - 1, kAnyInt},
-        {"MainCamera", "OffSet", -kFar, kFar},
-        {"MainCamera", "OffSetJetski", -kFar, kFar},
-        {"MainCamera", "OffSetBoat", -kFar, kFar},
-        {"MainCamera", "OffSetTank", -kFar, kFar},
-        {"MainCamera", "OffSetJeep", -kFar, kFar},
-        {"MainCamera", "OffSetCannon", -kFar, kFar},
-        {"MainCamera", "OffSetTower", -kFar, kFar},
-        {"MainCamera", "OffSetHelicopter", -kFar, kFar},
-        {"MainCamera", "OffSetFighterAircraft", -kFar, kFar},
     });
+    // Every offset of the rig (its Vec3 fields), however many kinds it frames.
+    std::apply(
+        [&](auto... f) {
+            auto one = [&](auto field) {
+                using M = std::remove_cvref_t<decltype(std::declval<MainCamera&>().*(field.member))>;
+                if constexpr (std::is_same_v<M, Vec3>)
+                    registry.SetRange("MainCamera", field.name, -kFar, kFar);
+            };
+            (one(f), ...);
+        },
+        MainCamera::Fields());
 }
 
 }  // namespace bh

@@ -28,6 +28,7 @@
 
 #include "game/GameServices.h"
 #include "game/Island.h"
+#include "game/RivalAtWar.h"
 #include "game/RivalEconomy.h"
 
 namespace bh {
@@ -38,7 +39,7 @@ class NavAgent;
 class Rigidbody;
 class Store;
 
-class Competitors : public Behaviour<Competitors>, public RivalEconomy {
+class Competitors : public Behaviour<Competitors>, public RivalEconomy, public RivalAtWar {
   public:
     // ---- set at creation by MainGame ----
     std::string Name;  // owner name: every stored key of the rival ends with it
@@ -155,21 +156,25 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     bool StartWar = false;                         // war mode: the economy is paused
     bool GoToSoldier = false;
 
+    // The war flow reads these as the rival's war role (game/RivalAtWar.h).
+    std::span<const Handle<GameObject>> Defenders() const override { return ListSoldiers; }
+    bool Fighting() const override { return IsFight; }
+    GameObject* Opponent() const override { return SoldiersEnemy.Get(); }
     // War mode on, economy off.
     void FreezeAllAction();
     // Freezes the economy and brings out one defender per stored soldier at the island's bunker
     // ("LengthSoldiers" + Name), the rival standing there with them.
-    void ManageWarArrangement();
+    void ManageWarArrangement() override;
     // Pairs defender k with the player's soldier k (PlayerSoldiers, the war's list in order); the
     // first three defenders beyond the pairs become the rival's bodyguards (offsets 0, 0.2, 0.4),
     // the others get no order. Then the rival chooses its own opponent.
-    void ManageSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
+    void ManageSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers) override;
     // The nearest living soldier of PlayerSoldiers that duels a defender (its Types Enemy, not
     // dying) becomes SoldiersEnemy and is called away from its duel to fight the rival in person;
     // none clears GoToSoldier and the rival stands.
-    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers);
+    void SearchSoldiers(std::span<const Handle<GameObject>> PlayerSoldiers) override;
     // The chosen soldier reached the rival: it stops and boxes it in person.
-    void ManageFightWithSoldier(GameObject* Soldier);
+    void ManageFightWithSoldier(GameObject* Soldier) override;
     // While it goes for SoldiersEnemy (GoToSoldier), each frame: walks at that soldier once it is
     // on the bridge, the battle's noise on the controller's source; stands until then.
     Routine ChaseSoldier();
@@ -178,14 +183,14 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy {
     // The player's soldiers are all gone. Stores the rival's soldiers and marks the player's
     // finished towers on Launch and the bridge site BridgeSite as unbuilt in the save (the
     // revenge blows them up afterwards). Call it inside the war's group of writes.
-    void CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite);
+    void CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite) override;
     // The rival's soldiers are all gone; the island is already the player's. Stores "Death" and
     // the rival's soldiers (inside the war's group of writes). Value "Destroy": the player's war
-    // ends as won, the rival dies 3 s later and the next rival wakes. Every other scene does what
-    // "Destroy" does until the escape craft exist.
-    void CompetitorLoseWar(std::string_view Value);
+    // ends as won, the rival dies 3 s later and the next rival wakes.
+    // stand-in: every other scene does what "Destroy" does until the escape craft exist.
+    void CompetitorLoseWar(std::string_view Value) override;
     // The revenge is over: war mode off, the economy resumes at its first mission.
-    void FinishedWar();
+    void FinishedWar() override;
     // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
     void DestroySoldiers(float Delay);
     // Sets the rival's bool animation parameter Clip ("Run", "Boxing", ...), when it has an animator.

@@ -1,4 +1,4 @@
-// Competitors: the rival's side of a war. The war flow (the controller's war aspect) decides;
+// Competitors: the rival's side of a war. The war flow (war/WarFlow.cpp) decides;
 // the rival brings out its defenders, pairs them, fights in person and takes the result.
 //
 // Sections: the start | pairing and fighting | the result
@@ -172,7 +172,7 @@ void Competitors::ManageChase() {
 
 void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite) {
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCompetitor(0, &gameObject()));
+        StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
     Store* store = StoreOf(*this);
     if (!store) return;
     store->Group([&] {
@@ -192,8 +192,8 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
             store->SetString(SaveKeys::StatusBuilding(BridgeSite), "");
         }
     });
-    // The walk back to the bunker and the revenge vehicle come with the vehicles; the rival stands
-    // and the defenders go home at once.
+    // stand-in: the walk back to the bunker and the revenge vehicle come with the vehicles; the
+    // rival stands and the defenders go home at once.
     GoToSoldier = false;
     IsFight = false;
     AnimationClip("Boxing", false);
@@ -202,7 +202,7 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
 }
 
 void Competitors::CompetitorLoseWar(std::string_view Value) {
-    (void)Value;  // the escape craft are not in the game yet: every scene ends as "Destroy"
+    (void)Value;  // stand-in: the escape craft are not in the game yet: every scene ends as "Destroy"
     if (Store* store = StoreOf(*this)) {
         store->Group([&] {
             store->SetString(SaveKeys::CommanderState(Name), SaveFlags::Death);
@@ -215,7 +215,7 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     IsFight = false;
     GameServices* game = FindGameServices(scene()).Get();
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCharacter(2, false));
+        StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     if (game) game->FinishedWar("Win");
     scene().Destroy(&gameObject(), 3.0f);
     if (game) game->ManageCompetitors();

@@ -69,8 +69,14 @@ void AdManager::RequestRewardvideo() {
     Handle<AdManager> self = this;
     Rewardvideo->events.onLoaded = [] { log::Info("HandleRewardedAdLoaded event received"); };
     Rewardvideo->events.onOpening = [] { log::Info("HandleRewardedAdOpening event received"); };
-    Rewardvideo->events.onFailedToShow = [](const std::string& message) {
+    Rewardvideo->events.onFailedToShow = [self](const std::string& message) {
         log::Info("HandleRewardedAdFailedToShow event received with message: " + message);
+        // The show stopped the countdown; a video that never played must not end the
+        // interstitials for the rest of the run.
+        if (AdManager* m = self.Get()) {
+            m->ForgetRequester();
+            m->StartCountdown();
+        }
     };
     Rewardvideo->events.onUserEarnedReward = [self](const AdReward& r) {
         char amount[32];
@@ -79,12 +85,13 @@ void AdManager::RequestRewardvideo() {
         AdManager* m = self.Get();
         if (!m || m->SideID != "MainRewardModel") return;
         if (GameObject* side = m->Side.Get(); side && m->OnClaim) m->OnClaim(*side);
-        m->SideID.clear();
-        m->Side = nullptr;
+        m->ForgetRequester();
     };
     Rewardvideo->events.onClosed = [self] {
         log::Info("HandleRewardedAdClosed event received");
         if (AdManager* m = self.Get()) {
+            // Closed before the reward: the claim waits for no later video.
+            m->ForgetRequester();
             m->StartCountdown();
             m->RequestRewardvideo();
         }
@@ -92,7 +99,19 @@ void AdManager::RequestRewardvideo() {
     Rewardvideo->LoadAd({});
 }
 
-void AdManager::StartCountdown() { StartRoutine(CountInterstitial()); }
+void AdManager::ForgetRequester() {
+    SideID.clear();
+    Side = nullptr;
+}
+
+// One countdown at a time: a level reload or a missed show starts it again from the top rather
+// than adding a second one beside it.
+void AdManager::StartCountdown() {
+    StopAllRoutines();
+    StartRoutine(CountInterstitial());
+}
+
+bool AdManager::RewardvideoAvailable() const { return Rewardvideo && Rewardvideo->IsLoaded(); }
 
 Routine AdManager::CountInterstitial() {
     co_await Seconds(static_cast<float>(InterstitialTimer));
@@ -103,10 +122,16 @@ void AdManager::ShowInterstitial() {
     if (Interstitial && Interstitial->IsLoaded()) {
         StopAllRoutines();
         Interstitial->Show();
+        AdvanceInterstitial();
     } else {
+        // The next unit is asked, not the one that just had nothing to show.
+        AdvanceInterstitial();
         RequestInterstitial();
         StartCountdown();
     }
+}
+
+void AdManager::AdvanceInterstitial() {
     if (!AndroidInterstitialID.empty())
         LengthAndroidInterstitial =
             (LengthAndroidInterstitial + 1) % static_cast<int>(AndroidInterstitialID.size());
@@ -118,9 +143,14 @@ void AdManager::ShowRewardvideo(const std::string& D_SideID, GameObject* D_Side)
         Side = D_Side;
         StopAllRoutines();
         Rewardvideo->Show();
+        AdvanceRewardvideo();
     } else {
+        AdvanceRewardvideo();
         RequestRewardvideo();
     }
+}
+
+void AdManager::AdvanceRewardvideo() {
     if (!AndroidRewardvideoID.empty())
         LengthAndroidRewardvideo =
             (LengthAndroidRewardvideo + 1) % static_cast<int>(AndroidRewardvideoID.size());

@@ -52,6 +52,8 @@ class AdManager : public Behaviour<AdManager> {
     void Reload();
     void ShowInterstitial();
     void ShowRewardvideo(const std::string& D_SideID, GameObject* D_Side);
+    // A rewarded video is loaded and can be offered (with ads off, never).
+    bool RewardvideoAvailable() const;
 
   private:
     AdService* Service();
@@ -59,6 +61,9 @@ class AdManager : public Behaviour<AdManager> {
     void RequestInterstitial();
     void RequestRewardvideo();
     void StartCountdown();
+    void ForgetRequester();
+    void AdvanceInterstitial();
+    void AdvanceRewardvideo();
     Routine CountInterstitial();
 };
 

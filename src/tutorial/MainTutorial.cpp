@@ -260,7 +260,7 @@ void MainTutorial::Valid() {
         case PrisonStep:
             if (Character* c = PlayerCharacter()) c->StopMove = false;
             if (CameraRequests* camera = camera_.Get(scene()))
-                StartRoutine(camera->ManageCharacter(0.0f, false));
+                StartRoutine(camera->Frame(CameraKind::Character));
             store->SetInt(SaveKeys::Tutorial, RewardModel);
             break;
         case RewardModel:
@@ -300,12 +300,12 @@ void MainTutorial::Guide(GameObject* subject, Vec3 offset) {
         ShowPanels();
         return;
     }
-    StartRoutine(camera->ManageObjectGuide(0.0f, subject, offset, kGuideSpeed));
+    StartRoutine(camera->Frame(CameraKind::Guide, subject, {.SpeedFollow = kGuideSpeed, .Offset = offset}));
 }
 
 void MainTutorial::UnlockAndCameraBack() {
     if (Character* c = PlayerCharacter()) c->StopMove = false;
-    if (CameraRequests* camera = camera_.Get(scene())) StartRoutine(camera->ManageCharacter(0.0f, false));
+    if (CameraRequests* camera = camera_.Get(scene())) StartRoutine(camera->Frame(CameraKind::Character));
 }
 
 void MainTutorial::WayPoint(WayPointType type, GameObject* subject) {

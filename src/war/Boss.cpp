@@ -14,6 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
 
+#include "game/Arrival.h"
 #include "game/CameraRequests.h"
 #include "game/Commanders.h"
 #include "game/GameServices.h"
@@ -26,9 +27,9 @@
 namespace bh {
 
 namespace {
-constexpr float kArrive = 0.1f;       // planar distance that counts as arrived
-constexpr float kWalkGiveUp = 30.0f;  // a walk that cannot end (no path) ends here anyway
-constexpr float kFirstRing = 2.0f;    // radius of the first ring; each next one is 1 farther out
+// Within 0.1 counts as arrived; a walk that cannot end (no path) ends after 30 s anyway.
+constexpr ArrivalCheck kWalk{.Within = 0.1f, .GiveUp = 30.0f};
+constexpr float kFirstRing = 2.0f;  // radius of the first ring; each next one is 1 farther out
 
 Vec3 At(const GameObject& o) { return o.transform().position(); }
 }  // namespace
@@ -91,7 +92,7 @@ void Boss::CalculateSoldiers() {
                 game->ManageSound(source, SoundClip::Clip_Batle);
             }
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-            StartRoutine(camera->ManageCompetitor(0, &gameObject()));
+            StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
         // Its boxing: a blow every HitTimer s, each a strike (which waits for the last soldier).
         InvokeRepeating("HitSoldiers", HitTimer, HitTimer);
     }
@@ -162,7 +163,7 @@ void Boss::BossWinWar(GameObject* BridgeObject, std::string_view BridgeSite) {
         store->SetString(SaveKeys::StatusBuilding(BridgeSite), "");
     }
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCompetitor(0, &gameObject()));
+        StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
     if (BridgeObject) ManageDirection(At(*BridgeObject));
     GoToBridge = true;
 }
@@ -178,7 +179,7 @@ void Boss::BossLoseWar() {
     if (game) game->FinishedWar("Win");
     if (game) game->ManageCompetitors();
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-        StartRoutine(camera->ManageCharacter(2, false));
+        StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     scene().Destroy(&gameObject(), 3.0f);
 }
 
@@ -211,8 +212,7 @@ void Boss::Update() {
     if (!GoToBridge && !ReturnToIsland) return;
     NavAgent* agent = Agent();
     auto arrived = [&](const GameObject* target) {
-        return !target || PlanarDistance(At(gameObject()), At(*target)) <= kArrive ||
-               (agent->enabled() && agent->HasReached()) || Time().time() - walkStarted_ > kWalkGiveUp;
+        return Arrived(gameObject(), target, agent, walkStarted_, Time().time(), kWalk);
     };
     if (GoToBridge) {
         if (arrived(Bridge.Get())) {
@@ -231,7 +231,7 @@ void Boss::ManageExplodeBridge() {
         if (GameObject* mine = LandMine.Get())
             DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
-            StartRoutine(camera->ManageBridge(0, bridge, true, true, 4, 2));
+            StartRoutine(camera->Frame(CameraKind::Bridge, bridge, kBridgeFraming));
     }
     StartRoutine(ExplodeBridge(1));
     auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;

@@ -164,8 +164,8 @@ void Bridge::ExplodeBridge() {
     Invoke("UpdateProgress", kRecountAfterExplosion);
     // The camera shows the wreck, then goes back to the player.
     if (CameraRequests* camera = camera_.Get(scene())) {
-        StartRoutine(camera->ManageBridge(0, gameObject(), true, true, 4, 2));
-        StartRoutine(camera->ManageCharacter(3, false));
+        StartRoutine(camera->Frame(CameraKind::Bridge, gameObject(), kBridgeFraming));
+        StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 3}));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "rivals/Registration.h"
 #include "shell/Registration.h"
 #include "tutorial/Registration.h"
+#include "vehicles/Registration.h"
 #include "war/Registration.h"
 #include "world/Collect.h"
 #include "world/MainGame.h"
@@ -37,6 +38,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     RegisterEconomyComponents(registry);
     RegisterRivalComponents(registry);
     RegisterWarComponents(registry);
+    RegisterVehicleComponents(registry);
     RegisterRewardComponents(registry);
     RegisterShellComponents(registry);
     RegisterPresentationComponents(registry);

@@ -28,7 +28,7 @@
 #include "game/GameServices.h"
 #include "game/LevelGenerator.h"
 #include "game/SoundClips.h"
-#include "game/WarServices.h"
+#include "war/WarFlow.h"
 
 namespace bh {
 
@@ -38,7 +38,7 @@ class Character;
 class Ground;
 class Store;
 
-class MainGame : public Behaviour<MainGame>, public GameServices, public WarServices {
+class MainGame : public Behaviour<MainGame>, public GameServices {
   public:
     // ---- editor-set ----
     std::vector<LevelGenerator> LevelGenerators;         // the first record is the level's
@@ -236,14 +236,13 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     // Show or hide one of the panel's objects (a hint's details).
     void MoreBridgeInfo(GameObject* Object);
     void ExitBridgeInfo(GameObject* Object);
-    // The player finished the site of Bridge: the war for the next island begins (MainGame_War.cpp).
+    // The player finished the site of Bridge: the war flow starts the war for the next island.
     void StartWar(GameObject* Bridge) override;
     // ============================ end of bridges ============================
 
     // ============================== war ==============================
-    // The war a finished bridge starts: the player's soldiers at his tower doors, the versus
-    // panel, the roles, the decision after every death, the hand-over or the revenge, the result
-    // panels, and the replay of a war cut short by quitting (MainGame_War.cpp).
+    // The war a finished bridge starts is run by the war flow (war/WarFlow.h); the controller
+    // holds what it shows (MainGame_War.cpp).
     // ---- editor-set ----
     Handle<GameObject> Soldiers;      // template: the player's soldier
     Handle<GameObject> Panel_Fight;   // the versus panel, shown the war's first 3 s
@@ -274,52 +273,11 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
                           Field{"PanelYouWin", &MainGame::PanelYouWin},
                           Field{"PanelYouLose", &MainGame::PanelYouLose}};
     }
-    // The soldier's role in the war, given when the soldiers are sent out.
-    enum class SoldierRole { None, Enemy, Tower, Boss };
-    // ---- state of the war under way ----
-    Handle<GameObject> Soldiers_Launch, Occupied_Island;  // island roots; empty outside a war
-    std::vector<Handle<GameObject>> ListSoldiers;         // the player's soldiers, k from door k mod doors
-    std::vector<SoldierRole> SoldierRoles;                // by soldier
-    std::vector<Handle<GameObject>> SoldierPoints;        // by soldier: its standing point at a tower, if any
-    bool WarDecided = false;                              // a decision was taken: later ones do nothing
-
-    // Starts a war against the first island not yet colonized: "StartWar" 1, the player frozen,
-    // his stored soldiers at the doors of his finished towers on the launch island (at the launch
-    // bridge's site when none is finished), then the versus panel.
-    void ManageWarArrangement();
-    // Value true announces the war (the versus panel for 3 s, then the soldiers go); false closes
-    // it with Result "Win" or "Lose" (the result panel 2 s later), or "" (nothing shown).
-    void ManageWar(bool Value, std::string_view Result);
-    // The defenders come out, roles are given and the first decision is taken.
-    void ManageStartOfWar();
-    // Decides from the two counts: the player loses when he has none left and the rival has
-    // some; he wins when the rival has none left (ties go to the player). Once only per war.
-    void CalculateResultFight() override;
-    // A soldier of either side is taken out of the war by hand: its count drops by one
-    // (LowerLengthSoldiers), its standing point is freed, it is removed and the war is decided
-    // again. The soldiers' own classes report their deaths through WarServices.
-    void SoldierFell(GameObject* Soldier);
-    // ---- what the soldiers ask of the war (WarServices) ----
-    // Counts drop only while the war is undecided: a blow landing after the decision changes
-    // nothing that was stored.
-    void LowerLengthSoldiers(WarSide Side) override;
-    void ManageFightWithSoldier(GameObject* Rival, GameObject* Soldier) override;
-    void SearchSoldiers(GameObject* Rival) override;
-    bool IsFight(const GameObject* Rival) const override;
-    GameObject* SoldiersEnemy(const GameObject* Rival) const override;
-    void CalculateSoldiers(GameObject* Boss) override;
-    void UpdateHealth(GameObject* Boss, int Number) override;
-    int BossHealth(const GameObject* Boss) const override;
+    // The war's flow, made on this object when it is created (Awake) and handed the fields above.
+    Handle<WarFlow> War;
+    // The player finished a bridge's site, the war's scenes ended, the island at war: the flow's.
     void FinishedWar(std::string_view Result) override;
-    GameObject* OccupiedIsland() const override { return Occupied_Island.Get(); }
-    // The start-up check of a war cut short ("StartWar" 1): replays it, or finishes a win half
-    // stored by an older game, or drops it when its bridge is locked again.
-    Routine CheckDataWar();
-    // An island stored "Was Colonized" whose rival is not stored "Death" or whose launch bridge
-    // is not unlocked for good holds a win cut short between its writes (a save of a game that
-    // did not write a win as one group): the rest of the win is written, so the war is not fought
-    // again against the next island from a bridge that would lock. Runs at every start.
-    void FinishHalfStoredWin();
+    GameObject* OccupiedIsland() const override;
     // ============================ end of war ============================
 
     LevelGenerator& Level() { return LevelGenerators.front(); }
@@ -331,17 +289,8 @@ class MainGame : public Behaviour<MainGame>, public GameServices, public WarServ
     }
 
   private:
-    // The war's steps (MainGame_War.cpp).
-    Routine StartOfWar(float Timer);
-    void ManagePanelFight();
-    Routine ManagePanelResult(float Timer, Handle<GameObject> Object, bool Value, std::string Result);
-    Routine StandInRevenge();
-    void PlayerWinWar();
-    void PlayerLoseWar();
-    // The decision against a boss, from the player's count p and the boss's health h.
-    void DecideAgainstBoss(bh::Boss& boss, int p, int h);
-    void FreeStandingPoints();
-    bool WarIsOn() const { return static_cast<bool>(Occupied_Island); }
+    // Makes the war flow and hands it the war's fields (MainGame_War.cpp).
+    void ManageWarFlow();
     // The owner colour: pixel (0, 0) of the new commander's skin texture, into entry i of
     // CompetitorsMaterials. Returns the commander's own copy of its skin material.
     Material* ManageColors(size_t island, Handle<MeshRenderer> smr);

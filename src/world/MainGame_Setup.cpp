@@ -36,6 +36,7 @@ void MainGame::Awake() {
     }
     MainCamera = FindCameraRequests(scene());
     ProvideGameServices(scene(), *this, *this);
+    ManageWarFlow();
     ManageCharacters();
     ManageIslands();
     ManageBridge();
@@ -47,8 +48,10 @@ void MainGame::Start() {
     ManageWorld();
     ManagePrison();
     ManageRewardModel();
-    FinishHalfStoredWin();
-    if (SaveStore().GetInt(SaveKeys::StartWar) == 1) StartRoutine(CheckDataWar());
+    if (WarFlow* war = War.Get()) {
+        war->FinishHalfStoredWin();
+        if (SaveStore().GetInt(SaveKeys::StartWar) == 1) war->StartRoutine(war->CheckDataWar());
+    }
     if (AdManager* ads = AdManager::Instance.Get()) ads->Reload();
     if (auto* analytics = scene().FindService<Analytics>())
         analytics->NewProgressionEvent(ProgressionStatus::Start, Level().NameWorld);

@@ -118,13 +118,13 @@ TEST_F(Director, FollowsThePlayersOwnCommanderNotTheFirstObjectTaggedPlayer) {
 }
 
 TEST_F(Director, RequestsWaitTheirDelayAndDieWithTheirCaller) {
-    Ask(cam->ManageCompetitor(1, &rival));
+    Ask(cam->Frame(CameraKind::Competitor, &rival, {.Delay = 1}));
     Frames(FramesFor(0.9));
     EXPECT_EQ(cam->CameraFollows(), &commander);
     Frames(FramesFor(0.2));
     EXPECT_EQ(cam->CameraFollows(), &rival);
 
-    Ask(cam->ManageSoldier(1, &subject));
+    Ask(cam->Frame(CameraKind::Soldier, &subject, {.Delay = 1}));
     scene.Destroy(&caller->gameObject());
     Frames(FramesFor(1.5));
     EXPECT_EQ(cam->CameraFollows(), &rival) << "the caller went before the delay ended";
@@ -135,25 +135,28 @@ TEST_F(Director, AFighterAircraftRequestEndingDuringABridgeFramingChangesNothing
     GameObject& aircraft = Place("Aircraft", {0, 30, 0});
     for (bool framedBridge : {true, false}) {
         SCOPED_TRACE(framedBridge ? "bridge framed" : "no bridge framed");
-        Ask(cam->ManageCharacter(0, true));
+        Ask(cam->Frame(CameraKind::Character, {}, {.Immediately = true}));
         Frames(2);
-        if (framedBridge) Ask(cam->ManageBridge(0, &bridge, true, true, 4, 2));
-        Ask(cam->ManageFighterAircraft(0.5f, &aircraft, true, true, 4, 4));
-        Ask(cam->ManagePlayerFighterAircraft(0.5f, &aircraft, &aircraft, true, true, 4, 10));
+        if (framedBridge) Ask(cam->Frame(CameraKind::Bridge, &bridge, kBridgeFraming));
+        Ask(cam->Frame(CameraKind::FighterAircraft, &aircraft,
+                       {.Delay = 0.5f, .Look = true, .SpeedFollow = 4, .SpeedLook = 4}));
+        Ask(cam->Frame(CameraKind::PlayerFighterAircraft, FrameTarget::Riding(&aircraft, &aircraft),
+                       {.Delay = 0.5f, .Look = true, .SpeedFollow = 4, .SpeedLook = 10}));
         Frames(FramesFor(1));
         if (framedBridge) {
-            EXPECT_TRUE(cam->FollowBridge && cam->LookToBridge);
-            EXPECT_FALSE(cam->FollowFighterAircraft || cam->FollowPlayerFighterAircraft);
+            EXPECT_TRUE(cam->Follows(CameraKind::Bridge) && cam->Looks(CameraKind::Bridge));
+            EXPECT_FALSE(cam->Follows(CameraKind::FighterAircraft) ||
+                         cam->Follows(CameraKind::PlayerFighterAircraft));
             EXPECT_EQ(cam->CameraFollows(), &bridge);
         } else {
-            EXPECT_TRUE(cam->FollowPlayerFighterAircraft) << "the later request wins";
+            EXPECT_TRUE(cam->Follows(CameraKind::PlayerFighterAircraft)) << "the later request wins";
             EXPECT_EQ(cam->CameraFollows(), &aircraft);
         }
     }
 }
 
 TEST_F(Director, ATowerFramingReturnsToTheCommanderAfterThreeSecondsWithoutAJump) {
-    Ask(cam->ManageTower(0, &subject));
+    Ask(cam->Frame(CameraKind::Tower, &subject));
     Frames(2);
     ASSERT_EQ(cam->CameraFollows(), &subject);
     Frames(FramesFor(2.9));
@@ -166,7 +169,7 @@ TEST_F(Director, ATowerFramingReturnsToTheCommanderAfterThreeSecondsWithoutAJump
         EXPECT_LE(Distance(before, Rig()), 0.1f * left + 1e-4f) << "frame " << i;
     }
     EXPECT_EQ(cam->CameraFollows(), &commander);
-    EXPECT_TRUE(cam->FollowCharacter);
+    EXPECT_TRUE(cam->Follows(CameraKind::Character));
     EXPECT_GT(Distance(Rig(), commander.transform().position() + cam->OffSet), 5) << "still on the way back";
 }
 
@@ -179,39 +182,42 @@ TEST_F(Director, AnythingBetweenTheTowerAndItsReturnCancelsTheReturn) {
     GameObject& tank = Place("Tank", {0, 0, 50});
     const Case cases[] = {
         {"ResetFollow", [](Director& d) { d.cam->ResetFollow(); }, nullptr},
-        {"another request", [&](Director& d) { d.Ask(d.cam->ManageTank(0, &tank, true, true, 4, 2)); },
+        {"another request",
+         [&](Director& d) {
+             d.Ask(d.cam->Frame(CameraKind::Tank, &tank, {.Look = true, .SpeedFollow = 4, .SpeedLook = 2}));
+         },
          &tank},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ask(cam->ManageTower(0, &subject));
+        Ask(cam->Frame(CameraKind::Tower, &subject));
         Frames(FramesFor(1));
         c.between(*this);
         Frames(FramesFor(4));
         EXPECT_EQ(cam->CameraFollows(), c.expect);
-        EXPECT_FALSE(cam->FollowCharacter);
+        EXPECT_FALSE(cam->Follows(CameraKind::Character));
     }
 }
 
 TEST_F(Director, AGuideFramingEndsWithinAQuarterOfItsPointAndShowsThePanelsOnce) {
     const Vec3 offset{0, 10, -12};
-    Ask(cam->ManageObjectGuide(0, &subject, offset, 4));
+    Ask(cam->Frame(CameraKind::Guide, &subject, {.SpeedFollow = 4, .Offset = offset}));
     Frames(1);
-    ASSERT_TRUE(cam->FollowGuide);
+    ASSERT_TRUE(cam->Follows(CameraKind::Guide));
     const Vec3 aim = subject.transform().position() + offset;
     int frames = 0;
-    while (cam->FollowGuide && frames < FramesFor(30)) {
+    while (cam->Follows(CameraKind::Guide) && frames < FramesFor(30)) {
         float before = Distance(Rig(), aim);
         Frames(1);
         ++frames;
-        if (cam->FollowGuide) {
+        if (cam->Follows(CameraKind::Guide)) {
             EXPECT_GT(before, 0.25f) << "went on inside a quarter of the point";
             EXPECT_EQ(tutorial->Shown, 0);
         } else {
             EXPECT_LE(before, 0.25f) << "ended before it got there";
         }
     }
-    EXPECT_FALSE(cam->FollowGuide);
+    EXPECT_FALSE(cam->Follows(CameraKind::Guide));
     Vec3 stopped = Rig();
     Frames(FramesFor(1));
     EXPECT_EQ(tutorial->Shown, 1);
@@ -224,11 +230,11 @@ TEST_F(Director, ABridgeFramingGlidesAtItsOwnPaceWhateverItsRequestAsks) {
     const float fixed = scene.time().fixedDeltaTime();
     for (float asked : {0.0f, 1.0f, 4.0f, 500.0f}) {
         SCOPED_TRACE(asked);
-        Ask(cam->ManageCharacter(0, true));
+        Ask(cam->Frame(CameraKind::Character, {}, {.Immediately = true}));
         Frames(2);
-        Ask(cam->ManageBridge(0, &bridge, true, false, asked, 0));
+        Ask(cam->Frame(CameraKind::Bridge, &bridge, {.SpeedFollow = asked}));
         Frames(1);
-        ASSERT_TRUE(cam->FollowBridge);
+        ASSERT_TRUE(cam->Follows(CameraKind::Bridge));
         Vec3 from = Rig();
         Vec3 aim = bridge.transform().position() + cam->OffSet;
         cam->FixedUpdate();
@@ -264,7 +270,7 @@ TEST_F(Director, AResetStopsAShakeWhereItIsUntilTheCommanderIsFramedAgain) {
     EXPECT_NEAR(Distance(inner->transform().localPosition(), held), 0, 1e-6);
     cam->ShakeCamera(0);
     EXPECT_TRUE(cam->ActiveShake) << "a new shake may start at once";
-    Ask(cam->ManageCharacter(0, false));
+    Ask(cam->Frame(CameraKind::Character));
     Frames(2);
     EXPECT_NEAR(inner->transform().localPosition().Length(), 0, 1e-6);
 }
@@ -274,7 +280,7 @@ TEST_F(Director, ALostSoldierHandsOverToTheRivalAtWarAndALostRivalToTheCommander
     islandRoot.AddComponent<Island>().Island_Owner = &rival;
     services->AtWar = &islandRoot;
     GameObject& soldier = Place("Soldier", {10, 0, 20});
-    Ask(cam->ManageSoldier(0, &soldier));
+    Ask(cam->Frame(CameraKind::Soldier, &soldier));
     Frames(2);
     ASSERT_EQ(cam->CameraFollows(), &soldier);
     scene.Destroy(&soldier);
@@ -285,14 +291,14 @@ TEST_F(Director, ALostSoldierHandsOverToTheRivalAtWarAndALostRivalToTheCommander
     Frames(3);
     EXPECT_EQ(scene.scheduler().RunningCount(), 1u) << "one return under way, not one a frame";
     Frames(FramesFor(0.4) - 3);
-    EXPECT_FALSE(cam->FollowCharacter) << "half a second later";
+    EXPECT_FALSE(cam->Follows(CameraKind::Character)) << "half a second later";
     Frames(FramesFor(0.2));
     EXPECT_EQ(cam->CameraFollows(), &commander);
 }
 
 TEST_F(Director, ALookTurnOnALongFrameStopsOnItsSubject) {
     GameObject& tank = Place("Tank", {60, 0, 10});
-    Ask(cam->ManageTank(0, &tank, false, true, 0, 2));
+    Ask(cam->Frame(CameraKind::Tank, &tank, {.Follow = false, .Look = true, .SpeedLook = 2}));
     Frames(2);
     // A frame of half a second asks for a turn of twice the way.
     RunFrame(scene, 0.5);
@@ -307,7 +313,8 @@ TEST_F(Director, AMissileFramingSpeedsUpFasterTheFartherBehindItIs) {
     const float behind[] = {5, 80};
     for (int i = 0; i < 2; ++i) {
         missile.transform().SetPosition(Rig() + Vec3{0, 0, behind[i]});
-        Ask(cam->ManageMissile(0, &missile, true, true, 100, 10, {0, 2, -10}));
+        Ask(cam->Frame(CameraKind::Missile, &missile,
+                       {.Look = true, .SpeedFollow = 100, .SpeedLook = 10, .Offset = Vec3{0, 2, -10}}));
         Frames(1);
         float before = cam->SpeedFollow;
         cam->FixedUpdate();
@@ -316,6 +323,42 @@ TEST_F(Director, AMissileFramingSpeedsUpFasterTheFartherBehindItIs) {
     EXPECT_GT(gained[1], gained[0]);
     for (int i = 0; i < 200; ++i) cam->FixedUpdate();
     EXPECT_FLOAT_EQ(cam->SpeedFollow, 250);
+}
+
+TEST_F(Director, AHoldGoesToItsPointAndLookOverItsTimeAndStaysThereUntilReleased) {
+    const Vec3 point{12, 25, -8};
+    const Quat look = Quat::Euler(30, 90, 0);
+    const Vec3 from = Rig();
+    Ask(cam->Frame(CameraKind::Hold, FrameTarget::At(point, look), {.Over = 2}));
+    Frames(1 + FramesFor(1));
+    EXPECT_NEAR(Distance(Rig(), Lerp(from, point, 0.5f)), 0, 0.3) << "half the time, half the way";
+    Frames(FramesFor(1.1));
+    EXPECT_NEAR(Distance(Rig(), point), 0, 1e-4);
+    EXPECT_LT(Angle(cam->transform().rotation(), look), 0.01f);
+    commander.transform().SetPosition({50, 0, 50});
+    Frames(FramesFor(3));
+    EXPECT_NEAR(Distance(Rig(), point), 0, 1e-4) << "held while the commander walks off";
+    EXPECT_LT(Angle(cam->transform().rotation(), look), 0.01f);
+    EXPECT_EQ(cam->CameraFollows(), nullptr) << "a hold frames no subject";
+
+    // A reset releases it where the rig is; a request for the commander brings it back to him.
+    Ask(cam->Frame(CameraKind::Hold, FrameTarget::At(from, look), {.Over = 2}));
+    Frames(1 + FramesFor(0.5));
+    cam->ResetFollow();
+    const Vec3 stopped = Rig();
+    EXPECT_GT(Distance(stopped, point), 1);
+    EXPECT_GT(Distance(stopped, from), 1);
+    Frames(FramesFor(1));
+    EXPECT_NEAR(Distance(Rig(), stopped), 0, 1e-5) << "released where it was";
+    Ask(cam->Frame(CameraKind::Character));
+    Frames(FramesFor(3));
+    EXPECT_EQ(cam->CameraFollows(), &commander);
+    EXPECT_NEAR(Distance(Rig(), commander.transform().position() + cam->OffSet), 0, 0.1);
+
+    // No time given: there at once.
+    Ask(cam->Frame(CameraKind::Hold, FrameTarget::At(point, look)));
+    Frames(2);
+    EXPECT_NEAR(Distance(Rig(), point), 0, 1e-4);
 }
 
 TEST_F(Director, PanelsSwitchTheCamerasLayersByName) {

@@ -42,25 +42,57 @@ TEST(AdManager, InterstitialCycleUsesIdentifiersInTurn) {
     EXPECT_EQ(std::count(l.lines.begin(), l.lines.end(), "HandleAdClosed event received"), 3);
 }
 
-TEST(AdManager, NotLoadedWhenDueRequestsAgainAndStillAdvances) {
+TEST(AdManager, NotLoadedWhenDueAsksTheNextUnitAndCountsDownAgain) {
     AdLevel l;
     l.service.settings().fill = false;
     l.manager->Reload();
     l.Seconds(10.1);
-    // The new request goes out before the index moves on, so it asks the same unit again.
-    EXPECT_EQ(l.Loads("interstitial"), (std::vector<std::string>{"i0", "i0"}));
+    // The unit that just had nothing is not asked again at once: the index moves on first.
+    EXPECT_EQ(l.Loads("interstitial"), (std::vector<std::string>{"i0", "i1"}));
     EXPECT_EQ(l.manager->LengthAndroidInterstitial, 1);
     EXPECT_NE(std::find(l.lines.begin(), l.lines.end(), "Interstitial failed to load: "), l.lines.end());
+    EXPECT_EQ(l.scene.scheduler().RunningCount(), 1u) << "one countdown, started again";
+    l.Seconds(10);
+    EXPECT_EQ(l.Loads("interstitial"), (std::vector<std::string>{"i0", "i1", "i2"}));
 }
 
-TEST(AdManager, SecondReloadAddsACountdownThatTheFirstShowStops) {
+TEST(AdManager, AtMostOneCountdownWhateverStartsIt) {
     AdLevel l;
     l.manager->Reload();
     l.Seconds(4);
+    l.manager->Reload();  // a level start while a countdown runs
+    EXPECT_EQ(l.scene.scheduler().RunningCount(), 1u);
+    l.Seconds(6.1);  // the first countdown would have ended here: it was replaced
+    EXPECT_EQ(l.service.Opened(AdKind::Interstitial), 0);
+    l.Seconds(4);  // 10 s after the second start
+    EXPECT_EQ(l.service.Opened(AdKind::Interstitial), 1);
+    EXPECT_EQ(l.scene.scheduler().RunningCount(), 0u) << "stopped while it shows";
+    // Shows that fail (no fill) restart the countdown rather than add one.
+    l.service.settings().fill = false;
+    l.Seconds(5 + 10 + 10 + 10 + 0.2);
+    EXPECT_EQ(l.scene.scheduler().RunningCount(), 1u);
+}
+
+TEST(AdManager, AVideoThatFailsToShowLeavesTheInterstitialsRunning) {
+    AdLevel l;
+    GameObject& panel = l.scene.CreateObject("PanelRewardModel");
+    int claims = 0;
+    l.manager->OnClaim = [&](GameObject&) { ++claims; };
     l.manager->Reload();
-    EXPECT_EQ(l.scene.scheduler().RunningCount(), 2u);
-    l.Seconds(6.1);  // the first countdown ends and shows
-    EXPECT_EQ(l.scene.scheduler().RunningCount(), 0u);
+    l.Seconds(1);
+    // The video reports loaded, then cannot show (the service lost it): its show stopped the
+    // countdown, and the failure must start it again.
+    l.manager->Rewardvideo->Destroy();
+    l.manager->Rewardvideo = l.service.CreateRewarded("broken");
+    l.manager->ShowRewardvideo("MainRewardModel", &panel);
+    EXPECT_EQ(l.scene.scheduler().RunningCount(), 1u);
+    l.Seconds(1);
+    EXPECT_TRUE(l.manager->SideID.empty());
+    l.manager->Rewardvideo.reset();
+    l.manager->ShowRewardvideo("MainRewardModel", &panel);  // not loaded: asks again, no claim
+    l.Seconds(10);
+    EXPECT_EQ(l.service.Opened(AdKind::Interstitial), 1) << "the countdown went on";
+    EXPECT_EQ(claims, 0);
 }
 
 TEST(AdManager, RewardReachesTheRequesterOnlyWhenEarned) {
@@ -79,9 +111,69 @@ TEST(AdManager, RewardReachesTheRequesterOnlyWhenEarned) {
         l.manager->ShowRewardvideo("MainRewardModel", &panel);
         l.Seconds(6);
         EXPECT_EQ(claims, watch ? 1 : 0);
-        EXPECT_TRUE(l.manager->SideID.empty() || !watch);
+        EXPECT_TRUE(l.manager->SideID.empty()) << "a video closed early leaves no claim behind";
+        EXPECT_FALSE(l.manager->Side);
         EXPECT_EQ(l.Loads("rewarded"), (std::vector<std::string>{"r0", "r1"}));
     }
+}
+
+// House ads: the game's own cards hold the game until closed; the video's reward comes only at
+// the end of its countdown.
+struct HouseLevel : AdLevel {
+    HouseLevel() {
+        service.settings().mode = AdMode::House;
+        service.settings().showSeconds = 5;
+    }
+};
+
+TEST(HouseAds, AVideoPaysOnlyAtTheEndOfItsCountdownAndHoldsTheGameMeanwhile) {
+    for (double closeAfter : {2.0, 6.0}) {
+        SCOPED_TRACE(closeAfter);
+        HouseLevel l;
+        GameObject& panel = l.scene.CreateObject("PanelRewardModel");
+        int claims = 0;
+        l.manager->OnClaim = [&](GameObject&) { ++claims; };
+        l.manager->Reload();
+        l.Seconds(1);
+        ASSERT_TRUE(l.manager->RewardvideoAvailable());
+        l.manager->ShowRewardvideo("MainRewardModel", &panel);
+        l.Seconds(0.05);
+        ASSERT_TRUE(l.service.HoldsTheGame());
+        const double gameTime = l.scene.time().time();
+        l.Seconds(closeAfter);
+        EXPECT_EQ(l.scene.time().time(), gameTime) << "no game time passes while the card shows";
+        EXPECT_EQ(claims, closeAfter >= 5 ? 1 : 0);
+        EXPECT_TRUE(l.service.CloseShowing()) << "a video may be closed at any time";
+        l.Seconds(0.05);
+        EXPECT_FALSE(l.service.HoldsTheGame());
+        EXPECT_GT(l.scene.time().time(), gameTime);
+        EXPECT_EQ(claims, closeAfter >= 5 ? 1 : 0) << "closing early gives nothing, later either";
+        EXPECT_TRUE(l.manager->SideID.empty());
+        EXPECT_EQ(l.scene.scheduler().RunningCount(), 1u) << "the close starts the countdown";
+    }
+}
+
+TEST(HouseAds, AnInterstitialClosesOnlyAfterThreeSeconds) {
+    HouseLevel l;
+    l.manager->Reload();
+    l.Seconds(10.1);
+    ASSERT_TRUE(l.service.HoldsTheGame());
+    EXPECT_FALSE(l.service.CloseShowing());
+    l.Seconds(3);
+    EXPECT_TRUE(l.service.CloseShowing());
+    l.Seconds(0.05);
+    EXPECT_FALSE(l.service.HoldsTheGame());
+    EXPECT_EQ(std::count(l.lines.begin(), l.lines.end(), "HandleAdClosed event received"), 1);
+}
+
+TEST(HouseAds, WithAdsOffNothingLoadsAndNoVideoIsOffered) {
+    AdLevel l;
+    l.service.settings().mode = AdMode::Off;
+    l.manager->Reload();
+    l.Seconds(25);
+    EXPECT_FALSE(l.manager->RewardvideoAvailable());
+    EXPECT_EQ(l.service.Opened(AdKind::Banner) + l.service.Opened(AdKind::Interstitial), 0);
+    EXPECT_FALSE(l.service.HoldsTheGame());
 }
 
 TEST(AdManager, OnlyTheFirstManagerSurvives) {

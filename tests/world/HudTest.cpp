@@ -1,6 +1,7 @@
 // The game controller's HUD: counters, floating texts, named sounds and collect effects.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -250,22 +251,9 @@ TEST_F(Sounds, EachNamePlaysTheClipOfItsFieldOnceOverWhatPlays) {
         std::string MainGame::*field;
     };
     const Clip clips[] = {
-        {"Clip_Coins", &MainGame::Clip_Coins},
-        {"Clip_Rocks", &MainGame::Clip_Rocks},
-        {"Clip_StartWar", &MainGame::Clip_StartWar},
-        {"Clip_Explode", &MainGame::Clip_Explode},
-        {"Clip_Typing", &MainGame::Clip_Typing},
-        {"Clip_FootSteps", &MainGame::Clip_FootSteps},
-        {"Clip_BasicGun", &MainGame::Clip_BasicGun},
-        {"Clip_Batle", &MainGame::Clip_Batle},
-        {"Clip_Building", &MainGame::Clip_Building},
-        {"Clip_Diamond", &MainGame::Clip_Diamond},
-        {"Clip_MissileToAir", &MainGame::Clip_MissileToAir},
-        {"Clip_GunToAir", &MainGame::Clip_GunToAir},
-        {"Clip_Win", &MainGame::Clip_Win},
-        {"Clip_Lose", &MainGame::Clip_Lose},
-        {"Clip_NewLand", &MainGame::Clip_NewLand},
-        {"Clip_SpaceshipMove", &MainGame::Clip_SpaceshipMove},
+#define BH_CLIP_CASE(name) {#name, &MainGame::name},
+        BH_SOUND_CLIPS(BH_CLIP_CASE)
+#undef BH_CLIP_CASE
     };
     // Each field holds a clip of its own, so a name that played the wrong field would show.
     for (const Clip& c : clips) {
@@ -308,6 +296,18 @@ TEST_F(Sounds, UnlistedEmptyOrUnsetNamesPlayNothing) {
     game.ManageSound(&source, "Clip_Coins");
     EXPECT_EQ(audio.PlayCount("Clip_Coins"), 1);
     EXPECT_TRUE(source.isPlaying());
+}
+
+// The clip files are made from the same list the controller's fields are: each listed clip has its
+// file under content/sounds, and each file there is a listed clip.
+TEST(SoundFiles, EveryListedClipHasItsFileAndEveryFileIsListed) {
+    namespace fs = std::filesystem;
+    const fs::path sounds = fs::path(BRIDGEHEAD_CONTENT_DIR) / "sounds";
+    for (std::string_view name : kSoundClipNames)
+        EXPECT_TRUE(fs::is_regular_file(sounds / (std::string(name) + ".wav"))) << name << " has no file";
+    for (const fs::directory_entry& file : fs::directory_iterator(sounds))
+        EXPECT_TRUE(SoundClipByName(file.path().stem().string()).has_value())
+            << file.path().filename() << " is in no list";
 }
 
 // The default level from an empty save in a temporary folder.

@@ -131,7 +131,12 @@ def commander(kind, skin, name):
     """A figure in its skin with a cap, walking and swinging its hammer; the player's also
     carries the brick stack slots on its back."""
     comp = {"Principal": "Character", "Boss": "Boss"}[kind]
-    fields = {"type": comp, "SMR": ref("Body"), "Model": ref("."), "Icon": icon_file(skin)}
+    # The player's look is the child "Model" (the figure, its legs and the brick stack), so that
+    # hiding it (in a vehicle) leaves his body, routines and triggers running; the boss's is its
+    # whole object, which its health scales.
+    look = "Model/" if kind == "Principal" else ""
+    fields = {"type": comp, "SMR": ref(look + "Body"), "Model": ref("Model" if look else "."),
+              "Icon": icon_file(skin)}
     if kind != "Boss":
         fields["LengthBricksAppear"] = 20
     if kind == "Boss":
@@ -139,27 +144,31 @@ def commander(kind, skin, name):
         fields.update({"LandMine": {"template": "Land Mine"}, "LengthCircle": 5, "HitTimer": 1.5})
     extra = []
     if kind == "Principal":
-        fields["ListBrick"] = [ref("Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]
-        fields["BrickHolder"] = ref("Back/BrickHolder")
-        fields["BrickFollowBody"] = ref("Back")
-        fields["BrickUnfollowBody"] = ref("Stand")
+        fields["ListBrick"] = [ref(look + "Back/BrickHolder/Slot %d" % k) for k in range(BRICK_SLOTS)]
+        fields["BrickHolder"] = ref(look + "Back/BrickHolder")
+        fields["BrickFollowBody"] = ref(look + "Back")
+        fields["BrickUnfollowBody"] = ref(look + "Stand")
         # His walk places him; the body is there to meet stones (contacts) and volumes (triggers).
         # Every axis is frozen (126: all positions and rotations) so that nothing physics does
         # moves him: a stone pushing him out as he steps into it, or a piece of rock, would
         # otherwise leave a velocity that nothing takes away, and he would slide off on his own.
         extra = [{"type": "PlayerController", "Speed": 7}, {"type": "AudioSource"}] + body_parts() + [
             # Inside a bunker or a barn he shows through its walls in red; off elsewhere.
-            {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"}]
+            {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"},
+            # Off under the stick; on while the war holds him (he runs to his bunker under orders).
+            {"type": "NavAgent", "enabled": False, "Speed": 7, "Acceleration": 20, "AngularSpeed": 540,
+             "Radius": 0.5, "Height": 2.0}]
     layer = {"Principal": 8, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0
     children = [figure(skin)] + legs()
     # The walk and the swing turn the limbs (LimbPose); the stride is in world units.
-    extra.append({"type": "LimbPose", "ArmL": ref("Body/Arm L"), "ArmR": ref("Body/Arm R"),
-                  "LegL": ref("Leg L"), "LegR": ref("Leg R"), "Body": ref("Body"),
+    extra.append({"type": "LimbPose", "ArmL": ref(look + "Body/Arm L"), "ArmR": ref(look + "Body/Arm R"),
+                  "LegL": ref(look + "Leg L"), "LegR": ref(look + "Leg R"), "Body": ref(look + "Body"),
                   "StepLength": round(1.8 * scale, 3), "WalkSpeed": round(3.0 * scale, 3)})
     if kind == "Principal":
         children += [{"name": "Back", "children": [{"name": "BrickHolder", "children": brick_slots()}]},
                      {"name": "Stand"}]
+        children = [{"name": "Model", "children": children}]
     return {"name": name, "tag": "Player", "layer": layer, "scale": [scale, scale, scale],
             "components": [fields] + extra, "children": children}
 

@@ -9,9 +9,6 @@ WHITE, BLACK = "#ffffff", "#000000"
 BRICK_BAR_Y = 660
 # The backings of the bars along the top of the screen.
 BAR_OVER_WORLD, ENEMY_BAR_OVER_WORLD = "#141f33f2", "#5a1414f2"
-CLIPS = ["Clip_Coins", "Clip_Rocks", "Clip_StartWar", "Clip_Explode", "Clip_Typing", "Clip_FootSteps",
-         "Clip_BasicGun", "Clip_Batle", "Clip_Building", "Clip_Diamond", "Clip_MissileToAir", "Clip_GunToAir",
-         "Clip_Win", "Clip_Lose", "Clip_NewLand", "Clip_SpaceshipMove"]
 
 
 def hud_rect(name, parent, anchor, offset, size, pivot=(0.5, 0.5), components=(), children=(), active=True):
@@ -47,11 +44,11 @@ def counter(parent, icon_name, sprite, text_name, value, x, tint=WHITE):
             hud_rect(text_name, parent, (0.5, 0.5), (x + 45, 0), (150, 90), components=[label(value)])]
 
 
-def button(name, parent, anchor, offset, size, operation, tint, children=()):
-    """A button that calls `operation` of the game controller when pressed."""
+def button(name, parent, anchor, offset, size, operation, tint, children=(), target="/MainGame"):
+    """A button that calls `operation` of `target` (the game controller) when pressed."""
     return hud_rect(name, parent, anchor, offset, size, children=children, components=[
         {"type": "Image", "Tint": tint, "RaycastTarget": True},
-        {"type": "Button", "Target": ref("/MainGame"), "Operation": operation}])
+        {"type": "Button", "Target": ref(target), "Operation": operation}])
 
 
 def purchase_panel(frame):
@@ -154,6 +151,46 @@ def result_panel(frame, name, text, tint):
                                  components=[label(text, 120, tint)])])
 
 
+# The house banner's height: the HUD's lowest panels start above it (at 90).
+BANNER_H = 80
+
+
+def banner_strip(frame):
+    """The house banner along the bottom of the screen: one of the game's own lines."""
+    size = (REF_W, BANNER_H)
+    return hud_rect("BannerHouseAd", frame, (0.5, 0), (0, 0), size, pivot=(0.5, 0), active=False,
+                    components=[picture(tint="#1d2b4a")], children=[
+                        hud_rect("Text_BannerHouseAd", (size, (0.5, 0)), (0.5, 0.5), (0, 0), (1000, BANNER_H),
+                                 components=[label("AD  \u00b7  Bridgehead: build the bridge, take the island", 40,
+                                                   "#f4d35e")])])
+
+
+def house_ad_panel(frame):
+    """A house advertisement over everything: a card of the game's own, its title ("ADVERTISEMENT"
+    or "REWARDED VIDEO"), its message, a countdown and a close button. The backing covers the
+    whole screen and takes the taps, so nothing below it is pressed."""
+    card = (900, 1100)
+    inner = (card, (0.5, 0.5))
+    close = ((420, 120), (0.5, 0.5))
+    return hud_rect("PanelHouseAd", frame, (0.5, 0.5), (0, 0), (REF_W * 3, REF_H * 3), active=False,
+                    components=[picture(tint="#05081af0", RaycastTarget=True)], children=[
+                        hud_rect("Card", ((REF_W * 3, REF_H * 3), (0.5, 0.5)), (0.5, 0.5), (0, 0), card,
+                                 components=[picture(tint="#243b6b")], children=[
+                                     hud_rect("Text_AdTitle", inner, (0.5, 1), (0, -90), (860, 100),
+                                              components=[label("ADVERTISEMENT", 64, "#f4d35e")]),
+                                     hud_rect("Icon_AdCard", inner, (0.5, 0.5), (0, 150), (300, 300),
+                                              components=[picture("Soldier")]),
+                                     hud_rect("Text_AdBody", inner, (0.5, 0.5), (0, -80), (860, 120),
+                                              components=[label("", 48)]),
+                                     hud_rect("Text_AdCountdown", inner, (0.5, 0), (0, 260), (860, 90),
+                                              components=[label("", 52, "#9be7ff")]),
+                                     button("Button_CloseAd", inner, (0.5, 0), (0, 110), (420, 120), "CloseAd",
+                                            "#c0392b", target="/HouseAds", children=[
+                                                hud_rect("Text_CloseAd", close, (0.5, 0.5), (0, 0), (420, 120),
+                                                         components=[label("CLOSE", 44)])]),
+                                 ])])
+
+
 def canvas():
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
@@ -195,6 +232,8 @@ def canvas():
         result_panel(frame, "PanelYouLose", "YOU LOSE", "#ff5050"),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
+        banner_strip(frame),
+        house_ad_panel(frame),
     ]
     # A reference-sized frame in the middle of the canvas: the layout keeps its shape on any screen.
     return {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas"}], "children": [
@@ -262,7 +301,6 @@ def game_fields():
         fields["Text_Bridge" + what] = ref(line + "Text_Bridge" + what)
         fields["Progress_Bridge" + what] = ref(line + "Bar_Bridge" + what + "/Progress_Bridge" + what)
         fields[hint] = ref(line + hint)
-    fields.update({clip: clip for clip in CLIPS})
     return fields
 
 

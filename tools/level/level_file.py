@@ -68,6 +68,17 @@ def camera_rig():
                           "components": [{"type": "Camera", "FieldOfView": 50}]}]}
 
 
+def house_ads():
+    """The HUD's house advertisements (tools/level/hud.py draws them), on the manager's object."""
+    panel = "/Canvas/HUD/PanelHouseAd/"
+    card = panel + "Card/"
+    return {"type": "HouseAds", "PanelHouseAd": ref(panel[:-1]), "Text_AdTitle": ref(card + "Text_AdTitle"),
+            "Text_AdBody": ref(card + "Text_AdBody"), "Text_AdCountdown": ref(card + "Text_AdCountdown"),
+            "Button_CloseAd": ref(card + "Button_CloseAd"),
+            "Text_CloseAd": ref(card + "Button_CloseAd/Text_CloseAd"),
+            "BannerHouseAd": ref("/Canvas/HUD/BannerHouseAd")}
+
+
 def level(families):
     """The level document; MainGame takes the fields every family sets, in family order."""
     width = COLS * OFFSET
@@ -86,5 +97,6 @@ def level(families):
         {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
                                               "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],
                                               "AndroidRewardvideoID": ["rewarded-0"]}]},
+        {"name": "HouseAds", "components": [house_ads()]},
         {"name": "MainGame", "active": False, "components": [game, {"type": "AudioSource"}]},
     ] + objects}

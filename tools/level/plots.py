@@ -39,7 +39,9 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
 def antennas():
     out = []
     for i, x in enumerate((-2.0, 2.0)):
-        out.append({"name": "Antenna %d" % i, "active": False, "position": [x, 0, 2.0], "children": [
+        out.append({"name": "Antenna %d" % i, "active": False, "position": [x, 0, 2.0], "components": [
+            {"type": "Antenne", "Transform_Antenne": ref("Dish"), "Meshes": [ref("Mast"), ref("Dish")]}],
+            "children": [
             model(shape("Mast", 1, (0.25, 3.0, 0.25), "Antenna", (0, 1.5, 0)), "Antenna_Mast", (1, 1, 1)),
             model(shape("Dish", 4, (1.2, 0.6, 1.2), "Antenna", (0, 3.1, 0)), "Antenna_Dish"),
         ]})

@@ -13,6 +13,7 @@
 #include "platform/app/SessionHost.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Ads.h"
 #include "platform/store/Store.h"
 
 namespace bh {
@@ -47,6 +48,14 @@ bool ParseU64(const std::string& s, uint64_t& out) {
 }
 
 using Refusal = std::optional<std::string>;
+
+std::function<Refusal(const std::string&)> TakeOnOff(std::optional<bool>& into) {
+    return [&into](const std::string& v) -> Refusal {
+        if (v != "on" && v != "off") return "wants on or off, not '" + v + "'";
+        into = v == "on";
+        return std::nullopt;
+    };
+}
 
 // The game run's flags, in the order --help lists them. A new flag is a row here (and a field of
 // Options when the run needs to know it).
@@ -99,6 +108,31 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
         {"--screenshot", "FILE",
          "write the last frame as a PNG picture, then quit (default: after 60 frames)",
          TakeText(o.screenshot, "a file name"), "a file name"},
+        {"--ads", "simulated|house|off",
+         "advertising: simulated (invisible, headless), house (the game's own cards; default in a "
+         "window), off (never any)",
+         [&o](const std::string& v) -> Refusal {
+             if (!AdModeByName(v)) return "wants simulated, house or off, not '" + v + "'";
+             o.ads = v;
+             return std::nullopt;
+         }},
+        {"--ad-fill", "on|off", "(simulated ads) every load fills, or none does (default on)",
+         TakeOnOff(o.adFill)},
+        {"--ad-watch", "on|off", "(simulated ads) rewarded videos are watched to the end (default on)",
+         TakeOnOff(o.adWatch)},
+        {"--ad-show", "S", "(simulated ads) seconds a shown ad plays (default 5)",
+         [&o](const std::string& v) -> Refusal {
+             double s = 0;
+             if (!ParseDouble(v, s) || s < 0 || s > 3600)
+                 return "wants seconds from 0 to 3600, not '" + v + "'";
+             o.adShowSeconds = s;
+             return std::nullopt;
+         }},
+        {"--diagnostics", "",
+         "show the frame rate, a debug label, the advertising history and the save's write rate",
+         TakeSwitch(o.diagnostics)},
+        {"--loading-screenshot", "FILE", "write the loading screen halfway (50 %) as a PNG picture",
+         TakeText(o.loadingScreenshot, "a file name"), "a file name"},
         {"--verbose", "", "also log what the game and its services do (advertising events, ...) on stderr",
          TakeSwitch(o.verbose)},
         {"--help", "", "show this help", TakeSwitch(help)},
@@ -117,8 +151,10 @@ FlagTable GameFlags(Options& o, bool& help, bool& version, const std::vector<App
 
 // Flags that parse one by one but do not make a run together. Returns the refusal, or nothing.
 Refusal CheckRun(const Options& o) {
-    if (o.headless && (!o.screenshot.empty() || o.frames || o.fullscreen))
-        return "--screenshot, --frames and --fullscreen need a window; leave out --headless";
+    if (o.headless &&
+        (!o.screenshot.empty() || o.frames || o.fullscreen || o.diagnostics || !o.loadingScreenshot.empty()))
+        return "--screenshot, --loading-screenshot, --frames, --fullscreen and --diagnostics need a window; "
+               "leave out --headless";
     if (o.headless && !o.seconds && o.script.empty())
         return "--headless runs no game time by itself: add --seconds S or --script FILE";
     if (!o.headless && (!o.script.empty() || o.seconds))
@@ -203,6 +239,10 @@ int RunHeadless(const Options& o, const AppHooks& hooks, std::ostream& /*out*/, 
         }
         run.switches[s.name] = s.on;
     }
+    if (script.ads.mode) run.ads = *script.ads.mode;
+    if (script.ads.fill) run.adFill = script.ads.fill;
+    if (script.ads.watch) run.adWatch = script.ads.watch;
+    if (script.ads.showSeconds) run.adShowSeconds = script.ads.showSeconds;
     HeadlessSession session(run, hooks, err);
     if (!script.seeds.empty()) session.BeforeNextSetUp([&](Store& store) { SeedSave(script.seeds, store); });
     if (int status = session.Begin(); status != 0) return status;

@@ -32,9 +32,18 @@ struct Options {
     bool windowGiven = false;  // --window was given: it wins over the size in the settings
     bool fullscreen = false;
     std::string screenshot;         // --screenshot FILE: write the last frame as a PNG, then quit
+    std::string loadingScreenshot;  // --loading-screenshot FILE: the loading screen's last frame as a PNG
     std::optional<int64_t> frames;  // --frames N: run N frames at the fixed frame step, then quit
 
-    bool verbose = false;  // --verbose: informational log lines (advertising events, ...) on stderr too
+    // Advertising (platform/services/Ads.h): the mode by name, "simulated", "house" or "off";
+    // empty: simulated in headless runs, the settings' (house by default) in a window. The
+    // simulated service's fill, watch-to-end and play time, when given.
+    std::string ads;
+    std::optional<bool> adFill, adWatch;
+    std::optional<double> adShowSeconds;
+
+    bool diagnostics = false;  // --diagnostics: the frame rate and the developers' labels over the game
+    bool verbose = false;      // --verbose: informational log lines (advertising events, ...) on stderr too
     // The game's on/off switches this run sets (`--NAME on|off`, or a script's `NAME on|off` at
     // its top), by name; a switch not named here keeps the level's setting.
     std::map<std::string, bool, std::less<>> switches;

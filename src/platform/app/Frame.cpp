@@ -15,6 +15,7 @@ namespace bh {
 //   events) -> per-frame callbacks -> button taps -> navigation -> advertising deliveries ->
 //   timed routines and delayed calls that are due -> tweens -> late step (camera) ->
 //   end-of-frame destruction.
+// While a house ad holds the game, a frame is only input, the HUD's buttons and the ad service.
 // Drawing and the HUD follow in the windowed front-end. Gameplay never runs inside a physics
 // or navigation library callback: those services collect events and deliver them here.
 //
@@ -22,6 +23,18 @@ namespace bh {
 // A scene may lack any of them (component tests build bare scenes). Services are looked up again
 // where a step may have added one: the first physics component creates the physics world.
 void RunFrame(Scene& scene, double dt) {
+    // A house ad on the screen holds the game: no game time passes and the world takes no input;
+    // only the HUD's buttons and the ad's own countdown (in real time) go on.
+    if (auto* ads = scene.FindService<AdService>(); ads && ads->HoldsTheGame()) {
+        if (auto* input = scene.FindService<Input>()) input->BeginFrame();
+        if (auto* ui = scene.FindService<UiService>()) {
+            ui->BeginFrame();
+            ui->FrameStep(static_cast<float>(dt));
+        }
+        ads->FrameStep(static_cast<float>(dt));
+        scene.FlushDestroyed();
+        return;
+    }
     Clock& clock = scene.time();
     clock.BeginFrame(dt);
     if (auto* input = scene.FindService<Input>()) input->BeginFrame();

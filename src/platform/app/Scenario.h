@@ -4,6 +4,8 @@
 //   # a comment
 //   set Money int 500             seeds the save before the level starts (only at the top)
 //   tutorial off                  one of the game's switches for this run (only at the top)
+//   ads house                     the run's advertising: simulated|house|off [fill on|off]
+//                                 [watch on|off] [show S] (only at the top)
 //   wait 2.5                      run 2.5 s of game time
 //   stick 0 1 1.5                 hold the stick at (0, 1) for 1.5 s, then let go
 //   goto "Island 0/Market" 2      steer along a navmesh path until within 2 (default 1); fails after 60 s
@@ -52,6 +54,7 @@ struct ScenarioExpr {
         Colour,      // colour NAME ==|!= COLOUR [within T]
         Near,        // near NAME D, near X Z D
         Sound,       // sound CLIP played|not played
+        Ad,          // ad shown|not shown|showing KIND (banner, interstitial, rewarded)
         Camera,      // camera follows NAME
         Position,    // the player's commander's position, as `remember position as VAR` reads it
     } kind = Kind::Key;
@@ -61,11 +64,12 @@ struct ScenarioExpr {
     std::string value;   // key: compared in the stored key's kind; label: the text; `$VAR[+N|-N]`: remembered
     bool since = false;  // key, label: written `changed|unchanged since VAR` (value is then `$VAR`)
     bool active = true;  // object: active or inactive
-    bool present = true;  // key: present or absent; label, object: false for `absent`
-    bool visible = true;  // visible or hidden
-    bool played = true;   // sound: played or not played
-    Color colour;         // colour
-    float tolerance = 0;  // colour: how far each channel (0..1) may be off
+    bool present = true;   // key: present or absent; label, object: false for `absent`
+    bool visible = true;   // visible or hidden
+    bool played = true;    // sound: played or not played; ad: shown or not shown
+    bool showing = false;  // ad: on the screen now (house ads)
+    Color colour;          // colour
+    float tolerance = 0;   // colour: how far each channel (0..1) may be off
     bool atPoint =
         false;  // near: a point (x, z), or a remembered position (value `$VAR`), instead of an object
     float x = 0, z = 0;  // near a point
@@ -111,9 +115,18 @@ struct ScenarioSwitch {
     bool on = false;
 };
 
+// An `ads MODE [fill on|off] [watch on|off] [show S]` line at the top: the run's advertising
+// (as --ads, --ad-fill, --ad-watch, --ad-show).
+struct ScenarioAds {
+    std::optional<std::string> mode;
+    std::optional<bool> fill, watch;
+    std::optional<double> showSeconds;
+};
+
 struct ScenarioParse {
     std::vector<ScenarioSeed> seeds;
     std::vector<ScenarioSwitch> switches;
+    ScenarioAds ads;
     std::vector<ScenarioCommand> commands;
     int errorLine = 0;  // 0: no error
     std::string error;
@@ -192,6 +205,14 @@ class ScenarioHost {
     // How many times the clip has played since the level (re)started; nothing when the level
     // has no sound service.
     virtual std::optional<int> SoundPlays(const std::string& clip) = 0;
+    // How many ads of the kind ("banner", "interstitial", "rewarded") have opened since the level
+    // (re)started, and whether one is on the screen now; nothing when the level has no
+    // advertising service.
+    struct AdState {
+        int opened = 0;
+        bool showing = false;
+    };
+    virtual std::optional<AdState> Ads(const std::string& /*kind*/) { return std::nullopt; }
     // Returns an error text when the level does not start again. `level`: another level folder;
     // empty: the same level.
     virtual std::optional<std::string> Restart(bool crash, const std::string& level) = 0;

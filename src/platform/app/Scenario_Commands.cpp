@@ -154,6 +154,25 @@ ScenarioParse ParseScenario(std::string_view text) {
                 return fail(cmd == "restart" ? "'restart' takes nothing after it, or: restart level DIR"
                                              : "'crash' takes nothing after it");
             }
+        } else if (cmd == "ads" && !w[0].quoted) {
+            if (!out.commands.empty())
+                return fail("'ads' lines come before every other command: they set up the run");
+            const char* usage = "want: ads simulated|house|off [fill on|off] [watch on|off] [show S]";
+            if (w.size() < 2 || !(w[1].text == "simulated" || w[1].text == "house" || w[1].text == "off"))
+                return fail(usage);
+            out.ads.mode = w[1].text;
+            for (size_t i = 2; i < w.size(); i += 2) {
+                if (i + 1 >= w.size()) return fail(usage);
+                const std::string& what = w[i].text;
+                const std::string& v = w[i + 1].text;
+                if ((what == "fill" || what == "watch") && (v == "on" || v == "off"))
+                    (what == "fill" ? out.ads.fill : out.ads.watch) = v == "on";
+                else if (what == "show" && seconds(i + 1, s))
+                    out.ads.showSeconds = s;
+                else
+                    return fail(note.empty() ? usage : "'ads show' wants " + note);
+            }
+            continue;
         } else if (w.size() == 2 && (w[1].text == "on" || w[1].text == "off") && !w[0].quoted) {
             // A switch of the game's: which names exist is the game's to say when the run starts.
             if (!out.commands.empty())

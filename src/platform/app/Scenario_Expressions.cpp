@@ -170,13 +170,25 @@ std::optional<std::string> ParseExpr(const Words& w, size_t at, size_t end, cons
         e = {.kind = K::Sound, .name = w[at + 1].text, .played = played};
         return std::nullopt;
     }
+    if (kind == "ad") {
+        // ad shown KIND, ad not shown KIND, ad showing KIND
+        const bool shown = n == 3 && w[at + 1].text == "shown";
+        const bool notShown = n == 4 && w[at + 1].text == "not" && w[at + 2].text == "shown";
+        const bool showing = n == 3 && w[at + 1].text == "showing";
+        const std::string& ad = w[at + n - 1].text;
+        if ((!shown && !notShown && !showing) || (ad != "banner" && ad != "interstitial" && ad != "rewarded"))
+            return "want: ad shown KIND, ad not shown KIND or ad showing KIND (banner, interstitial or "
+                   "rewarded)";
+        e = {.kind = K::Ad, .name = ad, .played = !notShown, .showing = showing};
+        return std::nullopt;
+    }
     if (kind == "camera") {
         if (n != 3 || w[at + 1].text != "follows") return "want: camera follows NAME";
         e = {.kind = K::Camera, .name = w[at + 2].text, .nth = w[at + 2].nth};
         return std::nullopt;
     }
     return "unknown expression '" + kind +
-           "' (want key, label, object, visible, hidden, colour, near, sound or camera)";
+           "' (want key, label, object, visible, hidden, colour, near, sound, ad or camera)";
 }
 
 }  // namespace scenario
@@ -220,6 +232,8 @@ std::string ScenarioExpr::Describe() const {
             return "sound " + named + (played ? " played" : " not played");
         case Kind::Camera:
             return "camera follows " + object;
+        case Kind::Ad:
+            return std::string(showing ? "ad showing " : played ? "ad shown " : "ad not shown ") + named;
     }
     return "";
 }

@@ -27,6 +27,8 @@ class RunState {
         for (const ScenarioCommand& c : commands)
             if (c.expr.kind == ScenarioExpr::Kind::Sound && !heard_.contains(c.expr.name))
                 heard_[c.expr.name] = host_.SoundPlays(c.expr.name).value_or(0);
+            else if (c.expr.kind == ScenarioExpr::Kind::Ad && !heard_.contains("ad " + c.expr.name))
+                heard_["ad " + c.expr.name] = host_.Ads(c.expr.name).value_or(ScenarioHost::AdState{}).opened;
     }
     // A level started again counts its plays from nothing.
     void Restarted() {
@@ -36,6 +38,7 @@ class RunState {
 
     ScenarioHost::Evaluation Evaluate(const ScenarioExpr& e) {
         if (e.kind == ScenarioExpr::Kind::Sound) return Sound(e);
+        if (e.kind == ScenarioExpr::Kind::Ad) return Ad(e);
         if (e.kind == ScenarioExpr::Kind::Near && e.atPoint && e.value.starts_with('$'))
             return NearRemembered(e);
         std::string_view var, offset;
@@ -104,6 +107,21 @@ class RunState {
         return {
             e.played ? since > 0 : since == 0,
             "played " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
+            std::nullopt};
+    }
+
+    // Like a sound: opened since the last check of that kind; `showing`: on the screen now.
+    ScenarioHost::Evaluation Ad(const ScenarioExpr& e) {
+        auto ads = host_.Ads(e.name);
+        if (!ads) return {false, "", "this level has no advertising service"};
+        if (e.showing)
+            return {ads->showing, ads->showing ? "on the screen" : "not on the screen", std::nullopt};
+        int& heard = heard_["ad " + e.name];
+        const int since = ads->opened - heard;
+        heard = ads->opened;
+        return {
+            e.played ? since > 0 : since == 0,
+            "shown " + std::to_string(since) + (since == 1 ? " time" : " times") + " since the last check",
             std::nullopt};
     }
 

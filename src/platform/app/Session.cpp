@@ -8,9 +8,19 @@
 #include "platform/core/Log.h"
 #include "platform/core/PlayerFinder.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Ads.h"
 #include "platform/store/Store.h"
 
 namespace bh {
+
+AdService::Settings AdSettingsOf(const Options& options) {
+    AdService::Settings s;
+    s.mode = AdModeByName(options.ads).value_or(AdMode::Simulated);
+    if (options.adFill) s.fill = *options.adFill;
+    if (options.adWatch) s.watchToEnd = *options.adWatch;
+    if (options.adShowSeconds) s.showSeconds = *options.adShowSeconds;
+    return s;
+}
 
 HeadlessSession::HeadlessSession(const Options& options, const AppHooks& hooks, std::ostream& err)
     : options_(options), hooks_(hooks), err_(err) {}
@@ -20,10 +30,39 @@ HeadlessSession::~HeadlessSession() {
 }
 
 int HeadlessSession::Begin() {
-    NewScene();
-    if (hooks_.loadContent) {
-        if (int status = hooks_.loadContent(*scene_, options_, err_); status != 0) return status;
+    loadStep_ = 0;
+    for (;;) {
+        LoadStep step = LoadNext(/*firstFrame=*/false);
+        if (step.status != 0) return step.status;
+        if (step.done) return 0;
     }
+}
+
+HeadlessSession::LoadStep HeadlessSession::LoadNext(bool firstFrame) {
+    const int steps = firstFrame ? 4 : 3;
+    auto after = [&](int status) {
+        ++loadStep_;
+        return LoadStep{.done = status != 0 || loadStep_ >= steps,
+                        .status = status,
+                        .progress = static_cast<float>(loadStep_) / static_cast<float>(steps)};
+    };
+    switch (loadStep_) {
+        case 0:
+            NewScene();
+            return after(hooks_.loadContent ? hooks_.loadContent(*scene_, options_, err_) : 0);
+        case 1:
+            return after(OpenSave());
+        case 2:
+            return after(hooks_.setUpLevel ? hooks_.setUpLevel(*scene_, options_, err_) : 0);
+        case 3:
+            Frame();
+            return after(0);
+        default:
+            return {.done = true, .progress = 1};
+    }
+}
+
+int HeadlessSession::OpenSave() {
     if (savePath_.empty()) {
         savePath_ = options_.save;
         if (savePath_.empty()) {
@@ -45,9 +84,6 @@ int HeadlessSession::Begin() {
     }
     Store& opened = scene_->AddService<Store>(std::move(*store));
     if (auto seed = std::exchange(seed_, nullptr)) seed(opened);
-    if (hooks_.setUpLevel) {
-        if (int status = hooks_.setUpLevel(*scene_, options_, err_); status != 0) return status;
-    }
     return 0;
 }
 
@@ -57,6 +93,7 @@ void HeadlessSession::NewScene() {
     // A level started again gets the next seed, so a restart does not replay the same draws.
     scene_ = std::make_unique<Scene>(options_.seed + runs_++);
     if (hooks_.findPlayer) scene_->AddService<PlayerFinder>(hooks_.findPlayer);
+    scene_->AddService<AdService>(AdSettingsOf(options_));
 }
 
 void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }

@@ -10,11 +10,15 @@
 #include <memory>
 
 #include "platform/app/App.h"
+#include "platform/services/Ads.h"
 
 namespace bh {
 
 class Scene;
 class Store;
+
+// The advertising service's settings a run's options ask for.
+AdService::Settings AdSettingsOf(const Options& options);
 
 class HeadlessSession {
   public:
@@ -23,6 +27,15 @@ class HeadlessSession {
 
     // Loads the content, opens the save, sets the level up. Returns 0 or the exit status.
     int Begin();
+    // The same start one step a call, for a loading screen: read the files and build the
+    // templates, open the save, build the level, and (with `firstFrame`) run the level's first
+    // frame, in which it bakes its navigation. `progress` is the share done, 0 to 1.
+    struct LoadStep {
+        bool done = false;
+        int status = 0;  // non-zero: the start failed (the reason is printed)
+        float progress = 0;
+    };
+    LoadStep LoadNext(bool firstFrame);
     // An empty scene with no level and no save.
     void BeginEmpty();
     void Frame();
@@ -40,6 +53,7 @@ class HeadlessSession {
 
   private:
     void NewScene();
+    int OpenSave();
     void TearDown(bool crash);
     Options options_;
     const AppHooks& hooks_;
@@ -47,6 +61,7 @@ class HeadlessSession {
     std::string savePath_;
     std::unique_ptr<Scene> scene_;
     uint64_t runs_ = 0;
+    int loadStep_ = 0;  // LoadNext's next step
     std::function<void(Store&)> seed_;
 };
 

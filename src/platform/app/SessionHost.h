@@ -28,6 +28,7 @@ class SessionHost : public ScenarioHost {
     Evaluation Evaluate(const ScenarioExpr& expr) override;
     Reading Read(const ScenarioExpr& expr) override;
     std::optional<int> SoundPlays(const std::string& clip) override;
+    std::optional<AdState> Ads(const std::string& kind) override;
     std::optional<std::string> Restart(bool crash, const std::string& level) override;
 
     // The object at that name or path (or stored name), active or not; nth as in SceneNames.h.

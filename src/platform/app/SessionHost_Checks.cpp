@@ -10,6 +10,7 @@
 #include "platform/core/CameraTarget.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/Ads.h"
 #include "platform/store/Store.h"
 #include "platform/ui/UiService.h"
 
@@ -126,6 +127,18 @@ std::optional<int> SessionHost::SoundPlays(const std::string& clip) {
     auto* audio = session_.scene().FindService<AudioService>();
     if (!audio) return std::nullopt;
     return audio->PlayCount(clip);
+}
+
+std::optional<ScenarioHost::AdState> SessionHost::Ads(const std::string& kind) {
+    auto* ads = session_.scene().FindService<AdService>();
+    if (!ads) return std::nullopt;
+    for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
+        if (kind == AdKindName(k)) {
+            const Ad* on = ads->Showing();
+            return AdState{.opened = ads->Opened(k),
+                           .showing = k == AdKind::Banner ? ads->BannerShowing() : on && on->kind() == k};
+        }
+    return std::nullopt;
 }
 
 }  // namespace bh

@@ -52,7 +52,8 @@ const char* ToString(WalkDirection direction) {
 
 bool Settings::SameAs(const Settings& o) const {
     return MusicVolume == o.MusicVolume && EffectsVolume == o.EffectsVolume && WindowWidth == o.WindowWidth &&
-           WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys;
+           WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys &&
+           Ads == o.Ads;
 }
 
 bool UsableWalkKey(std::string_view name) {
@@ -126,6 +127,12 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         else
             problems.push_back("fullscreen is not true or false, false is used");
     }
+    if (auto it = doc.find("ads"); it != doc.end()) {
+        if (it->is_string() && (it->get<std::string>() == "house" || it->get<std::string>() == "off"))
+            s.Ads = it->get<std::string>();
+        else
+            problems.push_back("ads " + it->dump() + " is not \"house\" or \"off\", \"house\" is used");
+    }
 
     // Each walk key on its own, then no key for two directions: a later one that repeats an
     // earlier one goes back to its default, if that is free.
@@ -152,9 +159,9 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         key = free ? fallback : std::string();
     }
 
-    static constexpr std::string_view kKnown[] = {"music_volume",  "effects_volume", "window_width",
-                                                  "window_height", "fullscreen",     "walk_up",
-                                                  "walk_left",     "walk_down",      "walk_right"};
+    static constexpr std::string_view kKnown[] = {
+        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",
+        "walk_up",      "walk_left",      "walk_down",    "walk_right",    "ads"};
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
             s.Unknown.emplace_back(it.key(), it->dump());
@@ -173,6 +180,7 @@ std::string FormatSettings(const Settings& s) {
     doc["window_width"] = s.WindowWidth;
     doc["window_height"] = s.WindowHeight;
     doc["fullscreen"] = s.Fullscreen;
+    doc["ads"] = s.Ads;
     for (int d = 0; d < kWalkDirections; ++d) doc[kWalkNames[d]] = s.WalkKeys[static_cast<size_t>(d)];
     for (const auto& [key, text] : s.Unknown)
         doc[key] = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -43,6 +43,8 @@ struct Settings {
     // Key names as the window reports them ("W", "Space", "Keypad 8"); the arrows always walk
     // as well, whatever these say.
     std::array<std::string, kWalkDirections> WalkKeys{"W", "A", "S", "D"};
+    // Advertising in a window: "house" (the game's own cards) or "off"; --ads wins for a run.
+    std::string Ads = "house";
     // Keys the file held that this game does not know: name and JSON text, in file order.
     std::vector<std::pair<std::string, std::string>> Unknown;
 

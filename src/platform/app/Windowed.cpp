@@ -14,7 +14,9 @@
 
 #include "platform/app/App.h"
 #include "platform/app/Controls.h"
+#include "platform/app/Diagnostics.h"
 #include "platform/app/Frame.h"
+#include "platform/app/Loading.h"
 #include "platform/app/PauseMenu.h"
 #include "platform/app/Session.h"
 #include "platform/app/Settings.h"
@@ -265,9 +267,45 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         // The scene goes before the renderer and the window: its sources stop their sounds and
         // its textures are let go while the device and the context still exist.
         // The same start as a headless run: content, then the save, then the level.
-        HeadlessSession session(o, hooks, err);
+        Options run = o;
+        if (run.ads.empty()) run.ads = settings.Ads;
+        HeadlessSession session(run, hooks, err);
         if (hooks.loadContent || hooks.setUpLevel) {
-            if ((status = session.Begin()) != 0) return status;
+            // The start scene: one step of the loader a frame, drawn, ending on 100 %.
+            LoadingScreen loading;
+            Scene blank;
+            std::vector<HudShape> screen;
+            auto clock = std::chrono::steady_clock::now();
+            auto show = [&](float progress) {
+                auto now = std::chrono::steady_clock::now();
+                loading.Step(std::chrono::duration<double>(now - clock).count(), progress);
+                clock = now;
+                const int w = window->DrawableWidth(), h = window->DrawableHeight();
+                renderer->Render(blank, nullptr, w, h);
+                screen.clear();
+                loading.Build(w, h, screen);
+                hud->Draw(screen, w, h, 1.0f / 60.0f, [](const std::string&) { return 0u; });
+                window->Swap();
+                SDL_PumpEvents();
+            };
+            show(0);
+            for (bool shot = o.loadingScreenshot.empty();;) {
+                HeadlessSession::LoadStep step = session.LoadNext(/*firstFrame=*/true);
+                if (step.status != 0) return step.status;
+                show(step.progress);
+                if (!shot && step.progress >= 0.5f) {
+                    // Halfway: the bar, its percentage and the dots all show.
+                    shot = true;
+                    std::unique_ptr<Texture> picture =
+                        ReadFramebuffer(window->DrawableWidth(), window->DrawableHeight());
+                    std::string saveWhy;
+                    if (!SavePicture(*picture, o.loadingScreenshot, &saveWhy)) {
+                        err << "bridgehead: " << saveWhy << "\n";
+                        status = 1;
+                    }
+                }
+                if (step.done) break;
+            }
         } else {
             // No level: a bare scene with what the controls and the HUD read.
             session.BeginEmpty();
@@ -282,6 +320,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         UiService& ui = scene.RequireService<UiService>();
         AudioService& audio = scene.RequireService<AudioService>();
 
+        // The theme: the run's music, on the music bus, looping for as long as the game runs.
+        audio.MarkMusic("Clip_Theme");
         SdlAudioBackend* speaker = nullptr;
         std::string audioWhy;
         if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
@@ -291,6 +331,13 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         } else {
             log::Once("sound-device", log::Level::Warning,
                       "no sound device (" + audioWhy + "); the game plays silent");
+        }
+
+        if (audio.HasClip("Clip_Theme")) {
+            auto& theme = scene.CreateObject("Music").AddComponent<AudioSource>();
+            theme.Clip = "Clip_Theme";
+            theme.SetLoop(true);
+            theme.Play();
         }
 
         // A level that brings no camera of its own gets one that follows the player's commander.
@@ -308,6 +355,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         SDL_GameController* pad = nullptr;
         SpriteBook sprites(content / "sprites", *renderer);
         std::vector<HudShape> shapes;
+        std::optional<Diagnostics> diagnostics;
+        if (o.diagnostics) diagnostics.emplace();
         auto last = std::chrono::steady_clock::now();
         bool running = true;
         int fittedWidth = 0, fittedHeight = 0;
@@ -361,6 +410,10 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             BuildHud(ui, shapes, held);
             BuildImmediateLabels(ui, shapes);
             AddOverlay(controls, menu, w, h, shapes);
+            if (diagnostics) {
+                diagnostics->Step(scene, dt);
+                diagnostics->Build(scene, w, h, shapes);
+            }
             hud->Draw(shapes, w, h, static_cast<float>(dt),
                       [&](const std::string& n) { return sprites.Find(n); });
             if (speaker) speaker->Pump();

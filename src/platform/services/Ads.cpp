@@ -16,6 +16,24 @@ const char* AdKindName(AdKind kind) {
     return "?";
 }
 
+std::optional<AdMode> AdModeByName(std::string_view name) {
+    for (AdMode m : {AdMode::Simulated, AdMode::House, AdMode::Off})
+        if (name == AdModeName(m)) return m;
+    return std::nullopt;
+}
+
+const char* AdModeName(AdMode mode) {
+    switch (mode) {
+        case AdMode::Simulated:
+            return "simulated";
+        case AdMode::House:
+            return "house";
+        case AdMode::Off:
+            return "off";
+    }
+    return "?";
+}
+
 std::shared_ptr<Ad> AdService::Make(AdKind kind, std::string unitId) {
     auto ad = std::make_shared<Ad>(*this, kind, std::move(unitId));
     ads_.push_back(ad);
@@ -69,8 +87,52 @@ void Ad::Destroy() {
     loaded_ = showing_ = false;
 }
 
+Ad* AdService::Showing() const {
+    Ad* ad = showing_.lock().get();
+    return ad && ad->showing_ && !ad->destroyed_ ? ad : nullptr;
+}
+
+double AdService::RewardCountdown() const {
+    Ad* ad = Showing();
+    if (!ad || ad->kind_ != AdKind::Rewarded || earned_) return 0;
+    return std::max(0.0, settings_.showSeconds - ShowingFor());
+}
+
+bool AdService::BannerShowing() const {
+    return std::any_of(ads_.begin(), ads_.end(), [](const std::shared_ptr<Ad>& a) {
+        return a->kind() == AdKind::Banner && a->showing() && !a->destroyed();
+    });
+}
+
+bool AdService::CanClose() const {
+    Ad* ad = Showing();
+    if (!ad) return false;
+    return ad->kind_ == AdKind::Rewarded || ShowingFor() >= settings_.closeAfterSeconds - 1e-9;
+}
+
+bool AdService::CloseShowing() {
+    if (!CanClose()) return false;
+    auto ad = showing_.lock();
+    showing_.reset();
+    Close(*ad);
+    return true;
+}
+
+void AdService::Close(Ad& ad) {
+    ad.showing_ = false;
+    history_.push_back(std::string("close ") + AdKindName(ad.kind_) + " " + ad.unitId_);
+    if (ad.events.onClosed) ad.events.onClosed();
+}
+
 void AdService::FrameStep(float dt) {
     now_ += dt;
+    // A house video's countdown reaching zero earns its reward; the player closes it after.
+    if (Ad* ad = Showing();
+        ad && ad->kind_ == AdKind::Rewarded && !earned_ && ShowingFor() >= settings_.showSeconds - 1e-9) {
+        earned_ = true;
+        history_.push_back("reward " + ad->unitId_);
+        if (ad->events.onUserEarnedReward) ad->events.onUserEarnedReward(settings_.reward);
+    }
     // Handlers may create ads and schedule more events; those wait for their own time.
     size_t n = pending_.size();
     for (size_t i = 0; i < n && !pending_.empty(); ++i) {
@@ -85,9 +147,14 @@ void AdService::FrameStep(float dt) {
         switch (p.what) {
             case Pending::What::LoadDone:
                 ad->loading_ = false;
-                if (settings_.fill) {
+                // House ads are the game's own: they always fill. Off: nothing ever does.
+                if (settings_.mode == AdMode::House ||
+                    (settings_.mode == AdMode::Simulated && settings_.fill)) {
                     ad->loaded_ = true;
-                    if (ad->kind_ == AdKind::Banner) ad->showing_ = true;
+                    if (ad->kind_ == AdKind::Banner) {
+                        ad->showing_ = true;
+                        ++opened_[static_cast<size_t>(AdKind::Banner)];
+                    }
                     if (ad->events.onLoaded) ad->events.onLoaded();
                 } else if (ad->events.onFailedToLoad) {
                     ad->events.onFailedToLoad("No fill");
@@ -95,17 +162,25 @@ void AdService::FrameStep(float dt) {
                 break;
             case Pending::What::ShowStart:
                 ad->showing_ = true;
+                ++opened_[static_cast<size_t>(ad->kind_)];
+                if (settings_.mode == AdMode::House) {
+                    // On the screen until the player closes it.
+                    showing_ = ad;
+                    shownAt_ = now_;
+                    earned_ = false;
+                } else {
+                    pending_.push_back({now_ + settings_.showSeconds, ad, Pending::What::Closed});
+                }
                 if (ad->events.onOpening) ad->events.onOpening();
-                pending_.push_back({now_ + settings_.showSeconds, ad, Pending::What::Closed});
                 break;
             case Pending::What::Closed:
-                ad->showing_ = false;
                 if (ad->kind_ == AdKind::Rewarded && settings_.watchToEnd && ad->events.onUserEarnedReward)
                     ad->events.onUserEarnedReward(settings_.reward);
-                if (ad->events.onClosed) ad->events.onClosed();
+                Close(*ad);
                 break;
         }
     }
+    if (presenter_) presenter_();
 }
 
 }  // namespace bh

@@ -482,6 +482,7 @@ std::optional<StoreKind> StoreKindFromName(std::string_view name) {
 
 struct Store::Impl {
     std::string path;
+    uint64_t writes = 0;  // values written since the store opened (the diagnostics' write rate)
     StoreOptions options;
     int lockFd = -1;
     sqlite3* db = nullptr;
@@ -1211,8 +1212,11 @@ void Store::SetFloat(std::string_view key, float value) {
     Write(key, value);
 }
 
+uint64_t Store::WriteCount() const { return impl_->writes; }
+
 void Store::Write(std::string_view key, StoreValue value) {
     Impl& s = *impl_;
+    ++s.writes;
     if (s.options.readOnly) {
         log::Once("store.readonly:" + s.path, log::Level::Error,
                   "save " + s.path + " was opened for reading only");

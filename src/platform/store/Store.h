@@ -126,6 +126,8 @@ class Store : public SceneService {
 
     const std::string& Path() const;
     bool WritesFailing() const;
+    // Values written since the store opened.
+    uint64_t WriteCount() const;
 
     struct Impl;
 

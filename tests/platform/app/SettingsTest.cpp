@@ -25,6 +25,7 @@ Settings Unusual() {
     s.WindowHeight = 720;
     s.Fullscreen = true;
     s.WalkKeys = {"I", "J", "K", "Space"};
+    s.Ads = "off";
     return s;
 }
 

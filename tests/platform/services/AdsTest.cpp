@@ -68,7 +68,7 @@ TEST(Ads, NoFillAndEarlyCloseGiveNothing) {
     r.Frames(400);
     EXPECT_EQ(r.events, (std::vector<std::string>{"loaded", "opening", "closed"}));
     EXPECT_EQ(r.ads.History(), (std::vector<std::string>{"load interstitial inter-0", "load rewarded video-0",
-                                                         "show rewarded video-0"}));
+                                                         "show rewarded video-0", "close rewarded video-0"}));
 }
 
 TEST(Analytics, RecordsProgressionEventsAndAppendsToAFile) {

@@ -20,6 +20,7 @@
 #include "economy/Ground.h"
 #include "game/Island.h"
 #include "game/SaveKeys.h"
+#include "presentation/MainCamera.h"
 #include "rivals/Competitors.h"
 #include "support/DefaultLevel.h"
 #include "war/Boss.h"
@@ -27,6 +28,7 @@
 #include "war/Building.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
+#include "war/WarFlow.h"
 #include "world/MainGame.h"
 
 namespace bh {
@@ -69,6 +71,7 @@ struct War : ::testing::Test {
         level.Start(2);
     }
     MainGame& game() { return level.game(); }
+    WarFlow& war() { return *game().War; }
     Store& store() { return level.store(); }
     Island& IslandNumber(size_t i) { return *game().Level().Islands[i]->GetComponent<Island>(); }
     Bridge& FirstBridge() { return *game().Level().Bridge[0]->GetComponent<Bridge>(); }
@@ -95,13 +98,13 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     StartWith([](Store& s) { Ready(s, 4, 2); });
     Launch();
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
-    ASSERT_EQ(game().ListSoldiers.size(), 4u);
+    ASSERT_EQ(war().ListSoldiers.size(), 4u);
     // One finished tower: all four come out of its door.
     Building* tower = nullptr;
     for (auto& g : IslandNumber(0).ListGrounds)
         if (g && g->Name == kTower) tower = g->Building->GetComponent<Building>();
     ASSERT_TRUE(tower && tower->DoorPoint_Soldiers);
-    for (auto& soldier : game().ListSoldiers) {
+    for (auto& soldier : war().ListSoldiers) {
         ASSERT_TRUE(soldier);
         Vec3 d = soldier->transform().position() - tower->DoorPoint_Soldiers->transform().position();
         EXPECT_LT(d.x * d.x + d.z * d.z, 1e-4f);
@@ -157,8 +160,8 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_FALSE(Active(game().PanelYouLose));
     // A second decision after the end changes nothing.
     store().SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), 7);
-    game().CalculateResultFight();
-    game().SoldierFell(game().Principal());
+    war().CalculateResultFight();
+    war().SoldierFell(game().Principal());
     EXPECT_EQ(Soldiers(store()), 7);
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
     level.Script("restart");
@@ -185,12 +188,12 @@ TEST_F(War, SurplusSoldiersTakeTheEnemyTowersStandingPointsAndLeaveThemFreeAtThe
     };
     Launch();
     level.Frames(3 * kFrames + 2);
-    ASSERT_EQ(game().SoldierRoles.size(), 4u);
-    EXPECT_EQ(game().SoldierRoles[0], MainGame::SoldierRole::Enemy);
-    for (size_t k = 1; k < 4; ++k) EXPECT_EQ(game().SoldierRoles[k], MainGame::SoldierRole::Tower);
+    ASSERT_EQ(war().SoldierRoles.size(), 4u);
+    EXPECT_EQ(war().SoldierRoles[0], WarFlow::SoldierRole::Enemy);
+    for (size_t k = 1; k < 4; ++k) EXPECT_EQ(war().SoldierRoles[k], WarFlow::SoldierRole::Tower);
     EXPECT_EQ(full(), 3);
     // One of them falls: its point is free again at once.
-    game().SoldierFell(game().ListSoldiers[3].Get());
+    war().SoldierFell(war().ListSoldiers[3].Get());
     EXPECT_EQ(full(), 2);
     // Soldier 0 falls to the rival in person, taking the rival's only soldier with it: won, with
     // the two left at the tower.
@@ -247,15 +250,15 @@ TEST_F(War, TheRivalPairsItsDefendersGuardsHimselfWithThreeAndFightsTheNearestPa
     // Soldiers 0 and 1 go for defenders 0 and 1; defenders 2 to 4 guard the rival; 5 gets no order.
     const Vec3 rivalAt = rival->transform().position();
     GameObject* chosen = rival->SoldiersEnemy.Get();
-    ASSERT_TRUE(chosen == game().ListSoldiers[0].Get() || chosen == game().ListSoldiers[1].Get());
-    const size_t k = chosen == game().ListSoldiers[0].Get() ? 0 : 1;
+    ASSERT_TRUE(chosen == war().ListSoldiers[0].Get() || chosen == war().ListSoldiers[1].Get());
+    const size_t k = chosen == war().ListSoldiers[0].Get() ? 0 : 1;
     auto* called = chosen->GetComponent<PrincipalSoldiers>();
     EXPECT_EQ(called->TypeValue(), "Captain") << "called away from its duel to fight the rival";
     EXPECT_FALSE(rival->ListSoldiers[k]) << "its defender vanished";
-    auto* other = game().ListSoldiers[1 - k]->GetComponent<PrincipalSoldiers>();
+    auto* other = war().ListSoldiers[1 - k]->GetComponent<PrincipalSoldiers>();
     EXPECT_EQ(other->TypeValue(), "Enemy");
     EXPECT_EQ(other->Enemy(), rival->ListSoldiers[1 - k].Get());
-    EXPECT_EQ(defender(1 - k)->Enemy(), game().ListSoldiers[1 - k].Get());
+    EXPECT_EQ(defender(1 - k)->Enemy(), war().ListSoldiers[1 - k].Get());
     for (size_t i = 2; i < 5; ++i) {
         EXPECT_EQ(defender(i)->Enemy(), nullptr);
         EXPECT_FLOAT_EQ(defender(i)->OffSetDistanceCaptain, 0.2f * static_cast<float>(i - 2));
@@ -296,6 +299,33 @@ TEST_F(War, WithoutSoldiersAgainstDefendersTheWarIsLostAtOnceAndWithoutDefenders
     }
 }
 
+// The escape scene of a won war is the scenario table's row for the stored "Escape Scenario":
+// 4 watches the end from a soldier at an enemy tower, a value without a row reads as 0, and the
+// win consumes it.
+TEST_F(War, AWonWarTakesItsEscapeSceneFromTheScenarioTableAndConsumesIt) {
+    struct Case {
+        int stored;
+        bool towerShot;
+    };
+    for (Case c : {Case{0, false}, Case{2, false}, Case{4, true}, Case{9, false}}) {
+        SCOPED_TRACE("Escape Scenario " + std::to_string(c.stored));
+        testing::DefaultLevel other;
+        Ready(other.store(), 2, 0);  // no defenders: both soldiers go for the rival's tower
+        Own(other.store(), kRivalTower, kRival);
+        other.store().SetString(SaveKeys::StatusBuilding(kRivalTower), SaveFlags::Complete);
+        other.store().SetInt(SaveKeys::EscapeScenario, c.stored);
+        other.Start(2);
+        MainGame& g = other.game();
+        g.StartWar(g.Level().Bridge[0].Get());
+        other.Frames(3 * kFrames + 2);
+        EXPECT_EQ(other.store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
+        EXPECT_EQ(other.store().GetInt(SaveKeys::EscapeScenario), 0);
+        auto* camera = other.scene().FindObjectOfType<MainCamera>(true);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->Follows(CameraKind::Tower), c.towerShot);
+    }
+}
+
 // ---------------------------------------------------------------- a war cut short
 
 TEST_F(War, AWarCutShortIsReplayedWithTheFullCountOrDroppedWhenItsBridgeIsLocked) {
@@ -305,7 +335,7 @@ TEST_F(War, AWarCutShortIsReplayedWithTheFullCountOrDroppedWhenItsBridgeIsLocked
     level.Script("crash");
     EXPECT_EQ(level.store().GetInt(SaveKeys::StartWar), 1);
     level.Frames(kFrames + 2);
-    EXPECT_EQ(level.game().ListSoldiers.size(), 3u);
+    EXPECT_EQ(level.game().War->ListSoldiers.size(), 3u);
     EXPECT_TRUE(Active(level.game().Panel_Fight));
 
     testing::DefaultLevel locked;
@@ -314,7 +344,7 @@ TEST_F(War, AWarCutShortIsReplayedWithTheFullCountOrDroppedWhenItsBridgeIsLocked
     locked.Start(2);
     locked.Frames(kFrames + 2);
     EXPECT_EQ(locked.store().GetInt(SaveKeys::StartWar), 0);
-    EXPECT_TRUE(locked.game().ListSoldiers.empty());
+    EXPECT_TRUE(locked.game().War->ListSoldiers.empty());
     EXPECT_EQ(locked.store().GetString(SaveKeys::StatusBuilding(kBridge)), "");
 }
 
@@ -329,7 +359,7 @@ TEST_F(War, AWinCutShortBetweenItsWritesIsFinishedAtStartNotFoughtAgainstTheNext
     EXPECT_EQ(store().GetString(SaveKeys::BridgeUnlockedForever(kBridge)), SaveFlags::True);
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 0);
     level.Frames(2 * kFrames);
-    EXPECT_TRUE(game().ListSoldiers.empty());
+    EXPECT_TRUE(war().ListSoldiers.empty());
     EXPECT_FALSE(game().OccupiedIsland());
     EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Unlocked);
 }
@@ -384,8 +414,8 @@ TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland
     ASSERT_EQ(level.store().GetInt(SaveKeys::StartWar), 1);
     level.Frames(3 * kFrames + 2);
     MainGame& game = level.game();
-    for (size_t k = 0; k < game.SoldierRoles.size(); ++k)
-        EXPECT_EQ(game.SoldierRoles[k] == MainGame::SoldierRole::Boss, k < 7) << "soldier " << k;
+    for (size_t k = 0; k < game.War->SoldierRoles.size(); ++k)
+        EXPECT_EQ(game.War->SoldierRoles[k] == WarFlow::SoldierRole::Boss, k < 7) << "soldier " << k;
     // Rings of five and two at radii 2 and 3: 72 and 180 degrees apart.
     const std::vector<Vec3>& points = Boss()->RingPoints();
     ASSERT_EQ(points.size(), 7u);
