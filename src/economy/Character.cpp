@@ -23,6 +23,7 @@
 #include "economy/Stone.h"
 #include "game/BuildingSite.h"
 #include "game/CommanderAnimation.h"
+#include "game/Commanders.h"
 #include "game/Island.h"
 #include "game/PlotContent.h"
 #include "game/SaveKeys.h"
@@ -207,16 +208,6 @@ void PlayerController::MovementStep(Vec2 stick) {
 
 // ============================== stones and the brick stack ==============================
 
-void Character::ParkBricks(Handle<GameObject> parent) {
-    GameObject* holder = BrickHolder.Get();
-    GameObject* p = parent.Get();
-    if (!holder || !p) return;
-    holder->transform().SetParent(p, false);
-    holder->transform().SetLocalPosition({});
-    holder->transform().SetLocalRotation(Quat::Identity());
-    holder->transform().SetLocalScale({1, 1, 1});
-}
-
 void Character::StoneDetected(GameObject& stone) {
     Stone = &stone;
     Vec3 at = stone.transform().position();
@@ -228,7 +219,7 @@ void Character::StoneDetected(GameObject& stone) {
     StopMove = true;
     IsCraft = true;
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(true);
-    ParkBricks(BrickUnfollowBody);
+    ParkBricks(BrickHolder.Get(), BrickUnfollowBody.Get());
 }
 
 void Character::CrackingStone() {
@@ -251,7 +242,7 @@ void Character::ResetAfterCraft() {
     StopMove = false;
     IsCraft = false;
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(false);
-    ParkBricks(BrickFollowBody);
+    ParkBricks(BrickHolder.Get(), BrickFollowBody.Get());
     // The tutorial's first stone: on to the market.
     TutorialActionDone(*this, SaveKeys::FirstStone);
 }

@@ -149,7 +149,6 @@ class Character : public Behaviour<Character> {
 
   private:
     void FindParts();
-    void ParkBricks(Handle<GameObject> parent);
     Handle<AudioSource> as_;
     Handle<Animator> am_;
     Handle<Rigidbody> rb_;

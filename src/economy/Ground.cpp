@@ -368,16 +368,14 @@ void DetectCadre::OpenFor(GameObject& Object) {
 
 void DetectCadre::OnTriggerEnter(Collider& other) {
     GameObject& o = other.bodyObject();
-    if (Open || !o.CompareTag("Player")) return;
+    if (Open) return;
+    const Visitor who = VisitorOf(o);
     Store* store = scene().FindService<Store>();
-    if (!store) return;
-    auto commander = ViewCommander(o);
-    if (!commander) return;
-    if (commander->Kind == CommanderKind::Competitor) {
+    if (who == Visitor::None || !store) return;
+    if (who == Visitor::Rival) {
         ServeRival(o);
         return;
     }
-    if (commander->Kind != CommanderKind::Principal) return;
     if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True) {
         if (store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done) return;
         if (Ground && Ground->Types == bh::Ground::Type::Tower &&
@@ -389,16 +387,14 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
 
 void DetectCadre::OnTriggerExit(Collider& other) {
     GameObject& o = other.bodyObject();
-    if (Closing || !o.CompareTag("Player")) return;
-    auto commander = ViewCommander(o);
-    if (!commander) return;
-    if (commander->Kind == CommanderKind::Principal) {
+    if (Closing) return;
+    const Visitor who = VisitorOf(o);
+    if (who == Visitor::None) return;
+    if (who == Visitor::Player) {
         Store* store = scene().FindService<Store>();
         if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True &&
             store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done)
             return;
-    } else if (commander->Kind != CommanderKind::Competitor) {
-        return;
     }
     // Another commander passing through ends nobody's visit: only the buyer's leaving does.
     if (bh::Ground* ground = Ground.Get(); ground && ground->Buyer && ground->Buyer.Get() != &o) return;

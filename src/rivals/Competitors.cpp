@@ -19,6 +19,7 @@
 
 #include "game/BuildingSite.h"
 #include "game/CommanderAnimation.h"
+#include "game/Commanders.h"
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "game/StoneTarget.h"
@@ -329,7 +330,7 @@ void Competitors::OnCollisionEnter(const Collision& contact) {
     Vec3 at = o.transform().position();
     transform().LookAt({at.x, transform().position().y, at.z});
     if (Animator* am = am_.Get()) am->SetTrigger("Rock");
-    ParkBricks(BrickUnfollowBody);
+    ParkBricks(BrickHolder.Get(), BrickUnfollowBody.Get());
 }
 
 void Competitors::CrackingStone() {
@@ -338,7 +339,7 @@ void Competitors::CrackingStone() {
 }
 
 void Competitors::ResetAfterCraft() {
-    ParkBricks(BrickFollowBody);
+    ParkBricks(BrickHolder.Get(), BrickFollowBody.Get());
     GoToCraft = false;
     if (LengthBricks < HowManyRock)
         ManageStones();
@@ -503,16 +504,6 @@ void Competitors::GoToBunker() {
         if (on) agent->SetEnabled(true);
     }
     SetActive(Model, false);
-}
-
-void Competitors::ParkBricks(const Handle<GameObject>& Parent) {
-    GameObject* holder = BrickHolder.Get();
-    GameObject* p = Parent.Get();
-    if (!holder || !p) return;
-    holder->transform().SetParent(p, false);
-    holder->transform().SetLocalPosition({});
-    holder->transform().SetLocalRotation(Quat::Identity());
-    holder->transform().SetLocalScale({1, 1, 1});
 }
 
 }  // namespace bh
