@@ -148,8 +148,8 @@ void Character::Move(bool Value) {
     }
 }
 
-Routine Character::FreezePlayer(float Timer, bool Value) {
-    co_await Seconds(Timer);
+Routine Character::FreezePlayer(float Delay, bool Value) {
+    co_await Seconds(Delay);
     if (GoToEscape) {
         GoToEscape = false;
         if (Animator* am = Anim()) am->SetBool("Run", false);

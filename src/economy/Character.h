@@ -97,7 +97,7 @@ class Character : public Behaviour<Character> {
     // Starts (true) or stops (false) the running state; stores position and rotation.
     void Move(bool Value);
     // After Timer seconds hands the commander to war control (true) or back to the stick (false).
-    Routine FreezePlayer(float Timer, bool Value);
+    Routine FreezePlayer(float Delay, bool Value);
 
     // ---- stones and the brick stack ----
     void StoneDetected(GameObject& stone);

@@ -192,8 +192,8 @@ void Ground::PlayUnlock() {
     }
 }
 
-void Ground::DetectArea(bool Value, GameObject* Object) {
-    Buyer = Value ? Object : nullptr;
+void Ground::DetectArea(bool Value, GameObject* Commander) {
+    Buyer = Value ? Commander : nullptr;
     InArea = Value;
     PlayerEnter = false;
 }
@@ -353,13 +353,13 @@ void DetectCadre::SetBools() {
     anim->SetBool("Cadre Ground Close", Closing);
 }
 
-void DetectCadre::OpenFor(GameObject& Object) {
+void DetectCadre::OpenFor(GameObject& Commander) {
     bh::Ground* ground = Ground.Get();
     if (!ground) return;
     if (GameObject* am = AM.Get())
         if (auto* anim = am->GetComponent<Animator>()) anim->SetEnabled(true);
     ground->SetEnabled(true);
-    ground->DetectArea(true, &Object);
+    ground->DetectArea(true, &Commander);
     CancelInvoke("DisableAnimatorFloor");
     Closing = false;
     Open = true;
@@ -401,7 +401,7 @@ void DetectCadre::OnTriggerExit(Collider& other) {
     CloseCadre();
 }
 
-void DetectCadre::OpenGroundGuide(GameObject& Object) { OpenFor(Object); }
+void DetectCadre::OpenGroundGuide(GameObject& Commander) { OpenFor(Commander); }
 
 void DetectCadre::ServeRival(GameObject& Rival) {
     // A rival counts only on its way to this very plot.

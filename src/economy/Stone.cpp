@@ -32,10 +32,10 @@ void Stone::SetSolid(bool solid) {
     if (auto* c = gameObject().GetComponent<BoxCollider>()) c->SetEnabled(solid);
 }
 
-void Stone::SmashingStones(GameObject& Object) {
+void Stone::SmashingStones(GameObject& Smasher) {
     if (IsDestroy) return;
-    Target = &Object;
-    auto commander = ViewCommander(Object);
+    Target = &Smasher;
+    auto commander = ViewCommander(Smasher);
     if (commander && commander->Kind == CommanderKind::Competitor) {
         if (!GoldenStone) commander->ChargeBrick(10);
     } else if (commander && commander->Kind == CommanderKind::Principal) {
@@ -130,8 +130,9 @@ void Stone::Update() {
 
 // ============================== rock group ==============================
 
-void Rock::SetData(GameObject& Object, bool ValueGoldenStone, int ValueLength, Material* DefaultGoldenStone) {
-    Target = &Object;
+void Rock::SetData(GameObject& Smasher, bool ValueGoldenStone, int ValueLength,
+                   Material* DefaultGoldenStone) {
+    Target = &Smasher;
     Length = ValueLength;
     GoldenStone = ValueGoldenStone;
     if (GoldenStone && DefaultGoldenStone)

@@ -17,7 +17,7 @@ class BuildingSite {
     // The stored status of the site reads "Complete".
     virtual bool IsComplete() const = 0;
     // A commander starts (true) or stops (false) laying bricks here.
-    virtual void Detected(bool Value, GameObject* Object) = 0;
+    virtual void Detected(bool Value, GameObject* Commander) = 0;
     // Bricks a builder is sent with to finish the site, as its counter shows them: one for each
     // piece still missing. The last piece is never laid on its own (laying the one before it
     // finishes the site), so the builder keeps one.

@@ -107,7 +107,7 @@ void WayPoint::LateUpdate() {
 
 void WayPointGuide::Awake() { ProvideWayPoints(scene(), *this, *this); }
 
-void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Object) {
+void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Goal) {
     DestroyWayPoint();
     GameObject* original = WayPointTemplate.Get();
     if (!original) return;
@@ -115,7 +115,7 @@ void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Object) {
     Default_WayPoint = &marker;
     GameServices* game = FindGameServices(scene()).Get();
     if (auto* w = marker.GetComponent<WayPoint>())
-        w->SetData(game ? game->Principal() : nullptr, &Object, Type);
+        w->SetData(game ? game->Principal() : nullptr, &Goal, Type);
 }
 
 void WayPointGuide::DestroyWayPoint() {

@@ -79,7 +79,7 @@ class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {
     }
 
     void Awake() override;
-    void ManageWayPoint(WayPointType Type, GameObject& Object) override;
+    void ManageWayPoint(WayPointType Type, GameObject& Goal) override;
     void DestroyWayPoint() override;
     GameObject* CurrentWayPoint() const override { return Default_WayPoint.Get(); }
 };

@@ -100,7 +100,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
     // ---- building ----
     // A commander starts (true) or stops (false) building here.
-    void Detected(bool Value, GameObject* Object) override;
+    void Detected(bool Value, GameObject* Commander) override;
     int BricksToFinish() const override { return static_cast<int>(AllBricks.size()) - LengthBricks; }
     // One brick every Timer seconds while a commander builds.
     void Update() override;
@@ -112,7 +112,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
     // ---- explosion and reset ----
     // After Timer seconds the tower blows up: an empty site again, its mud back 5 s later.
-    Routine ExplodeTower(float Timer);
+    Routine ExplodeTower(float Delay);
     // A finished bridge site blows apart and is empty again, its mud back 3 s later.
     void ResetBridge();
 
@@ -145,7 +145,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     void ManageBuildingComplete();
     void ManageColors();
     void SaveData();
-    Routine ShowMud(float Timer);
+    Routine ShowMud(float Delay);
     Routine SettleBricks();
     void StartSettling();
     void LayBrick(GameObject* builder);

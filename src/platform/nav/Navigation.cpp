@@ -201,8 +201,8 @@ void Navigation::Impl::MarkColumns(const NavBox3& box, float margin,
 }
 
 NavBakeReport Navigation::Bake() {
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
+    using WallClock = std::chrono::steady_clock;
+    const auto started = WallClock::now();
     const NavSettings& st = settings_;
     Impl& m = *impl_;
     NavBakeReport report;
@@ -378,7 +378,7 @@ NavBakeReport Navigation::Bake() {
     report.Ok = true;
     report.Tiles = stats.Tiles;
     report.Polygons = stats.Polygons;
-    report.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    report.Milliseconds = std::chrono::duration<double, std::milli>(WallClock::now() - started).count();
     return report;
 }
 
