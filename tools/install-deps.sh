@@ -15,8 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windowed tests on machines without a display; the HUD's font
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
-  # sanitizer runtime and fuzzing
-  clang libclang-rt-14-dev
+  # sanitizer runtime and fuzzing; the static analysis (tools/run-tidy)
+  clang libclang-rt-14-dev clang-tidy
 )
 
 missing=()

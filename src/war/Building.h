@@ -101,7 +101,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     // ---- building ----
     // A commander starts (true) or stops (false) building here.
     void Detected(bool Value, GameObject* Commander) override;
-    int BricksToFinish() const override { return static_cast<int>(AllBricks.size()) - LengthBricks; }
+    int BricksToFinish() const override;
     // One brick every Timer seconds while a commander builds.
     void Update() override;
 
@@ -112,7 +112,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
     // ---- explosion and reset ----
     // After Timer seconds the tower blows up: an empty site again, its mud back 5 s later.
-    Routine ExplodeTower(float Delay);
+    Routine ExplodeTower(float Timer);
     // A finished bridge site blows apart and is empty again, its mud back 3 s later.
     void ResetBridge();
 
@@ -142,10 +142,12 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     void ManageBuilding();
     // A brick can still be laid: the site is not yet full (AllBricks - 1 laid).
     bool RoomForBrick() const;
+    // Bricks still to lay before the site is finished (the last piece is never laid on its own).
+    int BricksToLay() const;
     void ManageBuildingComplete();
     void ManageColors();
     void SaveData();
-    Routine ShowMud(float Delay);
+    Routine ShowMud(float Timer);
     Routine SettleBricks();
     void StartSettling();
     void LayBrick(GameObject* builder);
