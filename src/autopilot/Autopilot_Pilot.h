@@ -93,6 +93,9 @@ class Pilot {
     Store& store() { return *session_.scene().FindService<Store>(); }
     int TileIndexAt(Vec3 p) const;
     int CellIndex(int cx, int cz) const;
+    // A tile as level check names it: "tile ObjectWorld0112 (Plot Tower, island 1, column 7, row 3
+    // of the map)"; "no tile" off the land.
+    std::string TileName(int tile) const;
     bool Owned(const Tile& t);
     bool Walkable(int tile, int goal);
     float Cost(int tile);

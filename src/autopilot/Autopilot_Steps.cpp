@@ -6,6 +6,7 @@
 #include "platform/ui/UiService.h"
 
 #include "autopilot/Autopilot_Pilot.h"
+#include "economy/Market.h"
 #include "game/SaveKeys.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
@@ -91,7 +92,10 @@ bool Pilot::StepSell() {
     const int money = store().GetInt(SaveKeys::Money);
     const int bricks = store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal));
     if (money >= stepTarget_ || bricks <= 0) return true;
-    Walk w = StandIn(market->transform().position(), stepTile_, 1.0f, bricks);
+    // The market takes bricks on its mat only: he stands on its selling point.
+    auto* stall = market->GetComponent<Market>();
+    const GameObject* mat = stall && stall->Selling_Point ? stall->Selling_Point.Get() : market;
+    Walk w = StandIn(mat->transform().position(), stepTile_, 0.6f, bricks);
     if (w == Walk::NoPath) return true;
     return time_ - stepStarted_ > 60;
 }

@@ -9,12 +9,15 @@ std::shared_ptr<const AnimatorController> CommanderController() {
             .Parameters = {{"Run", AnimParamKind::Bool},
                            {"Build", AnimParamKind::Bool},
                            {"Rock", AnimParamKind::Trigger},
-                           {"Boxing", AnimParamKind::Bool}},
+                           {"Boxing", AnimParamKind::Bool},
+                           {"Death", AnimParamKind::Bool}},
             .States = {{"Idle", {"Idle", 1.0f, true}},
                        {"Run", {"Run", 0.6f, true}},
                        {"Build", {"Build", 0.8f, true}},
                        // A rival fighting a soldier in person.
                        {"Boxing", {"Boxing", 0.4f, true}},
+                       // A beaten rival falls and lies there until it is gone.
+                       {"Death", {"Death", 1.0f, false}},
                        {"Rock",
                         {"Rock",
                          kSwingLength,
@@ -23,7 +26,8 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                          {{kSwingImpact, "CrackingStone"}, {kSwingLength, "ResetAfterCraft"}}}}},
             .DefaultState = "Idle",
             .Transitions =
-                {{.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
+                {{.From = "Any", .To = "Death", .Conditions = {{"Death"}}},
+                 {.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
                  {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
                  {.From = "Idle", .To = "Run", .Conditions = {{"Run"}}},
                  {.From = "Run", .To = "Idle", .Conditions = {{"Run", AnimConditionMode::IfNot}}},

@@ -63,6 +63,10 @@ void Competitors::FreezeAllAction() {
     GoToSoldier = false;
     IsFight = false;
     SetActive(Model, true);
+    // At war it carries nothing: no brick stack, no bag, no hammer (they come back with its economy).
+    SetActive(BrickHolder, false);
+    SetActive(CarryBag, false);
+    SetActive(Hammer, false);
     AnimationClip("Build", false);
     AnimationClip("Run", false);
     soldier::StopAgent(WarAgent());
@@ -219,6 +223,9 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
         StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     if (game) game->FinishedWar("Win");
+    // It falls and lies there until it is gone, 3 s later.
+    AnimationClip("Boxing", false);
+    AnimationClip("Death", true);
     scene().Destroy(&gameObject(), 3.0f);
     if (game) game->ManageCompetitors();
 }
@@ -228,6 +235,9 @@ void Competitors::FinishedWar() {
     GoToSoldier = false;
     IsFight = false;
     SetActive(Model, true);
+    SetActive(BrickHolder, true);
+    SetActive(CarryBag, true);
+    SetActive(Hammer, true);
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthMissions(Name), 0);
     ResumeEconomy();
     DestroySoldiers(0);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
@@ -131,6 +132,12 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_FALSE(Active(game().Panel_Fight));
     EXPECT_EQ(Rival()->ListSoldiers.size(), 2u);
     EXPECT_TRUE(Rival()->StartWar);
+    // At war the rival carries nothing: its brick stack, bag and hammer are hidden.
+    for (const Handle<GameObject>* carried : {&Rival()->BrickHolder, &Rival()->CarryBag, &Rival()->Hammer}) {
+        ASSERT_TRUE(carried->Get());
+        EXPECT_FALSE((*carried)->activeSelf());
+    }
+    const Handle<GameObject> rival = &Rival()->gameObject();
     EXPECT_TRUE(Active(game().Bar_EnemySoldiers));
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
     ASSERT_TRUE(game().AS);
@@ -139,6 +146,10 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     // Soldiers 0 and 1 cross and fall, each taking one of the rival's two with it (in a duel, or
     // fighting the rival in person); 2 and 3 have no enemy tower to take: two survive.
     ASSERT_TRUE(UntilDecided());
+    // Beaten, it falls ("Death") and lies there until it goes 3 s later.
+    level.Frames(2);
+    ASSERT_TRUE(rival.Get());
+    EXPECT_TRUE(rival->GetComponent<Animator>()->IsInState("Death"));
     const std::string name = IslandNumber(1).Island_Name;
     EXPECT_EQ(store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
     EXPECT_EQ(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
@@ -151,11 +162,13 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     // The win panel from 2 s to 4 s after the end.
     EXPECT_FALSE(Active(game().PanelYouWin));
     level.Frames(2 * kFrames);
+    EXPECT_TRUE(rival.Get() && rival->GetComponent<Animator>()->IsInState("Death")) << "still lying there";
     EXPECT_TRUE(Active(game().PanelYouWin));
     auto* analytics = level.scene().FindService<Analytics>();
     ASSERT_NE(analytics, nullptr);
     EXPECT_EQ(analytics->Events().back(), "complete " + game().Level().NameWorld);
     level.Frames(2 * kFrames);
+    EXPECT_FALSE(rival.Get()) << "gone 3 s after the end";
     EXPECT_FALSE(Active(game().PanelYouWin));
     EXPECT_FALSE(Active(game().PanelYouLose));
     // A second decision after the end changes nothing.

@@ -132,7 +132,7 @@ const std::vector<Case>& Cases() {
          {"no island: picture ", "Point_Island.png marks no pixel"}},
         {"bridges of no island",
          [](const LevelCopy& c) { Repaint(c, "Arrange_Bridges.png", 0, 0, NoSuchIsland); },
-         {"bridge 0 (ObjectWorld01", "belongs to no island", "Arrange_Bridges.png"}},
+         {"bridge tile ObjectWorld01", "belongs to no island", "Arrange_Bridges.png"}},
         {"a picture failing its checksum",
          [](const LevelCopy& c) {
              std::string png = c.Read("Map_Texture.png");
