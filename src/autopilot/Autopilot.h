@@ -54,6 +54,8 @@ struct IslandReport {
     // Game seconds spent wanting bricks with every stone he owns still growing back: the share
     // of the island that the stones' regrowth, not his walking, decides.
     double stoneWaitSeconds = 0;
+    // Bricks he took from his brick tables (the workers' deliveries), also counted as got.
+    int64_t tableBricks = 0;
 };
 
 // One island's holder at the end, as the save has it.

@@ -50,7 +50,19 @@ struct Key2 {
 
 // ============================== the plan ==============================
 
-enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, Done };
+enum class Step {
+    None,
+    Gather,
+    Sell,
+    BuyPlot,
+    BuildTower,
+    BuySoldiers,
+    BuildBridge,
+    War,
+    FreePrisoners,
+    TakeTable,
+    Done
+};
 
 inline const char* StepName(Step s) {
     switch (s) {
@@ -70,6 +82,10 @@ inline const char* StepName(Step s) {
             return "build the bridge";
         case Step::War:
             return "fight the war";
+        case Step::FreePrisoners:
+            return "free the prisoners";
+        case Step::TakeTable:
+            return "take the brick table's bricks";
         case Step::Done:
             return "done";
     }
@@ -144,6 +160,14 @@ class Pilot {
     bool StepBuySoldiers();
     int NearestMarket();
     GameObject* NearestStone(int& tile);
+    // A prison of his still holding its prisoners, with a way to its door; its plot's tile.
+    GameObject* PrisonToOpen(int& tile);
+    // His brick table with bricks on it that he can walk to; its plot's tile.
+    GameObject* TableWithBricks(int& tile);
+    // Bricks to have: from a table of his that holds some, else from the stones.
+    void GatherOrTable(int target);
+    bool StepFreePrisoners();
+    bool StepTakeTable();
 
     // ---- the record ----
     void Record();

@@ -341,6 +341,14 @@ void Pilot::Decide() {
     };
     goal_ = describe();
 
+    // The prisoners of a conquered prison work for him once he opens its door.
+    if (int tile = -1; PrisonToOpen(tile)) {
+        step_ = Step::FreePrisoners;
+        stepTile_ = tile;
+        goal_ = "free the prisoners of Island " + std::to_string(tiles_[static_cast<size_t>(tile)].island);
+        return;
+    }
+
     // Money for the next purchase, bricks for the next site.
     int needMoney = 0;
     if (!p.buy.empty()) {
@@ -390,13 +398,11 @@ void Pilot::Decide() {
             stepTile_ = NearestMarket();
             return;
         }
-        step_ = Step::Gather;
-        stepTarget_ = reserve + needMoney;
+        GatherOrTable(reserve + needMoney);
         return;
     }
     if (bricks < reserve) {
-        step_ = Step::Gather;
-        stepTarget_ = reserve;
+        GatherOrTable(reserve);
         return;
     }
     // Nothing left to do for this bridge: its targets cannot be met (or the war is on its way).

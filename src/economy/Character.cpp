@@ -21,6 +21,7 @@
 
 #include "economy/Ground.h"
 #include "economy/Stone.h"
+#include "economy/TableBrick.h"
 #include "game/BuildingSite.h"
 #include "game/CommanderAnimation.h"
 #include "game/Commanders.h"
@@ -127,9 +128,14 @@ void Character::GetData() {
 }
 
 void Character::Update() {
-    // Brick table pick-up; the tables themselves come with the workers.
+    // Brick table pick-up: one transfer a Timer while he stands at a table that holds bricks.
     if (DischargeTableBrick && Time().time() > Rate) {
-        DischargeTableBrick = false;
+        GameObject* o = DefaultTableBrick.Get();
+        auto* table = o ? o->GetComponentInParent<TableBrick>() : nullptr;
+        if (!table || table->LengthBrick <= 0)
+            DischargeTableBrick = false;
+        else
+            table->DischargeBricks(gameObject());
         Rate = Time().time() + Timer;
     }
 }
@@ -366,7 +372,7 @@ constexpr TagReaction kTagReactions[] = {
     {"Building", &Character::EnterBuilding, &Character::ExitBuilding},
     {"Bunker", &Character::EnterShelter, &Character::ExitShelter},
     {"Barn", &Character::EnterShelter, &Character::ExitShelter},
-    {"TableBrick", nullptr, &Character::LeaveTableBrick},
+    {"TableBrick", &Character::EnterTableBrick, &Character::LeaveTableBrick},
 };
 
 const TagReaction* ReactionTo(const GameObject& o) {
@@ -445,6 +451,17 @@ void Character::EnterShelter(GameObject&) {
 void Character::ExitShelter(GameObject&) {
     if (GameObject* h = BrickHolder.Get()) h->SetActive(true);
     if (Outline* o = outline_.Get()) o->SetEnabled(false);
+}
+
+void Character::EnterTableBrick(GameObject& o) {
+    auto* table = o.GetComponentInParent<TableBrick>();
+    if (!table || table->LengthBrick <= 0) return;
+    DefaultTableBrick = &o;
+    table->DischargeBricks(gameObject());
+    // Loaded workers waiting at a full table go there again.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::BricksWareHouseIsEmpty);
+    DischargeTableBrick = true;
+    Rate = Time().time() + Timer;
 }
 
 void Character::LeaveTableBrick(GameObject&) {

@@ -137,6 +137,9 @@ class Character : public Behaviour<Character> {
     // In a bunker or a barn his stack hides and his outline shows him through the walls.
     void EnterShelter(GameObject& shelter);
     void ExitShelter(GameObject& shelter);
+    // At a brick table that holds bricks he takes one transfer at once, then one a Timer while he
+    // stays (Update).
+    void EnterTableBrick(GameObject& table);
     void LeaveTableBrick(GameObject& table);
 
     // The components found at set-up.

@@ -141,6 +141,8 @@ void WarFlow::ManageWarArrangement() {
                                             doors[static_cast<size_t>(k) % doors.size()], *player->Object));
     SoldierRoles.assign(ListSoldiers.size(), SoldierRole::None);
     SoldierPoints.assign(ListSoldiers.size(), {});
+    // The workers run into their bunker.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Escape);
     ManageWar(true, "");
 }
 
@@ -456,6 +458,8 @@ void WarFlow::FinishedWar(std::string_view Result) {
         Show(player->CarryBag, true);
         player->FreezePlayer(false);
     }
+    // Won or lost (a rival's or a boss's loss ends it as won), the workers go back to work 10 s on.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Mission);
     ManageWar(false, Result);
 }
 

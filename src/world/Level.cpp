@@ -23,10 +23,12 @@
 #include "game/GameLayers.h"
 #include "game/Island.h"
 #include "war/Bridge.h"
+#include "war/Prison.h"
 #include "world/GameComponents.h"
 #include "world/LevelKeys.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
+#include "world/TemplateCheck.h"
 
 #ifndef BRIDGEHEAD_CONTENT_DIR
 #define BRIDGEHEAD_CONTENT_DIR "content"
@@ -256,7 +258,16 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
             return {where + "MainGame: field \"Boss\": no boss template for " + name};
         if (i >= game->CompetitorsMaterials.size() || !game->CompetitorsMaterials[i])
             return {where + "MainGame: field \"CompetitorsMaterials\": no owner material for " + name};
+        // Every prisoner stands at a point of its own.
+        const auto* prison = island->Prison ? island->Prison->GetComponentInChildren<Prison>(true) : nullptr;
+        const int prisoners = i < record.NumberPrisoners.size() ? record.NumberPrisoners[i] : 0;
+        if (prison && prisoners > static_cast<int>(prison->PrisonersPoint.size()))
+            return {where + "MainGame: LevelGenerators[0]: NumberPrisoners[" + std::to_string(i) + "] is " +
+                    std::to_string(prisoners) + ", but the prison of " + name + " has " +
+                    std::to_string(prison->PrisonersPoint.size()) +
+                    " points (PrisonersPoint) to stand them at"};
     }
+    for (const std::string& problem : CheckTemplates(*game)) return {where + problem};
     if (std::string missing = MissingControllerReference(*game); !missing.empty()) return {where + missing};
     if (std::string clash = FindKeyCollision(*game); !clash.empty()) return {where + clash};
     return {"", game};

@@ -147,6 +147,9 @@ std::vector<LevelKey> LevelKeys(const MainGame& game) {
             from = out.size();
             AddAll(out, "worker group " + group,
                    {{K::LoggerFree(group), Texts({kDone})}, {K::LoggerLengthBrick(group), kCount}});
+            const int prisoners = i < l.NumberPrisoners.size() ? l.NumberPrisoners[i] : 0;
+            for (int k = 0; k < prisoners; ++k)
+                AddAll(out, "worker group " + group, {{K::LoggerLengthBrick(group, k), kCount}}, true);
             Place(out, from, index, "workers of " + islandName);
         }
         for (const auto& g : island->ListGrounds)

@@ -76,6 +76,8 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
     // ---- services to the rest of the game ----
     // Asks every living rival to re-check its island.
     void ManageCompetitors() override;
+    // Gives every worker (tagged "Logger") the order.
+    void ManageLoggers(LoggerOrder Type) override;
     GameObject* Principal() const override;
     // The navigation restore after a missile strike: water, locked plots and bridges shown again,
     // obstacles of owned plots and buildings off. Only Value false without a ground is defined.

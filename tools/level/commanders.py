@@ -156,7 +156,7 @@ def commander(kind, skin, name):
         # otherwise leave a velocity that nothing takes away, and he would slide off on his own.
         extra = [{"type": "PlayerController", "Speed": 7}, {"type": "AudioSource"}] + body_parts() + [
             # Inside a bunker or a barn he shows through its walls in red; off elsewhere.
-            {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"},
+            {"type": "Outline", "enabled": False, "Mode": 1, "OutlineColor": "#ff2a2acc"},
             # Off under the stick; on while the war holds him (he runs to his bunker under orders).
             {"type": "NavAgent", "enabled": False, "Speed": 7, "Acceleration": 20, "AngularSpeed": 540,
              "Radius": 0.5, "Height": 2.0}]

@@ -35,14 +35,15 @@ PLANS = [
      "S n @ n S",
      "n B n s n",
      "t n n n s"],
-    # 2: rival with a prison
-    ["n s n t n",
+    # 2: rival with a prison and a brick table (every island from the prison's on has one: the
+    # freed workers fill the table of the player's newest island that has one)
+    ["n s n t K",
      "n n M n P",
      "S n @ n S",
      "n B n s n",
      "t t n n n"],
-    # 3: boss
-    ["n n t n n",
+    # 3: boss, with a brick table
+    ["K n t n n",
      "s n M n s",
      "N S @ N t",
      "n n B s n",

@@ -391,8 +391,23 @@ def prison():
     m.merge(box((5.0, 0.35, 5.0), shade(WHITE, 0.85), (0, 1.45, 0), bevel=0.08))  # roof
     m.merge(box((4.6, 0.25, 0.3), shade(WHITE, 0.7), (0, 1.15, -2.15), bevel=0.04))
     m.merge(box((4.6, 0.25, 0.3), shade(WHITE, 0.7), (0, -1.1, -2.15), bevel=0.04))
-    for k in range(9):
+    # The bars either side of the doorway; the door (prison_door) closes the middle.
+    for k in (0, 1, 2, 6, 7, 8):
         m.merge(cylinder(0.06, 2.2, 6, IRON, base=-1.1).moved((-1.9 + k * 0.475, 0, -2.15)))
+    return m
+
+
+def prison_door():
+    """Around the gate's middle (1.9 wide, in the prison's doorway): four bars in an iron frame, a
+    lock on the right."""
+    m = Mesh()
+    for y in (-1.0, 1.0):
+        m.merge(box((1.9, 0.14, 0.12), IRON, (0, y, 0), bevel=0.03))
+    for x in (-0.9, 0.9):
+        m.merge(box((0.12, 2.1, 0.12), IRON, (x, 0, 0), bevel=0.03))
+    for k in range(4):
+        m.merge(cylinder(0.05, 2.0, 6, IRON, base=-1.0).moved((-0.71 + k * 0.475, 0, 0)))
+    m.merge(box((0.22, 0.3, 0.2), shade(WHITE, 0.6), (0.75, 0.05, -0.08), bevel=0.03))
     return m
 
 
@@ -416,11 +431,10 @@ def brick_table():
         for z in (-0.8, 0.8):
             m.merge(box((0.16, 0.84, 0.16), WOOD_DARK, (x, -0.08, z), bevel=0.03))
     m.merge(box((3.7, 0.08, 1.7), WOOD_DARK, (0, -0.3, 0)))
-    for stack, x in enumerate((-1.2, 0.0, 1.2)):
-        for level in range(3 + stack % 2):
-            for j in range(2):
-                m.merge(box((0.4, 0.18, 0.26), shade(BRICK, 0.88 + 0.06 * ((j + level) % 2)),
-                            (x - 0.21 + 0.42 * j, 0.6 + 0.19 * level, 0.1 * ((level + stack) % 2)), bevel=0.02))
+    # Its bricks are its places (the table shows them from its stock); a few spare ones lie on
+    # the shelf below.
+    for j, x in enumerate((-1.3, -0.85, 1.1)):
+        m.merge(box((0.4, 0.18, 0.26), shade(BRICK, 0.88 + 0.06 * (j % 2)), (x, -0.17, 0.2 * (j % 2)), bevel=0.02))
     return m
 
 
@@ -527,6 +541,7 @@ MODELS = {
     "Antenna_Mast": antenna_mast,
     "Antenna_Dish": antenna_dish,
     "Prison": prison,
+    "Prison_Door": prison_door,
     "Reward": reward,
     "Brick_Table": brick_table,
     "Plank": plank,
