@@ -166,7 +166,7 @@ struct BareScene {
     long events = 0;
     long step = 0;
 
-    explicit BareScene(bool distanceTriggers) : distanceTriggers(distanceTriggers) {
+    explicit BareScene(bool withDistanceTriggers) : distanceTriggers(withDistanceTriggers) {
         if (distanceTriggers) dispatcher.setNearCallback(&OverlapNearCallback);
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);

@@ -30,7 +30,7 @@ struct AutopilotSettings {
     double stallSeconds = 120;  // game time without progress before giving up
     double limitSeconds = 4 * 3600.0;  // game time at most
     bool trace = false;                // the plan's steps on stderr
-    // Scenario-script `set` lines (README, "Scenario scripts"), written to the save before the
+    // Scenario-script `set` lines (docs/scenario-scripts.md), written to the save before the
     // level starts: a designer's "what if the rival held five soldiers".
     std::string seedLines;
 };

@@ -25,6 +25,7 @@
 #include "game/Arrival.h"
 #include "game/BuildingSite.h"
 #include "game/CommanderAnimation.h"
+#include "game/Commanders.h"
 #include "game/Island.h"
 #include "game/PlotContent.h"
 #include "game/SaveKeys.h"
@@ -164,8 +165,8 @@ void Character::Move(bool Value) {
     }
 }
 
-Routine Character::FreezePlayer(float Timer, bool Value) {
-    co_await Seconds(Timer);
+Routine Character::FreezePlayer(float Delay, bool Value) {
+    co_await Seconds(Delay);
     // A run for his bunker ends inside it: a war that lets go of him on the way (a vehicle quick
     // about its work) hands him the stick once he is in.
     if (!Value && GoToEscape && !sheltered_) {
@@ -272,16 +273,6 @@ void PlayerController::MovementStep(Vec2 stick) {
 
 // ============================== stones and the brick stack ==============================
 
-void Character::ParkBricks(Handle<GameObject> parent) {
-    GameObject* holder = BrickHolder.Get();
-    GameObject* p = parent.Get();
-    if (!holder || !p) return;
-    holder->transform().SetParent(p, false);
-    holder->transform().SetLocalPosition({});
-    holder->transform().SetLocalRotation(Quat::Identity());
-    holder->transform().SetLocalScale({1, 1, 1});
-}
-
 void Character::StoneDetected(GameObject& stone) {
     Stone = &stone;
     Vec3 at = stone.transform().position();
@@ -293,7 +284,7 @@ void Character::StoneDetected(GameObject& stone) {
     StopMove = true;
     IsCraft = true;
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(true);
-    ParkBricks(BrickUnfollowBody);
+    ParkBricks(BrickHolder.Get(), BrickUnfollowBody.Get());
 }
 
 void Character::CrackingStone() {
@@ -316,7 +307,7 @@ void Character::ResetAfterCraft() {
     StopMove = false;
     IsCraft = false;
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(false);
-    ParkBricks(BrickFollowBody);
+    ParkBricks(BrickHolder.Get(), BrickFollowBody.Get());
     // The tutorial's first stone: on to the market.
     TutorialActionDone(*this, SaveKeys::FirstStone);
 }

@@ -97,8 +97,8 @@ class Character : public Behaviour<Character>, public BunkerRunner {
     // ---- the stick ----
     // Starts (true) or stops (false) the running state; stores position and rotation.
     void Move(bool Value);
-    // After Timer seconds hands the commander to war control (true) or back to the stick (false).
-    Routine FreezePlayer(float Timer, bool Value);
+    // After Delay seconds hands the commander to war control (true) or back to the stick (false).
+    Routine FreezePlayer(float Delay, bool Value);
     // Runs for Bunker on the navigation mesh (an enemy vehicle is coming): on entering it (or at
     // the end of his way, or at a give-up time) he stops on its spot, shown through its walls,
     // until the war gives him the stick back; a war over before he is in hands it back there.
@@ -158,7 +158,6 @@ class Character : public Behaviour<Character>, public BunkerRunner {
 
   private:
     void FindParts();
-    void ParkBricks(Handle<GameObject> parent);
     // To the war (true) or to the stick (false), at once.
     void HandOver(bool Value);
     // The end of his run for his bunker: he stands on its spot (null: where he is).

@@ -192,8 +192,8 @@ void Ground::PlayUnlock() {
     }
 }
 
-void Ground::DetectArea(bool Value, GameObject* Object) {
-    Buyer = Value ? Object : nullptr;
+void Ground::DetectArea(bool Value, GameObject* Commander) {
+    Buyer = Value ? Commander : nullptr;
     InArea = Value;
     PlayerEnter = false;
 }
@@ -353,13 +353,13 @@ void DetectCadre::SetBools() {
     anim->SetBool("Cadre Ground Close", Closing);
 }
 
-void DetectCadre::OpenFor(GameObject& Object) {
+void DetectCadre::OpenFor(GameObject& Commander) {
     bh::Ground* ground = Ground.Get();
     if (!ground) return;
     if (GameObject* am = AM.Get())
         if (auto* anim = am->GetComponent<Animator>()) anim->SetEnabled(true);
     ground->SetEnabled(true);
-    ground->DetectArea(true, &Object);
+    ground->DetectArea(true, &Commander);
     CancelInvoke("DisableAnimatorFloor");
     Closing = false;
     Open = true;
@@ -368,16 +368,14 @@ void DetectCadre::OpenFor(GameObject& Object) {
 
 void DetectCadre::OnTriggerEnter(Collider& other) {
     GameObject& o = other.bodyObject();
-    if (Open || !o.CompareTag("Player")) return;
+    if (Open) return;
+    const Visitor who = VisitorOf(o);
     Store* store = scene().FindService<Store>();
-    if (!store) return;
-    auto commander = ViewCommander(o);
-    if (!commander) return;
-    if (commander->Kind == CommanderKind::Competitor) {
+    if (who == Visitor::None || !store) return;
+    if (who == Visitor::Rival) {
         ServeRival(o);
         return;
     }
-    if (commander->Kind != CommanderKind::Principal) return;
     if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True) {
         if (store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done) return;
         if (Ground && Ground->Types == bh::Ground::Type::Tower &&
@@ -389,23 +387,21 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
 
 void DetectCadre::OnTriggerExit(Collider& other) {
     GameObject& o = other.bodyObject();
-    if (Closing || !o.CompareTag("Player")) return;
-    auto commander = ViewCommander(o);
-    if (!commander) return;
-    if (commander->Kind == CommanderKind::Principal) {
+    if (Closing) return;
+    const Visitor who = VisitorOf(o);
+    if (who == Visitor::None) return;
+    if (who == Visitor::Player) {
         Store* store = scene().FindService<Store>();
         if (store && store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True &&
             store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done)
             return;
-    } else if (commander->Kind != CommanderKind::Competitor) {
-        return;
     }
     // Another commander passing through ends nobody's visit: only the buyer's leaving does.
     if (bh::Ground* ground = Ground.Get(); ground && ground->Buyer && ground->Buyer.Get() != &o) return;
     CloseCadre();
 }
 
-void DetectCadre::OpenGroundGuide(GameObject& Object) { OpenFor(Object); }
+void DetectCadre::OpenGroundGuide(GameObject& Commander) { OpenFor(Commander); }
 
 void DetectCadre::ServeRival(GameObject& Rival) {
     // A rival counts only on its way to this very plot.

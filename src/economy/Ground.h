@@ -69,7 +69,7 @@ class Ground : public Behaviour<Ground> {
     // Paying while a buyer stands in the frame; off otherwise.
     void Update() override;
     // A buyer enters (true, the buyer) or leaves (false).
-    void DetectArea(bool Value, GameObject* Object);
+    void DetectArea(bool Value, GameObject* Commander);
     // The plot becomes the buyer's: its state, owner and the buyer's counters are stored as one
     // change, then it shows as owned.
     void UnlockGround();
@@ -162,14 +162,14 @@ class DetectCadre : public Behaviour<DetectCadre>, public RivalService {
 
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
-    void OpenGroundGuide(GameObject& Object);
+    void OpenGroundGuide(GameObject& Commander);
     // Opens for a rival on its way to buy this very plot.
     void ServeRival(GameObject& Rival) override;
     void CloseCadre();
     void DisableAnimator();
 
   private:
-    void OpenFor(GameObject& Object);
+    void OpenFor(GameObject& Commander);
     void SetBools();
 };
 

@@ -47,13 +47,9 @@ void Market::OnTriggerEnter(Collider& other) {
     if (InArea || !o.CompareTag("Player")) return;
     Timer = 0.25f;
     Seller = &o;
-    auto commander = ViewCommander(o);
-    if (!commander) return;
-    if (commander->Kind == CommanderKind::Competitor) {
-        ServeRival(o);
-        return;
-    }
-    if (commander->Kind != CommanderKind::Principal) return;
+    const Visitor who = VisitorOf(o);
+    if (who == Visitor::Rival) ServeRival(o);
+    if (who != Visitor::Player) return;
     auto* player = o.GetComponent<Character>();
     if (!player) return;
     if (player->GoToEscape) {

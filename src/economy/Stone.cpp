@@ -33,10 +33,10 @@ void Stone::SetSolid(bool solid) {
     if (auto* c = gameObject().GetComponent<BoxCollider>()) c->SetEnabled(solid);
 }
 
-void Stone::SmashingStones(GameObject& Object) {
+void Stone::SmashingStones(GameObject& Smasher) {
     if (IsDestroy) return;
-    Target = &Object;
-    auto commander = ViewCommander(Object);
+    Target = &Smasher;
+    auto commander = ViewCommander(Smasher);
     if (commander && commander->Kind == CommanderKind::Competitor) {
         if (!GoldenStone) commander->ChargeBrick(10);
     } else if (commander && commander->Kind == CommanderKind::Principal) {
@@ -44,7 +44,7 @@ void Stone::SmashingStones(GameObject& Object) {
         if (GameServices* game = game_.Get(scene()))
             game->ManageFX_Text(GoldenStone ? "+ 50" : "+ 10", c, game->FXTextAnchor(), {0, 0, 0}, {0, 20});
         LengthRock = GoldenStone ? 50 : 10;
-    } else if (Worker* worker = WorkerOf(&Object)) {
+    } else if (Worker* worker = WorkerOf(&Smasher)) {
         // A worker gets 10 for any stone, golden or not.
         worker->ChargeBrick(10);
     }
@@ -112,8 +112,9 @@ void Stone::Update() {
 
 // ============================== rock group ==============================
 
-void Rock::SetData(GameObject& Object, bool ValueGoldenStone, int ValueLength, Material* DefaultGoldenStone) {
-    Target = &Object;
+void Rock::SetData(GameObject& Smasher, bool ValueGoldenStone, int ValueLength,
+                   Material* DefaultGoldenStone) {
+    Target = &Smasher;
     Length = ValueLength;
     GoldenStone = ValueGoldenStone;
     if (GoldenStone && DefaultGoldenStone)

@@ -43,7 +43,7 @@ class Stone : public Behaviour<Stone>, public StoneTarget {
     void Update() override;
 
     // The stone is smashed by Object (a commander or a worker).
-    void SmashingStones(GameObject& Object) override;
+    void SmashingStones(GameObject& Smasher) override;
     bool IsSmashed() const override { return IsDestroy; }
     void ShowRock();
     // Starts the regrowth, or puts it off while someone stands where the stone would be.
@@ -67,7 +67,7 @@ class Rock : public Behaviour<Rock> {
     static constexpr auto Fields() { return std::tuple{Field{"AllRocks", &Rock::AllRocks}}; }
     static constexpr auto Operations() { return std::array{Operation{"StartFollow", &Rock::StartFollow}}; }
 
-    void SetData(GameObject& Object, bool ValueGoldenStone, int ValueLength, Material* DefaultGoldenStone);
+    void SetData(GameObject& Smasher, bool ValueGoldenStone, int ValueLength, Material* DefaultGoldenStone);
     void Start() override;
     void Update() override;
     void StartFollow();

@@ -40,9 +40,9 @@ GameObject* TableBrick::DischargePoint() {
     return point ? point : &gameObject();
 }
 
-int TableBrick::DischargeBricks(GameObject& Object) {
-    if (Object.layer() != GameLayers::Character || LengthBrick <= 0) return 0;
-    auto* player = Object.GetComponent<Character>();
+int TableBrick::DischargeBricks(GameObject& Taker) {
+    if (Taker.layer() != GameLayers::Character || LengthBrick <= 0) return 0;
+    auto* player = Taker.GetComponent<Character>();
     if (!player) return 0;
     const int places = Places();
     int taken = 1;
@@ -58,8 +58,8 @@ int TableBrick::DischargeBricks(GameObject& Object) {
     return taken;
 }
 
-int TableBrick::ChargeBricks(GameObject& Object, int Value) {
-    if (Object.layer() != GameLayers::Logger || Value <= 0) return 0;
+int TableBrick::ChargeBricks(GameObject& Carrier, int Value) {
+    if (Carrier.layer() != GameLayers::Logger || Value <= 0) return 0;
     // Two workers unloading in one frame would otherwise pass the capacity together.
     const int taken = std::min(Value, std::max(0, MaxStorage - LengthBrick));
     if (taken <= 0) return 0;

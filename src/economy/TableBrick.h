@@ -43,9 +43,9 @@ class TableBrick : public Behaviour<TableBrick>, public PlotContent, public Bric
     void OnPlotOwnerChange() override { OwnerChange(); }
     void OwnerChange();
 
-    // One pick-up by Object; only the player's commander takes. The stock beyond the places goes
+    // One pick-up by Taker; only the player's commander takes. The stock beyond the places goes
     // at once ("+N"); otherwise one brick. Returns the bricks handed over.
-    int DischargeBricks(GameObject& Object);
+    int DischargeBricks(GameObject& Taker);
 
     // ---- what the workers see (BrickStock) ----
     int Stock() const override { return LengthBrick; }
@@ -53,7 +53,7 @@ class TableBrick : public Behaviour<TableBrick>, public PlotContent, public Bric
     int Places() const override { return static_cast<int>(ListBricks.size()); }
     int PlacesShown() const override { return shown_; }
     GameObject* DischargePoint() override;
-    int ChargeBricks(GameObject& Object, int Value) override;
+    int ChargeBricks(GameObject& Carrier, int Value) override;
 
   private:
     // After every change of the stock: the places show min(stock, places), it is stored and the

@@ -23,7 +23,7 @@ class BuildingSite {
     // hit runs it on itself).
     virtual Routine ExplodeTower(float Timer) = 0;
     // A commander starts (true) or stops (false) laying bricks here.
-    virtual void Detected(bool Value, GameObject* Object) = 0;
+    virtual void Detected(bool Value, GameObject* Commander) = 0;
     // Bricks still to lay to finish the site, as its counter shows them and as a builder is sent
     // with: the last piece is never laid on its own (laying the one before it finishes the site),
     // so one piece missing is none to lay; a full site still unfinished (a save from before) takes

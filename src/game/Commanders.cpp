@@ -41,4 +41,21 @@ std::optional<CommanderView> FindCommander(const Scene& scene, std::string_view 
     return std::nullopt;
 }
 
+Visitor VisitorOf(GameObject& o) {
+    if (!o.CompareTag("Player")) return Visitor::None;
+    auto commander = ViewCommander(o);
+    if (!commander) return Visitor::None;
+    if (commander->Kind == CommanderKind::Principal) return Visitor::Player;
+    if (commander->Kind == CommanderKind::Competitor) return Visitor::Rival;
+    return Visitor::None;
+}
+
+void ParkBricks(GameObject* holder, GameObject* point) {
+    if (!holder || !point) return;
+    holder->transform().SetParent(point, false);
+    holder->transform().SetLocalPosition({});
+    holder->transform().SetLocalRotation(Quat::Identity());
+    holder->transform().SetLocalScale({1, 1, 1});
+}
+
 }  // namespace bh

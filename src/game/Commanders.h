@@ -150,4 +150,13 @@ inline bool IsCommander(const GameObject* o, CommanderKind kind) {
 // The commander of that owner name among the objects tagged "Player"; none when none matches.
 std::optional<CommanderView> FindCommander(const Scene& scene, std::string_view ownerName);
 
+// Who stepped into a place that serves commanders (a plot's frame, a market): the player's
+// commander, a rival, or nobody it serves (an object not tagged "Player", a boss).
+enum class Visitor { None, Player, Rival };
+Visitor VisitorOf(GameObject& o);
+
+// A commander's brick stack (`holder`) moves onto `point`, held there as it is: onto his back while
+// he walks, off his body while he smashes a stone. Nothing when either is gone.
+void ParkBricks(GameObject* holder, GameObject* point);
+
 }  // namespace bh

@@ -11,7 +11,7 @@ class StoneTarget {
     // Smashed and not yet whole again: touching it does nothing.
     virtual bool IsSmashed() const = 0;
     // The stone is smashed by Object (a commander or a worker), which gets its bricks.
-    virtual void SmashingStones(GameObject& Object) = 0;
+    virtual void SmashingStones(GameObject& Smasher) = 0;
 };
 
 inline StoneTarget* StoneTargetOf(GameObject* o) { return o ? o->GetComponent<StoneTarget>() : nullptr; }

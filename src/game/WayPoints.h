@@ -28,8 +28,8 @@ std::string_view WayPointTypeName(WayPointType type);
 class WayPoints {
   public:
     virtual ~WayPoints() = default;
-    // A marker of that kind over Object, in place of the one shown, if any.
-    virtual void ManageWayPoint(WayPointType Type, GameObject& Object) = 0;
+    // A marker of that kind over Goal, in place of the one shown, if any.
+    virtual void ManageWayPoint(WayPointType Type, GameObject& Goal) = 0;
     // No marker (nothing happens when none is shown).
     virtual void DestroyWayPoint() = 0;
     // The marker shown now; null when none is.

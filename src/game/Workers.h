@@ -41,9 +41,9 @@ class BrickStock {
     virtual int PlacesShown() const = 0;  // places shown now
     // Where workers unload; the table itself when it has no such point.
     virtual GameObject* DischargePoint() = 0;
-    // A delivery of Value bricks by Object; only a worker's counts, and never beyond Capacity.
+    // A delivery of Value bricks by Carrier; only a worker's counts, and never beyond Capacity.
     // Returns the bricks the table took.
-    virtual int ChargeBricks(GameObject& Object, int Value) = 0;
+    virtual int ChargeBricks(GameObject& Carrier, int Value) = 0;
 };
 
 inline BrickStock* BrickStockOf(GameObject* o) {

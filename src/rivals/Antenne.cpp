@@ -7,13 +7,6 @@
 
 namespace bh {
 
-Random DecorativeStream(const Scene& scene, std::string_view name) {
-    // FNV-1a of the name, mixed with the scene's seed.
-    uint64_t h = 1469598103934665603ull;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return Random(h ^ (scene.seed() * 0x9E3779B97F4A7C15ull));
-}
-
 void Antenne::DrawSpin(Random& stream, int& speed, bool& direction) {
     direction = stream.Range(0, 2) == 0;
     speed = stream.Range(5, 20);
@@ -24,7 +17,7 @@ void Antenne::OnPlotStart(const std::string& GroundName, Handle<GameObject>) { g
 void Antenne::Start() {
     // The plot's name and the antenna's own make the stream: two antennas of a plot differ, and
     // so do the same antennas on two plots.
-    Random stream = DecorativeStream(scene(), groundName_ + "/" + gameObject().name());
+    Random stream = Random::Stream(scene().seed(), groundName_ + "/" + gameObject().name());
     DrawSpin(stream, Speed, Direction);
     Paint();
 }

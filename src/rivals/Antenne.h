@@ -42,8 +42,4 @@ class Antenne : public Behaviour<Antenne>, public PlotContent {
     std::string groundName_;
 };
 
-// A decorative stream: seeded from the scene's seed and an object's name, apart from the game's
-// source, so decoration can draw freely without changing what the game draws.
-Random DecorativeStream(const Scene& scene, std::string_view name);
-
 }  // namespace bh

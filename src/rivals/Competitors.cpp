@@ -313,7 +313,7 @@ void Competitors::CrackingStone() {
 }
 
 void Competitors::ResetAfterCraft() {
-    ParkBricks(BrickFollowBody);
+    Gathering::ParkBricks(BrickHolder, BrickFollowBody);
     GoToCraft = false;
     if (LengthBricks < HowManyRock)
         ManageStones();
@@ -499,7 +499,5 @@ void Competitors::GoToBunker() {
     }
     SetActive(Model, false);
 }
-
-void Competitors::ParkBricks(const Handle<GameObject>& Parent) { Gathering::ParkBricks(BrickHolder, Parent); }
 
 }  // namespace bh

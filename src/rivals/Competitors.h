@@ -252,7 +252,6 @@ class Competitors : public Behaviour<Competitors>,
     void GoToBunker();
     // Where its money comes from for a price it cannot pay: its load, or stones first.
     void RaiseMoney(int Price);
-    void ParkBricks(const Handle<GameObject>& Parent);
     void ShowSlots(int From, int To, bool Value);
     // The thing its walk leads to.
     GameObject* WalkTarget() const;

@@ -6,6 +6,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 
+#include "game/Commanders.h"
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "game/StoneTarget.h"
@@ -54,13 +55,7 @@ void SwingAt(GameObject& walker, Animator* am, const GameObject& stone, const Ha
 }
 
 void ParkBricks(const Handle<GameObject>& holder, const Handle<GameObject>& parent) {
-    GameObject* h = holder.Get();
-    GameObject* p = parent.Get();
-    if (!h || !p) return;
-    h->transform().SetParent(p, false);
-    h->transform().SetLocalPosition({});
-    h->transform().SetLocalRotation(Quat::Identity());
-    h->transform().SetLocalScale({1, 1, 1});
+    bh::ParkBricks(holder.Get(), parent.Get());
 }
 
 void ShowSlots(std::span<const Handle<GameObject>> slots, int From, int To, bool Value) {

@@ -12,12 +12,12 @@ namespace bh {
 
 // ============================== the marker ==============================
 
-void WayPoint::SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayPointType Type) {
+void WayPoint::SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayPointType ValueType) {
     Character = ValueCharacter;
     Target = ValueTarget;
-    this->Type = Type;
+    Type = ValueType;
     const std::string* icon = nullptr;
-    switch (Type) {
+    switch (ValueType) {
         case WayPointType::Stone:
             icon = &WayPoint_Stone;
             break;
@@ -127,7 +127,7 @@ void WayPoint::LateUpdate() {
 
 void WayPointGuide::Awake() { ProvideWayPoints(scene(), *this, *this); }
 
-void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Object) {
+void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Goal) {
     DestroyWayPoint();
     GameObject* original = WayPointTemplate.Get();
     if (!original) return;
@@ -135,7 +135,7 @@ void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Object) {
     Default_WayPoint = &marker;
     GameServices* game = FindGameServices(scene()).Get();
     if (auto* w = marker.GetComponent<WayPoint>()) {
-        w->SetData(game ? game->Principal() : nullptr, &Object, Type);
+        w->SetData(game ? game->Principal() : nullptr, &Goal, Type);
         w->CoveredBy = Panels;
     }
 }

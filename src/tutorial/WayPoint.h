@@ -67,7 +67,7 @@ class WayPoint : public Behaviour<WayPoint> {
     }
 
     // Keeps the commander and the target and shows the kind's icon.
-    void SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayPointType Type);
+    void SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayPointType ValueType);
     // Places the marker; runs after the camera has moved, so that it sits on this frame's view.
     void LateUpdate() override;
     // Whether the off-screen part shows.
@@ -93,7 +93,7 @@ class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {
     }
 
     void Awake() override;
-    void ManageWayPoint(WayPointType Type, GameObject& Object) override;
+    void ManageWayPoint(WayPointType Type, GameObject& Goal) override;
     void DestroyWayPoint() override;
     GameObject* CurrentWayPoint() const override { return Default_WayPoint.Get(); }
 };

@@ -45,8 +45,8 @@ void Boss::Start() {
     scaleFrom_ = scaleTo_ = fullScale_;
 }
 
-void Boss::SetBool(std::string_view Name, bool Value) {
-    if (auto* am = gameObject().GetComponent<Animator>()) am->SetBool(Name, Value);
+void Boss::SetBool(std::string_view Parameter, bool Value) {
+    if (auto* am = gameObject().GetComponent<Animator>()) am->SetBool(Parameter, Value);
 }
 
 NavAgent* Boss::Agent() { return &soldier::EnsureAgent(gameObject(), Speed); }

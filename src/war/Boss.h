@@ -90,7 +90,7 @@ class Boss : public Behaviour<Boss> {
     void ManageExplodeBridge();
     void ManageReturnToIsland();
     Routine ExplodeBridge(float Timer);
-    void SetBool(std::string_view Name, bool Value);
+    void SetBool(std::string_view Parameter, bool Value);
     NavAgent* Agent();
 
     std::vector<Handle<GameObject>> ListSoldiers;  // an entry empties when its soldier is killed

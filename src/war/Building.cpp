@@ -132,10 +132,10 @@ bool Building::IsComplete() const {
 
 // ============================== building ==============================
 
-void Building::Detected(bool Value, GameObject* Object) {
-    Player = Object;
+void Building::Detected(bool Value, GameObject* Commander) {
+    Player = Commander;
     if (Value) StartSettling();
-    if (const CommanderView commander = ViewOrNone(Object); commander.Object) {
+    if (const CommanderView commander = ViewOrNone(Commander); commander.Object) {
         if (commander.Kind == CommanderKind::Competitor) {
             commander.ManageBuild(Value);
         } else if (commander.Kind == CommanderKind::Principal) {
@@ -408,8 +408,8 @@ void Building::ResetCapacity() {
 
 // ============================== explosion and reset ==============================
 
-Routine Building::ExplodeTower(float Timer) {
-    co_await Seconds(Timer);
+Routine Building::ExplodeTower(float Delay) {
+    co_await Seconds(Delay);
     Complete = false;
     SetCollider(TriggerTower, true);
     EnablePurchase(false);
@@ -471,8 +471,8 @@ void Building::SpawnFracture(Vec3 at, Quat rotation, float explosion, float upwa
     scene().Destroy(&pieces, 10.0f);
 }
 
-Routine Building::ShowMud(float Timer) {
-    co_await Seconds(Timer);
+Routine Building::ShowMud(float Delay) {
+    co_await Seconds(Delay);
     SetActive(Mud, true);
 }
 

@@ -100,7 +100,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
     // ---- building ----
     // A commander starts (true) or stops (false) building here.
-    void Detected(bool Value, GameObject* Object) override;
+    void Detected(bool Value, GameObject* Commander) override;
     int BricksToFinish() const override;
     // One brick every Timer seconds while a commander builds.
     void Update() override;

@@ -51,14 +51,14 @@ void EnemySoldiers::Steer(const GameObject* target) { soldier::WalkTo(NMA.Get(),
 
 // ============================== orders ==============================
 
-Routine EnemySoldiers::ManageDirection(std::string Value, Handle<GameObject> Object) {
+Routine EnemySoldiers::ManageDirection(std::string Value, Handle<GameObject> Target) {
     co_await NextFrame();
     if (Value == "Enemy") {
         Play(soldier::Clip::Idle);
-        Enemy_ = Object;  // it stands at the bunker until its partner touches the bridge
+        Enemy_ = Target;  // it stands at the bunker until its partner touches the bridge
     } else if (Value == "Captain") {
         Play(soldier::Clip::Idle);
-        Captain = Object;
+        Captain = Target;
         GoToCaptain = true;
         if (NavAgent* agent = NMA.Get(); agent && !agent->enabled()) agent->SetEnabled(true);
     }
@@ -72,17 +72,17 @@ void EnemySoldiers::EnemyCheckBridge() {
     FollowSoldiers = true;
 }
 
-void EnemySoldiers::FinishWar(GameObject* Object) {
+void EnemySoldiers::FinishWar(GameObject* ToTower) {
     if (dead_) return;
-    if (!Object) {  // no tower left to go back to: it vanishes where it stands
+    if (!ToTower) {  // no tower left to go back to: it vanishes where it stands
         scene().Destroy(&gameObject());
         return;
     }
-    Tower = Object;
+    Tower = ToTower;
     GoToTower = true;
     GoToCaptain = false;
     Play(soldier::Clip::Run);
-    Steer(Object);
+    Steer(ToTower);
 }
 
 // ============================== per-frame step ==============================

@@ -59,11 +59,11 @@ class EnemySoldiers : public Behaviour<EnemySoldiers> {
     // ---- orders ----
     // "Enemy": pairs with the player's soldier Object; "Captain": guards the rival Object. Takes
     // effect at the end of the current frame; another text changes nothing.
-    Routine ManageDirection(std::string Value, Handle<GameObject> Object);
+    Routine ManageDirection(std::string Value, Handle<GameObject> Target);
     // The partner has touched the bridge: run at it.
     void EnemyCheckBridge();
     // Walk back to the tower plot Object and vanish there (at once when there is none).
-    void FinishWar(GameObject* Object);
+    void FinishWar(GameObject* ToTower);
 
     // ---- blows ----
     Routine Boxing(float Timer);        // punch the partner after Timer s

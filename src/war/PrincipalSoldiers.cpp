@@ -61,35 +61,35 @@ void PrincipalSoldiers::RunTo(const GameObject* target) { soldier::WalkTo(NMA.Ge
 
 // ============================== roles ==============================
 
-Routine PrincipalSoldiers::ManageDirection(std::string Value, Handle<GameObject> Object,
+Routine PrincipalSoldiers::ManageDirection(std::string Value, Handle<GameObject> Target,
                                            Vec3 ValueTargetPoint) {
     co_await NextFrame();
     if (Value == "Enemy") {
         Play(soldier::Clip::Run);
-        Enemy_ = Object;
-        RunTo(Object.Get());
+        Enemy_ = Target;
+        RunTo(Target.Get());
         GoToEnemy = true;
     } else if (Value == "Tower") {
         Play(soldier::Clip::Run);
-        Tower = Object;
-        RunTo(Object.Get());
+        Tower = Target;
+        RunTo(Target.Get());
         GoToTower = true;
     } else if (Value == "Captain") {
         Play(soldier::Clip::Run);
         GoToEnemy = false;
         InFight = false;
-        DefaultCompetitor = Object;
+        DefaultCompetitor = Target;
         Health = 2;
         // The defender it leaves vanishes without changing the rival's count.
         if (EnemySoldiers* defender = Defender()) defender->Death();
         Enemy_ = {};
         StopAllRoutines();  // the blows of the duel it leaves; this routine ends here anyway
-        RunTo(Object.Get());
+        RunTo(Target.Get());
         GoToCompetitor = true;
     } else if (Value == "Boss") {
         Play(soldier::Clip::Run);
         GoToEnemy = false;
-        DefaultBoss = Object;
+        DefaultBoss = Target;
         Health = 5;
         if (NavAgent* agent = NMA.Get()) agent->Speed = kBossRunSpeed;
         StopAllRoutines();

@@ -77,7 +77,7 @@ class PrincipalSoldiers : public Behaviour<PrincipalSoldiers> {
     // Gives the role Value ("Enemy", "Tower", "Captain", "Boss") with its target Object (the
     // defender, the tower's plot, the rival, the boss) and, for "Boss", the ring point; takes
     // effect at the end of the current frame. An unknown role changes nothing.
-    Routine ManageDirection(std::string Value, Handle<GameObject> Object, Vec3 ValueTargetPoint);
+    Routine ManageDirection(std::string Value, Handle<GameObject> Target, Vec3 ValueTargetPoint);
     const std::string& TypeValue() const { return TypeValue_; }
     GameObject* Enemy() const { return Enemy_.Get(); }
 

@@ -244,8 +244,8 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
     // The panel's close button.
     void ExitPanelBridge();
     // Show or hide one of the panel's objects (a hint's details).
-    void MoreBridgeInfo(GameObject* Object);
-    void ExitBridgeInfo(GameObject* Object);
+    void MoreBridgeInfo(GameObject* Panel);
+    void ExitBridgeInfo(GameObject* Panel);
     // The player finished the site of Bridge: the war flow starts the war for the next island.
     void StartWar(GameObject* Bridge) override;
     // ============================ end of bridges ============================

@@ -38,12 +38,12 @@ void MainGame::ShowPanelBridgeInfo(bool Show_, int ValueLengthTowers, int ValueU
 
 void MainGame::ExitPanelBridge() { Show(PanelBridgeInfo, false); }
 
-void MainGame::MoreBridgeInfo(GameObject* Object) {
-    if (Object) Show(Object, true);
+void MainGame::MoreBridgeInfo(GameObject* Panel) {
+    if (Panel) Show(Panel, true);
 }
 
-void MainGame::ExitBridgeInfo(GameObject* Object) {
-    if (Object) Show(Object, false);
+void MainGame::ExitBridgeInfo(GameObject* Panel) {
+    if (Panel) Show(Panel, false);
 }
 
 }  // namespace bh

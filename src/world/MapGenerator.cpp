@@ -120,176 +120,210 @@ std::vector<std::string> MapGenerator::CheckInput() const {
     return problems;
 }
 
-std::vector<std::string> MapGenerator::Generate() {
+// One Generate's working state: the problems met, the inactive stand everything is built below,
+// and the three roots.
+struct MapGenerator::Build {
+    Scene& scene;
+    GameObject& stand;
     std::vector<std::string> problems;
-    if (generated_) return problems;
+    GameObject* water = nullptr;
+    GameObject* bridges = nullptr;
+    GameObject* world = nullptr;
+
+    GameObject* Copy(const Handle<GameObject>& tpl, const char* field, Vec3 at, GameObject* parent) {
+        if (!tpl) {
+            problems.push_back(std::string(field) + " is not set");
+            return nullptr;
+        }
+        return &scene.Instantiate(*tpl, at, Quat::Identity(), parent ? parent : &stand);
+    }
+    Island* IslandOf(GameObject* root, const char* what) {
+        Island* island = root ? root->GetComponent<Island>() : nullptr;
+        if (root && !island)
+            problems.push_back(std::string("Parent_Island has no Island component; ") + what);
+        return island;
+    }
+};
+
+std::vector<std::string> MapGenerator::Generate() {
+    if (generated_) return {};
     generated_ = true;
     Scene& s = scene();
     // Everything is built below an inactive stand at the origin and handed to its final parent at
     // the end, so no tile wakes before it sits where it belongs: below an inactive world root,
     // nothing wakes until the level switches the world on.
-    GameObject& stand = s.CreateObject("(map generator)", nullptr, /*active=*/false);
-
-    // Walks a picture with the grid rule from the running position.
-    auto walk = [&](const Texture& picture, const std::function<void(int, int, Color)>& cell) {
-        for (int y = 0; y < picture.Height(); ++y) {
-            Position.x = OriginalPosition.x;
-            Position.z += OffSet;
-            for (int x = 0; x < picture.Width(); ++x) {
-                cell(x, y, picture.GetPixel(x, y));
-                Position.x += OffSet;
-            }
-        }
-    };
-    auto copy = [&](const Handle<GameObject>& tpl, const char* field, Vec3 at,
-                    GameObject* parent) -> GameObject* {
-        if (!tpl) {
-            problems.push_back(std::string(field) + " is not set");
-            return nullptr;
-        }
-        return &s.Instantiate(*tpl, at, Quat::Identity(), parent ? parent : &stand);
-    };
-    auto islandOf = [&](GameObject* root, const char* what) -> Island* {
-        Island* island = root ? root->GetComponent<Island>() : nullptr;
-        if (root && !island)
-            problems.push_back(std::string("Parent_Island has no Island component; ") + what);
-        return island;
-    };
-
-    // 1. Roots.
-    GameObject* water = copy(Parent_Water, "Parent_Water", {}, nullptr);
-    GameObject* bridges = copy(Parent_Bridge, "Parent_Bridge", {}, nullptr);
-    GameObject* world = copy(Parent_World, "Parent_World", {}, nullptr);
-    if (world) world->SetName(World);
-    waterRoot_ = water;
-    bridgeRoot_ = bridges;
-    worldRoot_ = world;
-
-    // 2. Island roots, one per marked pixel, numbered by its alpha.
-    Islands.clear();
-    NameIsland.clear();
-    if (!Point_Island) problems.push_back("Point_Island is not set");
-    if (Point_Island) {
-        const Texture& markers = *Point_Island;
-        for (int y = 0; y < markers.Height(); ++y)
-            for (int x = 0; x < markers.Width(); ++x) {
-                float a = markers.GetPixel(x, y).a;
-                if (a <= 0) continue;
-                GameObject* root = copy(Parent_Island, "Parent_Island", {}, nullptr);
-                if (!root) continue;
-                root->SetLayer(GameLayers::Logger);
-                Islands.emplace_back(root);
-                NameIsland.push_back(MarkerNumber(a));
-            }
-    }
-
-    // 3. Island placement: the k-th marked pixel places the k-th root.
-    if (Point_Island && !Islands.empty()) {
-        size_t k = 0;
-        walk(*Point_Island, [&](int, int, Color c) {
-            if (c.a <= 0 || k >= Islands.size()) return;
-            GameObject* root = Islands[k].Get();
-            int number = NameIsland[k];
-            ++k;
-            root->SetLayer(number + GameLayers::IslandBase);
-            root->transform().SetPosition(Position);
-            root->SetName("Island " + std::to_string(number));
-            if (Island* island = islandOf(root, "no island mask was set"))
-                island->Mask = Layers::NameToLayer(root->name());
-        });
-    }
-
-    // 4. Spawn points: every root with the marker's number gets one.
-    Position = Vec3::Zero();
-    if (!Point_Competitors) problems.push_back("Point_Competitors is not set");
-    if (Point_Competitors) {
-        walk(*Point_Competitors, [&](int, int, Color c) {
-            if (c.a <= 0) return;
-            int number = MarkerNumber(c.a);
-            for (size_t i = 0; i < Islands.size(); ++i) {
-                if (NameIsland[i] != number) continue;
-                GameObject* root = Islands[i].Get();
-                GameObject* point = copy(Parent_Competitors, "Parent_Competitors", Position, root);
-                if (!point) continue;
-                if (Island* island = islandOf(root, "a spawn point was not linked"))
-                    island->Point_Competitors = point;
-            }
-        });
-    }
-
-    // 5. Tiles.
-    Position = Vec3::Zero();
-    tiles_.clear();
-    if (!Map_Texture) problems.push_back("Map_Texture is not set");
-    if (Map_Texture) {
-        const Texture& map = *Map_Texture;
-        for (auto [picture, name] : {std::pair{Arrange_Islands.Get(), "Arrange_Islands"},
-                                     std::pair{Arrange_Bridges.Get(), "Arrange_Bridges"}}) {
-            if (!picture)
-                problems.push_back(std::string(name) + " is not set; its tiles belong to no island");
-            else if (picture->Width() != map.Width() || picture->Height() != map.Height())
-                problems.push_back(std::string(name) +
-                                   " is not the size of Map_Texture; cells outside it belong to no island");
-        }
-        if (Map.size() < MapColors.size())
-            problems.push_back(
-                "Map has fewer templates than MapColors has colours; the others place nothing");
-        int t = 0;
-        walk(map, [&](int x, int y, Color c) {
-            size_t match = 0;
-            while (match < MapColors.size() && !SameColor(MapColors[match], c)) ++match;
-            if (match == MapColors.size()) return;  // no tile here
-            if (match >= Map.size() || !Map[match]) {
-                problems.push_back("no template in Map[" + std::to_string(match) + "]");
-                return;
-            }
-            GameObject& tile = s.Instantiate(*Map[match], Position, Quat::Identity(), &stand);
-            if (Ground* ground = tile.GetComponent<Ground>()) {
-                ground->Name = "Object" + World + std::to_string(t);
-                std::optional<int> number = CellNumber(Arrange_Islands.Get(), x, y);
-                for (size_t i = 0; number && i < Islands.size(); ++i) {
-                    if (NameIsland[i] != *number) continue;
-                    GameObject* root = Islands[i].Get();
-                    tile.SetLayer(root->layer());
-                    tile.transform().SetParent(root);
-                }
-            } else if (Bridge* bridge = tile.GetComponent<Bridge>()) {
-                std::optional<int> number = CellNumber(Arrange_Bridges.Get(), x, y);
-                for (size_t i = 0; number && i < Islands.size(); ++i) {
-                    if (NameIsland[i] != *number) continue;
-                    GameObject* root = Islands[i].Get();
-                    bridge->Island = root;
-                    tile.SetName("Bridge " + root->name());
-                    if (Island* island = islandOf(root, "a bridge was not linked")) island->Bridge = &tile;
-                }
-                if (bridges) tile.transform().SetParent(bridges);
-                bridge->Name = "Object" + World + std::to_string(t);
-            } else if (water) {
-                tile.transform().SetParent(water);
-            }
-            tiles_.emplace_back(&tile);
-            ++t;
-        });
-    }
-
-    // 6. Everything under the world root.
-    if (world) {
-        if (water) water->transform().SetParent(world);
-        if (bridges) bridges->transform().SetParent(world);
-        for (const auto& root : Islands)
-            if (root) root->transform().SetParent(world);
-    }
-    Position = Vec3::Zero();
-    // What is left on the stand (the world root, tiles of no island, roots without a world root)
-    // becomes a root of the scene, in creation order.
-    while (stand.transform().childCount() > 0) stand.transform().GetChild(0).transform().SetParent(nullptr);
-    s.DestroyImmediate(&stand);
+    Build b{.scene = s, .stand = s.CreateObject("(map generator)", nullptr, /*active=*/false)};
+    MakeRoots(b);
+    MakeIslandRoots(b);
+    PlaceIslands(b);
+    PlaceSpawnPoints(b);
+    PlaceTiles(b);
+    HandOver(b);
 
     // One report per kind of problem.
     std::vector<std::string> unique;
-    for (auto& p : problems)
+    for (auto& p : b.problems)
         if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(std::move(p));
     return unique;
+}
+
+void MapGenerator::Walk(const Texture& picture, const std::function<void(int, int, Color)>& cell) {
+    for (int y = 0; y < picture.Height(); ++y) {
+        Position.x = OriginalPosition.x;
+        Position.z += OffSet;
+        for (int x = 0; x < picture.Width(); ++x) {
+            cell(x, y, picture.GetPixel(x, y));
+            Position.x += OffSet;
+        }
+    }
+}
+
+// 1. Roots.
+void MapGenerator::MakeRoots(Build& b) {
+    b.water = b.Copy(Parent_Water, "Parent_Water", {}, nullptr);
+    b.bridges = b.Copy(Parent_Bridge, "Parent_Bridge", {}, nullptr);
+    b.world = b.Copy(Parent_World, "Parent_World", {}, nullptr);
+    if (b.world) b.world->SetName(World);
+    waterRoot_ = b.water;
+    bridgeRoot_ = b.bridges;
+    worldRoot_ = b.world;
+}
+
+// 2. Island roots, one per marked pixel, numbered by its alpha.
+void MapGenerator::MakeIslandRoots(Build& b) {
+    Islands.clear();
+    NameIsland.clear();
+    if (!Point_Island) {
+        b.problems.push_back("Point_Island is not set");
+        return;
+    }
+    const Texture& markers = *Point_Island;
+    for (int y = 0; y < markers.Height(); ++y)
+        for (int x = 0; x < markers.Width(); ++x) {
+            float a = markers.GetPixel(x, y).a;
+            if (a <= 0) continue;
+            GameObject* root = b.Copy(Parent_Island, "Parent_Island", {}, nullptr);
+            if (!root) continue;
+            root->SetLayer(GameLayers::Logger);
+            Islands.emplace_back(root);
+            NameIsland.push_back(MarkerNumber(a));
+        }
+}
+
+// 3. Island placement: the k-th marked pixel places the k-th root.
+void MapGenerator::PlaceIslands(Build& b) {
+    if (!Point_Island || Islands.empty()) return;
+    size_t k = 0;
+    Walk(*Point_Island, [&](int, int, Color c) {
+        if (c.a <= 0 || k >= Islands.size()) return;
+        GameObject* root = Islands[k].Get();
+        int number = NameIsland[k];
+        ++k;
+        root->SetLayer(number + GameLayers::IslandBase);
+        root->transform().SetPosition(Position);
+        root->SetName("Island " + std::to_string(number));
+        if (Island* island = b.IslandOf(root, "no island mask was set"))
+            island->Mask = Layers::NameToLayer(root->name());
+    });
+}
+
+// 4. Spawn points: every root with the marker's number gets one.
+void MapGenerator::PlaceSpawnPoints(Build& b) {
+    Position = Vec3::Zero();
+    if (!Point_Competitors) {
+        b.problems.push_back("Point_Competitors is not set");
+        return;
+    }
+    Walk(*Point_Competitors, [&](int, int, Color c) {
+        if (c.a <= 0) return;
+        int number = MarkerNumber(c.a);
+        for (size_t i = 0; i < Islands.size(); ++i) {
+            if (NameIsland[i] != number) continue;
+            GameObject* root = Islands[i].Get();
+            GameObject* point = b.Copy(Parent_Competitors, "Parent_Competitors", Position, root);
+            if (!point) continue;
+            if (Island* island = b.IslandOf(root, "a spawn point was not linked"))
+                island->Point_Competitors = point;
+        }
+    });
+}
+
+// 5. Tiles.
+void MapGenerator::PlaceTiles(Build& b) {
+    Position = Vec3::Zero();
+    tiles_.clear();
+    if (!Map_Texture) {
+        b.problems.push_back("Map_Texture is not set");
+        return;
+    }
+    const Texture& map = *Map_Texture;
+    for (auto [picture, name] : {std::pair{Arrange_Islands.Get(), "Arrange_Islands"},
+                                 std::pair{Arrange_Bridges.Get(), "Arrange_Bridges"}}) {
+        if (!picture)
+            b.problems.push_back(std::string(name) + " is not set; its tiles belong to no island");
+        else if (picture->Width() != map.Width() || picture->Height() != map.Height())
+            b.problems.push_back(std::string(name) +
+                                 " is not the size of Map_Texture; cells outside it belong to no island");
+    }
+    if (Map.size() < MapColors.size())
+        b.problems.push_back("Map has fewer templates than MapColors has colours; the others place nothing");
+    int t = 0;
+    Walk(map, [&](int x, int y, Color c) {
+        size_t match = 0;
+        while (match < MapColors.size() && !SameColor(MapColors[match], c)) ++match;
+        if (match == MapColors.size()) return;  // no tile here
+        if (match >= Map.size() || !Map[match]) {
+            b.problems.push_back("no template in Map[" + std::to_string(match) + "]");
+            return;
+        }
+        GameObject& tile = b.scene.Instantiate(*Map[match], Position, Quat::Identity(), &b.stand);
+        LinkTile(b, tile, x, y, t);
+        tiles_.emplace_back(&tile);
+        ++t;
+    });
+}
+
+// A tile to its place: a ground plot under its island, a bridge linked to the island it leads
+// to, water under the water root; `t` is the tile counter its name carries.
+void MapGenerator::LinkTile(Build& b, GameObject& tile, int x, int y, int t) {
+    if (Ground* ground = tile.GetComponent<Ground>()) {
+        ground->Name = "Object" + World + std::to_string(t);
+        std::optional<int> number = CellNumber(Arrange_Islands.Get(), x, y);
+        for (size_t i = 0; number && i < Islands.size(); ++i) {
+            if (NameIsland[i] != *number) continue;
+            GameObject* root = Islands[i].Get();
+            tile.SetLayer(root->layer());
+            tile.transform().SetParent(root);
+        }
+    } else if (Bridge* bridge = tile.GetComponent<Bridge>()) {
+        std::optional<int> number = CellNumber(Arrange_Bridges.Get(), x, y);
+        for (size_t i = 0; number && i < Islands.size(); ++i) {
+            if (NameIsland[i] != *number) continue;
+            GameObject* root = Islands[i].Get();
+            bridge->Island = root;
+            tile.SetName("Bridge " + root->name());
+            if (Island* island = b.IslandOf(root, "a bridge was not linked")) island->Bridge = &tile;
+        }
+        if (b.bridges) tile.transform().SetParent(b.bridges);
+        bridge->Name = "Object" + World + std::to_string(t);
+    } else if (b.water) {
+        tile.transform().SetParent(b.water);
+    }
+}
+
+// 6. Everything under the world root; what is left on the stand (the world root, tiles of no
+// island, roots without a world root) becomes a root of the scene, in creation order.
+void MapGenerator::HandOver(Build& b) {
+    if (b.world) {
+        if (b.water) b.water->transform().SetParent(b.world);
+        if (b.bridges) b.bridges->transform().SetParent(b.world);
+        for (const auto& root : Islands)
+            if (root) root->transform().SetParent(b.world);
+    }
+    Position = Vec3::Zero();
+    while (b.stand.transform().childCount() > 0)
+        b.stand.transform().GetChild(0).transform().SetParent(nullptr);
+    b.scene.DestroyImmediate(&b.stand);
 }
 
 }  // namespace bh

@@ -8,6 +8,7 @@
 // column x grows by OffSet; y stays. The cell at row r, column c of a pass that starts from the
 // running position (x0, y0, z0) lies at (OriginalPosition.x + c * OffSet, y0, z0 + (r + 1) * OffSet).
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -94,6 +95,18 @@ class MapGenerator : public Behaviour<MapGenerator> {
     void Start() override;
 
   private:
+    // Generate's steps, in order (MapGenerator.cpp numbers them).
+    struct Build;
+    void MakeRoots(Build& b);
+    void MakeIslandRoots(Build& b);
+    void PlaceIslands(Build& b);
+    void PlaceSpawnPoints(Build& b);
+    void PlaceTiles(Build& b);
+    void LinkTile(Build& b, GameObject& tile, int x, int y, int t);
+    void HandOver(Build& b);
+    // Walks a picture with the grid rule (above) from the running position.
+    void Walk(const Texture& picture, const std::function<void(int, int, Color)>& cell);
+
     bool generated_ = false;
     Handle<GameObject> waterRoot_;
     Handle<GameObject> bridgeRoot_;

@@ -26,7 +26,7 @@ TEST(Antenne, SpinIsAWholeFiveToNineteenEitherWay) {
     const int draws = 4000;
     Scene scene(7);
     for (int i = 0; i < draws; ++i) {
-        Random stream = DecorativeStream(scene, "ObjectWorld01" + std::to_string(i) + "/Antenna 0");
+        Random stream = Random::Stream(scene.seed(), "ObjectWorld01" + std::to_string(i) + "/Antenna 0");
         int speed = 0;
         bool direction = false;
         Antenne::DrawSpin(stream, speed, direction);
@@ -41,16 +41,16 @@ TEST(Antenne, SpinIsAWholeFiveToNineteenEitherWay) {
 
 TEST(Antenne, TheStreamLeavesTheGamesSourceAlone) {
     Scene a(3), b(3);
-    Random stream = DecorativeStream(a, "ObjectWorld0101/Antenna 1");
+    Random stream = Random::Stream(a.seed(), "ObjectWorld0101/Antenna 1");
     int speed = 0;
     bool direction = false;
     Antenne::DrawSpin(stream, speed, direction);
     EXPECT_EQ(a.random().NextU32(), b.random().NextU32());
     // The same scene seed and name give the same spin; another seed another stream.
-    Random again = DecorativeStream(b, "ObjectWorld0101/Antenna 1");
-    EXPECT_EQ(again.NextU32(), DecorativeStream(a, "ObjectWorld0101/Antenna 1").NextU32());
-    EXPECT_NE(DecorativeStream(Scene(4), "ObjectWorld0101/Antenna 1").NextU32(),
-              DecorativeStream(a, "ObjectWorld0101/Antenna 1").NextU32());
+    Random again = Random::Stream(b.seed(), "ObjectWorld0101/Antenna 1");
+    EXPECT_EQ(again.NextU32(), Random::Stream(a.seed(), "ObjectWorld0101/Antenna 1").NextU32());
+    EXPECT_NE(Random::Stream(4, "ObjectWorld0101/Antenna 1").NextU32(),
+              Random::Stream(a.seed(), "ObjectWorld0101/Antenna 1").NextU32());
 }
 
 // The antennas an island shows (chosen at its start), whether their plots are bought or not.

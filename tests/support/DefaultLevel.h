@@ -56,7 +56,7 @@ class DefaultLevel {
     void Start(int frames = 1);
     // Frames at the headless frame step (1/60 s).
     void Frames(int n);
-    // Runs scenario script lines (README.md, "Scenario scripts") from where the game stands; a line
+    // Runs scenario script lines (docs/scenario-scripts.md) from where the game stands; a line
     // that does not parse or hold fails the test with the runner's message, naming `source`.
     // A `restart` or `crash` line makes a new scene: look the scene, the store and the controller
     // up again afterwards.

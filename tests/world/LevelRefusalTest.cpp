@@ -291,14 +291,14 @@ TEST(LevelRefusal, TheProgramExitsWithStatus2AndOneLineBeforeAnySave) {
 // `level check` reads every model the level draws as the game would: a number the OBJ reader
 // would take for 0 is refused with the model's file and line.
 TEST(LevelRefusal, LevelCheckRefusesAModelWithANumberThatIsNotFinite) {
-    struct Case {
+    struct ModelCase {
         const char* word;
         const char* says;
     };
-    const Case cases[] = {{"nan", "line 4: the vertex holds 'nan', not a finite number"},
-                          {"inf", "line 4: the vertex holds 'inf'"},
-                          {"-1e39", "line 4: the vertex holds '-1e39'"}};
-    for (const Case& c : cases) {
+    const ModelCase cases[] = {{"nan", "line 4: the vertex holds 'nan', not a finite number"},
+                               {"inf", "line 4: the vertex holds 'inf'"},
+                               {"-1e39", "line 4: the vertex holds '-1e39'"}};
+    for (const ModelCase& c : cases) {
         SCOPED_TRACE(c.word);
         LevelCopy copy;
         const fs::path model = copy.content() / "models" / "Brick.obj";

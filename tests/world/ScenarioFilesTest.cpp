@@ -48,8 +48,8 @@ TEST_P(ScenarioFilesSeeded, EveryScriptHoldsWhateverTheSeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScenarioFiles, ScenarioFilesSeeded, ::testing::Range(1, 6),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "seed" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& each) {
+                             return "seed" + std::to_string(each.param);
                          });
 
 TEST(ScenarioFiles, FailuresAndParseErrorsGiveTheirStatus) {

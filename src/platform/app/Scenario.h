@@ -25,7 +25,7 @@
 //   restart                       pause and quit, end the level, start it again on the same save
 //   restart level DIR             the same, on another level folder
 //   crash                         end at once with no quit events, start again on the same save
-// Every expression is listed in the README's table.
+// Every expression is listed in docs/scenario-scripts.md.
 //
 // Exit status: 0 when every line held; 1 when an `until` timed out or an `expect` failed; 2 when
 // the script cannot be read or does not parse. Messages name the file and line.

@@ -35,8 +35,8 @@ namespace bh {
 // first, and the content file and field that name it after.
 class FieldError : public std::runtime_error {
   public:
-    explicit FieldError(const std::string& message, std::string file = {})
-        : std::runtime_error(message), file(std::move(file)) {}
+    explicit FieldError(const std::string& message, std::string atFile = {})
+        : std::runtime_error(message), file(std::move(atFile)) {}
     std::string path;
     std::string file;
 };

@@ -223,8 +223,8 @@ struct NavBakeColumns {
 };
 
 NavBakeReport Navigation::Bake() {
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
+    using WallClock = std::chrono::steady_clock;
+    const auto started = WallClock::now();
     Impl& m = *impl_;
     NavBakeReport report;
     m.StartOver();
@@ -249,7 +249,7 @@ NavBakeReport Navigation::Bake() {
     report.Ok = true;
     report.Tiles = stats.Tiles;
     report.Polygons = stats.Polygons;
-    report.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    report.Milliseconds = std::chrono::duration<double, std::milli>(WallClock::now() - started).count();
     return report;
 }
 

@@ -36,8 +36,9 @@ bool MayAccept(const btBroadphaseProxy* proxy) {
 }
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const PhysicsImpl& impl, const btVector3& from, const btVector3& to, int mask, bool triggers)
-        : ClosestRayResultCallback(from, to), impl(impl), mask(mask), triggers(triggers) {}
+    ClosestRay(const PhysicsImpl& physics, const btVector3& from, const btVector3& to, int layerMask,
+               bool withTriggers)
+        : ClosestRayResultCallback(from, to), impl(physics), mask(layerMask), triggers(withTriggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return MayAccept(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -53,8 +54,9 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct BoxContacts : btCollisionWorld::ContactResultCallback {
-    BoxContacts(const PhysicsImpl& impl, const btCollisionObject* probe, int mask, bool triggers)
-        : impl(impl), probe(probe), mask(mask), triggers(triggers) {}
+    BoxContacts(const PhysicsImpl& physics, const btCollisionObject* probeObject, int layerMask,
+                bool withTriggers)
+        : impl(physics), probe(probeObject), mask(layerMask), triggers(withTriggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return MayAccept(proxy); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {

@@ -93,8 +93,8 @@ struct PairFilter : btOverlapFilterCallback {
 
 // Knows its world, for the near callback below.
 struct Dispatcher : btCollisionDispatcher {
-    Dispatcher(btCollisionConfiguration* config, PhysicsImpl& impl)
-        : btCollisionDispatcher(config), impl(impl) {}
+    Dispatcher(btCollisionConfiguration* config, PhysicsImpl& physics)
+        : btCollisionDispatcher(config), impl(physics) {}
     PhysicsImpl& impl;
 };
 
@@ -233,8 +233,8 @@ bool PhysicsImpl::ShouldPair(const RecBase& a, const RecBase& b) const {
     };
     auto classify = [](const RecBase& r) -> Side {
         if (r.kind == RecKind::Body) {
-            const auto& b = static_cast<const BodyRec&>(r);
-            return {&b, false, !b.applied.isKinematic, b.shapeless};
+            const auto& body = static_cast<const BodyRec&>(r);
+            return {&body, false, !body.applied.isKinematic, body.shapeless};
         }
         const auto& c = static_cast<const ColliderRec&>(r);
         return {c.body, c.desc.trigger, false, false};

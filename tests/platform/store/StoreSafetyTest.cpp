@@ -259,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"the second change log", "-changes2", true, true, "-changes2 is a symbolic link"},
         LinkCase{"the database log", "-wal", true, true, "-wal is a symbolic link"},
         LinkCase{"the database index", "-shm", false, true, "-shm is a symbolic link"}),
-    [](const ::testing::TestParamInfo<LinkCase>& info) {
+    [](const ::testing::TestParamInfo<LinkCase>& each) {
         std::string n;
-        for (const char* ch = info.param.name; *ch; ++ch)
+        for (const char* ch = each.param.name; *ch; ++ch)
             n += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
         return n;
     });

@@ -508,9 +508,9 @@ INSTANTIATE_TEST_SUITE_P(
                        RawSql(p, "DROP TABLE entries; CREATE TABLE other(a);");
                    },
                    StoreErrorKind::Damaged, "is damaged"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) {
+    [](const ::testing::TestParamInfo<BrokenCase>& each) {
         std::string n;
-        for (const char* c = info.param.name; *c; ++c)
+        for (const char* c = each.param.name; *c; ++c)
             n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return n;
     });
