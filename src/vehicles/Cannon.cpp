@@ -62,7 +62,6 @@ Routine Cannon::ManageCalculeEnemyTower(float Timer) {
 
 void Cannon::Update() {
     const float now = Time().time();
-    const Vec3 here = At(gameObject());
     NavAgent* agent = Agent();
     if (LookToTarget) {
         GameObject* target = Target.Get();
