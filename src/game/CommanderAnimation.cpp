@@ -9,12 +9,15 @@ std::shared_ptr<const AnimatorController> CommanderController() {
             .Parameters = {{"Run", AnimParamKind::Bool},
                            {"Build", AnimParamKind::Bool},
                            {"Rock", AnimParamKind::Trigger},
-                           {"Boxing", AnimParamKind::Bool}},
+                           {"Boxing", AnimParamKind::Bool},
+                           {"Driving", AnimParamKind::Bool}},
             .States = {{"Idle", {"Idle", 1.0f, true}},
                        {"Run", {"Run", 0.6f, true}},
                        {"Build", {"Build", 0.8f, true}},
                        // A rival fighting a soldier in person.
                        {"Boxing", {"Boxing", 0.4f, true}},
+                       // Seated on a reward model's catapult.
+                       {"Driving", {"Idle", 1.0f, true}},
                        {"Rock",
                         {"Rock",
                          kSwingLength,
@@ -31,7 +34,9 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                  {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}},
                  {.From = "Idle", .To = "Boxing", .Conditions = {{"Boxing"}}},
                  {.From = "Run", .To = "Boxing", .Conditions = {{"Boxing"}}},
-                 {.From = "Boxing", .To = "Idle", .Conditions = {{"Boxing", AnimConditionMode::IfNot}}}},
+                 {.From = "Boxing", .To = "Idle", .Conditions = {{"Boxing", AnimConditionMode::IfNot}}},
+                 {.From = "Any", .To = "Driving", .Conditions = {{"Driving"}}},
+                 {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}}},
         };
         return AnimatorController::Create(std::move(def));
     }();

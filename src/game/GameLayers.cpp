@@ -11,6 +11,7 @@ void GameLayers::Register() {
     Layers::SetName(Character, "Character");
     Layers::SetName(Competitors, "Competitors");
     Layers::SetName(Logger, "Logger");
+    Layers::SetName(Sculpture, "Sculpture");
     for (int i = IslandBase; i < Layers::Count; ++i)
         if (i != Boss) Layers::SetName(i, "Island " + std::to_string(i - IslandBase));
     Layers::SetName(Boss, "Boss");

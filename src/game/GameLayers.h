@@ -1,6 +1,7 @@
 #pragma once
 // The layers the game's logic tests. Commanders and workers sit on fixed layers (8 the player's
-// commander, 9 a rival, 10 a worker, 26 a boss); each island's content sits on the layer named
+// commander, 9 a rival, 10 a worker, 26 a boss), a reward model's cubes on 11 (what the catapult
+// aims at); each island's content sits on the layer named
 // "Island " + its number, at index number + 12 (index 26 belongs to the boss, so "Island 14" has
 // no layer). Content files name layers by these names.
 
@@ -11,6 +12,7 @@ struct GameLayers {
     static constexpr int Character = 8;
     static constexpr int Competitors = 9;
     static constexpr int Logger = 10;
+    static constexpr int Sculpture = 11;
     static constexpr int IslandBase = 12;
     static constexpr int Boss = 26;
 

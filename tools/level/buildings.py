@@ -1,5 +1,5 @@
-"""Buildings: the plots that carry an island's market, bunker, prison, reward model and brick
-table."""
+"""Buildings: the plots that carry an island's market, bunker, prison and brick table (the reward
+model's plot is the rewards family's)."""
 from .common import box, model, ref, shape
 from .plots import plot_template
 
@@ -60,10 +60,6 @@ def templates():
                       [{"name": "Prison", "tag": "Prison", "components": [{"type": "Prison"}],
                         "children": [model(box("Cell", (5, 3, 5), "Prison", (0, 1.5, 0)), "Prison", (1, 1, 1))]}],
                       {"Prison": ref("Unlocked/Prison")}),
-        plot_template("Plot RewardModel", 7, True, "Grass Free",
-                      [{"name": "RewardModel", "tag": "RewardModel", "components": [{"type": "RewardModel"}],
-                        "children": [model(box("Sculpture", (3, 3, 3), "Reward", (0, 1.5, 0)), "Reward", (1, 1, 1))]}],
-                      {"RewardModel": ref("Unlocked/RewardModel")}),
         plot_template("Plot TableBrick", 8, True, "Grass Free",
                       [model(box("TableBrick", (4, 1, 2), "Model", (0, 0.5, 0), tag="TableBrick"), "Brick_Table",
                              (1, 1, 1))],

@@ -192,6 +192,7 @@ def house_ad_panel(frame):
 
 
 def canvas():
+    from . import rewards  # the cards panel sits under the house ads, which cover it while a video plays
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
     counters = (counter(top, "Rect_Coins", "Coin", "Text_Money", "0", -390)
@@ -232,6 +233,8 @@ def canvas():
         result_panel(frame, "PanelYouLose", "YOU LOSE", "#ff5050"),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
+        rewards.panel(frame),
+        rewards.logo_money(frame),
         banner_strip(frame),
         house_ad_panel(frame),
     ]
