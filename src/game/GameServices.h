@@ -49,7 +49,7 @@ class GameServices {
     virtual void UpdateProgressRewardModel(float Value) = 0;
     // Shows (true) or hides (false) the reward model's progress bar.
     virtual void ShowBarProgressRewardModel(bool Value) { (void)Value; }
-    // The reward cards panel (an object carrying the panel's component); null when the level has none.
+    // The reward cards panel (its component on it or below it); null when the level has none.
     virtual GameObject* RewardPanel() const { return nullptr; }
 
     // ---- floating texts ----

@@ -206,7 +206,7 @@ void RewardModel::Win() {
     if (BoxCollider* t = Trigger.Get()) t->SetEnabled(false);
     Show(DefaultModel, false);
     GameObject* panel = game ? game->RewardPanel() : nullptr;
-    auto* cards = panel ? panel->GetComponent<MainRewardModel>() : nullptr;
+    auto* cards = panel ? panel->GetComponentInChildren<MainRewardModel>(true) : nullptr;
     // The win and its money are one group of writes: a quit, a crash or a quick "No thanks" right
     // after it keeps both. The coins' flight to the counter only shows it.
     if (Store* store = SaveStore())

@@ -125,7 +125,7 @@ std::string CheckRewardModel(const Island& island, int numberModels) {
 std::string CheckRewardCards(const MainGame& game) {
     GameObject* panel = game.PanelRewardModel.Get();
     if (!panel) return {};
-    auto* cards = panel->GetComponent<MainRewardModel>();
+    auto* cards = panel->GetComponentInChildren<MainRewardModel>(true);
     if (!cards) return "MainGame: field \"PanelRewardModel\": the panel carries no MainRewardModel";
     const size_t n = cards->ListCards.size();
     const std::pair<const char*, size_t> arrays[] = {{"ValueCard", cards->ValueCard.size()},

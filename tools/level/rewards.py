@@ -90,7 +90,7 @@ def reward_model():
         sculpture(name, cells) for name, cells in SCULPTURES] + [
         # The entry: the player walks onto the catapult's spot at the near side of the plot.
         {"name": "Collider", "tag": "RewardModel", "position": [0, 0, CATAPULT_Z], "components": [
-            {"type": "BoxCollider", "Size": [2.6, 2.0, 2.4], "Center": [0, 1.0, 0], "IsTrigger": True}]},
+            {"type": "BoxCollider", "Size": [2.6, 2.0, 2.0], "Center": [0, 1.0, 0], "IsTrigger": True}]},
         {"name": "DetecterPoint", "position": [0, 0, CATAPULT_Z], "children": [
             shape("Ring", 1, (2.4, 0.05, 2.4), "Gold", (0, 0.03, 0)),
             shape("Pointer", 4, (0.6, 0.7, 0.6), "Gold", (0, 2.2, 0), rotation=[180, 0, 0])]},
@@ -100,10 +100,12 @@ def reward_model():
                 {"type": "MeshRenderer", "Shape": 0, "Size": [PLATFORM, 0.5, PLATFORM], "Material": "Wood"},
                 {"type": "BoxCollider", "Size": [PLATFORM, 0.5, PLATFORM]}]},
             box("Pillar", (1.2, 10, 1.2), "Beam", (0, -5.5, 0))]},
-        # The camera's vantage point during the game: behind the catapult, above the platform.
-        {"name": "Camera_Point", "position": [0, 19, -13], "rotation": [27, 0, 0]},
-        # Where he stands again once the game is over, or after a restart in the middle of it.
-        {"name": "Point_Exit", "position": [0, 0, -3.5]},
+        # The camera's vantage point during the game: behind the catapult and to its right, above
+        # the platform, so that neither the arm nor the player hides the sculpture.
+        {"name": "Camera_Point", "position": [3, 21, -12], "rotation": [34, -12, 0]},
+        # Where he stands again once the game is over, or after a restart in the middle of it: on the
+        # plot's near edge, his body clear of the entry volume.
+        {"name": "Point_Exit", "position": [0, 0, -4.0]},
     ]}
 
 
@@ -144,6 +146,7 @@ CARDS = {
 }
 OFFERED = ["Tower", "Flag"]
 PANEL = "/Canvas/HUD/PanelRewardModel"
+CARDS_LOGIC = PANEL + "/Cards"
 CARD_FRAME = (900, 1240)
 
 
@@ -164,23 +167,27 @@ def panel(frame):
                                            (560, 80), components=[label(title, 54, "#ffd966")]),
                                   hud_rect("Words_" + name, ((560, 620), (0.5, 0.5)), (0.5, 0), (0, 70),
                                            (560, 110), components=[label(words, 38)])]))
-    fields = {"type": "MainRewardModel", "Panel_RewardModel": ref("."),
-              "ListCards": [ref("Frame/Card_" + n) for n in OFFERED],
+    # The panel's logic sits on a child of its own, so that the buttons reach it as their target's
+    # first component; it opens and closes with the panel.
+    fields = {"type": "MainRewardModel", "Panel_RewardModel": ref(".."),
+              "ListCards": [ref("../Frame/Card_" + n) for n in OFFERED],
               "ValueCard": [CARDS[n][0] for n in OFFERED],
-              "ListBG": ["RewardBG" for _ in OFFERED], "Background": ref("Frame"),
+              "ListBG": ["RewardBG" for _ in OFFERED], "Background": ref("../Frame"),
               "ColorClaim_Button": [CARDS[n][4] for n in OFFERED],
-              "Claim_Button": ref("Frame/Button_Claim"),
-              "Text_ClaimUnavailable": ref("Frame/Button_Claim/Text_ClaimUnavailable"),
-              "Text_Money": ref("Frame/Text_RewardMoney"), "Logo_Money": ref("../Logo_Money"), "RewardMoney": 100}
+              "Claim_Button": ref("../Frame/Button_Claim"),
+              "Text_ClaimUnavailable": ref("../Frame/Button_Claim/Text_ClaimUnavailable"),
+              "Text_Money": ref("../Frame/Text_RewardMoney"), "Logo_Money": ref("../../Logo_Money"),
+              "RewardMoney": 100}
     return hud_rect("PanelRewardModel", frame, (0.5, 0.5), (0, 0), screen, active=False,
-                    components=[picture(tint="#05081ae6", RaycastTarget=True), fields], children=[
+                    components=[picture(tint="#05081ae6", RaycastTarget=True)], children=[
+        {"name": "Cards", "components": [fields]},
         hud_rect("Frame", (screen, (0.5, 0.5)), (0.5, 0.5), (0, 40), CARD_FRAME,
                  components=[picture("RewardBG")], children=[
             hud_rect("Title_Reward", inner, (0.5, 1), (0, -80), (800, 110), components=[label("REWARD!", 96, "#ffd966")]),
             hud_rect("Icon_RewardMoney", inner, (0.5, 1), (-90, -200), (90, 90), components=[picture("Coin")]),
             hud_rect("Text_RewardMoney", inner, (0.5, 1), (50, -200), (220, 90), components=[label("+100", 72)]),
             ] + cards + [
-            button("Button_Claim", inner, (0.5, 0), (0, 250), claim[0], "Claim", "#e0892b", target=PANEL, children=[
+            button("Button_Claim", inner, (0.5, 0), (0, 250), claim[0], "Claim", "#e0892b", target=CARDS_LOGIC, children=[
                 hud_rect("Text_Claim", claim, (0.5, 0.5), (30, 0), (420, 120), components=[label("CLAIM", 64)]),
                 hud_rect("Icon_ClaimAd", claim, (0.5, 0.5), (-200, 0), (110, 70),
                          components=[picture(tint="#141f33")], children=[
@@ -188,7 +195,7 @@ def panel(frame):
                                       components=[label("AD", 40, WHITE)])]),
                 hud_rect("Text_ClaimUnavailable", claim, (0.5, 0), (0, -40), (600, 50), active=False,
                          components=[label("no video right now", 34, "#ffb0a0")])]),
-            button("Button_NoThanks", inner, (0.5, 0), (0, 90), (420, 100), "NoThanks", "#00000000", target=PANEL,
+            button("Button_NoThanks", inner, (0.5, 0), (0, 90), (420, 100), "NoThanks", "#00000000", target=CARDS_LOGIC,
                    children=[hud_rect("Text_NoThanks", ((420, 100), (0.5, 0.5)), (0.5, 0.5), (0, 0), (420, 100),
                                       components=[label("No thanks", 48, "#d0d6e6")])]),
         ])])
