@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config git
+  # the format check of tools/run-tests
+  clang-format
   # engine libraries
   libbullet-dev librecast-dev libsqlite3-dev libsdl2-dev libimgui-dev
   nlohmann-json3-dev libstb-dev libtinyobjloader-dev libgl-dev
@@ -13,8 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windowed tests on machines without a display; the HUD's font
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
-  # sanitizer runtime and fuzzing
-  clang libclang-rt-14-dev
+  # sanitizer runtime and fuzzing; the static analysis (tools/run-tidy)
+  clang libclang-rt-14-dev clang-tidy
 )
 
 missing=()

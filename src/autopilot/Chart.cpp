@@ -127,6 +127,19 @@ std::string Whole(double v) { return std::to_string(static_cast<long long>(std::
 
 }  // namespace
 
+std::vector<int> LabelRows(const std::vector<std::pair<int, int>>& spans) {
+    constexpr int kSpace = 8;        // pixels between two labels on one row
+    std::vector<int> rows, rowEnds;  // each row's rightmost pixel taken so far
+    for (const auto& [left, right] : spans) {
+        size_t row = 0;
+        while (row < rowEnds.size() && rowEnds[row] + kSpace > left) ++row;
+        if (row == rowEnds.size()) rowEnds.push_back(right);
+        rowEnds[row] = right;
+        rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+}
+
 bool WriteChart(const RunReport& run, const std::string& path, std::string& why) {
     Canvas canvas;
     const double end = std::max(1.0, run.gameSeconds);
@@ -186,13 +199,23 @@ bool WriteChart(const RunReport& run, const std::string& path, std::string& why)
             canvas.Line(xOf(a.time), yOf(band.value(a)), xOf(c.time), yOf(band.value(c)), band.colour);
         }
     }
-    // Each island taken: a line through the bands, its number above them.
+    // Each island taken: a line through the bands, its number beside it (a row lower when the
+    // label before it would still run over it).
+    std::vector<std::pair<int, int>> spans;
+    std::vector<std::string> labels;
     for (const IslandReport& r : run.islands) {
         if (!r.wonAt) continue;
         const int x = static_cast<int>(xOf(*r.wonAt));
         canvas.Box(x, kTop, x + 1, kHeight - kBottom, kMark);
-        canvas.Text(x + 4, kTop + 4 + 18, "ISLAND " + std::to_string(r.island), kMark);
+        labels.push_back("ISLAND " + std::to_string(r.island));
+        const int width = 12 * static_cast<int>(labels.back().size());
+        // At the chart's right edge the label goes left of its line.
+        const int left = x + 4 + width <= kWidth - 4 ? x + 4 : x - 4 - width;
+        spans.push_back({left, left + width});
     }
+    const std::vector<int> rows = LabelRows(spans);
+    for (size_t i = 0; i < labels.size(); ++i)
+        canvas.Text(spans[i].first, kTop + 4 + 18 * (1 + rows[i]), labels[i], kMark);
     return SavePicture(canvas.picture(), path, &why);
 }
 

@@ -442,9 +442,11 @@ void Character::OnTriggerExit(Collider& other) {
 void Character::EnterBuilding(GameObject& o) {
     GameServices* game = Game();
     BuildingSite* site = BuildingSiteOf(&o);
-    // A finished tower sells soldiers; an unfinished site takes bricks, or says he has none.
+    // A finished tower sells soldiers (a finished bridge is only walked over); an unfinished site
+    // takes bricks, or says he has none.
     if (site && site->IsComplete()) {
-        if (game) game->ManagePanelPurchaseSoldiers(&gameObject(), BuildingSiteObject(&o), true);
+        if (game && site->SiteKind() == BuildingCounter::Tower)
+            game->ManagePanelPurchaseSoldiers(&gameObject(), BuildingSiteObject(&o), true);
         return;
     }
     if (LengthBricks <= 0) {
@@ -461,7 +463,8 @@ void Character::ExitBuilding(GameObject& o) {
     if (!site) return;
     GameServices* game = Game();
     if (site->IsComplete()) {
-        if (game) game->ManagePanelPurchaseSoldiers(&gameObject(), BuildingSiteObject(&o), false);
+        if (game && site->SiteKind() == BuildingCounter::Tower)
+            game->ManagePanelPurchaseSoldiers(&gameObject(), BuildingSiteObject(&o), false);
     } else if (LengthBricks > 0) {
         site->Detected(false, &gameObject());
     }

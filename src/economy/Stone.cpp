@@ -78,31 +78,9 @@ void Stone::ShowRock() {
     transform().SetLocalScale({0, 0, 0});
 }
 
-bool Stone::Occupied() {
-    auto* box = gameObject().GetComponent<BoxCollider>();
-    if (!box) return false;
-    // The stone's own box at its full size, wherever its scale stands now, and a little more:
-    // a commander just touching it would meet it as it turns solid (solids meet within 0.01). One
-    // who bumped into it stands clear by more (Character::StepOutOf).
-    constexpr float margin = 0.02f;
-    const Quat rot = transform().rotation();
-    const Vec3 centre = transform().position() + rot * Scale(box->center(), OriginalScale);
-    const Vec3 half = Scale(box->size(), OriginalScale) * 0.5f + Vec3{margin, margin, margin};
-    // Whoever walks about has a body (the player's commander, and those to come); the ground and
-    // the other stones have none.
-    PhysicsWorld& world = PhysicsWorld::Of(scene());
-    for (Collider* c : world.OverlapBox(centre, half, rot, kAllLayers, QueryTriggers::Ignore))
-        if (c->attachedRigidbody()) return true;
-    return false;
-}
-
 void Stone::ResetStone() {
-    // A stone grows back on a free spot only: grown around a commander who stands there, it would
-    // be smashed by nobody's aim.
-    if (Occupied()) {
-        Invoke("ResetStone", 0.5f);
-        return;
-    }
+    // It grows back at its time, whoever stands on its spot: once whole it turns solid and meets
+    // him there as any stone he walks into.
     GameObject* target = Target.Get();
     if (IsCommander(target, CommanderKind::Principal)) {
         auto* r = gameObject().GetComponent<MeshRenderer>();

@@ -50,8 +50,6 @@ class Stone : public Behaviour<Stone>, public StoneTarget {
     void ResetStone();
 
   private:
-    // Whether someone (a solid body) stands inside the stone's place at its full size.
-    bool Occupied();
     void SetLook(Material* m);
     void SetSolid(bool solid);
     GameServicesRef game_;

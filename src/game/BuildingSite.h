@@ -18,9 +18,10 @@ class BuildingSite {
     virtual bool IsComplete() const = 0;
     // A commander starts (true) or stops (false) laying bricks here.
     virtual void Detected(bool Value, GameObject* Object) = 0;
-    // Bricks a builder is sent with to finish the site, as its counter shows them: one for each
-    // piece still missing. The last piece is never laid on its own (laying the one before it
-    // finishes the site), so the builder keeps one.
+    // Bricks still to lay to finish the site, as its counter shows them and as a builder is sent
+    // with: the last piece is never laid on its own (laying the one before it finishes the site),
+    // so one piece missing is none to lay; a full site still unfinished (a save from before) takes
+    // one more brick.
     virtual int BricksToFinish() const = 0;
     // Soldiers stationed in the tower.
     virtual int StationedSoldiers() const = 0;

@@ -152,8 +152,9 @@ void MainCamera::ShakeCamera(float Timer) {
 
 Routine MainCamera::Shake(float Timer) {
     co_await Seconds(Timer);
+    Random& shake = OwnRandom();
     for (float elapsed = 0; elapsed < TimerShake; elapsed += Time().frameDeltaTime()) {
-        OffSetShake = {Rand().Range(-0.5f, 0.5f), Rand().Range(-0.5f, 0.5f), Rand().Range(-0.25f, 0.25f)};
+        OffSetShake = {shake.Range(-0.5f, 0.5f), shake.Range(-0.5f, 0.5f), shake.Range(-0.25f, 0.25f)};
         if (LocalTransform) LocalTransform->transform().SetLocalPosition(OffSetShake);
         co_await NextFrame();
     }

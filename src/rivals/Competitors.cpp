@@ -454,7 +454,7 @@ void Competitors::EnterSite(GameObject& o) {
     if (!GoToBuilding || LengthBricks <= 0) return;
     GameObject* site = BuildingSiteObject(&o);
     BuildingSite* building = BuildingSiteOf(&o);
-    if (!building || site != Available_Building.Get() || building->IsComplete()) return;
+    if (!building || !site || site != Available_Building.Get() || building->IsComplete()) return;
     Vec3 at = site->transform().position();
     transform().LookAt({at.x, transform().position().y, at.z});
     building->Detected(true, &gameObject());
@@ -470,6 +470,27 @@ void Competitors::StopEconomy() {
     CancelInvoke("ManageStones");
     Move(false);
     if (Animator* am = am_.Get()) am->SetBool("Build", false);
+}
+
+void Competitors::UpdateCapacityTowers() {
+    Store* store = SaveStore();
+    bh::Island* island = OwnIsland();
+    if (!store || !island) return;
+    int r = Stored(SaveKeys::LengthSoldiers(Name));
+    for (size_t i = 0; i < island->PlotCount(); ++i) {
+        const std::optional<PlotFacts> plot = island->PlotAt(i);
+        if (!plot || !plot->Tower || !Owned(*store, *plot) || !Finished(*store, *plot)) continue;
+        BuildingSite* site = BuildingSiteOf(plot->Site);
+        if (!site) continue;
+        const int placed = std::clamp(r, 0, std::max(0, CapacityTowers));
+        if (site->StationedSoldiers() == placed) {
+            r -= placed;
+            continue;
+        }
+        site->ResetCapacity();
+        if (placed > 0) site->UpdateCapacity(placed);
+        r -= placed;
+    }
 }
 
 void Competitors::ResumeEconomy() {

@@ -147,6 +147,9 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy, public R
     void StopEconomy();
     // After a revenge: the missions restart from the first, 1 s later.
     void ResumeEconomy();
+    // Spreads its stored soldiers over the finished towers of its island, in plot order, each
+    // filled up to CapacityTowers (after a war its count and its towers' agree again).
+    void UpdateCapacityTowers();
 
     // ============================== war (Competitors_War.cpp) ==============================
     // ---- state ----

@@ -177,6 +177,8 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
     if (!store) return;
     store->Group([&] {
         store->SetInt(SaveKeys::LengthSoldiers(Name), LengthSoldiers);
+        // Its towers hold what it has left, so it buys back what it lost.
+        UpdateCapacityTowers();
         for (size_t i = 0; i < Launch.PlotCount(); ++i) {
             std::optional<PlotFacts> plot = Launch.PlotAt(i);
             if (!plot || !plot->Tower) continue;

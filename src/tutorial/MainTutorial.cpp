@@ -17,6 +17,7 @@
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "shell/AdManager.h"
+#include "tutorial/GoalTracker.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 
@@ -35,6 +36,8 @@ constexpr float kTowerDistance = 10.0f;
 constexpr float kGuideSpeed = 4.0f;
 // How far the hand moves as it taps (reference units).
 constexpr float kHandTap = 18.0f;
+// Seconds from the panel opening to its first typed character.
+constexpr float kTypingDelay = 0.5f;
 
 void SetActive(const Handle<GameObject>& o, bool value) {
     if (GameObject* g = o.Get(); g && g->activeSelf() != value) g->SetActive(value);
@@ -198,12 +201,19 @@ void MainTutorial::ShowPanels() {
             holder->transform().SetLocalPosition({PositionHand[step].x, PositionHand[step].y, 0});
         if (step < RotationHand.size()) holder->transform().SetLocalEulerAngles(RotationHand[step]);
     }
-    if (Text* counter = LabelOf(Valid_Text)) counter->Value = CounterText(CurrentStep);
+    TypedText = CurrentStep == GroundStep && GroundShort && !Text_GroundEarnMore.empty() ? &Text_GroundEarnMore
+                                                                                          : &StepText(CurrentStep);
+    SetActive(Parent_Hand, true);
+    OpenDialogue(CurrentStep);
+    StartText[step] = true;
+}
+
+void MainTutorial::OpenDialogue(int counter) {
+    if (Text* label = LabelOf(Valid_Text)) label->Value = CounterText(counter);
     if (Text* text = LabelOf(Text_Dialogue)) {
         text->Value.clear();
-        text->Value.reserve(StepText(CurrentStep).size());
+        if (TypedText) text->Value.reserve(TypedText->size());
     }
-    // The dialogue box pops up again (the confirmation shrank it to nothing).
     if (GameObject* box = PanelDialogue.Get()) {
         box->transform().SetLocalScale({0.2f, 0.2f, 1});
         scene().tweens().Scale(*box, {1, 1, 1}, 0.2f);
@@ -211,9 +221,19 @@ void MainTutorial::ShowPanels() {
     SetActive(Valid_Button, false);
     SetActive(PanelTutorial, true);
     StartText.fill(false);
-    StartText[step] = true;
     Text_Length = 0;
-    Rate = 0;
+    // The text starts typing half a second after the panel opens.
+    Rate = Time().time() + kTypingDelay;
+}
+
+void MainTutorial::ShowSoldierHint() {
+    if (Text_SoldierAway.empty()) return;
+    SetStep(Soldier);
+    TypedText = &Text_SoldierAway;
+    // No hand: there is nothing to point at until he has stepped away.
+    SetActive(Parent_Hand, false);
+    OpenDialogue(Soldier);
+    StartText[Soldier] = true;
 }
 
 void MainTutorial::Valid() {
@@ -239,7 +259,7 @@ void MainTutorial::Valid() {
             break;
         case GroundStep:
             UnlockAndCameraBack();
-            WayPoint(WayPointType::Ground, DefaultGround ? &DefaultGround->gameObject() : nullptr);
+            WayPoint(WayPointType::Ground, DefaultGround ? GroundMarkerPoint(*DefaultGround) : nullptr);
             break;
         case Tower:
             UnlockAndCameraBack();
@@ -403,6 +423,10 @@ void MainTutorial::ManageGround() {
         }
     }
     DefaultGround = cheapest;
+    // Short of its price, the panel tells him to earn more first (he may pay part now and the
+    // rest later: the frame stays open for him).
+    Character* player = PlayerCharacter();
+    GroundShort = cheapest && player && player->Money < cheapest->Price;
     if (cheapest)
         for (auto* frame : cheapest->gameObject().GetComponentsInChildren<DetectCadre>(true))
             if (GameObject* p = Player.Get()) frame->OpenGroundGuide(*p);
@@ -442,7 +466,7 @@ void MainTutorial::ManageSoldier() {
     if (tower && player &&
         PlanarDistance(player->transform().position(), tower->transform().position()) < kTowerDistance) {
         // He stands at the tower he has just finished: the step begins once he walks away, so
-        // that the camera has somewhere to fly.
+        // that the camera has somewhere to fly. The panel tells him so meanwhile.
         CalculeTowerDistance = true;
         return;
     }
@@ -501,23 +525,36 @@ void MainTutorial::Update() {
         if (!tower || !player ||
             PlanarDistance(player->transform().position(), tower->transform().position()) >= kTowerDistance) {
             CalculeTowerDistance = false;
+            SetActive(PanelTutorial, false);
+            StartText.fill(false);
             StartRoutine(StartStep(0.0f, Soldier));
+        } else if (!PanelTutorial || !PanelTutorial->activeSelf()) {
+            // The panel tells him to step away, once no other step's panel is up (the tower's may
+            // still be, when the tower stood before he confirmed it).
+            ShowSoldierHint();
         }
     }
     // The hand taps toward the subject while the panel shows.
     if (GameObject* hand = Hand.Get(); hand && PanelTutorial && PanelTutorial->activeSelf())
         hand->transform().SetLocalPosition({0, kHandTap * std::fabs(std::sin(Time().time() * 4.0f)), 0});
     const auto typing = std::find(StartText.begin(), StartText.end(), true);
-    if (typing == StartText.end() || Time().time() < Rate) return;
-    const std::string& text = StepText(static_cast<int>(typing - StartText.begin()));
+    const float now = Time().time();
+    if (typing == StartText.end() || now < Rate) return;
+    const std::string& text = TypedText ? *TypedText : StepText(static_cast<int>(typing - StartText.begin()));
     Text* label = LabelOf(Text_Dialogue);
     if (Text_Length < static_cast<int>(text.size())) {
         AudioSource* as = AS.Get();
         if (as && !as->isPlaying())
             if (GameServices* game = game_.Get()) game->ManageSound(as, SoundClip::Clip_Typing);
-        if (label) label->Value.push_back(text[static_cast<size_t>(Text_Length)]);
-        ++Text_Length;
-        Rate = Time().time() + TimerWriteText;
+        // Typed by time, not by frame: every character due since the last frame comes now, so a
+        // panel reads at the same pace on a slow renderer as on a fast one. The first character
+        // comes at once, the clock starting from it.
+        if (Text_Length == 0) Rate = now;
+        while (Text_Length < static_cast<int>(text.size()) && Rate <= now) {
+            if (label) label->Value.push_back(text[static_cast<size_t>(Text_Length)]);
+            ++Text_Length;
+            Rate += TimerWriteText > 0 ? TimerWriteText : 0;
+        }
         return;
     }
     if (AudioSource* as = AS.Get()) as->Stop();
@@ -528,7 +565,9 @@ void MainTutorial::Update() {
 
 Routine MainTutorial::ShowValidButton(float Timer) {
     co_await Seconds(Timer);
-    if (PanelTutorial && PanelTutorial->activeSelf()) SetActive(Valid_Button, true);
+    // The soldier step's hint has no button: he goes on by stepping away.
+    if (PanelTutorial && PanelTutorial->activeSelf() && TypedText != &Text_SoldierAway)
+        SetActive(Valid_Button, true);
 }
 
 }  // namespace bh

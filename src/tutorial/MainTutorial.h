@@ -5,8 +5,8 @@
 //   8 reward model; 9 is the end.
 // A step stops the player's commander, flies the camera to its subject (the camera director's
 // guide framing), then shows the panel: the counter ("1 / 9"), a pointing hand and a dialogue
-// that types itself one character a frame at most, with a typing sound; the valid button comes
-// half a second after the last character. Confirming the first four steps only frees the player,
+// that types itself at a pace set in seconds a character (however fast frames come), with a
+// typing sound; the valid button comes half a second after the last character. Confirming the first four steps only frees the player,
 // with the guide marker on the subject: each advances when the player has done what it asks,
 // which the owners of those actions report (game/TutorialSteps.h). Steps 4 to 8 advance
 // on confirmation alone. A restart resumes the stored step 1 s after the start.
@@ -66,6 +66,10 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
     float TimerWriteText = 0.03f;          // seconds between two typed characters
     std::string Text_Stone, Text_Market, Text_Ground, Text_Tower, Text_Soldier, Text_CapacityTower,
         Text_Bridge, Text_Prison, Text_RewardModel;
+    // The plot step's text when he cannot pay for the plot yet (none: Text_Ground all the same).
+    std::string Text_GroundEarnMore;
+    // Shown, with no button, while the soldier step waits for him to step away from his new tower.
+    std::string Text_SoldierAway;
     // The camera's offset from each step's subject.
     Vec3 OffSet_Stone{0, 20, -22}, OffSet_Market{0, 20, -22}, OffSet_Ground{0, 20, -22},
         OffSet_Tower{0, 22, -24}, OffSet_Soldier{0, 22, -24}, OffSet_CapacityTower{0, 22, -24},
@@ -82,6 +86,8 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
     Handle<GameObject> DefaultMarket, DefaultBridge, DefaultPrison, DefaultRewardModel;
     Handle<AudioSource> AS;  // the director's own sound source, for typing
     int CurrentStep = -1;    // the step whose panel ShowPanels shows; -1: none yet
+    const std::string* TypedText = nullptr;  // the text typing now
+    bool GroundShort = false;                // the plot step's plot costs more than he has
 
     static constexpr auto Fields() {
         return std::tuple{Field{"ActiveTutorial", &MainTutorial::ActiveTutorial},
@@ -104,6 +110,8 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
                           Field{"Text_Bridge", &MainTutorial::Text_Bridge},
                           Field{"Text_Prison", &MainTutorial::Text_Prison},
                           Field{"Text_RewardModel", &MainTutorial::Text_RewardModel},
+                          Field{"Text_GroundEarnMore", &MainTutorial::Text_GroundEarnMore},
+                          Field{"Text_SoldierAway", &MainTutorial::Text_SoldierAway},
                           Field{"OffSet_Stone", &MainTutorial::OffSet_Stone},
                           Field{"OffSet_Market", &MainTutorial::OffSet_Market},
                           Field{"OffSet_Ground", &MainTutorial::OffSet_Ground},
@@ -165,6 +173,10 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
     // The first owned tower plot of the first island whose tower is finished (or not yet).
     Ground* TowerPlot(bool complete) const;
     Routine ShowValidButton(float Timer);
+    // The soldier step's wait: the panel says to step away from the tower, with no button.
+    void ShowSoldierHint();
+    // The dialogue box pops up again (a confirmation shrank it to nothing), empty, with `counter`.
+    void OpenDialogue(int counter);
     void SetStep(int step);
 
     Character* PlayerCharacter() const;

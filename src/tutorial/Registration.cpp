@@ -2,6 +2,7 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "tutorial/GoalTracker.h"
 #include "tutorial/MainTutorial.h"
 #include "tutorial/WayPoint.h"
 
@@ -11,6 +12,7 @@ void RegisterTutorialComponents(ComponentRegistry& registry) {
     registry.Register<MainTutorial>("MainTutorial");
     registry.Register<WayPoint>("WayPoint");
     registry.Register<WayPointGuide>("WayPointGuide");
+    registry.Register<GoalTracker>("GoalTracker");
     constexpr double kFar = 10'000;
     registry.SetRanges({
         {"MainTutorial", "PositionHand", -kFar, kFar},
@@ -26,6 +28,7 @@ void RegisterTutorialComponents(ComponentRegistry& registry) {
         {"MainTutorial", "OffSet_Prison", -kFar, kFar},
         {"WayPoint", "OffSet", -kFar, kFar},
         {"WayPoint", "DistanceRadius", 0, kFar},
+        {"GoalTracker", "Interval", 0, 10},
     });
 }
 

@@ -15,6 +15,7 @@ namespace bh {
 void WayPoint::SetData(GameObject* ValueCharacter, GameObject* ValueTarget, WayPointType Type) {
     Character = ValueCharacter;
     Target = ValueTarget;
+    this->Type = Type;
     const std::string* icon = nullptr;
     switch (Type) {
         case WayPointType::Stone:
@@ -49,9 +50,15 @@ bool WayPoint::OffScreen() const {
     return o && o->activeSelf();
 }
 
+Camera* WayPoint::MainCamera() {
+    Camera* camera = camera_.Get();
+    if (!camera || !camera->isActiveAndEnabled()) camera_ = camera = Camera::Main(scene());
+    return camera;
+}
+
 void WayPoint::LateUpdate() {
     GameObject* target = Target.Get();
-    Camera* camera = Camera::Main(scene());
+    Camera* camera = MainCamera();
     auto* rect = gameObject().GetComponent<RectTransform>();
     if (!target || !camera || !rect) return;
     // 1. Margins: half the marker's picture on the screen.
@@ -68,21 +75,32 @@ void WayPoint::LateUpdate() {
     const Vec3 at = target->transform().position();
     const Vec3 toTarget = at - eye.transform().position();
     const Vec3 screen = camera->WorldToScreenPoint(at);
-    if (Dot(toTarget, eye.transform().forward()) > 4.0f) {
+    const bool inFront = Dot(toTarget, eye.transform().forward()) > 4.0f;
+    if (inFront) {
         Position = {screen.x, screen.y};
     } else {
         // Behind the camera the projection mirrors left and right.
         Position = {screen.z < 0 ? w - screen.x : screen.x, half.y};
     }
-    // 3. Kept inside the margins.
+    // 3. Kept inside the margins. It is off the screen only when the target is: a target near the
+    // edge keeps the badge over it, without the arrow.
     const float lowX = half.x, highX = std::max(half.x, w - half.x);
     const float lowY = half.y, highY = std::max(half.y, h - half.y);
-    const bool onEdge = !(Position.x > lowX && Position.x < highX && Position.y > lowY && Position.y < highY);
+    const bool onEdge = !inFront || !(Position.x >= 0 && Position.x <= w && Position.y >= 0 && Position.y <= h);
     Position = {Clamp(Position.x, lowX, highX), Clamp(Position.y, lowY, highY)};
     rect->SetScreenPosition({Position.x + OffSet.x * UiScale(), Position.y + OffSet.y * UiScale()});
+    // Under a panel: nothing shows.
+    bool covered = false;
+    for (const auto& panel : CoveredBy)
+        if (GameObject* p = panel.Get(); p && p->activeInHierarchy()) covered = true;
+    if (covered != Covered) {
+        Covered = covered;
+        if (GameObject* badge = Badge.Get()) badge->SetActive(!covered);
+    }
     // 4. Off the screen: the arrow and the distance.
-    if (GameObject* part = Invisible.Get(); part && part->activeSelf() != onEdge) part->SetActive(onEdge);
-    if (!onEdge) return;
+    const bool offScreen = onEdge && !covered;
+    if (GameObject* part = Invisible.Get(); part && part->activeSelf() != offScreen) part->SetActive(offScreen);
+    if (!offScreen) return;
     GameObject* commander = Character.Get();
     if (!commander) return;
     const Vec3 from = commander->transform().position();
@@ -114,8 +132,10 @@ void WayPointGuide::ManageWayPoint(WayPointType Type, GameObject& Object) {
     GameObject& marker = scene().Instantiate(*original, Canvas.Get());
     Default_WayPoint = &marker;
     GameServices* game = FindGameServices(scene()).Get();
-    if (auto* w = marker.GetComponent<WayPoint>())
+    if (auto* w = marker.GetComponent<WayPoint>()) {
         w->SetData(game ? game->Principal() : nullptr, &Object, Type);
+        w->CoveredBy = Panels;
+    }
 }
 
 void WayPointGuide::DestroyWayPoint() {

@@ -4,16 +4,19 @@
 // WayPointGuide is the one object that shows markers: a copy of its template under its canvas, at
 // most one at a time. WayPoint is the marker itself. Every frame it puts itself over its target's
 // screen point, kept inside the screen by half its size. A target behind the camera (or nearly
-// level with it) is drawn on the bottom edge. Sitting on an edge means the target is off the
-// screen: the marker then shows its off-screen part, an arrow turned toward the target (the
-// camera looks along the world's forward axis, so up on the screen is forward in the world) and
-// the distance from the player's commander to the target in whole units, on the badge's far side
-// from the arrow.
+// level with it) is drawn on the bottom edge. Only a target off the screen (or behind the camera)
+// shows the off-screen part, an arrow turned toward the target (the camera looks along the world's
+// forward axis, so up on the screen is forward in the world) and the distance from the player's
+// commander to the target in whole units, on the badge's far side from the arrow: a target on
+// the screen, even near its edge, has the badge alone. While one of the guide's panels shows (a
+// tutorial step, a purchase, a result), the marker hides.
 
 #include <array>
 #include <string>
 #include <tuple>
+#include <vector>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
@@ -34,11 +37,16 @@ class WayPoint : public Behaviour<WayPoint> {
     Handle<GameObject> TextDistance;  // the distance (a Text)
     Vec2 OffSet{0, 0};                // screen offset of the marker, in reference units
     float DistanceRadius = 120;       // how far from the badge's centre the distance sits, opposite the arrow
+    Handle<GameObject> Badge;         // the on-target part (hidden, with the off-screen part, under a panel)
 
     // ---- state ----
     Handle<GameObject> Target, Character;
+    WayPointType Type = WayPointType::Stone;  // the kind of goal
     Vec2 Position{};         // the marker's screen point before the offset
     int ShownDistance = -1;  // the whole distance the label shows
+    // Panels the marker never shows over (the guide's list): while one is up, it hides.
+    std::vector<Handle<GameObject>> CoveredBy;
+    bool Covered = false;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"Default_WayPoint", &WayPoint::Default_WayPoint},
@@ -54,7 +62,8 @@ class WayPoint : public Behaviour<WayPoint> {
                           Field{"Direction", &WayPoint::Direction},
                           Field{"TextDistance", &WayPoint::TextDistance},
                           Field{"OffSet", &WayPoint::OffSet},
-                          Field{"DistanceRadius", &WayPoint::DistanceRadius}};
+                          Field{"DistanceRadius", &WayPoint::DistanceRadius},
+                          Field{"Badge", &WayPoint::Badge}};
     }
 
     // Keeps the commander and the target and shows the kind's icon.
@@ -63,6 +72,10 @@ class WayPoint : public Behaviour<WayPoint> {
     void LateUpdate() override;
     // Whether the off-screen part shows.
     bool OffScreen() const;
+
+  private:
+    Camera* MainCamera();
+    Handle<Camera> camera_;  // looked up once, again only when it is gone or switched off
 };
 
 class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {
@@ -70,12 +83,14 @@ class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {
     // ---- editor-set ----
     Handle<GameObject> WayPointTemplate;  // the marker template (carries a WayPoint)
     Handle<GameObject> Canvas;            // where markers go
+    std::vector<Handle<GameObject>> Panels;  // the marker hides while one of these shows
     // ---- state ----
     Handle<GameObject> Default_WayPoint;  // the marker shown now
 
     static constexpr auto Fields() {
         return std::tuple{Field{"WayPoint", &WayPointGuide::WayPointTemplate},
-                          Field{"Canvas", &WayPointGuide::Canvas}};
+                          Field{"Canvas", &WayPointGuide::Canvas},
+                          Field{"Panels", &WayPointGuide::Panels}};
     }
 
     void Awake() override;

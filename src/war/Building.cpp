@@ -141,7 +141,7 @@ void Building::Detected(bool Value, GameObject* Object) {
         } else if (commander.Kind == CommanderKind::Principal) {
             if (GameServices* game = Game())
                 game->UpdateBuildingBricks(static_cast<float>(LengthBricks),
-                                           static_cast<float>(AllBricks.size()), SiteKind());
+                                           static_cast<float>(LengthBricks + BricksToFinish()), SiteKind());
             commander.ManageBuild(Value);
         }
     }
@@ -195,13 +195,15 @@ void Building::ManageBuilding() {
             } else if (room) {
                 LayBrick(builder);
                 commander.DischargeBrick(1);
-                if (GameServices* game = Game()) {
-                    game->UpdateBuildingBricks(static_cast<float>(LengthBricks),
-                                               static_cast<float>(AllBricks.size()), SiteKind());
+                GameServices* game = Game();
+                if (game)
                     if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
                         game->ManageSound(as, SoundClip::Clip_Building);
-                }
                 if (!RoomForBrick()) ManageBuildingComplete();
+                if (game)
+                    game->UpdateBuildingBricks(static_cast<float>(LengthBricks),
+                                               static_cast<float>(LengthBricks + BricksToFinish()),
+                                               SiteKind());
             } else {
                 ManageBuildingComplete();
             }
@@ -211,7 +213,16 @@ void Building::ManageBuilding() {
     }
 }
 
-bool Building::RoomForBrick() const { return LengthBricks < static_cast<int>(AllBricks.size()) - 1; }
+bool Building::RoomForBrick() const { return BricksToLay() > 0; }
+
+int Building::BricksToLay() const {
+    return std::max(0, static_cast<int>(AllBricks.size()) - 1 - LengthBricks);
+}
+
+int Building::BricksToFinish() const {
+    if (IsComplete()) return 0;
+    return std::max(1, BricksToLay());
+}
 
 void Building::LayBrick(GameObject* builder) {
     ShowBrick(static_cast<size_t>(LengthBricks), true, builder);

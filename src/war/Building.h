@@ -101,7 +101,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     // ---- building ----
     // A commander starts (true) or stops (false) building here.
     void Detected(bool Value, GameObject* Object) override;
-    int BricksToFinish() const override { return static_cast<int>(AllBricks.size()) - LengthBricks; }
+    int BricksToFinish() const override;
     // One brick every Timer seconds while a commander builds.
     void Update() override;
 
@@ -142,6 +142,8 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     void ManageBuilding();
     // A brick can still be laid: the site is not yet full (AllBricks - 1 laid).
     bool RoomForBrick() const;
+    // Bricks still to lay before the site is finished (the last piece is never laid on its own).
+    int BricksToLay() const;
     void ManageBuildingComplete();
     void ManageColors();
     void SaveData();

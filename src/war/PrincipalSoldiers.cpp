@@ -283,7 +283,7 @@ void PrincipalSoldiers::Death() {
             Play(soldier::Clip::Victory);
             removeAfter = kBossVictoryCheer;
         } else {
-            removeAfter = Rand().Range(0.0f, kBossDeathSpread);
+            removeAfter = OwnRandom().Range(0.0f, kBossDeathSpread);
         }
     }
     soldier::SpawnSplat(*this, FX_Splat, At(gameObject()), DefaultColor, SplatLifetime);

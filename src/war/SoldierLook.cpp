@@ -146,7 +146,7 @@ void ShowBlood(GameObject* fx, Color colour) {
 void SpawnSplat(Component& owner, const std::vector<Handle<GameObject>>& splats, Vec3 at, Color colour,
                 float lifetime) {
     if (splats.empty()) return;
-    const int pick = owner.Rand().Range(0, static_cast<int>(splats.size()));
+    const int pick = owner.OwnRandom().Range(0, static_cast<int>(splats.size()));
     const GameObject* tpl = splats[static_cast<size_t>(pick)].Get();
     if (!tpl) return;
     GameObject& splat = owner.scene().Instantiate(*tpl, {at.x, 0.1f, at.z}, Quat::Euler(90, 0, 0));

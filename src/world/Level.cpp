@@ -18,6 +18,7 @@
 
 #include "economy/Ground.h"
 #include "economy/GroundKinds.h"
+#include "game/GameLayers.h"
 #include "game/Island.h"
 #include "rewards/MainRewardModel.h"
 #include "rewards/RewardModel.h"
@@ -79,7 +80,7 @@ void AddEngineServices(Scene& scene) {
             log::Once("sound-file:" + problem, log::Level::Warning, problem);
     }
     if (!scene.FindService<Navigation>()) scene.AddService<Navigation>(scene);
-    if (!scene.FindService<PhysicsWorld>()) scene.AddService<PhysicsWorld>(scene);
+    GameLayers::SetCollisions(PhysicsWorld::Of(scene));
     if (!scene.FindService<AdService>()) scene.AddService<AdService>();
     if (!scene.FindService<Analytics>()) scene.AddService<Analytics>().Initialize();
 }
@@ -140,8 +141,8 @@ std::string CheckRewardCards(const MainGame& game) {
 
 LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
     AddEngineServices(scene);
-    auto& content = scene.FindService<ContentService>() ? *scene.FindService<ContentService>()
-                                                        : scene.AddService<ContentService>();
+    ContentService* held = scene.FindService<ContentService>();
+    auto& content = held ? *held : scene.AddService<ContentService>();
     if (content.registry().Types().empty()) RegisterGameComponents(content.registry());
     ContentLibrary& library = content.library();
     if (LoadResult r = library.LoadDirectory(contentDir); !r) return {r.error};

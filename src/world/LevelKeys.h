@@ -5,6 +5,7 @@
 // rotation under the plot's state). A level is checked before it starts: every key every named
 // object of it would write is formed, and two different objects on one key refuse the level.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,19 @@ namespace bh {
 
 class MainGame;
 
+// The values the game ever stores under a key: an int within Min..Max, or one of Texts. A key
+// with neither (a float, a position) takes any value of its kind.
+struct KeyValues {
+    bool Int = false;
+    int Min = INT_MIN, Max = INT_MAX;
+    std::vector<std::string> Texts;  // for a text key; empty for any text
+};
+
 struct LevelKey {
     std::string Key;
     std::string Writer;  // who writes it: "plot ObjectWorld012 (island 1, Plot Tower)", "the game", ...
     int WriterId = 0;    // one number per writer: two plots may read alike and still be two
+    KeyValues Values;
 };
 
 // Every key the level's named objects would write, each with its writer (the level must be

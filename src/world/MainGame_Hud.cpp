@@ -165,8 +165,8 @@ void MainGame::ManageFX_IMG(CollectKind Type, int Count, Handle<GameObject> Rect
             GameObject& fx =
                 scene().Instantiate(*original, anchor->transform().position(), Quat::Identity(), anchor);
             fx.transform().SetLocalPosition(fx.transform().localPosition() + OffSet);
-            float x = static_cast<float>(Rand().Range(-200, 200));
-            float y = static_cast<float>(Rand().Range(-200, 200));
+            float x = static_cast<float>(OwnRandom().Range(-200, 200));
+            float y = static_cast<float>(OwnRandom().Range(-200, 200));
             scene().tweens().LocalMove(fx, {x, y, 0}, 0.5f);
             scene().tweens().Scale(fx, {1, 1, 1}, 0.5f);
             coin = fx.GetComponent<Collect>();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <variant>
 
 #include "platform/core/Scene.h"
 
@@ -39,14 +41,56 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-}  // namespace
-
-SaveKeyCheck DefaultLevelKeyCheck() {
-    return [](const std::string& key) -> std::optional<std::string> {
+// The default level's keys, loaded once (without starting the level); null when it cannot be.
+const std::vector<LevelKey>* DefaultLevelKeys() {
+    static const std::optional<std::vector<LevelKey>> keys = []() -> std::optional<std::vector<LevelKey>> {
         Scene scene;
         LevelLoad load = LoadLevel(scene, DefaultContentDir(), DefaultLevelDir());
         if (!load.ok() || !load.game) return std::nullopt;
-        const std::vector<LevelKey> keys = LevelKeys(*load.game);
+        return LevelKeys(*load.game);
+    }();
+    return keys ? &*keys : nullptr;
+}
+
+std::string Listed(const std::vector<std::string>& texts) {
+    std::string out;
+    for (size_t i = 0; i < texts.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == texts.size() ? " or " : ", ") + ("'" + texts[i] + "'");
+    return out;
+}
+
+}  // namespace
+
+SaveValueCheck DefaultLevelValueCheck() {
+    return [](const std::string& key, const StoreValue& value) -> std::optional<std::string> {
+        const std::vector<LevelKey>* keys = DefaultLevelKeys();
+        if (!keys) return std::nullopt;
+        auto it = std::find_if(keys->begin(), keys->end(), [&](const LevelKey& k) { return k.Key == key; });
+        if (it == keys->end()) return std::nullopt;
+        const KeyValues& v = it->Values;
+        if (v.Int) {
+            if (!std::holds_alternative<int32_t>(value)) return "the game stores it as an int";
+            const int32_t n = std::get<int32_t>(value);
+            if (n >= v.Min && n <= v.Max) return std::nullopt;
+            if (v.Max == INT_MAX)
+                return "the game stores it from " + std::to_string(v.Min) + " up, never below";
+            return "the game stores it from " + std::to_string(v.Min) + " to " + std::to_string(v.Max);
+        }
+        if (!v.Texts.empty()) {
+            if (!std::holds_alternative<std::string>(value)) return "the game stores it as a text";
+            const std::string& t = std::get<std::string>(value);
+            if (std::find(v.Texts.begin(), v.Texts.end(), t) != v.Texts.end()) return std::nullopt;
+            return "the game stores " + Listed(v.Texts) + " there";
+        }
+        return std::nullopt;
+    };
+}
+
+SaveKeyCheck DefaultLevelKeyCheck() {
+    return [](const std::string& key) -> std::optional<std::string> {
+        const std::vector<LevelKey>* loaded = DefaultLevelKeys();
+        if (!loaded) return std::nullopt;
+        const std::vector<LevelKey>& keys = *loaded;
         const std::string* nearest = nullptr;
         size_t nearestDistance = 3;  // a slip of one or two letters
         for (const LevelKey& k : keys) {

@@ -11,5 +11,8 @@ namespace bh {
 // 'Money'?") when one is a slip of a letter or two away (or differs only in case), or empty. When
 // the default level cannot be loaded the check has nothing to go by and takes every key.
 SaveKeyCheck DefaultLevelKeyCheck();
+// Nothing for a value the game stores under that key of the default level (or for a key it does
+// not know); else the rule it breaks ("the game stores it from 0 up, never below").
+SaveValueCheck DefaultLevelValueCheck();
 
 }  // namespace bh

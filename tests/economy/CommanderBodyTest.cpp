@@ -127,8 +127,8 @@ TEST(CommanderBody, ARockBurstAtHisFeetNeitherTouchesNorShovesHim) {
 }
 
 // Walking into a stone: the stone stops him, and the craft hands him back to the stick at rest,
-// wherever he came from; left standing there, he does not smash the stone again when it grows
-// back against him.
+// wherever he came from; left standing there, the stone grows back at its time and, should it
+// meet him, he smashes it once more and stands still again (at most the small step off it).
 TEST(CommanderBody, AfterSmashingAStoneFromAnySideHeStandsStill) {
     // Approaches that used to leave him sliding (a step into the stone off its centre line) and
     // one that did not.
@@ -147,15 +147,19 @@ TEST(CommanderBody, AfterSmashingAStoneFromAnySideHeStandsStill) {
         EXPECT_EQ(t.player->Body()->velocity(), Vec3{});
         // The stones grow back ten seconds after the smash.
         t.level.Frames(60 * 12);
-        EXPECT_EQ(t.player->LengthBricks, bricks) << "a stone nobody aimed at was smashed";
-        EXPECT_LT(PlanarDistance(t.At(), stopped), 1e-3f);
+        EXPECT_LE(t.player->LengthBricks, bricks + 10) << "only the stone that grew back against him";
+        EXPECT_LT(PlanarDistance(t.At(), stopped), 0.3f);
+        const Vec3 settled = t.At();
+        t.level.Frames(180);
+        EXPECT_LT(PlanarDistance(t.At(), settled), 1e-3f) << "no drift";
+        EXPECT_EQ(t.player->Body()->velocity(), Vec3{});
     }
 }
 
-// A smashed stone grows back ten seconds later, but only on a free spot. He stands clear of a
-// stone he bumped into, so it grows back beside him; where he walked on into its place, it waits
-// for him to leave rather than grow around him and be smashed by nobody's aim.
-TEST(CommanderBody, ASmashedStoneGrowsBackBesideHimAndNeverAroundHim) {
+// A smashed stone grows back ten seconds later, whoever stands on its spot. He stands clear of a
+// stone he bumped into, so it grows back beside him; where he walked on into its place, it grows
+// back at its time all the same and, whole, meets him there: he smashes it again.
+TEST(CommanderBody, ASmashedStoneGrowsBackAtItsTimeAndMeetsWhoeverStandsThere) {
     Level t;
     ASSERT_TRUE(t.player);
     t.level.Script("stick -1 0 1.6\nuntil key LengthBrickPrincipal >= 10 timeout 5");
@@ -174,12 +178,17 @@ TEST(CommanderBody, ASmashedStoneGrowsBackBesideHimAndNeverAroundHim) {
         "wait 1.5\nstick -1 0 0.15");
     ASSERT_LT(PlanarDistance(t.At(), smashed->transform().position()), 1.0f)
         << "he stands in the stone's place";
-    t.level.Frames(60 * 12);
-    EXPECT_FALSE(solid());
-    EXPECT_EQ(t.player->LengthBricks, 20);
-    t.level.Script("stick 1 0 0.6\nwait 2");
-    EXPECT_TRUE(solid()) << "grown back once he has gone";
-    EXPECT_EQ(t.player->LengthBricks, 20);
+    const Vec3 stood = t.At();
+    // Ten seconds after the smash it regrows (not a frame before), whole about half a second on.
+    t.level.Frames(60 * 7);
+    EXPECT_FALSE(smashed->Born) << "still waiting";
+    t.level.Frames(60 * 5);
+    EXPECT_GE(t.player->LengthBricks, 30) << "the regrown stone met him where he stands";
+    // He steps off the stone he stood in (half its size at most) and stands still there.
+    EXPECT_LT(PlanarDistance(t.At(), stood), 1.5f);
+    const Vec3 settled = t.At();
+    t.level.Frames(180);
+    EXPECT_LT(PlanarDistance(t.At(), settled), 1e-3f) << "no drift";
 }
 
 }  // namespace

@@ -150,8 +150,13 @@ TEST(PaidPlot, ARivalStoppedByAWarBeforeItPaysBuysNothingWhereverTheWarTakesIt) 
     Ground* plot = t.Plot(1, t.RivalPlot);
     DetectCadre* frame = plot->gameObject().GetComponentInChildren<DetectCadre>(true);
     ASSERT_NE(frame, nullptr);
-    // Its frame has opened for it, still short of the plot.
-    ASSERT_TRUE(t.RunUntil([&] { return frame->Open; }, 30));
+    // Its frame open for it while it is still short of the plot. (A frame lies well inside its
+    // plot, so a rival walking in is near enough to pay the moment it opens: the test opens it
+    // from afar, as the moment between the two would be.)
+    ASSERT_GT(PlanarDistance(rival.transform().position(), plot->transform().position()), 5.5f);
+    frame->OpenGroundGuide(rival.gameObject());
+    t.level.Frames(1);
+    ASSERT_TRUE(frame->Open);
     ASSERT_EQ(t.Left(t.RivalPlot), price);
     // A war stops it there, and the war's scenes carry it across the plot (as an escape does).
     rival.FreezeAllAction();

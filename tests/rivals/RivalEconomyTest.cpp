@@ -214,30 +214,31 @@ void OwnSiteMissing(Store& s, int missing, int bricks) {
 }
 
 TEST_F(RivalAtWork, ItGoesToASiteOnlyWithTheBricksToFinishItAndLeavesItFinished) {
+    // 12 of the 25 pieces missing: 11 to lay, the last brick laid finishes the tower.
     struct C {
         const char* name;
         int bricks;
         bool builds;
     };
-    const C cases[] = {{"11 of the 12 it needs: it gathers first", 11, false},
-                       {"12: it goes and finishes the tower", 12, true},
+    const C cases[] = {{"10 of the 11 it needs: it gathers first", 10, false},
+                       {"11: it goes and finishes the tower", 11, true},
                        {"30: it finishes the tower and keeps the rest", 30, true}};
     for (const C& c : cases) {
         SCOPED_TRACE(c.name);
         RivalLevel t;
         t.StartWith([&](Store& s) { OwnSiteMissing(s, 12, c.bricks); });
         Competitors& r = *t.rival;
-        ASSERT_EQ(t.Tower()->BricksToFinish(), 12);
+        ASSERT_EQ(t.Tower()->BricksToFinish(), 11);
         r.ManageMissions();
         EXPECT_EQ(r.GoToBuilding, c.builds);
         EXPECT_EQ(r.GoToCraft, !c.builds);
         if (!c.builds) {
-            EXPECT_EQ(r.HowManyRock, 12);
+            EXPECT_EQ(r.HowManyRock, 11);
             continue;
         }
         ASSERT_TRUE(t.RunUntil([&] { return t.Tower()->IsComplete(); }, 30));
-        // 11 laid, the finishing step takes none.
         EXPECT_EQ(r.LengthBricks, c.bricks - 11);
+        EXPECT_EQ(t.Tower()->BricksToFinish(), 0);
         EXPECT_EQ(t.store().GetInt(SaveKeys::LimitedBuilding(kRival)), 1);
         EXPECT_FALSE(r.GoToBuilding);
     }
@@ -253,8 +254,8 @@ TEST_F(RivalAtWork, WithEveryPlotBoughtButATowerOwedTheSoldiersMissionGoesOnToBu
     rival->ManageMissions();
     EXPECT_EQ(store().GetInt(SaveKeys::LengthMissions(kRival)), 2);
     EXPECT_TRUE(rival->Model->activeSelf());
-    EXPECT_TRUE(rival->GoToCraft);  // gathering the 12 bricks the tower still needs
-    EXPECT_EQ(rival->HowManyRock, 12);
+    EXPECT_TRUE(rival->GoToCraft);  // gathering the 11 bricks the tower still needs
+    EXPECT_EQ(rival->HowManyRock, 11);
     ASSERT_TRUE(RunUntil([&] { return Tower()->IsComplete(); }, 120));
     // Then its soldiers, and only then it retires.
     ASSERT_TRUE(RunUntil([&] { return !rival->Model->activeSelf(); }, 300));

@@ -49,16 +49,25 @@ inline bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-// Runs one disabled test of this test program (`filter`, e.g. "WindowedGame.DISABLED_X") in a
-// child under its own virtual display. Returns the child's output; `passed` says whether it passed.
-inline std::string RunDisabledUnderXvfb(const std::string& filter, const TempDir& dir, bool& passed) {
+// The bodies a windowed test runs in a child, under a display of its own, are tests of the
+// suite WindowedChild: ctest never lists them (tests/CMakeLists.txt), and one only runs when the
+// child's environment says it is the child, so a plain run of this program without a display
+// skips them. `InWindowedChild` is that check, first thing in each such body.
+inline constexpr const char* kWindowedChildEnv = "BH_WINDOWED_CHILD";
+inline bool InWindowedChild() { return std::getenv(kWindowedChildEnv) != nullptr; }
+
+// Runs one child test of this test program (`filter`, e.g. "WindowedChild.X") under its own
+// virtual display. Returns the child's output; `passed` says whether it passed.
+inline std::string RunChildUnderXvfb(const std::string& filter, const TempDir& dir, bool& passed) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string log = (dir / "child.txt").string();
-    const std::string cmd = kXvfb + WindowedEnv(dir) + self + " --gtest_also_run_disabled_tests" +
+    const std::string cmd = kXvfb + WindowedEnv(dir) + kWindowedChildEnv + "=1 " + self +
                             " --gtest_filter=" + filter + " >" + log + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string child = ReadFile(log);
-    passed = WIFEXITED(rc) && WEXITSTATUS(rc) == 0 && child.find("[  PASSED  ] 1 test") != std::string::npos;
+    passed = WIFEXITED(rc) && WEXITSTATUS(rc) == 0 &&
+             child.find("[  PASSED  ] 1 test") != std::string::npos &&
+             child.find("[  SKIPPED ]") == std::string::npos;
     return child;
 }
 

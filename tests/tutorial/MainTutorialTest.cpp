@@ -1,6 +1,6 @@
-// The tutorial director on the default level: its panel types one character a frame at most with
-// the typing sound, shows its button only after the text, counts its steps, holds the player, and
-// ends with the reward model's step (started here by a stand-in for the reward model). Its gates
+// The tutorial director on the default level: its panel types by time with the typing sound,
+// shows its button only after the text, counts its steps, holds the player, and ends with the
+// reward model's step (started here by a stand-in for the reward model). Its gates
 // keep the first island's stones and the market's selling point hidden until they are taught.
 #include <string>
 
@@ -59,28 +59,32 @@ TEST(TutorialCounter, CountsTheStepsFromOneToNine) {
     for (const auto& c : cases) EXPECT_EQ(MainTutorial::CounterText(c.step), c.text) << c.step;
 }
 
-TEST_F(Tutorial, ThePanelTypesAtMostOneCharacterAFrameWithTheSoundThenShowsTheButton) {
+TEST_F(Tutorial, ThePanelTypesHalfASecondOnByTimeWithTheSoundThenShowsTheButton) {
     level.Start(1);
-    Director().TimerWriteText = 0;  // as fast as it may: still one character a frame
+    // A hundred characters a second: faster than frames come (60 a second), so a frame that types
+    // only one character would fall behind.
+    constexpr float kPace = 0.01f;
+    Director().TimerWriteText = kPace;
     ASSERT_TRUE(UntilPanel());
     const std::string& text = Director().Text_Stone;
-    ASSERT_FALSE(text.empty());
+    ASSERT_GT(text.size(), 60u);
     EXPECT_EQ(Label("Valid_Text"), "1 / 9");
-    size_t typed = Label("Text_Dialogue").size();
+    // Nothing types for the first half second the panel shows.
+    level.Frames(27);
+    EXPECT_EQ(Label("Text_Dialogue"), "");
     int frames = 0;
-    while (typed < text.size() && frames < 1000) {
-        EXPECT_FALSE(Shown("Valid_Button")) << "the button before the text is typed, at " << typed;
-        level.Frames(1);
-        ++frames;
-        const std::string now = Label("Text_Dialogue");
-        ASSERT_LE(now.size(), typed + 1) << "two characters in one frame";
-        ASSERT_EQ(now, text.substr(0, now.size()));
-        typed = now.size();
-    }
-    EXPECT_EQ(typed, text.size());
-    EXPECT_GE(frames, static_cast<int>(text.size()) - 1);
+    while (Label("Text_Dialogue").empty() && frames++ < 10) level.Frames(1);
+    ASSERT_FALSE(Label("Text_Dialogue").empty()) << "the first character half a second on";
+    level.Frames(30);  // half a second later: one character at once, then one each 0.01 s
+    const std::string now = Label("Text_Dialogue");
+    EXPECT_EQ(now, text.substr(0, now.size()));
+    EXPECT_NEAR(static_cast<double>(now.size()), 1 + 0.5 / kPace, 2.0) << "typed by time";
+    EXPECT_FALSE(Shown("Valid_Button")) << "the button before the text is typed";
     EXPECT_GE(TypingPlays(), 1);
-    // Half a second after the last character, the button.
+    // Until the last character, then half a second more for the button.
+    frames = 0;
+    while (Label("Text_Dialogue").size() < text.size() && frames++ < 600) level.Frames(1);
+    EXPECT_EQ(Label("Text_Dialogue"), text);
     level.Frames(20);
     EXPECT_FALSE(Shown("Valid_Button"));
     level.Frames(30);
@@ -158,9 +162,9 @@ TEST_F(Tutorial, ChainedStepsFourToSevenAdvanceOnConfirmationAloneAndTheLastTwoL
     s.SetString(SaveKeys::FirstSell, SaveFlags::Done);
     s.SetString(SaveKeys::FirstGroundPurchased, SaveFlags::Done);
     s.SetString(SaveKeys::FirstBuildComplete, SaveFlags::Done);
-    s.SetString("ObjectWorld010", SaveFlags::Unlocked);
-    s.SetString(SaveKeys::GroundOwner("ObjectWorld010"), SaveKeys::Principal);
-    s.SetString(SaveKeys::StatusBuilding("ObjectWorld010"), SaveFlags::Complete);
+    s.SetString("ObjectWorld01107", SaveFlags::Unlocked);
+    s.SetString(SaveKeys::GroundOwner("ObjectWorld01107"), SaveKeys::Principal);
+    s.SetString(SaveKeys::StatusBuilding("ObjectWorld01107"), SaveFlags::Complete);
     s.SetInt(SaveKeys::Tutorial, MainTutorial::Soldier);
     level.Start(1);
     Character* player = level.game().PrincipalCharacter.Get();

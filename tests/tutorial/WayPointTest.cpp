@@ -101,6 +101,44 @@ TEST_F(GuideMarker, AGoalOffTheScreenPinsItToTheEdgeWithTheArrowTowardItAndTheWh
     }
 }
 
+// A goal still on the screen, close to its edge: the badge is held inside the screen by its margins
+// but shows no arrow (the arrow says "off the screen", and it is not).
+TEST_F(GuideMarker, AGoalNearTheEdgeButOnTheScreenHasNoArrow) {
+    const float w = static_cast<float>(Camera::ScreenWidth());
+    const Vec3 from = player->transform().position();
+    // Step out to the right until the goal's screen point lies inside the margin but on the screen.
+    Vec3 at = from;
+    for (float dx = 0; dx < 60; dx += 0.25f) {
+        const Vec3 p = camera->WorldToScreenPoint(from + Vec3{dx, 0, 0});
+        if (p.x > w - 20 && p.x < w - 2) {
+            at = from + Vec3{dx, 0, 0};
+            break;
+        }
+    }
+    ASSERT_NE(at.x, from.x) << "no point near the right edge";
+    guide->ManageWayPoint(WayPointType::Ground, GoalAt(at));
+    level.Frames(1);
+    EXPECT_LT(Marker().Position.x, w - 20) << "held inside the margins";
+    EXPECT_FALSE(Marker().OffScreen());
+}
+
+// A panel (the tutorial's, a purchase, a result) hides the marker, which comes back with the goal
+// unchanged once the panel is gone.
+TEST_F(GuideMarker, ItHidesWhileAPanelShows) {
+    guide->ManageWayPoint(WayPointType::Bridge, GoalAt(player->transform().position() + Vec3{150, 0, 0}));
+    level.Frames(1);
+    ASSERT_TRUE(Marker().OffScreen());
+    GameObject& panel = *level.game().PanelPurchaseSoldiers;
+    panel.SetActive(true);
+    level.Frames(1);
+    EXPECT_FALSE(Marker().Badge->activeSelf());
+    EXPECT_FALSE(Marker().OffScreen()) << "no arrow over the panel either";
+    panel.SetActive(false);
+    level.Frames(1);
+    EXPECT_TRUE(Marker().Badge->activeSelf());
+    EXPECT_TRUE(Marker().OffScreen());
+}
+
 TEST_F(GuideMarker, ANewRequestReplacesTheMarkerAndRemovingLeavesNone) {
     guide->ManageWayPoint(WayPointType::Stone, GoalAt({0, 0, 0}));
     GameObject* first = guide->CurrentWayPoint();

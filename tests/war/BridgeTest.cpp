@@ -248,7 +248,7 @@ TEST_F(Bridges, TheSiteIsBuiltPlankByPlankAndOpensTheWayOnlyWhenFinished) {
     EXPECT_EQ(level.store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 4);
     EXPECT_TRUE(site.AllBricks[3]->activeSelf());
     EXPECT_FALSE(site.AllBricks[4]->activeSelf());
-    EXPECT_EQ(Label(game.Text_BridgeBrick), std::to_string(planks + 1 - 4));
+    EXPECT_EQ(Label(game.Text_BridgeBrick), std::to_string(planks - 4));
     EXPECT_FALSE(PathAcross());
     level.Frames(12 * planks);
     ASSERT_TRUE(site.IsComplete());

@@ -1,6 +1,6 @@
 #pragma once
 // A copy of the game's content in a fresh folder, for tests that break a level on purpose: the
-// templates, meshes, sprites and the default level are copied (the sounds are linked, they are
+// templates, meshes, models, sprites and the default level are copied (the sounds are linked, they are
 // large and only read), so a test may change any file and load the copy in the process or run
 // the real program on it.
 //
@@ -42,7 +42,7 @@ class LevelCopy {
         content_ = dir_ / "content";
         level_ = content_ / "levels" / "default";
         fs::create_directories(level_);
-        for (const char* sub : {"templates", "meshes", "sprites"})
+        for (const char* sub : {"templates", "meshes", "models", "sprites"})
             if (fs::exists(from / sub)) fs::copy(from / sub, content_ / sub, fs::copy_options::recursive);
         fs::create_directory_symlink(fs::absolute(from / "sounds"), content_ / "sounds");
         for (const auto& entry : fs::directory_iterator(from / "levels" / "default"))

@@ -150,14 +150,14 @@ const std::vector<Case>& Cases() {
              png[data + 3] = static_cast<char>(png[data + 3] ^ 0x10);
              c.Write("Map_Texture.png", png);
          },
-         {"field \"Map_Texture\": picture \"Map_Texture.png\": damaged: the IDAT chunk",
-          "fails its checksum (CRC)"}},
+         {"Map_Texture.png: damaged: the IDAT chunk", "fails its checksum (CRC)", "(named by ",
+          "level.json: Generator: component MapGenerator: field \"Map_Texture\")"}},
         {"a picture cut short",
          [](const LevelCopy& c) {
              std::string png = c.Read("Point_Island.png");
              c.Write("Point_Island.png", png.substr(0, png.size() / 2));
          },
-         {"picture \"Point_Island.png\": cut short"}},
+         {"Point_Island.png: cut short", "field \"Point_Island\")"}},
 
         // ---- references that must be set ----
         {"a marker picture set to null",
@@ -263,6 +263,33 @@ TEST(LevelRefusal, TheProgramExitsWithStatus2AndOneLineBeforeAnySave) {
             EXPECT_NE(run.err.find(c.says.front()), std::string::npos) << run.err;
         }
         EXPECT_FALSE(testing::Exists(copy.SaveFile())) << "no save is made for a level that does not load";
+    }
+}
+
+// `level check` reads every model the level draws as the game would: a number the OBJ reader
+// would take for 0 is refused with the model's file and line.
+TEST(LevelRefusal, LevelCheckRefusesAModelWithANumberThatIsNotFinite) {
+    struct Case {
+        const char* word;
+        const char* says;
+    };
+    const Case cases[] = {{"nan", "line 4: the vertex holds 'nan', not a finite number"},
+                          {"inf", "line 4: the vertex holds 'inf'"},
+                          {"-1e39", "line 4: the vertex holds '-1e39'"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        LevelCopy copy;
+        const fs::path model = copy.content() / "models" / "Brick.obj";
+        std::string text = testing::ReadFile(model.string());
+        // The first vertex (line 4) "v 0.5000 ...": its x becomes the word.
+        const size_t x = text.find("\nv ") + 3;
+        ASSERT_EQ(text.compare(x, 7, "0.5000 "), 0);
+        text.replace(x, 6, c.word);
+        testing::WriteFile(model.string(), text);
+        const testing::Run run = copy.Check();
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("models/Brick.obj: " + std::string(c.says)), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }
 

@@ -14,6 +14,12 @@ PLANK = LENGTH / PLANKS
 BARRIER_X = -1.0       # the barrier, a few steps onto the bridge
 PANEL_X = (-LENGTH / 2 + BARRIER_X - 0.4) / 2  # the near end, up to the barrier
 PANEL_SIZE = (BARRIER_X - 0.4 + LENGTH / 2 - 0.2, 2.0, WIDTH)
+# The locked bridge's info trigger: the near end, 1.5 more onto the island, 1 wider each side.
+PANEL_TRIGGER_SIZE = (PANEL_SIZE[0] + 1.5, 2.0, WIDTH + 2.0)
+PANEL_TRIGGER_X = PANEL_X - 0.75
+# The sign's tags: side by side along the deck, above the barrier's posts.
+SIGN_STEP = 4.0
+SIGN_HEIGHT = 2.2
 
 
 def barrier(name, **extra):
@@ -28,20 +34,19 @@ def barrier(name, **extra):
 
 
 def sign():
-    """The three counts its island still needs, side by side on the closed deck beyond the
-    barrier, where nobody stands: a tower, a plot and a soldier, each over its "0/1" or "Done"."""
-    rows = [("TM_Tower", shape("Icon", 1, (0.45, 0.7, 0.45), "Tower", (0, 0.35, 0.6))),
-            ("TM_Ground", box("Icon", (0.7, 0.1, 0.7), "Grass", (0, 0.05, 0.6))),
-            ("TM_Soldier", shape("Icon", 3, (0.4, 0.7, 0.4), "Purchase", (0, 0.35, 0.6)))]
-    children = [box("Board", (4.8, 0.04, 2.4), "Sign", (1.7, 0.02, 0.1))]
-    # The rows as far apart as the board allows and the words a little smaller than a plot's, so
-    # that "Done" beside "2/3" stays apart as the camera sees the deck.
+    """The three counts its island still needs, over the closed deck beyond the barrier: a tower, a
+    plot and a soldier, each a tag with its picture before its "0/1" or "Done" on a dark backing
+    (as a plot's price), standing above the posts and read at any window's size; the middle one's
+    badge says what they are for."""
+    rows = [("TM_Tower", "Tower"), ("TM_Ground", "Land"), ("TM_Soldier", "Soldier")]
+    children = []
     for k, (name, icon) in enumerate(rows):
-        x = 1.85 * k
-        children.append({"name": "Row %d" % k, "position": [x, 0, 0], "children": [icon]})
-        children.append({"name": name, "position": [x, 0.1, -0.45],
-                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 64, "Tint": "#ffffff"}]})
-    return {"name": "Sign", "position": [BARRIER_X + 1.1, 0, 0], "children": children}
+        tag = {"type": "WorldTag", "Icon": icon, "Backing": "#141f33e6", "MinPixelSize": 18}
+        if k == 1:
+            tag.update({"BadgeIcon": "Brick", "BadgeText": "TO OPEN"})
+        children.append({"name": name, "position": [round(SIGN_STEP * k, 4), SIGN_HEIGHT, 0],
+                         "components": [{"type": "Text", "Value": "0/0", "FontSize": 90, "Tint": "#ffffff"}, tag]})
+    return {"name": "Sign", "position": [-4.0, 0, 0], "children": children}
 
 
 def locked():
@@ -49,9 +54,10 @@ def locked():
         model(box("Deck", (LENGTH, 0.3, WIDTH), "Wood", (0, -0.15, 0)), "Deck"),
         barrier("Barrier"),
         sign(),
-        # Standing on the near end opens the info panel.
-        {"name": "Panel Trigger", "tag": "Bridge", "position": [PANEL_X, 0, 0], "components": [
-            {"type": "BoxCollider", "Size": list(PANEL_SIZE), "Center": [0, 1.0, 0], "IsTrigger": True}]},
+        # Walking up to the near end opens the info panel, from straight on or from either side:
+        # the trigger reaches a little onto the island and past both edges of the deck.
+        {"name": "Panel Trigger", "tag": "Bridge", "position": [PANEL_TRIGGER_X, 0, 0], "components": [
+            {"type": "BoxCollider", "Size": list(PANEL_TRIGGER_SIZE), "Center": [0, 1.0, 0], "IsTrigger": True}]},
     ]}
 
 

@@ -96,8 +96,10 @@ def brick_slots():
 # to meet stones (contacts) and volumes (triggers). Every axis is frozen (126: all positions and
 # rotations) so that nothing physics does moves it: a stone pushing it out as it steps into it, or
 # a piece of rock, would otherwise leave a velocity that nothing takes away, and it would slide off.
+# It sleeps while it stands still (a rival asleep in its bunker): moving it wakes it, and so does a
+# stone or a volume that reaches it.
 def body_parts():
-    return [{"type": "Rigidbody", "UseGravity": False, "Constraints": 126, "CanSleep": False},
+    return [{"type": "Rigidbody", "UseGravity": False, "Constraints": 126},
             {"type": "CapsuleCollider", "Radius": 0.5, "Height": 2.0, "Center": [0, 1.0, 0]}]
 
 

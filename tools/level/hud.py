@@ -142,13 +142,42 @@ def fight_panel(frame):
                     components=[picture(tint="#141f33d9")], children=children)
 
 
-def result_panel(frame, name, text, tint):
-    """A war's result: shown from 2 s after the end, for 2 s."""
-    size = (900, 300)
+def result_panel(frame, name, text, tint, summary=False):
+    """A war's result: shown from 2 s after the end, for 2 s. A won war's says under the banner
+    what was won (the goal tracker writes it)."""
+    size = (900, 460 if summary else 300)
+    inner = (size, (0.5, 0.5))
+    children = [hud_rect("Text_" + name, inner, (0.5, 0.5), (0, 80 if summary else 0), (860, 200),
+                         components=[label(text, 120, tint)])]
+    if summary:
+        children.append(hud_rect("Text_WinSummary", inner, (0.5, 0.5), (0, -110), (860, 160),
+                                 components=[label("", 54)]))
     return hud_rect(name, frame, (0.5, 0.5), (0, 200), size, active=False,
-                    components=[picture(tint="#141f33d9")], children=[
-                        hud_rect("Text_" + name, (size, (0.5, 0.5)), (0.5, 0.5), (0, 0), (860, 200),
-                                 components=[label(text, 120, tint)])])
+                    components=[picture(tint="#141f33d9")], children=children)
+
+
+def goal_tracker(frame):
+    """What the next bridge still needs, under the counters' bar and clear of the pause button at
+    its right: a tower, a plot and a soldier, each over "have/need", and across a divider the
+    rival's soldiers in red. The goal tracker shows it once the tutorial has shown the bridge."""
+    size = (880, 120)
+    panel = (size, (0.5, 1))
+    # Centred on the panel's middle line.
+    def item(name, sprite, text_name, x, tint=WHITE):
+        return [hud_rect(name, panel, (0.5, 0.5), (x, 0), (80, 80), components=[picture(sprite, tint)]),
+                hud_rect(text_name, panel, (0.5, 0.5), (x + 95, 0), (120, 90), components=[label("0/0", 60)])]
+    rival = ((200, 120), (0.5, 0.5))
+    children = [hud_rect("Title_Goal", panel, (0.5, 0.5), (-365, 0), (150, 110),
+                         components=[dict(label("NEXT\nBRIDGE", 32, "#ffd966"), Alignment=1)])]
+    children += item("Icon_GoalTowers", "Tower", "Text_GoalTowers", -250)
+    children += item("Icon_GoalGrounds", "Land", "Text_GoalGrounds", -65)
+    children += item("Icon_GoalSoldiers", "Soldier", "Text_GoalSoldiers", 120)
+    children.append(hud_rect("Rival_Goal", panel, (0.5, 0.5), (340, 0), (200, 120), active=False, children=[
+        hud_rect("Divider_Goal", rival, (0, 0.5), (0, 0), (6, 90), components=[picture(tint="#ffffff59")]),
+        hud_rect("Icon_GoalRival", rival, (0.5, 0.5), (-30, 0), (80, 80), components=[picture("Soldier", "#ff5050")]),
+        hud_rect("Text_GoalRival", rival, (0.5, 0.5), (55, 0), (100, 90), components=[label("0", 60, "#ff7070")])]))
+    return hud_rect("Panel_GoalTracker", frame, (0.5, 1), (-70, -170), size, pivot=(0.5, 1), active=False,
+                    components=[picture(tint=BAR_OVER_WORLD)], children=children)
 
 
 # The house banner's height: the HUD's lowest panels start above it (at 90).
@@ -226,10 +255,11 @@ def canvas():
                               components=[picture(tint="#59d959", Fill=1, FillAmount=0)]),
                      hud_rect("Text_RewardModel", progress, (0.5, 0.5), (0, 0), (200, 60),
                               components=[label("0%", 44)])]),
+        goal_tracker(frame),
         purchase_panel(frame),
         bridge_panel(frame),
         fight_panel(frame),
-        result_panel(frame, "PanelYouWin", "YOU WIN", "#59d959"),
+        result_panel(frame, "PanelYouWin", "YOU WIN", "#59d959", summary=True),
         result_panel(frame, "PanelYouLose", "YOU LOSE", "#ff5050"),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),

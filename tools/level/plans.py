@@ -17,12 +17,15 @@ from .common import write_png
 #   t tower plot for sale     M market   B bunker
 #   P prison   R reward model   K brick table   @ free normal plot with the spawn point
 PLANS = [
-    # 0: home
-    ["n s n t n",
-     "s n M n n",
+    # 0: home. A newcomer walks from the spawn point to the market, the plot the tutorial teaches
+    # (the cheapest tower plot: the first in list order, beside the bridge), each tower site and
+    # then the bridge over ground that is free or his by then (check_routes), and no stone field
+    # lies across those ways: its stones would stop him at every step.
+    ["n s N t n",
+     "s n M t n",
      "N S @ N t",
      "n n B s n",
-     "t n n n n"],
+     "n n n n n"],
     # 1: rival with a reward model. A rival buys plots in list order (bottom row first, left to
     # right) and builds only on the tower plots it has bought by then, so its first LimiteBuilding
     # plots for sale are tower plots; a free stone field on either side of its spawn point always
@@ -79,6 +82,7 @@ GAP = 1   # columns between two islands (the bridge column)
 ROWS = SIZE
 COLS = len(PLANS) * SIZE + (len(PLANS) - 1) * GAP
 BRIDGE_ROW = SIZE // 2
+BRIDGE_ROW_IN_PLAN = SIZE - 1 - BRIDGE_ROW  # the same row counted from the plan's top
 
 
 def alpha_of(number):
@@ -108,9 +112,50 @@ def check_selling_spots(plans):
                 assert front in FREE, "island %d: the plot in front of the market (%s) is for sale" % (number, front)
 
 
+def reachable(rows, start, owned):
+    """The cells a commander reaches from `start` stepping between side neighbours over cells that
+    are free or in `owned` (row, column pairs), without crossing a stone field: its stones stop
+    whoever walks into them."""
+    seen, todo = {start}, [start]
+    while todo:
+        r, c = todo.pop()
+        for nr, nc in ((r - 1, c), (r + 1, c), (r, c - 1), (r, c + 1)):
+            if 0 <= nr < len(rows) and 0 <= nc < len(rows[nr]) and (nr, nc) not in seen:
+                if (rows[nr][nc] in FREE and rows[nr][nc] != "S") or (nr, nc) in owned:
+                    seen.add((nr, nc))
+                    todo.append((nr, nc))
+    return seen
+
+
+def check_routes(plan):
+    """The home island: from the spawn point the market, the taught plot (the first tower plot in
+    list order: the bottom row first, left to right, as prices are drawn), every tower site and the
+    bridge's end are reached without stepping on a plot for sale; a plot one steps onto to buy it is
+    reached when a side neighbour is. The taught plot counts as his once the tutorial has sold it."""
+    rows = [line.split() for line in plan]
+    cells = [(r, c) for r in range(len(rows)) for c in range(len(rows[r]))]
+    spawn = next(rc for rc in cells if rows[rc[0]][rc[1]] == "@")
+    order = sorted(cells, key=lambda rc: (-rc[0], rc[1]))
+    towers = [rc for rc in order if rows[rc[0]][rc[1]] == "t"]
+
+    def next_to(region, cell):
+        r, c = cell
+        return cell in region or any(n in region for n in ((r - 1, c), (r + 1, c), (r, c - 1), (r, c + 1)))
+
+    start = reachable(rows, spawn, set())
+    market = next(rc for rc in cells if rows[rc[0]][rc[1]] == "M")
+    assert market in start, "home island: the market is not reached over free ground"
+    assert towers and next_to(start, towers[0]), "home island: the taught tower plot is not reached over free ground"
+    taught = reachable(rows, spawn, {towers[0]})
+    for t in towers:
+        assert next_to(taught, t), "home island: the tower plot at %s is not reached over free or owned ground" % (t,)
+    assert (BRIDGE_ROW_IN_PLAN, SIZE - 1) in taught, "home island: the bridge is not reached over free or owned ground"
+
+
 def write_markers(out):
     """Draws the five marker pictures into the level folder `out`."""
     check_selling_spots(PLANS)
+    check_routes(PLANS[0])
     islands, spawns, tiles, arrange, bridges = blank(), blank(), blank(), blank(), blank()
     for number, plan in enumerate(PLANS):
         assert len(plan) == SIZE

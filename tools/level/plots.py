@@ -2,6 +2,9 @@
 from .common import OFFSET, PLOT, box, model, ref, shape
 from .towers import tower_site
 
+# The side of a plot's frame: 1.2 inside the plot's edges on every side.
+FRAME = PLOT - 2.4
+
 
 def plot_template(name, kind, free, floor_material, extra_children=(), ground_fields=None):
     """A ground tile of `kind` (Ground::Type); what it holds once bought goes under "Unlocked"."""
@@ -27,9 +30,11 @@ def plot_template(name, kind, free, floor_material, extra_children=(), ground_fi
                 {"type": "Text", "Value": "0", "FontSize": 110, "Tint": "#ffffff"},
                 {"type": "WorldTag", "Icon": "Coin", "Backing": "#141f33db", "FillTint": "#3fbf4ff2",
                  "MinPixelSize": 15}]},
+            # Inset from the plot's edges, so that walking along the seam between two plots or
+            # cutting across a corner opens no frame: a buyer steps onto the plot on purpose.
             {"name": "Frame", "components": [
                 {"type": "DetectCadre", "Ground": ref("../..")},
-                {"type": "BoxCollider", "Size": [PLOT - 0.4, 2.0, PLOT - 0.4], "Center": [0, 1.0, 0], "IsTrigger": True}]},
+                {"type": "BoxCollider", "Size": [FRAME, 2.0, FRAME], "Center": [0, 1.0, 0], "IsTrigger": True}]},
         ]},
         {"name": "Unlocked", "active": free, "children": list(extra_children)},
     ]

@@ -10,7 +10,7 @@ from .hud import WHITE, button, hud_rect, label, picture
 from .plots import plot_template
 
 SCULPTURE_LAYER = "Sculpture"
-SCULPTURE_LAYER_INDEX = 11  # game/GameLayers.h
+SCULPTURE_LAYER_INDEX = 7  # game/GameLayers.h
 CUBE_COLOURS = [("Cube Red", "#e8505b"), ("Cube Yellow", "#f9d56e"), ("Cube Blue", "#3fa7d6"),
                 ("Cube Green", "#59cd90")]
 PLATFORM = 7.4  # the platform's side

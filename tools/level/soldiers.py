@@ -23,7 +23,8 @@ def figure():
 def soldier(name, component):
     model, meshes = figure()
     blood = shape("Blood", 2, (0.35, 0.35, 0.35), "Blood", (0, 0.9, 0.15), active=False)
-    return {"name": name, "components": [
+    # On the soldiers' layer, whose bodies do not meet each other (game/GameLayers.h).
+    return {"name": name, "layer": "Soldier", "components": [
         {"type": component, "FX_Blood": ref("Blood"), "FX_Splat": [{"template": s} for s in SPLATS],
          "Meshes": [ref(m) for m in meshes], "Model": ref("Model"), "BoxingTimer": 0.3, "HitTimer": 0.5},
         # Off the mesh until the soldier's role sends it running; a radius of 0.4 lets two

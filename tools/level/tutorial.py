@@ -21,6 +21,9 @@ TEXTS = {
     "Text_Bridge": "This bridge leads to the next\nisland. Meet its needs - towers,\nland, soldiers - then build it!",
     "Text_Prison": "Far over there stands a prison.\nConquer its island and the\nprisoners will work for you.",
     "Text_RewardModel": "A reward model! Knock it down\nwith the catapult and coins\nrain down on you.",
+    # The plot step when the plot costs more than he has, and the soldier step's wait.
+    "Text_GroundEarnMore": "This plot costs more than you have.\nSmash stones, sell the bricks, then\nstand on it: your coins pay for it.",
+    "Text_SoldierAway": "Your first tower stands! Now walk\na few steps away from it to see\nwhat it is for.",
 }
 
 
@@ -88,7 +91,8 @@ def director():
         "PositionHand": HAND_POSITIONS, "RotationHand": HAND_ANGLES,
         "Text_Dialogue": ref(base + "PanelDialogue/Text_Dialogue"),
         "Valid_Text": ref(base + "PanelDialogue/Valid_Text"),
-        "TimerWriteText": 0.03,
+        # Seconds a character: a panel's three lines type in about two and a half seconds.
+        "TimerWriteText": 0.025,
     }
     fields.update(TEXTS)
     fields.update(OFFSETS)
@@ -97,8 +101,12 @@ def director():
 
 
 def guide():
+    # The marker never shows over a panel: the tutorial's, a purchase, the bridge's needs, a war's.
+    panels = ["/TutorialCanvas/Frame/PanelTutorial", "/Canvas/HUD/PanelPurchaseSoldiers", "/Canvas/HUD/PanelBridgeInfo",
+              "/Canvas/HUD/Panel_Fight", "/Canvas/HUD/PanelYouWin", "/Canvas/HUD/PanelYouLose"]
     return {"name": "WayPoints", "components": [{
-        "type": "WayPointGuide", "WayPoint": {"template": "WayPoint"}, "Canvas": ref("/TutorialCanvas/Frame/WayPoints")}]}
+        "type": "WayPointGuide", "WayPoint": {"template": "WayPoint"}, "Canvas": ref("/TutorialCanvas/Frame/WayPoints"),
+        "Panels": [ref(p) for p in panels]}]}
 
 
 def marker():
@@ -114,7 +122,8 @@ def marker():
          "WayPoint_Stone": "StoneIcon", "WayPoint_Market": "Coin", "WayPoint_Ground": "Land",
          "WayPoint_Tower": "Tower", "WayPoint_Bridge": "Brick", "WayPoint_Prison": "Prison",
          "WayPoint_RewardModel": "Diamond", "Invisible": ref("Invisible"), "Direction": ref("Invisible/Direction"),
-         "TextDistance": ref("Invisible/TextDistance"), "OffSet": [0, 90], "DistanceRadius": 125}],
+         "TextDistance": ref("Invisible/TextDistance"), "OffSet": [0, 90], "DistanceRadius": 125,
+         "Badge": ref("Badge")}],
         "children": [
             hud_rect("Frame", root, (0.5, 0.5), (0, 0), size, components=[picture(tint="#00000000")]),
             hud_rect("Badge", root, (0.5, 0.5), (0, 0), (130, 150), components=[picture("Marker")], children=[
@@ -132,5 +141,16 @@ def templates():
     return [marker()]
 
 
+def tracker():
+    """The goal tracker: the next bridge's needs on the HUD and the guide marker on the next of them."""
+    panel = "/Canvas/HUD/Panel_GoalTracker/"
+    return {"name": "GoalTracker", "components": [{
+        "type": "GoalTracker", "Panel": ref(panel[:-1]), "Text_GoalTowers": ref(panel + "Text_GoalTowers"),
+        "Text_GoalGrounds": ref(panel + "Text_GoalGrounds"), "Text_GoalSoldiers": ref(panel + "Text_GoalSoldiers"),
+        "Rival": ref(panel + "Rival_Goal"), "Text_GoalRival": ref(panel + "Rival_Goal/Text_GoalRival"),
+        "Text_WinSummary": ref("/Canvas/HUD/PanelYouWin/Text_WinSummary"),
+        "MetTint": "#59d959", "OpenTint": "#ffffff", "Interval": 0.25}]}
+
+
 def level_objects():
-    return [tutorial_canvas(), director(), guide()]
+    return [tutorial_canvas(), director(), guide(), tracker()]

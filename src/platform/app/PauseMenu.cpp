@@ -26,9 +26,11 @@ constexpr WindowSize kWindowSizes[PauseMenu::kWindowChoices - 1] = {
 
 constexpr const char* kMainRows[] = {"Resume", "Settings", "Quit"};
 constexpr int kMainCount = 3;
-// Settings rows: music, effects, window, the four walk keys, back.
+// Settings rows: music, effects, window, the four walk keys, smooth edges (multisampling), back.
 constexpr int kFirstKeyRow = 3;
-constexpr int kSettingsCount = kFirstKeyRow + kWalkDirections + 1;
+constexpr int kEdgesRow = kFirstKeyRow + kWalkDirections;
+constexpr int kSampleChoices[] = {0, 2, 4};
+constexpr int kSettingsCount = kEdgesRow + 2;
 constexpr const char* kWalkLabels[kWalkDirections] = {"Walk up", "Walk left", "Walk down", "Walk right"};
 
 constexpr Color kPanel{0.09f, 0.14f, 0.27f, 0.96f};
@@ -70,15 +72,22 @@ void PauseMenu::SetScreen(int width, int height) {
     height_ = std::max(1, height);
 }
 
+void PauseMenu::SetWindowSize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+}
+
 bool PauseMenu::TakeChange() { return std::exchange(changed_, false); }
+
+int PauseMenu::ShownWidth() const { return windowWidth_ > 0 ? windowWidth_ : settings_.WindowWidth; }
+int PauseMenu::ShownHeight() const { return windowHeight_ > 0 ? windowHeight_ : settings_.WindowHeight; }
 
 int PauseMenu::RowCount() const { return page_ == Page::Main ? kMainCount : kSettingsCount; }
 
 int PauseMenu::WindowChoice() const {
     if (settings_.Fullscreen) return kWindowChoices - 1;
     for (int i = 0; i < kWindowChoices - 1; ++i)
-        if (kWindowSizes[i].Width == settings_.WindowWidth &&
-            kWindowSizes[i].Height == settings_.WindowHeight)
+        if (kWindowSizes[i].Width == ShownWidth() && kWindowSizes[i].Height == ShownHeight())
             return i;
     return -1;  // a size of the player's own, from the file
 }
@@ -113,6 +122,12 @@ void PauseMenu::Step(int row, int direction) {
             settings_.WindowHeight = kWindowSizes[next].Height;
         }
         changed_ = true;
+    } else if (row == kEdgesRow) {
+        const int now = settings_.Samples(softwareRenderer_);
+        int at = 0;
+        while (at < 2 && kSampleChoices[at] < now) ++at;
+        settings_.Multisampling = kSampleChoices[(at + (direction > 0 ? 1 : 2)) % 3];
+        changed_ = true;
     }
 }
 
@@ -127,7 +142,7 @@ PauseMenu::Outcome PauseMenu::Choose(int row) {
         if (row == 2) return Outcome::Quit;
         return Outcome::None;
     }
-    if (row == 2) Step(row, 1);
+    if (row == 2 || row == kEdgesRow) Step(row, 1);
     if (row >= kFirstKeyRow && row < kFirstKeyRow + kWalkDirections) {
         page_ = Page::KeyWait;
         waitingFor_ = static_cast<WalkDirection>(row - kFirstKeyRow);
@@ -238,8 +253,8 @@ std::vector<PauseMenu::Row> PauseMenu::Rows() const {
         r.Rect = {panel.x + m.pad, top - m.row, panel.width - 2 * m.pad, m.row};
         if (page_ == Page::Main) {
             r.Label = kMainRows[i];
-        } else if (i < kFirstKeyRow) {
-            r.Kind = i == 2 ? RowKind::Window : RowKind::Volume;
+        } else if (i < kFirstKeyRow || i == kEdgesRow) {
+            r.Kind = i == 2 ? RowKind::Window : i == kEdgesRow ? RowKind::Edges : RowKind::Volume;
             const float step = m.row - 8 * k;
             r.More = {r.Rect.x + r.Rect.width - step - 4 * k, r.Rect.y + 4 * k, step, step};
             r.Less = {r.Rect.x + r.Rect.width * 0.39f, r.More.y, step, step};
@@ -247,11 +262,15 @@ std::vector<PauseMenu::Row> PauseMenu::Rows() const {
                 r.Label = i == 0 ? "Music" : "Effects";
                 const float v = i == 0 ? settings_.MusicVolume : settings_.EffectsVolume;
                 r.Value = std::to_string(std::lround(v * 100)) + "%";
+            } else if (i == kEdgesRow) {
+                r.Label = "Smoothing";
+                const int samples = settings_.Samples(softwareRenderer_);
+                r.Value = samples > 1 ? std::to_string(samples) + "\xc3\x97" : "Off";
             } else {
                 r.Label = "Window";
                 r.Value = settings_.Fullscreen ? "Full screen"
-                                               : std::to_string(settings_.WindowWidth) + " \xc3\x97 " +
-                                                     std::to_string(settings_.WindowHeight);
+                                               : std::to_string(ShownWidth()) + " \xc3\x97 " +
+                                                     std::to_string(ShownHeight());
             }
         } else if (i < kFirstKeyRow + kWalkDirections) {
             r.Kind = RowKind::Key;
@@ -310,7 +329,7 @@ void PauseMenu::Build(std::vector<HudShape>& out) const {
             out.push_back(Words(key, r.Value, text, page_ == Page::KeyWait && lit ? kLit : Color::White()));
             continue;
         }
-        const bool list = r.Kind == RowKind::Window;
+        const bool list = r.Kind == RowKind::Window || r.Kind == RowKind::Edges;
         out.push_back(Box(r.Less, kStepBox));
         out.push_back(Words(r.Less, list ? "<" : "-", text * 1.2f, Color::White()));
         out.push_back(Box(r.More, kStepBox));

@@ -5,7 +5,7 @@
 //
 //   main       Resume · Settings · Quit
 //   settings   Music and Effects volume (steps of a tenth), Window (a list of sizes and the full
-//              screen), the four walk keys, Back
+//              screen), the four walk keys, Smoothing (multisampled edges: off, 2x, 4x), Back
 //   key wait   the next key pressed walks that way (Escape gives up); a key another way
 //              already uses swaps with it
 //
@@ -31,13 +31,16 @@ class PauseMenu {
   public:
     enum class Page { Main, Settings, KeyWait };
     enum class Outcome { None, Resume, Quit };
-    enum class RowKind { Button, Volume, Window, Key };
+    enum class RowKind { Button, Volume, Window, Edges, Key };
 
     explicit PauseMenu(Settings settings = {}) : settings_(std::move(settings)) {}
 
     // Shows the main page with Resume chosen.
     void Open();
     void SetScreen(int width, int height);
+    // The window's size as it is now (in the settings' units), which the Window row shows: a run's
+    // --window, or a window the player resized, may differ from the size the file asks for.
+    void SetWindowSize(int width, int height);
 
     Outcome Key(std::string_view name);
     Outcome Tap(Vec2 at);
@@ -47,6 +50,8 @@ class PauseMenu {
     int focus() const { return focus_; }
     const Settings& settings() const { return settings_; }
     void SetSettings(Settings settings) { settings_ = std::move(settings); }
+    // Whether the game draws in software, which decides the smooth edges a default means.
+    void SetSoftwareRenderer(bool software) { softwareRenderer_ = software; }
     // Whether the settings changed since the last call (the front-end applies and saves them).
     bool TakeChange();
 
@@ -79,6 +84,8 @@ class PauseMenu {
     void Step(int row, int direction);
     void SetWalkKey(WalkDirection d, const std::string& key);
     int WindowChoice() const;
+    int ShownWidth() const;  // the window's size as the Window row shows it
+    int ShownHeight() const;
 
     Settings settings_;
     Page page_ = Page::Main;
@@ -86,7 +93,9 @@ class PauseMenu {
     WalkDirection waitingFor_ = WalkDirection::Up;
     std::string notice_;  // one line under the rows: why a key was not taken
     bool changed_ = false;
+    bool softwareRenderer_ = false;
     int width_ = 540, height_ = 960;
+    int windowWidth_ = 0, windowHeight_ = 0;  // 0: not told, the settings' size
 };
 
 }  // namespace bh

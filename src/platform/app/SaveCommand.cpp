@@ -26,7 +26,9 @@ const char* kSaveUsage =
     "\n"
     "  dump    every key with its kind and value, sorted by key (tab-separated; \\t, \\n, \\\\ escaped)\n"
     "  get     the value stored under KEY\n"
-    "  set     stores VALUE under KEY as an int, a float or a text (warns when the game reads no such key)\n"
+    "  set     stores VALUE under KEY as an int, a float or a text (warns when the game reads no such key;\n"
+    "          refuses a value the game never stores there, an empty key, a NUL or bytes that are no\n"
+    "          UTF-8, unless --force is given)\n"
     "  reset   moves the save aside as FILE.<date-time>; the next game starts afresh\n"
     "\n";
 
@@ -98,6 +100,7 @@ struct Args {
     std::string save;
     bool json = false;
     bool create = false;
+    bool force = false;
 };
 
 FlagTable SaveFlags(Args& a) {
@@ -106,6 +109,7 @@ FlagTable SaveFlags(Args& a) {
          TakeText(a.save, "a file name"), "a file name"},
         {"--json", "", "(dump) print a JSON array of {key, kind, value}", TakeSwitch(a.json)},
         {"--create", "", "(set) start a new save when FILE does not exist", TakeSwitch(a.create)},
+        {"--force", "", "(set) store a value the game never stores there", TakeSwitch(a.force)},
         {"--help", "", "show this help", nullptr},
     };
 }
@@ -142,8 +146,36 @@ std::optional<int32_t> ParseInt(std::string_view s) {
     return v;
 }
 
-int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, std::ostream& out,
-        std::ostream& err) {
+// Where a text is no valid UTF-8 (the offset of its first bad byte); nothing when it is.
+std::optional<size_t> BadUtf8At(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return i;
+        uint32_t cp = n == 1 ? c : c & (0x7f >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d >> 6) != 2) return i;
+            cp = (cp << 6) | (d & 0x3f);
+        }
+        // Overlong forms, UTF-16 halves and beyond U+10FFFF are no UTF-8 either.
+        static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[n] || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) return i;
+        i += n;
+    }
+    return std::nullopt;
+}
+
+// The rule a key or text breaks that no game ever stores; nothing when it breaks none.
+std::optional<std::string> TextRule(const char* what, std::string_view s) {
+    if (s.find('\0') != std::string_view::npos) return std::string(what) + " holds a NUL byte";
+    if (auto at = BadUtf8At(s))
+        return std::string(what) + " holds bytes that are no UTF-8 (at byte " + std::to_string(*at) + ")";
+    return std::nullopt;
+}
+
+int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, const SaveValueCheck& values,
+        std::ostream& out, std::ostream& err) {
     Args a;
     if (!ParseArgs(argv, a, err)) return 2;
     if (a.verb.empty()) {
@@ -169,6 +201,10 @@ int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, std::os
     }
     if (a.create && a.verb != "set") {
         err << "bridgehead save: --create goes with set only\n";
+        return 2;
+    }
+    if (a.force && a.verb != "set") {
+        err << "bridgehead save: --force goes with set only\n";
         return 2;
     }
 
@@ -225,6 +261,18 @@ int Run(const std::vector<std::string>& argv, const SaveKeyCheck& check, std::os
             value = *f;
         } else {
             value = v;
+        }
+        // Values the game never stores, refused before the save is opened.
+        const std::string& key = a.words[0];
+        std::optional<std::string> broken;
+        if (key.empty()) broken = "the key is empty";
+        if (!broken) broken = TextRule("the key", key);
+        if (!broken && *kind == StoreKind::Text) broken = TextRule("the text", v);
+        if (!broken && values) broken = values(key, value);
+        if (broken && !a.force) {
+            err << "bridgehead save set: refused '" << Escaped(key) << "' = '" << Escaped(v)
+                << "': " << *broken << " (add --force to store it anyway)\n";
+            return 2;
         }
     }
 
@@ -353,12 +401,14 @@ std::string DescribeOpenFailure(const StoreError& e, const std::string& path) {
     return s;
 }
 
-Subcommand SaveCommand(SaveKeyCheck check) {
+Subcommand SaveCommand(SaveKeyCheck check, SaveValueCheck values) {
     Subcommand c;
     c.name = "save";
     c.summary = "look at or change the saved game: dump [--json] | get KEY | set KEY KIND VALUE | reset";
-    c.run = [check = std::move(check)](const std::vector<std::string>& args, std::ostream& out,
-                                       std::ostream& err) { return Run(args, check, out, err); };
+    c.run = [check = std::move(check), values = std::move(values)](const std::vector<std::string>& args,
+                                                                   std::ostream& out, std::ostream& err) {
+        return Run(args, check, values, out, err);
+    };
     Args none;
     c.usage = kSaveUsage + FlagHelp(SaveFlags(none)) +
               "  --           what follows is KEY or VALUE even if it starts with '-'\n";

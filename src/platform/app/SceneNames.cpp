@@ -31,13 +31,49 @@ bool HasStoredName(const GameObject& o, std::string_view name,
     return false;
 }
 
+// The objects at `parts` below `o` (a `*` part takes every child).
+void Below(GameObject& o, const std::vector<std::string_view>& parts, size_t at,
+           std::vector<GameObject*>& out) {
+    if (at == parts.size()) {
+        out.push_back(&o);
+        return;
+    }
+    for (GameObject* child : o.transform().children())
+        if (parts[at] == "*" || child->name() == parts[at]) Below(*child, parts, at + 1, out);
+}
+
+// Objects at the path, through the scene's name index: the path's last named part is looked up,
+// the parts after it are followed down and the parts before it checked up.
+std::vector<GameObject*> AtPath(const Scene& scene, std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (size_t at = 0;;) {
+        size_t slash = path.find('/', at);
+        parts.push_back(
+            path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+        if (slash == std::string_view::npos) break;
+        at = slash + 1;
+    }
+    size_t named = parts.size();
+    while (named > 0 && parts[named - 1] == "*") --named;
+    std::vector<GameObject*> matches;
+    if (named == 0) {  // nothing but `*`: every object at that depth or deeper
+        scene.ForEachObject([&](GameObject& o) {
+            if (IsAtPath(o, path)) matches.push_back(&o);
+        });
+        return matches;
+    }
+    const std::string_view above =
+        path.substr(0, static_cast<size_t>(parts[named - 1].data() - path.data()) + parts[named - 1].size());
+    std::vector<GameObject*> candidates = scene.FindAllNamed(parts[named - 1]);
+    for (GameObject* c : candidates)
+        if (IsAtPath(*c, above)) Below(*c, parts, named, matches);
+    return candidates.size() > 1 ? scene.InSceneOrder(matches) : matches;
+}
+
 }  // namespace
 
 std::vector<GameObject*> FindMatches(const Scene& scene, std::string_view name) {
-    std::vector<GameObject*> matches;
-    scene.ForEachObject([&](GameObject& o) {
-        if (IsAtPath(o, name)) matches.push_back(&o);
-    });
+    std::vector<GameObject*> matches = AtPath(scene, name);
     if (matches.empty()) {
         if (auto* content = scene.FindService<ContentService>()) {
             std::vector<const ComponentType*> named;

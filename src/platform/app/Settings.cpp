@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserFolders.h"
 
@@ -20,6 +24,11 @@ using nlohmann::json;
 
 constexpr const char* kWalkNames[kWalkDirections] = {"walk_up", "walk_left", "walk_down", "walk_right"};
 constexpr int kMinWindow = 64, kMaxWindow = 16384;  // as --window takes them
+// A settings file is a few hundred bytes; these are far beyond any the game writes.
+constexpr uintmax_t kMaxSettingsBytes = 1u << 20;
+constexpr int kMaxSettingsDepth = 32;
+// Unknown keys named in the one line; the rest are counted.
+constexpr size_t kUnknownNamed = 3;
 
 // The window's own spelling of a key ("w" and "W" are both "W"); empty for no key it knows.
 std::string CanonicalKey(std::string_view name) {
@@ -32,6 +41,52 @@ std::string Number(double v) {
     std::ostringstream s;
     s << v;
     return s.str();
+}
+
+// A key as a message shows it: in JSON quotes (so a control character cannot break the line),
+// shortened when long.
+std::string KeyText(const std::string& key) {
+    std::string q = json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    if (q.size() > 42) q = q.substr(0, 39) + "...\"";
+    return q;
+}
+
+// What keeps the file from being read as settings: empty when it is a regular file of a sane
+// size (links followed).
+std::string FileProblem(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (ec && st.type() != fs::file_type::not_found) return "cannot be read (" + ec.message() + ")";
+    switch (st.type()) {
+        case fs::file_type::regular:
+            break;
+        case fs::file_type::directory:
+            return "is a directory, not a file";
+        case fs::file_type::fifo:
+            return "is not a regular file (a FIFO)";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "is not a regular file (a device)";
+        case fs::file_type::socket:
+            return "is not a regular file (a socket)";
+        default:
+            return "is not a regular file";
+    }
+    const uintmax_t size = fs::file_size(file, ec);
+    if (ec) return "cannot be read (" + ec.message() + ")";
+    if (size > kMaxSettingsBytes) return "is larger than 1 MiB, the most a settings file may hold";
+    return {};
+}
+
+// The first free name for a broken file kept aside: settings.json.broken, then -2, -3, ...
+std::filesystem::path FreeBrokenName(const std::filesystem::path& file) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".broken" + (n > 1 ? "-" + std::to_string(n) : std::string());
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) return aside;
+    }
 }
 
 }  // namespace
@@ -53,7 +108,7 @@ const char* ToString(WalkDirection direction) {
 bool Settings::SameAs(const Settings& o) const {
     return MusicVolume == o.MusicVolume && EffectsVolume == o.EffectsVolume && WindowWidth == o.WindowWidth &&
            WindowHeight == o.WindowHeight && Fullscreen == o.Fullscreen && WalkKeys == o.WalkKeys &&
-           Ads == o.Ads;
+           Ads == o.Ads && Multisampling == o.Multisampling;
 }
 
 bool UsableWalkKey(std::string_view name) {
@@ -67,13 +122,27 @@ bool UsableWalkKey(std::string_view name) {
 // ============================== text ==============================
 
 std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::string>& problems) {
+    if (size_t line = JsonTooDeepAt(text, kMaxSettingsDepth)) {
+        problems.push_back("line " + std::to_string(line) + ": values nested deeper than " +
+                           std::to_string(kMaxSettingsDepth) + " levels");
+        return std::nullopt;
+    }
+    // Keys of the top object given more than once: the last is used, and said.
+    std::vector<std::string> twice;
+    std::unordered_set<std::string> seen;
+    const json::parser_callback_t keys = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 1 && !seen.insert(parsed.get<std::string>()).second)
+            twice.push_back(parsed.get<std::string>());
+        return true;
+    };
     json doc;
     try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
+        doc = json::parse(text.begin(), text.end(), keys);
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double
         std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." from "parse error" on.
-        if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." from its text on.
+        if (auto at = what.find("] "); at != std::string::npos && what.rfind("[json.", 0) == 0)
+            what.erase(0, at + 2);
         problems.push_back("it is not JSON (" + what + ")");
         return std::nullopt;
     }
@@ -81,6 +150,8 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
         problems.push_back(std::string("it holds a JSON ") + doc.type_name() + ", not an object");
         return std::nullopt;
     }
+    for (const std::string& key : twice)
+        problems.push_back(KeyText(key) + " is given twice, the last is used");
 
     Settings s;
     auto volume = [&](const char* key, float& into) {
@@ -107,10 +178,12 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
                                " is used");
             return;
         }
-        const int64_t v = it->get<int64_t>();
+        // Beyond int64 (up to 2^64 - 1) the number is unsigned: the upper bound, not a negative.
+        const bool huge = it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(kMaxWindow);
+        const int64_t v = huge ? int64_t(kMaxWindow) + 1 : it->get<int64_t>();
         if (v < kMinWindow || v > kMaxWindow) {
             into = static_cast<int>(std::clamp<int64_t>(v, kMinWindow, kMaxWindow));
-            problems.push_back(std::string(key) + " " + std::to_string(v) + " is not within " +
+            problems.push_back(std::string(key) + " " + it->dump() + " is not within " +
                                std::to_string(kMinWindow) + ".." + std::to_string(kMaxWindow) + ", " +
                                std::to_string(into) + " is used");
             return;
@@ -132,6 +205,14 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
             s.Ads = it->get<std::string>();
         else
             problems.push_back("ads " + it->dump() + " is not \"house\" or \"off\", \"house\" is used");
+    }
+
+    if (auto it = doc.find("multisampling"); it != doc.end()) {
+        const std::string v = it->is_string() ? it->get<std::string>() : std::string();
+        if (v == "off" || v == "2x" || v == "4x")
+            s.Multisampling = v == "off" ? 0 : v[0] - '0';
+        else
+            problems.push_back("multisampling " + it->dump() + " is not off, 2x or 4x, the default is used");
     }
 
     // Each walk key on its own, then no key for two directions: a later one that repeats an
@@ -160,13 +241,22 @@ std::optional<Settings> ParseSettings(std::string_view text, std::vector<std::st
     }
 
     static constexpr std::string_view kKnown[] = {
-        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",
-        "walk_up",      "walk_left",      "walk_down",    "walk_right",    "ads"};
+        "music_volume", "effects_volume", "window_width", "window_height", "fullscreen",   "walk_up",
+        "walk_left",    "walk_down",      "walk_right",   "ads",           "multisampling"};
+    std::string named;
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
-            s.Unknown.emplace_back(it.key(), it->dump());
-            problems.push_back("\"" + it.key() + "\" is no setting of this game, it is kept as it is");
+            s.Unknown.emplace_back(it.key(), it->dump(-1, ' ', false, json::error_handler_t::replace));
+            if (s.Unknown.size() <= kUnknownNamed) named += (named.empty() ? "" : ", ") + KeyText(it.key());
         }
+    if (s.Unknown.size() == 1)
+        problems.push_back(named + " is no setting of this game, it is kept as it is");
+    else if (!s.Unknown.empty())
+        problems.push_back(named +
+                           (s.Unknown.size() > kUnknownNamed
+                                ? " and " + std::to_string(s.Unknown.size() - kUnknownNamed) + " more"
+                                : std::string()) +
+                           " are no settings of this game, they are kept as they are");
     return s;
 }
 
@@ -182,9 +272,11 @@ std::string FormatSettings(const Settings& s) {
     doc["fullscreen"] = s.Fullscreen;
     doc["ads"] = s.Ads;
     for (int d = 0; d < kWalkDirections; ++d) doc[kWalkNames[d]] = s.WalkKeys[static_cast<size_t>(d)];
+    if (s.Multisampling != Settings::kDefaultSamples)
+        doc["multisampling"] = s.Multisampling > 1 ? std::to_string(s.Multisampling) + "x" : "off";
     for (const auto& [key, text] : s.Unknown)
         doc[key] = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    return doc.dump(2) + "\n";
+    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 // ============================== the file ==============================
@@ -201,7 +293,13 @@ std::optional<std::filesystem::path> DefaultSettingsPath(std::string& error) {
 SettingsLoad LoadSettings(const std::filesystem::path& file) {
     SettingsLoad load;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return load;
+    // Nothing there (not even a dangling link) means the defaults; anything but a regular file of
+    // a sane size is told and left alone, and the defaults are used.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return load;
+    if (std::string why = FileProblem(file); !why.empty()) {
+        load.Report = "settings file " + DisplayPath(file) + " " + why + "; the defaults are used";
+        return load;
+    }
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -219,8 +317,7 @@ SettingsLoad LoadSettings(const std::filesystem::path& file) {
         return load;
     }
     // Broken: kept aside for the player to look at, and the defaults written in its place.
-    std::filesystem::path aside = file;
-    aside += ".broken";
+    const std::filesystem::path aside = FreeBrokenName(file);
     std::filesystem::rename(file, aside, ec);
     std::string kept = ec ? "; it could not be moved aside (" + ec.message() + ")"
                           : "; it was kept as " + DisplayPath(aside);
@@ -244,15 +341,29 @@ bool SaveSettings(const std::filesystem::path& file, const Settings& settings, s
     }
     std::filesystem::path temp = file;
     temp += ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << FormatSettings(settings);
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
+    // A temporary left by a crash (or a link planted there) is removed, never written through.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + temp.string() + " (" +
+                std::error_code(errno, std::generic_category()).message() + ")";
+        return false;
+    }
+    const std::string text = FormatSettings(settings);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const int writeErrno = done == text.size() ? 0 : (errno ? errno : EIO);
+    const bool closed = ::close(fd) == 0;
+    if (writeErrno || !closed) {
+        error = "cannot write " + temp.string() + " (" +
+                std::error_code(writeErrno ? writeErrno : errno, std::generic_category()).message() + ")";
+        std::filesystem::remove(temp, ec);
+        return false;
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) {

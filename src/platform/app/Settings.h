@@ -9,14 +9,18 @@
 //     "music_volume": 0.8,   "effects_volume": 1,          0..1
 //     "window_width": 540,   "window_height": 960,         64..16384 pixels
 //     "fullscreen": false,
-//     "walk_up": "W", "walk_left": "A", "walk_down": "S", "walk_right": "D"
+//     "walk_up": "W", "walk_left": "A", "walk_down": "S", "walk_right": "D",
+//     "multisampling": "off"                               off, 2x or 4x; left out: the default
 //   }
 //
 // Reading is forgiving. A missing file means the defaults. A key missing from the file takes its
 // default; a value of the wrong kind or out of range takes the default (or the nearest value in
 // range); a key this game does not know is kept as it was and written back unchanged (a newer
-// game may have put it there). A file that is not a JSON object at all is broken: it is moved
-// aside to settings.json.broken (never lost) and the defaults are written in its place. Every
+// game may have put it there); a key given twice takes its last value. A file that is not a JSON
+// object at all (or nests deeper than any settings do) is broken: it is moved aside to
+// settings.json.broken (settings.json.broken-2, -3, ... when that is taken; never lost) and the
+// defaults are written in its place. Anything there that is not a regular file of at most 1 MiB
+// (a directory, a device, a FIFO, a link loop) is left alone and the defaults are used. Every
 // problem found is told in one line naming the file; the game plays on.
 
 #include <array>
@@ -45,10 +49,18 @@ struct Settings {
     std::array<std::string, kWalkDirections> WalkKeys{"W", "A", "S", "D"};
     // Advertising in a window: "house" (the game's own cards) or "off"; --ads wins for a run.
     std::string Ads = "house";
+    // Samples a pixel for smooth edges: 0 (off), 2 or 4; kDefaultSamples until the player picks
+    // one, which is off on a software renderer and 4 on a graphics card (Samples).
+    static constexpr int kDefaultSamples = -1;
+    int Multisampling = kDefaultSamples;
     // Keys the file held that this game does not know: name and JSON text, in file order.
     std::vector<std::pair<std::string, std::string>> Unknown;
 
     const std::string& WalkKey(WalkDirection d) const { return WalkKeys[static_cast<size_t>(d)]; }
+    // The samples a pixel in effect, the default made out for the renderer there is.
+    int Samples(bool softwareRenderer) const {
+        return Multisampling != kDefaultSamples ? Multisampling : (softwareRenderer ? 0 : 4);
+    }
     // Equal in what the game uses; unknown keys are left out.
     bool SameAs(const Settings& o) const;
 };
@@ -77,7 +89,8 @@ struct SettingsLoad {
 SettingsLoad LoadSettings(const std::filesystem::path& file);
 
 // Writes the whole file (its folder made as needed) through a temporary file renamed over it,
-// so a crash mid-write never leaves half a file. Returns false with the reason.
+// so a crash mid-write never leaves half a file; the temporary is made afresh (never written
+// through a link). Returns false with the reason.
 bool SaveSettings(const std::filesystem::path& file, const Settings& settings, std::string& error);
 
 }  // namespace bh

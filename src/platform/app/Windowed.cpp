@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <unordered_map>
@@ -196,10 +197,12 @@ void AddOverlay(const Controls& controls, const PauseMenu& menu, int width, int 
 
 // ============================== settings ==============================
 
-// The settings take hold at once: the volumes, the walk keys, and the window when its part
-// changed since `before` (so a volume step never undoes a window the player dragged larger).
-void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio,
-           Controls& controls) {
+// The settings take hold at once: the volumes, the walk keys, the smooth edges, and the window
+// when its part changed since `before` (so a volume step never undoes a window the player
+// dragged larger).
+void Apply(const Settings& s, const Settings& before, Window& window, AudioService& audio, Controls& controls,
+           Renderer& renderer) {
+    renderer.SetSamples(s.Samples(Renderer::SoftwareRenderer()));
     audio.SetVolume(SoundBus::Music, s.MusicVolume);
     audio.SetVolume(SoundBus::Effects, s.EffectsVolume);
     controls.SetWalkKeys(s.WalkKeys[0], s.WalkKeys[1], s.WalkKeys[2], s.WalkKeys[3]);
@@ -207,6 +210,169 @@ void Apply(const Settings& s, const Settings& before, Window& window, AudioServi
     if (!s.Fullscreen && (s.Fullscreen != before.Fullscreen || s.WindowWidth != before.WindowWidth ||
                           s.WindowHeight != before.WindowHeight))
         window.SetSize(s.WindowWidth, s.WindowHeight);
+}
+
+// ============================== the run's steps ==============================
+
+// The game's window, sized by the command line or else by the settings; null when there is no
+// display or no OpenGL (told on `err`).
+std::unique_ptr<Window> OpenGameWindow(const Options& o, const Settings& settings, bool timed,
+                                       std::ostream& err) {
+    Window::Failure failure = Window::Failure::None;
+    std::string why;
+    auto window = Window::Open({.Title = "Bridgehead",
+                                .Width = o.windowGiven ? o.windowWidth : settings.WindowWidth,
+                                .Height = o.windowGiven ? o.windowHeight : settings.WindowHeight,
+                                .Fullscreen = o.fullscreen || (!o.windowGiven && settings.Fullscreen),
+                                .VSync = !timed,
+                                // Smooth edges are the renderer's (Renderer::SetSamples).
+                                .Samples = 0},
+                               &failure, &why);
+    if (!window) {
+        if (failure == Window::Failure::NoDisplay)
+            err << "bridgehead: no display to open a window on (" << why
+                << "); run with --headless to play without one\n";
+        else
+            err << "bridgehead: cannot open the game window: " << why << "\n";
+        return nullptr;
+    }
+    // A size from the settings fits the screen it opens on (one from --window is taken as given).
+    if (!o.windowGiven && !o.fullscreen && !settings.Fullscreen)
+        window->SetSize(settings.WindowWidth, settings.WindowHeight);
+    Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    return window;
+}
+
+// The renderer and the HUD's drawer; false when OpenGL cannot build them (told on `err`).
+bool MakeDrawers(const fs::path& content, std::unique_ptr<Renderer>& renderer, std::unique_ptr<ImGuiHud>& hud,
+                 std::ostream& err) {
+    try {
+        renderer = std::make_unique<Renderer>();
+        renderer->SetContentFolder(content);
+        // The game's own font if it ships one, else the system's DejaVu Sans Bold.
+        std::string font = (content / "fonts" / "HudFont.ttf").string();
+        std::error_code ec;
+        if (!fs::is_regular_file(font, ec)) font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        hud = std::make_unique<ImGuiHud>(font);
+    } catch (const std::exception& e) {
+        err << "bridgehead: cannot draw the game: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The level loaded a step a frame behind the loading screen, which is drawn each step. Returns
+// the loader's status when it fails; `status` becomes 1 when the halfway picture asked for
+// could not be written.
+int LoadBehindTheScreen(HeadlessSession& session, Window& window, Renderer& renderer, ImGuiHud& hud,
+                        const Options& o, std::ostream& err, int& status) {
+    // The start scene: one step of the loader a frame, drawn, ending on 100 %.
+    LoadingScreen loading;
+    Scene blank;
+    std::vector<HudShape> screen;
+    auto clock = std::chrono::steady_clock::now();
+    auto show = [&](float progress) {
+        auto now = std::chrono::steady_clock::now();
+        loading.Step(std::chrono::duration<double>(now - clock).count(), progress);
+        clock = now;
+        const int w = window.DrawableWidth(), h = window.DrawableHeight();
+        renderer.Render(blank, nullptr, w, h);
+        screen.clear();
+        loading.Build(w, h, screen);
+        hud.Draw(screen, w, h, 1.0f / 60.0f, [](const std::string&) { return 0u; });
+        window.Swap();
+        SDL_PumpEvents();
+    };
+    show(0);
+    for (bool shot = o.loadingScreenshot.empty();;) {
+        HeadlessSession::LoadStep step = session.LoadNext(/*firstFrame=*/true);
+        if (step.status != 0) return step.status;
+        show(step.progress);
+        if (!shot && step.progress >= 0.5f) {
+            // Halfway: the bar, its percentage and the dots all show.
+            shot = true;
+            std::unique_ptr<Texture> picture =
+                ReadFramebuffer(window.DrawableWidth(), window.DrawableHeight());
+            std::string saveWhy;
+            if (!SavePicture(*picture, o.loadingScreenshot, &saveWhy)) {
+                err << "bridgehead: " << saveWhy << "\n";
+                status = 1;
+            }
+        }
+        if (step.done) break;
+    }
+    return 0;
+}
+
+// The theme and the sound device; the speaker to pump each frame, null when there is none.
+SdlAudioBackend* StartSound(Scene& scene, AudioService& audio) {
+    // The theme: the run's music, on the music bus, looping for as long as the game runs.
+    audio.MarkMusic("Clip_Theme");
+    SdlAudioBackend* speaker = nullptr;
+    std::string audioWhy;
+    if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
+        for (const auto& [name, clip] : audio.Samples()) backend->AddClip(name, clip, audio.BusOf(name));
+        speaker = backend.get();
+        audio.SetBackend(std::move(backend));
+    } else {
+        log::Once("sound-device", log::Level::Warning,
+                  "no sound device (" + audioWhy + "); the game plays silent");
+    }
+
+    if (audio.HasClip("Clip_Theme")) {
+        auto& theme = scene.CreateObject("Music").AddComponent<AudioSource>();
+        theme.Clip = "Clip_Theme";
+        theme.SetLoop(true);
+        theme.Play();
+    }
+    return speaker;
+}
+
+// A level that brings no camera of its own gets one that follows the player's commander.
+void EnsureCamera(Scene& scene) {
+    if (Camera::Main(scene)) return;
+    GameObject& cam = scene.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>();
+    cam.AddComponent<FollowCamera>();
+}
+
+// The world, then the HUD over it: world labels, the HUD, the overlay and the diagnostics.
+void DrawFrame(Scene& scene, Renderer& renderer, ImGuiHud& hud, SpriteBook& sprites, Input& input,
+               UiService& ui, Controls& controls, PauseMenu& menu, std::optional<Diagnostics>& diagnostics,
+               int w, int h, double dt, std::vector<HudShape>& shapes) {
+    const Camera* camera = Camera::Main(scene);
+    renderer.Render(scene, camera, w, h);
+    shapes.clear();
+    if (camera) BuildWorldLabels(renderer.LastList().Labels, *camera, shapes);
+    // The button under a held pointer, if it went down on that button.
+    const GameObject* held = nullptr;
+    if (input.GetPointer())
+        if (Button* b = ui.ButtonAt(ScreenToViewport(input.PointerPosition()));
+            b && b == ui.ButtonAt(ScreenToViewport(input.PointerDownPosition())))
+            held = &b->gameObject();
+    BuildHud(ui, shapes, held);
+    BuildImmediateLabels(ui, shapes);
+    AddOverlay(controls, menu, w, h, shapes);
+    if (diagnostics) {
+        diagnostics->Step(scene, dt);
+        diagnostics->Build(scene, w, h, shapes);
+    }
+    hud.Draw(shapes, w, h, static_cast<float>(dt), [&](const std::string& n) { return sprites.Find(n); });
+}
+
+// The last frame as the picture --screenshot asks for; false when it could not be written (told
+// on `err`).
+bool Screenshot(const Options& o, int w, int h, int64_t frames, std::ostream& out, std::ostream& err) {
+    if (o.screenshot.empty()) return true;
+    std::unique_ptr<Texture> shot = ReadFramebuffer(w, h);
+    std::string saveWhy;
+    if (!SavePicture(*shot, o.screenshot, &saveWhy)) {
+        err << "bridgehead: " << saveWhy << "\n";
+        return false;
+    }
+    out << "bridgehead: wrote " << o.screenshot << " (" << w << "x" << h << ", " << frames << " frames)\n";
+    return true;
 }
 
 }  // namespace
@@ -225,42 +391,12 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
     if (!loaded.Report.empty()) err << "bridgehead: " << loaded.Report << "\n";
     Settings settings = loaded.Value;
 
-    Window::Failure failure = Window::Failure::None;
-    std::string why;
-    auto window = Window::Open({.Title = "Bridgehead",
-                                .Width = o.windowGiven ? o.windowWidth : settings.WindowWidth,
-                                .Height = o.windowGiven ? o.windowHeight : settings.WindowHeight,
-                                .Fullscreen = o.fullscreen || (!o.windowGiven && settings.Fullscreen),
-                                .VSync = !timed},
-                               &failure, &why);
-    if (!window) {
-        if (failure == Window::Failure::NoDisplay)
-            err << "bridgehead: no display to open a window on (" << why
-                << "); run with --headless to play without one\n";
-        else
-            err << "bridgehead: cannot open the game window: " << why << "\n";
-        return 2;
-    }
-    // A size from the settings fits the screen it opens on (one from --window is taken as given).
-    if (!o.windowGiven && !o.fullscreen && !settings.Fullscreen)
-        window->SetSize(settings.WindowWidth, settings.WindowHeight);
-    Camera::SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
-
+    std::unique_ptr<Window> window = OpenGameWindow(o, settings, timed, err);
+    if (!window) return 2;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<ImGuiHud> hud;
     const fs::path content = hooks.contentDir.empty() ? fs::path("content") : fs::path(hooks.contentDir);
-    try {
-        renderer = std::make_unique<Renderer>();
-        renderer->SetContentFolder(content);
-        // The game's own font if it ships one, else the system's DejaVu Sans Bold.
-        std::string font = (content / "fonts" / "HudFont.ttf").string();
-        std::error_code ec;
-        if (!fs::is_regular_file(font, ec)) font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-        hud = std::make_unique<ImGuiHud>(font);
-    } catch (const std::exception& e) {
-        err << "bridgehead: cannot draw the game: " << e.what() << "\n";
-        return 2;
-    }
+    if (!MakeDrawers(content, renderer, hud, err)) return 2;
 
     int status = 0;
     {
@@ -271,41 +407,8 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         if (run.ads.empty()) run.ads = settings.Ads;
         HeadlessSession session(run, hooks, err);
         if (hooks.loadContent || hooks.setUpLevel) {
-            // The start scene: one step of the loader a frame, drawn, ending on 100 %.
-            LoadingScreen loading;
-            Scene blank;
-            std::vector<HudShape> screen;
-            auto clock = std::chrono::steady_clock::now();
-            auto show = [&](float progress) {
-                auto now = std::chrono::steady_clock::now();
-                loading.Step(std::chrono::duration<double>(now - clock).count(), progress);
-                clock = now;
-                const int w = window->DrawableWidth(), h = window->DrawableHeight();
-                renderer->Render(blank, nullptr, w, h);
-                screen.clear();
-                loading.Build(w, h, screen);
-                hud->Draw(screen, w, h, 1.0f / 60.0f, [](const std::string&) { return 0u; });
-                window->Swap();
-                SDL_PumpEvents();
-            };
-            show(0);
-            for (bool shot = o.loadingScreenshot.empty();;) {
-                HeadlessSession::LoadStep step = session.LoadNext(/*firstFrame=*/true);
-                if (step.status != 0) return step.status;
-                show(step.progress);
-                if (!shot && step.progress >= 0.5f) {
-                    // Halfway: the bar, its percentage and the dots all show.
-                    shot = true;
-                    std::unique_ptr<Texture> picture =
-                        ReadFramebuffer(window->DrawableWidth(), window->DrawableHeight());
-                    std::string saveWhy;
-                    if (!SavePicture(*picture, o.loadingScreenshot, &saveWhy)) {
-                        err << "bridgehead: " << saveWhy << "\n";
-                        status = 1;
-                    }
-                }
-                if (step.done) break;
-            }
+            if (int failed = LoadBehindTheScreen(session, *window, *renderer, *hud, o, err, status))
+                return failed;
         } else {
             // No level: a bare scene with what the controls and the HUD read.
             session.BeginEmpty();
@@ -319,39 +422,14 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         Input& input = scene.RequireService<Input>();
         UiService& ui = scene.RequireService<UiService>();
         AudioService& audio = scene.RequireService<AudioService>();
-
-        // The theme: the run's music, on the music bus, looping for as long as the game runs.
-        audio.MarkMusic("Clip_Theme");
-        SdlAudioBackend* speaker = nullptr;
-        std::string audioWhy;
-        if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
-            for (const auto& [name, clip] : audio.Samples()) backend->AddClip(name, clip, audio.BusOf(name));
-            speaker = backend.get();
-            audio.SetBackend(std::move(backend));
-        } else {
-            log::Once("sound-device", log::Level::Warning,
-                      "no sound device (" + audioWhy + "); the game plays silent");
-        }
-
-        if (audio.HasClip("Clip_Theme")) {
-            auto& theme = scene.CreateObject("Music").AddComponent<AudioSource>();
-            theme.Clip = "Clip_Theme";
-            theme.SetLoop(true);
-            theme.Play();
-        }
-
-        // A level that brings no camera of its own gets one that follows the player's commander.
-        if (!Camera::Main(scene)) {
-            GameObject& cam = scene.CreateObject("Main Camera");
-            cam.SetTag("MainCamera");
-            cam.AddComponent<Camera>();
-            cam.AddComponent<FollowCamera>();
-        }
+        SdlAudioBackend* speaker = StartSound(scene, audio);
+        EnsureCamera(scene);
 
         Controls controls(scene, input, ui);
         PauseMenu menu(settings);
+        menu.SetSoftwareRenderer(Renderer::SoftwareRenderer());
         controls.SetMenu(&menu);
-        Apply(settings, settings, *window, audio, controls);
+        Apply(settings, settings, *window, audio, controls, *renderer);
         SDL_GameController* pad = nullptr;
         SpriteBook sprites(content / "sprites", *renderer);
         std::vector<HudShape> shapes;
@@ -366,12 +444,15 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
             controls.SetStickRadius(130.0f * UiScale());
             controls.SetPauseButton(PauseMenu::PauseButton(w, h));
             menu.SetScreen(w, h);
+            const float ppp = window->PixelsPerPoint() > 0 ? window->PixelsPerPoint() : 1.0f;
+            menu.SetWindowSize(static_cast<int>(std::lround(static_cast<float>(w) / ppp)),
+                               static_cast<int>(std::lround(static_cast<float>(h) / ppp)));
             if (hooks.onWindowFrame) hooks.onWindowFrame(scene);
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 if (!Translate(e, controls, pad, window->PixelsPerPoint(), h, !timed)) running = false;
             if (menu.TakeChange()) {
-                Apply(menu.settings(), settings, *window, audio, controls);
+                Apply(menu.settings(), settings, *window, audio, controls, *renderer);
                 settings = menu.settings();
                 std::string saveWhy = settingsWhy;
                 if (!settingsFile || !SaveSettings(*settingsFile, settings, saveWhy))
@@ -397,39 +478,11 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
                 ui.Refit();
             fittedWidth = w, fittedHeight = h;
 
-            const Camera* camera = Camera::Main(scene);
-            renderer->Render(scene, camera, w, h);
-            shapes.clear();
-            if (camera) BuildWorldLabels(renderer->LastList().Labels, *camera, shapes);
-            // The button under a held pointer, if it went down on that button.
-            const GameObject* held = nullptr;
-            if (input.GetPointer())
-                if (Button* b = ui.ButtonAt(ScreenToViewport(input.PointerPosition()));
-                    b && b == ui.ButtonAt(ScreenToViewport(input.PointerDownPosition())))
-                    held = &b->gameObject();
-            BuildHud(ui, shapes, held);
-            BuildImmediateLabels(ui, shapes);
-            AddOverlay(controls, menu, w, h, shapes);
-            if (diagnostics) {
-                diagnostics->Step(scene, dt);
-                diagnostics->Build(scene, w, h, shapes);
-            }
-            hud->Draw(shapes, w, h, static_cast<float>(dt),
-                      [&](const std::string& n) { return sprites.Find(n); });
+            DrawFrame(scene, *renderer, *hud, sprites, input, ui, controls, menu, diagnostics, w, h, dt,
+                      shapes);
             if (speaker) speaker->Pump();
-
             if (timed && frame + 1 >= frames) {
-                if (!o.screenshot.empty()) {
-                    std::unique_ptr<Texture> shot = ReadFramebuffer(w, h);
-                    std::string saveWhy;
-                    if (!SavePicture(*shot, o.screenshot, &saveWhy)) {
-                        err << "bridgehead: " << saveWhy << "\n";
-                        status = 1;
-                    } else {
-                        out << "bridgehead: wrote " << o.screenshot << " (" << w << "x" << h << ", "
-                            << frame + 1 << " frames)\n";
-                    }
-                }
+                if (!Screenshot(o, w, h, frame + 1, out, err)) status = 1;
                 running = false;
             }
             window->Swap();

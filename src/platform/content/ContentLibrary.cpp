@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/content/Json.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 
@@ -41,41 +42,8 @@ struct ParsedFile {
 // Names, keys and paths as errors show them: quoted, shortened, on one line.
 std::string Quoted(std::string_view s) { return content::Excerpt(s); }
 
-// Deeper nesting than any content needs is refused before the JSON library sees the text: the
-// library's own walks over a value (comparing, printing) recurse once per level.
+// Deeper nesting than any content needs is refused before the JSON library sees the text.
 constexpr int kMaxDepth = 100;
-
-// The line of the first bracket that opens a level deeper than kMaxDepth; 0 when none does.
-// Strings and comments are skipped as the parser skips them; broken syntax is left to it.
-size_t TooDeepAt(std::string_view text) {
-    int depth = 0;
-    size_t line = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-        } else if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\')
-                    ++i;
-                else if (text[i] == '\n')
-                    ++line;
-            }
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            --i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
-                if (text[i] == '\n') ++line;
-            ++i;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return line;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return 0;
-}
 
 // What keeps a path from being read as a file: empty when it is a regular file (links followed).
 std::string FileKindProblem(const fs::path& path) {
@@ -118,7 +86,7 @@ std::unique_ptr<ParsedFile> Parse(std::string_view text, std::string display, fs
     auto file = std::make_unique<ParsedFile>();
     file->display = std::move(display);
     file->dir = std::move(dir);
-    if (size_t line = TooDeepAt(text))
+    if (size_t line = JsonTooDeepAt(text, kMaxDepth))
         throw ContentError(file->display + ": line " + std::to_string(line) + ": values nested deeper than " +
                            std::to_string(kMaxDepth) + " levels; not a content file");
     try {
@@ -211,10 +179,12 @@ struct ContentLibrary::Impl {
     }
     void Build(TemplateEntry& t);
     void BuildAll(const ParsedFile* onlyFile);
-    Texture* Picture(const fs::path& path, std::string* error);
+    // `damaged` tells a file that is there but does not read as a picture from one that is not
+    // there or not a file.
+    Texture* Picture(const fs::path& path, std::string* error, bool* damaged = nullptr);
 };
 
-Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error) {
+Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error, bool* damaged) {
     std::error_code ec;
     fs::path abs = fs::absolute(path, ec).lexically_normal();
     std::string key = abs.generic_string();
@@ -227,6 +197,7 @@ Texture* ContentLibrary::Impl::Picture(const fs::path& path, std::string* error)
     std::unique_ptr<Texture> tex = bh::LoadPicture(abs.string(), &why);
     if (!tex) {
         if (error) *error = why;
+        if (damaged) *damaged = true;
         return nullptr;
     }
     tex->SetName(DisplayPath(abs));
@@ -248,7 +219,10 @@ Texture* PictureField(ContentLibrary::Impl& lib, const ParsedFile& file, const C
             "not absolute)");
     fs::path path = file.dir / v.AsString();
     std::string why;
-    Texture* t = lib.Picture(path, &why);
+    bool damaged = false;
+    Texture* t = lib.Picture(path, &why, &damaged);
+    // A picture that is there but does not read is the picture's fault: the error names it first.
+    if (!t && damaged) throw FieldError(why, DisplayPath(path));
     if (!t) throw FieldError("picture " + Quoted(v.AsString()) + ": " + why + " (" + DisplayPath(path) + ")");
     return t;
 }
@@ -285,6 +259,12 @@ class Builder : public ContentReader {
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
         throw ContentError(file_.display + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+    // A field's error; one about another file (a picture) names that file first.
+    [[noreturn]] void Fail(const std::string& where, const std::string& field, const FieldError& e) const {
+        if (e.file.empty()) Fail(where, field + ": " + e.what());
+        throw ContentError(e.file + ": " + e.what() + " (named by " + file_.display + ": " +
+                           (where.empty() ? "" : where + ": ") + field + ")");
     }
     std::string PathOf(const GameObject& o) const {
         std::string path = o.name();
@@ -377,7 +357,7 @@ void Builder::ApplyNodeKeys(const Json& node, GameObject& o) {
                 o.transform().SetLocalScale(content::ReadVec3(v));
             }
         } catch (const FieldError& e) {
-            Fail(PathOf(o), Quoted(key) + ": " + e.what());
+            Fail(PathOf(o), Quoted(key), e);
         }
     }
 }
@@ -441,8 +421,7 @@ void Builder::ApplyFields() {
                         "expected a path below the content folder (no \"..\", not absolute), got " +
                         value.Describe());
             } catch (const FieldError& e) {
-                Fail(PathOf(*p.object),
-                     "component " + p.type->name + ": field " + Quoted(key + e.path) + ": " + e.what());
+                Fail(PathOf(*p.object), "component " + p.type->name + ": field " + Quoted(key + e.path), e);
             }
             if (!known)
                 Fail(PathOf(*p.object), "component " + p.type->name + ": unknown field " + Quoted(key) +
@@ -574,8 +553,11 @@ void ContentLibrary::Impl::RegisterMaterials(ParsedFile& file, const Json& list)
             try {
                 known = ReadNamedField(*mat, it.key(), ContentValue(&*it), reader);
             } catch (const FieldError& e) {
-                throw ContentError(file.display + ": material " + Quoted(n) + ": field " +
-                                   Quoted(it.key() + e.path) + ": " + e.what());
+                const std::string field = "material " + Quoted(n) + ": field " + Quoted(it.key() + e.path);
+                if (!e.file.empty())
+                    throw ContentError(e.file + ": " + e.what() + " (named by " + file.display + ": " +
+                                       field + ")");
+                throw ContentError(file.display + ": " + field + ": " + e.what());
             }
             if (!known)
                 throw ContentError(file.display + ": material " + Quoted(n) + ": unknown field " +

@@ -31,10 +31,14 @@
 namespace bh {
 
 // A field value that does not fit. `path` is the part inside the field ("[2]", ".Islands[0]").
+// `file`, when set, is the file at fault (a picture that does not read): the error names it
+// first, and the content file and field that name it after.
 class FieldError : public std::runtime_error {
   public:
-    explicit FieldError(const std::string& message) : std::runtime_error(message) {}
+    explicit FieldError(const std::string& message, std::string file = {})
+        : std::runtime_error(message), file(std::move(file)) {}
     std::string path;
+    std::string file;
 };
 
 // What a field reader needs from the loader: references, pictures and materials.

@@ -13,6 +13,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 const Clock& Component::Time() const { return owner_->scene().time(); }
 Random& Component::Rand() const { return owner_->scene().random(); }
+Random& Component::OwnRandom() const { return owner_->scene().Stream(owner_->name()); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 

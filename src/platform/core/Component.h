@@ -96,7 +96,10 @@ class Component : public Object {
     Transform& transform() const;
     Scene& scene() const;
     const Clock& Time() const;
+    // The scene's main stream: the level's draws, whose order a seed fixes.
     Random& Rand() const;
+    // This object's own stream (Scene::Stream of its name), for decorative and worker draws.
+    Random& OwnRandom() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

@@ -124,6 +124,20 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+    if (name == name_) return;
+    scene_.Unindex(*this);
+    name_ = std::move(name);
+    scene_.Index(*this);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    scene_.Unindex(*this);
+    tag_ = std::move(tag);
+    scene_.Index(*this);
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;

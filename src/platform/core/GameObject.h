@@ -106,9 +106,9 @@ class GameObject : public Object {
     const Transform& transform() const { return transform_; }
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
@@ -186,6 +186,7 @@ class GameObject : public Object {
     bool destroyed_ = false;  // being torn down: lifecycle calls are over
     std::vector<std::unique_ptr<Component>> components_;
     size_t sceneIndex_ = 0;
+    size_t nameSlot_ = 0, tagSlot_ = 0;  // places in the scene's name and tag indices
 };
 
 }  // namespace bh

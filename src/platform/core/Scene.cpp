@@ -22,6 +22,12 @@ void Collect(GameObject& o, std::vector<GameObject*>& out) {
 
 Scene::Scene(uint64_t seed) : seed_(seed), random_(seed) {}
 
+Random& Scene::Stream(std::string_view name) {
+    auto it = streams_.find(name);
+    if (it == streams_.end()) it = streams_.emplace(std::string(name), Random::Stream(seed_, name)).first;
+    return it->second;
+}
+
 Scene::~Scene() {
     tearingDown_ = true;
     // Unloading the scene: every object is disabled and destroyed, roots in creation order.
@@ -35,6 +41,7 @@ GameObject& Scene::NewObject(std::string name) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
     o.sceneIndex_ = objects_.size() - 1;
+    Index(o);
     return o;
 }
 
@@ -54,7 +61,11 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent, bool activ
 GameObject& Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
                              std::vector<GameObject*>& made) {
     GameObject& o = NewObject(src.name_);
-    o.tag_ = src.tag_;
+    if (src.tag_ != o.tag_) {
+        Unindex(o);
+        o.tag_ = src.tag_;
+        Index(o);
+    }
     o.layer_ = src.layer_;
     o.activeSelf_ = src.activeSelf_;
     o.transform_.localPosition_ = src.transform_.localPosition_;
@@ -221,20 +232,31 @@ void Scene::Destroy(Component* c, float delay) {
 }
 
 void Scene::FlushDestroyed() {
-    // OnDestroy may destroy more; those due now go in the same flush.
+    // OnDestroy may destroy more; those due now go in the same flush. Nothing is allocated while
+    // nothing is due (a frame with destructions waiting for their delay costs a scan).
     for (int guard = 0; guard < 64 && !pendingDestroy_.empty(); ++guard) {
         double now = clock_.Now() + 1e-6;
+        if (std::none_of(pendingDestroy_.begin(), pendingDestroy_.end(),
+                         [&](const PendingDestroy& p) { return p.due <= now; }))
+            break;
         std::vector<PendingDestroy> due;
-        std::vector<PendingDestroy> later;
-        for (auto& p : pendingDestroy_) (p.due <= now ? due : later).push_back(p);
-        if (due.empty()) break;
-        pendingDestroy_ = std::move(later);
+        due.swap(dueScratch_);
+        size_t kept = 0;
+        for (auto& p : pendingDestroy_) {
+            if (p.due <= now)
+                due.push_back(p);
+            else
+                pendingDestroy_[kept++] = p;
+        }
+        pendingDestroy_.resize(kept);
         for (auto& p : due) {
             if (GameObject* o = p.object.Get())
                 DestroyImmediate(o);
             else if (Component* c = p.component.Get())
                 RemoveComponentNow(*c);
         }
+        due.clear();
+        dueScratch_.swap(due);
     }
     for (int k = 0; k < 3; ++k) {
         if (!listHoles_[k] || stepping_) continue;
@@ -281,6 +303,7 @@ void Scene::DestroyImmediate(GameObject* root) {
     // Children go first; each object leaves the flat list by swap-removal.
     std::vector<std::unique_ptr<GameObject>> dying;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Unindex(**it);
         size_t i = (*it)->sceneIndex_;
         dying.push_back(std::move(objects_[i]));
         if (i + 1 != objects_.size()) {
@@ -317,37 +340,106 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+
+void AddTo(detail::NameIndex& index, const std::string& key, GameObject* o, size_t& slot) {
+    auto& list = index[key];
+    slot = list.size();
+    list.push_back(o);
+}
+
+// Swap-removal; the object moved into the hole learns its new place through `slotOf`.
+template <class SlotOf>
+void RemoveFrom(detail::NameIndex& index, const std::string& key, size_t slot, SlotOf slotOf) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& list = it->second;
+    if (slot + 1 != list.size()) {
+        list[slot] = list.back();
+        slotOf(*list[slot]) = slot;
+    }
+    list.pop_back();
+    if (list.empty()) index.erase(it);
+}
+}  // namespace
+
+void Scene::Index(GameObject& o) {
+    AddTo(byName_, o.name_, &o, o.nameSlot_);
+    if (o.tag_ != kUntagged) AddTo(byTag_, o.tag_, &o, o.tagSlot_);
+}
+
+void Scene::Unindex(GameObject& o) {
+    RemoveFrom(byName_, o.name_, o.nameSlot_, [](GameObject& x) -> size_t& { return x.nameSlot_; });
+    if (o.tag_ != kUntagged)
+        RemoveFrom(byTag_, o.tag_, o.tagSlot_, [](GameObject& x) -> size_t& { return x.tagSlot_; });
+}
+
+// Scene order is ForEachObject's: roots in creation order, each before its children, children in
+// their order. Sorted by each object's chain of places from its root down.
+std::vector<GameObject*> Scene::InSceneOrder(const std::vector<GameObject*>& objects) const {
+    if (objects.size() < 2) return objects;
+    auto placeIn = [](const std::vector<GameObject*>& list, const GameObject* o) {
+        return static_cast<size_t>(std::find(list.begin(), list.end(), o) - list.begin());
+    };
+    std::vector<std::pair<std::vector<size_t>, GameObject*>> keyed;
+    keyed.reserve(objects.size());
+    for (GameObject* o : objects) {
+        std::vector<size_t> chain;
+        for (const GameObject* at = o; at; at = at->transform_.parent_) {
+            const GameObject* parent = at->transform_.parent_;
+            chain.push_back(placeIn(parent ? parent->transform_.children_ : roots_, at));
+        }
+        std::reverse(chain.begin(), chain.end());
+        keyed.emplace_back(std::move(chain), o);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GameObject*> out;
+    out.reserve(keyed.size());
+    for (auto& k : keyed) out.push_back(k.second);
+    return out;
+}
+
+std::vector<GameObject*> Scene::FindAllNamed(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? std::vector<GameObject*>{} : InSceneOrder(it->second);
+}
+
 GameObject* Scene::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (found || !o.activeInHierarchy() || o.name() != first) return;
-        if (rest.empty()) {
-            found = &o;
-            return;
-        }
-        GameObject* d = o.transform().Find(rest);
-        if (d && d->activeInHierarchy()) found = d;
-    });
-    return found;
+    auto it = byName_.find(first);
+    if (it == byName_.end()) return nullptr;
+    std::vector<GameObject*> active;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy()) active.push_back(o);
+    for (GameObject* o : InSceneOrder(active)) {
+        if (rest.empty()) return o;
+        GameObject* d = o->transform().Find(rest);
+        if (d && d->activeInHierarchy()) return d;
+    }
+    return nullptr;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-    });
-    return found;
+    std::vector<GameObject*> all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject([&](GameObject& o) {
-        if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
-    });
-    return out;
+    if (tag == kUntagged) {
+        ForEachObject([&](GameObject& o) {
+            if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+        });
+        return out;
+    }
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy()) out.push_back(o);
+    return InSceneOrder(out);
 }
 
 // ============================== lifecycle stepping ==============================

@@ -6,6 +6,7 @@
 // Sections: creation and cloning | destruction | look-up | lifecycle stepping | services
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ size_t ServiceSlot() {
     static const size_t slot = NewServiceSlot();
     return slot;
 }
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+// Objects by name (or tag), looked up by a string_view without making a string.
+using NameIndex = std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>>;
 }  // namespace detail
 
 // An engine or game service that lives in a scene, found by its type (FindService). The scene
@@ -66,9 +74,15 @@ class Scene {
     void FlushDestroyed();
 
     // ---- look-up (active objects only unless said) ----
+    // Names and tags are indexed: these look at the objects of that name or tag only, not the
+    // whole scene, and give them in scene order (ForEachObject's).
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // Every object of that name, active or not, in scene order.
+    std::vector<GameObject*> FindAllNamed(std::string_view name) const;
+    // The objects sorted into scene order.
+    std::vector<GameObject*> InSceneOrder(const std::vector<GameObject*>& objects) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
@@ -103,9 +117,14 @@ class Scene {
     // ---- services ----
     Clock& time() { return clock_; }
     const Clock& time() const { return clock_; }
+    // The main stream: the level's draws (stone fields, floors) in their order for a seed.
     Random& random() { return random_; }
     // The seed the scene's random source started from.
     uint64_t seed() const { return seed_; }
+    // The stream named `name` (an object's name): made from the seed and the name on first use,
+    // then the same one for the scene's life. Decorative and worker draws take it, so they never
+    // move the main stream's; hold the reference (it stays valid) rather than look it up per frame.
+    Random& Stream(std::string_view name);
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
 
@@ -176,6 +195,9 @@ class Scene {
     void Step(int list, void (Component::*fn)());
     void TearDown(GameObject& o);
     void RemoveComponentNow(Component& c);
+    // The name and tag indices (an untagged object is in the name index only).
+    void Index(GameObject& o);
+    void Unindex(GameObject& o);
 
     // Destroyed before the objects go, so declared first.
     std::vector<std::unique_ptr<SceneService>> services_;
@@ -184,11 +206,13 @@ class Scene {
     Clock clock_;
     uint64_t seed_ = 0;
     Random random_;
+    std::map<std::string, Random, std::less<>> streams_;
     Scheduler scheduler_{clock_};
     Tweens tweens_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    detail::NameIndex byName_, byTag_;
     std::vector<Component*> lists_[3];
     bool listHoles_[3] = {false, false, false};
     int stepping_ = 0;
@@ -200,6 +224,7 @@ class Scene {
         double due = 0;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> dueScratch_;  // FlushDestroyed's list of those due, kept for its room
     bool tearingDown_ = false;
 };
 

@@ -9,6 +9,8 @@
 
 namespace bh {
 
+Scheduler::Scheduler(const Clock& clock) : clock_(clock) {}
+
 Scheduler::~Scheduler() {
     for (auto& e : routines_)
         if (e->top) e->top.destroy();

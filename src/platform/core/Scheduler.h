@@ -28,7 +28,8 @@ struct RoutineId {
 
 class Scheduler {
   public:
-    explicit Scheduler(const Clock& clock) : clock_(clock) {}
+    // Out of line, as the destructor is: the routines' state is complete only in Scheduler.cpp.
+    explicit Scheduler(const Clock& clock);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

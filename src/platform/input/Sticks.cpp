@@ -35,7 +35,14 @@ Vec2 TouchStick::Knob() const {
 
 Vec2 TouchStick::Axes() const {
     if (!active_) return {};
-    return ClampToUnit((at_ - centre_) * (1.0f / radius_));
+    const Vec2 raw = ClampToUnit((at_ - centre_) * (1.0f / radius_));
+    const float l = raw.Length();
+    if (l <= kTouchDeadZone) return {};
+    // Past the dead zone the stick starts at a walk and rises quickly: a short drag already
+    // steers him, a long one runs. The direction is the drag's.
+    const float t = (l - kTouchDeadZone) / (1.0f - kTouchDeadZone);
+    const float out = kTouchFirstStep + (1.0f - kTouchFirstStep) * std::sqrt(t);
+    return raw * (out / l);
 }
 
 // ============================== keys ==============================

@@ -1,7 +1,9 @@
 #pragma once
 // The controls that steer like the on-screen stick, turned into its two axes (-1..1):
 //   TouchStick  press and drag anywhere: the ring appears under the finger or the mouse, the
-//               knob follows the drag and stops at the ring's edge
+//               knob follows the drag and stops at the ring's edge; a drag inside the dead zone
+//               reads 0, one just past it already reads kTouchFirstStep (a walk), rising with the
+//               square root of the rest of the way to 1 at the ring
 //   KeyStick    W A S D (or the keys the player chose) and the arrow keys (diagonals are as
 //               long as straight moves)
 //   PadStick    a gamepad's left stick, with a dead zone
@@ -15,6 +17,11 @@
 #include "platform/core/Math.h"
 
 namespace bh {
+
+// The touch stick's response, chosen by trying it with a mouse and a finger: a jitter of a few
+// pixels does nothing, a short drag walks, half the ring runs at four fifths.
+inline constexpr float kTouchDeadZone = 0.1f;   // of the ring's radius
+inline constexpr float kTouchFirstStep = 0.45f;  // the reading just past the dead zone
 
 class TouchStick {
   public:

@@ -16,6 +16,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/nav/NavState.h"
 #include "platform/nav/Navigation.h"
 
 namespace bh {
@@ -110,14 +111,7 @@ class NavAgent : public Behaviour<NavAgent> {
         int threatHold = 0;       // steps to keep sampling after the last threat
         uint8_t flags = 0;        // the crowd's steering flags in use
     };
-    // A copy of the component (a cloned template) starts with a fresh state.
-    struct Runtime : State {
-        Runtime() = default;
-        Runtime(const Runtime&) : State() {}
-        Runtime& operator=(const Runtime&) { return *this; }
-        void Reset() { static_cast<State&>(*this) = State{}; }
-    };
-    Runtime rt_;
+    detail::FreshOnCopy<State> rt_;  // fresh in a copy of the component
 };
 
 }  // namespace bh

@@ -70,6 +70,8 @@ struct NavBox3 {
 // A walkable box as the rasteriser sees it: its world centre and the rows of the inverse of its
 // axis matrix (a world offset d lies inside when |rows[i] . d| <= 1 for every i; rows[i] is
 // also the normal of the faces across axis i).
+struct NavBakeColumns;  // the tile columns of one bake (Navigation.cpp)
+
 struct NavSurfaceShape {
     Vec3 center;
     Vec3 rows[3];
@@ -132,6 +134,7 @@ struct Navigation::Impl {
     NavMeshPtr mesh;
     NavQueryPtr query;
     NavCrowdPtr crowd;
+    int crowdSlots = 0;  // the crowd's size now: grows with need, up to NavSettings::MaxAgents
     dtQueryFilter filter;
     uint64_t tileBuilds = 0;
 
@@ -148,6 +151,18 @@ struct Navigation::Impl {
     float BorderWorld() const;
     void MarkColumns(const NavBox3& box, float margin, std::set<std::pair<int, int>>& into) const;
     void SetUpAvoidance();
+    // The bake's steps, in order (Navigation::Bake); each gives why it failed, or nothing.
+    void StartOver();
+    std::vector<NavSurfaceShape> ShapesToBake();
+    std::string SetUpGrid(const std::vector<NavSurfaceShape>& shapes);
+    std::string Rasterize(const std::vector<NavSurfaceShape>& shapes, NavBakeColumns& out, int threads);
+    std::string StoreLayers(NavBakeColumns& columns, uint32_t& maxTiles, int& polyBits);
+    std::string BuildMesh(const NavBakeColumns& columns, uint32_t maxTiles, int polyBits, int threads);
+    // A crowd of `slots` places; false when it cannot be made.
+    bool MakeCrowd(int slots);
+    // Moves the crowd to one of twice the places (at most MaxAgents), every agent keeping its
+    // place number, position, velocity, path and target; false when it is already at the most.
+    bool GrowCrowd();
 
     // Local re-builds: obstacle boxes refreshed from their components, dirty columns rebuilt.
     bool ComputeCarve(const NavObstacle& o, Vec3& center, Vec3& half, float& yaw) const;

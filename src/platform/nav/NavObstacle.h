@@ -13,6 +13,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/nav/NavState.h"
 
 namespace bh {
 
@@ -46,14 +47,7 @@ class NavObstacle : public Behaviour<NavObstacle> {
         uint32_t version = 0;
         Vec3 size, localCenter;
     };
-    // A copy of the component (a cloned template) starts with a fresh state.
-    struct Runtime : State {
-        Runtime() = default;
-        Runtime(const Runtime&) : State() {}
-        Runtime& operator=(const Runtime&) { return *this; }
-        void Reset() { static_cast<State&>(*this) = State{}; }
-    };
-    Runtime rt_;
+    detail::FreshOnCopy<State> rt_;  // fresh in a copy of the component
 };
 
 }  // namespace bh

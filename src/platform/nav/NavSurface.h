@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/nav/NavState.h"
 
 namespace bh {
 
@@ -34,14 +35,7 @@ class NavSurface : public Behaviour<NavSurface> {
         Vec3 bakedMin, bakedMax;  // world bounds when it went into the mesh
         bool inMesh = false;
     };
-    // A copy of the component (a cloned template) starts with a fresh state.
-    struct Runtime : State {
-        Runtime() = default;
-        Runtime(const Runtime&) : State() {}
-        Runtime& operator=(const Runtime&) { return *this; }
-        void Reset() { static_cast<State&>(*this) = State{}; }
-    };
-    Runtime rt_;
+    detail::FreshOnCopy<State> rt_;  // fresh in a copy of the component
 };
 
 }  // namespace bh

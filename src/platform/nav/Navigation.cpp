@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <thread>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kMaxLayersPerColumn = 32;
 constexpr int kPathPolys = 512;
 constexpr int kQueryNodes = 4096;
+constexpr size_t kFirstCrowdSlots = 32;  // the crowd's first size; it doubles as agents come
 constexpr float kArriveEpsilon = 0.05f;
 
 // Crowd avoidance slots, one per NavAvoidance level that samples.
@@ -200,41 +202,86 @@ void Navigation::Impl::MarkColumns(const NavBox3& box, float margin,
         for (int x = x0; x <= x1; ++x) into.insert({x, z});
 }
 
+// The tile columns of one bake: which surfaces reach into each, and the layers rasterised there.
+struct NavBakeColumns {
+    struct Column {
+        int tx, tz;
+        const std::vector<const NavSurfaceShape*>* shapes;
+        std::vector<NavLayerData> layers;
+        bool ok = false;
+    };
+    std::map<std::pair<int, int>, std::vector<const NavSurfaceShape*>> byColumn;
+    std::vector<Column> columns;
+    // Layers not yet handed to the tile layer store.
+    void FreeLayers() {
+        for (auto& c : columns)
+            for (auto& l : c.layers) {
+                dtFree(l.data);
+                l.data = nullptr;
+            }
+    }
+};
+
 NavBakeReport Navigation::Bake() {
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
-    const NavSettings& st = settings_;
     Impl& m = *impl_;
     NavBakeReport report;
-    auto fail = [&](std::string why) {
+    m.StartOver();
+    const std::vector<NavSurfaceShape> shapes = m.ShapesToBake();
+    report.Surfaces = static_cast<int>(shapes.size());
+    const int threads = BakeThreadCount(settings_);
+    NavBakeColumns columns;
+    uint32_t maxTiles = 0;
+    int polyBits = 0;
+    std::string error = m.SetUpGrid(shapes);
+    if (error.empty()) error = m.Rasterize(shapes, columns, threads);
+    if (error.empty()) error = m.StoreLayers(columns, maxTiles, polyBits);
+    if (error.empty()) error = m.BuildMesh(columns, maxTiles, polyBits, threads);
+    if (!error.empty()) {
+        columns.FreeLayers();
         report.Ok = false;
-        report.Error = why;
-        log::Error("navigation bake failed: " + why);
+        report.Error = error;
+        log::Error("navigation bake failed: " + error);
         return report;
-    };
+    }
+    NavStats stats = Stats();
+    report.Ok = true;
+    report.Tiles = stats.Tiles;
+    report.Polygons = stats.Polygons;
+    report.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    return report;
+}
 
-    // Start over: the crowd goes with the old mesh; agents come back once the new one exists.
-    for (NavAgent* a : m.agents) {
+void Navigation::Impl::StartOver() {
+    // The crowd goes with the old mesh; agents come back once the new one exists.
+    for (NavAgent* a : agents) {
         a->rt_.crowd = -1;
         if (a->rt_.hasDestination) a->rt_.phase = NavAgent::Phase::Pending;
     }
-    m.crowd.reset();
-    m.query.reset();
-    m.mesh.reset();
-    m.layers.reset();
-    m.baked = false;
-    m.dirtyCarve.clear();
-    m.dirtyRaster.clear();
+    crowd.reset();
+    query.reset();
+    mesh.reset();
+    layers.reset();
+    baked = false;
+    dirtyCarve.clear();
+    dirtyRaster.clear();
+}
 
+std::vector<NavSurfaceShape> Navigation::Impl::ShapesToBake() {
     std::vector<NavSurfaceShape> shapes;
-    shapes.reserve(m.surfaces.size());
-    for (NavSurface* s : m.surfaces) {
+    shapes.reserve(surfaces.size());
+    for (NavSurface* s : surfaces) {
         shapes.push_back(ShapeOf(*s));
         s->rt_.bakedMin = shapes.back().bounds.min;
         s->rt_.bakedMax = shapes.back().bounds.max;
         s->rt_.inMesh = true;
     }
-    report.Surfaces = static_cast<int>(shapes.size());
+    return shapes;
+}
+
+std::string Navigation::Impl::SetUpGrid(const std::vector<NavSurfaceShape>& shapes) {
+    const NavSettings& st = self.settings_;
     NavBox3 all{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
     int valid = 0;
     for (const auto& s : shapes) {
@@ -245,11 +292,11 @@ NavBakeReport Navigation::Bake() {
         all.max = {std::max(all.max.x, s.bounds.max.x), std::max(all.max.y, s.bounds.max.y),
                    std::max(all.max.z, s.bounds.max.z)};
     }
-    if (valid == 0) return fail("no active walkable surface (NavSurface with a non-empty box) in the scene");
+    if (valid == 0) return "no active walkable surface (NavSurface with a non-empty box) in the scene";
 
     // The grid: tiles from the corner of everything walkable; a height range with room for
     // surfaces that are switched on later a little above or below.
-    NavGrid& g = m.grid;
+    NavGrid& g = grid;
     g = {};
     g.origin = {all.min.x, 0, all.min.z};
     g.tileWorld = static_cast<float>(st.TileCells) * st.CellSize;
@@ -257,68 +304,55 @@ NavBakeReport Navigation::Bake() {
     g.minY = all.min.y - kHeightMargin;
     g.maxY = all.max.y + st.AgentHeight + kHeightMargin;
     if ((g.maxY - g.minY) / st.CellHeight > 8000.0f)
-        return fail("walkable surfaces span " + std::to_string(static_cast<int>(all.max.y - all.min.y)) +
-                    " units in height; at CellHeight " + std::to_string(st.CellHeight) +
-                    " the limit is about " +
-                    std::to_string(static_cast<int>(8000 * st.CellHeight - 2 * kHeightMargin)));
+        return "walkable surfaces span " + std::to_string(static_cast<int>(all.max.y - all.min.y)) +
+               " units in height; at CellHeight " + std::to_string(st.CellHeight) + " the limit is about " +
+               std::to_string(static_cast<int>(8000 * st.CellHeight - 2 * kHeightMargin));
     g.borderCells = static_cast<int>(std::ceil(st.AgentRadius / st.CellSize)) + 3;
     g.walkableHeight = static_cast<int>(std::ceil(st.AgentHeight / st.CellHeight));
     g.walkableClimb = static_cast<int>(std::floor(st.AgentMaxClimb / st.CellHeight));
     g.walkableRadius = static_cast<int>(std::ceil(st.AgentRadius / st.CellSize));
+    return {};
+}
 
+std::string Navigation::Impl::Rasterize(const std::vector<NavSurfaceShape>& shapes, NavBakeColumns& out,
+                                        int threads) {
     // Which surfaces reach into which tile column (the border around a tile included: erosion
     // near a tile's edge depends on what lies just beyond it).
-    std::map<std::pair<int, int>, std::vector<const NavSurfaceShape*>> byColumn;
     for (const auto& s : shapes) {
         if (!s.valid) continue;
         std::set<std::pair<int, int>> cols;
-        m.MarkColumns(s.bounds, m.BorderWorld(), cols);
-        for (const auto& c : cols) byColumn[c].push_back(&s);
+        MarkColumns(s.bounds, BorderWorld(), cols);
+        for (const auto& c : cols) out.byColumn[c].push_back(&s);
     }
-    struct Column {
-        int tx, tz;
-        const std::vector<const NavSurfaceShape*>* shapes;
-        std::vector<NavLayerData> layers;
-        bool ok = false;
-    };
-    std::vector<Column> columns;
-    columns.reserve(byColumn.size());
-    for (const auto& [key, list] : byColumn) columns.push_back({key.first, key.second, &list, {}, false});
-    const int threads = BakeThreadCount(st);
-    NavParallelFor(static_cast<int>(columns.size()), threads, [&](int i) {
-        Column& c = columns[static_cast<size_t>(i)];
-        c.ok = RasterizeColumn(st, g, c.tx, c.tz, *c.shapes, c.layers);
+    out.columns.reserve(out.byColumn.size());
+    for (const auto& [key, list] : out.byColumn)
+        out.columns.push_back({key.first, key.second, &list, {}, false});
+    const NavSettings& st = self.settings_;
+    NavParallelFor(static_cast<int>(out.columns.size()), threads, [&](int i) {
+        NavBakeColumns::Column& c = out.columns[static_cast<size_t>(i)];
+        c.ok = RasterizeColumn(st, grid, c.tx, c.tz, *c.shapes, c.layers);
     });
-    int layerCount = 0;
-    bool rasterOk = true;
-    for (const auto& c : columns) {
-        rasterOk = rasterOk && c.ok;
-        layerCount += static_cast<int>(c.layers.size());
-    }
-    auto freeLayers = [&] {
-        for (auto& c : columns)
-            for (auto& l : c.layers) dtFree(l.data);
-    };
-    if (!rasterOk) {
-        freeLayers();
-        return fail("rasterising the walkable surfaces ran out of memory");
-    }
+    for (const auto& c : out.columns)
+        if (!c.ok) return "rasterising the walkable surfaces ran out of memory";
+    return {};
+}
 
+std::string Navigation::Impl::StoreLayers(NavBakeColumns& columns, uint32_t& maxTiles, int& polyBits) {
+    const NavSettings& st = self.settings_;
+    int layerCount = 0;
+    for (const auto& c : columns.columns) layerCount += static_cast<int>(c.layers.size());
     // Tile and polygon ids share 22 bits of a polygon reference; leave room for twice the
     // layers there are now (surfaces switched on later, obstacles splitting layers).
-    const uint32_t maxTiles = NextPow2(static_cast<uint32_t>(std::max(2 * layerCount, 64)));
-    const int tileBits = Log2(maxTiles);
-    const int polyBits = 22 - tileBits;
-    if (polyBits < 8) {
-        freeLayers();
-        return fail(std::to_string(layerCount) +
-                    " tile layers are too many for one navigation mesh; raise TileCells (now " +
-                    std::to_string(st.TileCells) + ")");
-    }
+    maxTiles = NextPow2(static_cast<uint32_t>(std::max(2 * layerCount, 64)));
+    polyBits = 22 - Log2(maxTiles);
+    if (polyBits < 8)
+        return std::to_string(layerCount) +
+               " tile layers are too many for one navigation mesh; raise TileCells (now " +
+               std::to_string(st.TileCells) + ")";
 
     dtTileCacheParams tcp{};
-    dtVcopy(tcp.orig, &g.origin.x);
-    tcp.orig[1] = g.minY;
+    dtVcopy(tcp.orig, &grid.origin.x);
+    tcp.orig[1] = grid.minY;
     tcp.cs = st.CellSize;
     tcp.ch = st.CellHeight;
     tcp.width = st.TileCells;
@@ -329,57 +363,110 @@ NavBakeReport Navigation::Bake() {
     tcp.maxSimplificationError = 1.3f;
     tcp.maxTiles = static_cast<int>(maxTiles);
     tcp.maxObstacles = 1;  // carving is done by our own re-builds, see BuildColumns
-    m.layers.reset(dtAllocTileCache());
-    if (!m.layers || dtStatusFailed(m.layers->init(&tcp, &m.tileAlloc, &m.compressor, nullptr))) {
-        freeLayers();
-        return fail("could not set up the tile layer store");
-    }
-    for (auto& c : columns) {
+    layers.reset(dtAllocTileCache());
+    if (!layers || dtStatusFailed(layers->init(&tcp, &tileAlloc, &compressor, nullptr)))
+        return "could not set up the tile layer store";
+    for (auto& c : columns.columns) {
         for (auto& l : c.layers) {
-            if (dtStatusFailed(m.layers->addTile(l.data, l.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+            if (dtStatusFailed(layers->addTile(l.data, l.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
                 dtFree(l.data);
             l.data = nullptr;
         }
     }
+    return {};
+}
 
+std::string Navigation::Impl::BuildMesh(const NavBakeColumns& columns, uint32_t maxTiles, int polyBits,
+                                        int threads) {
+    const NavSettings& st = self.settings_;
     dtNavMeshParams np{};
-    dtVcopy(np.orig, tcp.orig);
-    np.tileWidth = g.tileWorld;
-    np.tileHeight = g.tileWorld;
+    dtVcopy(np.orig, &grid.origin.x);
+    np.orig[1] = grid.minY;
+    np.tileWidth = grid.tileWorld;
+    np.tileHeight = grid.tileWorld;
     np.maxTiles = static_cast<int>(maxTiles);
     np.maxPolys = 1 << polyBits;
-    m.mesh.reset(dtAllocNavMesh());
-    if (!m.mesh || dtStatusFailed(m.mesh->init(&np))) return fail("could not set up the navigation mesh");
+    mesh.reset(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&np))) return "could not set up the navigation mesh";
 
     // Obstacles enabled now are carved in by this first build of every tile.
-    for (NavObstacle* o : m.obstacles) m.RefreshObstacle(*o, true);
-    m.dirtyCarve.clear();
+    for (NavObstacle* o : obstacles) RefreshObstacle(*o, true);
+    dirtyCarve.clear();
     std::vector<std::pair<int, int>> built;
-    built.reserve(columns.size());
-    for (const auto& c : columns) built.push_back({c.tx, c.tz});
-    m.baked = true;  // columns are built against the new grid from here on
-    m.BuildColumns(built, threads);
+    built.reserve(columns.columns.size());
+    for (const auto& c : columns.columns) built.push_back({c.tx, c.tz});
+    baked = true;  // columns are built against the new grid from here on
+    BuildColumns(built, threads);
 
-    m.query.reset(dtAllocNavMeshQuery());
-    if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), kQueryNodes))) {
-        m.baked = false;
-        return fail("could not set up navigation queries");
+    query.reset(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
+        baked = false;
+        return "could not set up navigation queries";
     }
-    m.crowd.reset(dtAllocCrowd());
-    if (!m.crowd || !m.crowd->init(st.MaxAgents, st.MaxAgentRadius, m.mesh.get())) {
-        m.baked = false;
-        return fail("could not set up the crowd of " + std::to_string(st.MaxAgents) + " agents");
+    const int slots = std::min(
+        st.MaxAgents,
+        static_cast<int>(NextPow2(static_cast<uint32_t>(std::max<size_t>(kFirstCrowdSlots, agents.size())))));
+    if (!MakeCrowd(slots)) {
+        baked = false;
+        return "could not set up the crowd of " + std::to_string(slots) + " agents";
     }
-    m.SetUpAvoidance();
+    for (NavAgent* a : agents) PlaceAgent(*a);
+    return {};
+}
 
-    for (NavAgent* a : m.agents) m.PlaceAgent(*a);
+bool Navigation::Impl::MakeCrowd(int slots) {
+    NavCrowdPtr made(dtAllocCrowd());
+    if (!made || !made->init(slots, self.settings_.MaxAgentRadius, mesh.get())) return false;
+    crowd = std::move(made);
+    crowdSlots = slots;
+    SetUpAvoidance();
+    return true;
+}
 
-    NavStats stats = Stats();
-    report.Ok = true;
-    report.Tiles = stats.Tiles;
-    report.Polygons = stats.Polygons;
-    report.Milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-    return report;
+bool Navigation::Impl::GrowCrowd() {
+    const int slots = std::min(self.settings_.MaxAgents, 2 * crowdSlots);
+    if (slots <= crowdSlots) return false;
+    NavCrowdPtr old = std::move(crowd);
+    const int oldSlots = crowdSlots;
+    if (!MakeCrowd(slots)) {
+        crowd = std::move(old);
+        crowdSlots = oldSlots;
+        return false;
+    }
+    // Places are taken lowest first: the old ones are taken in order, empty ones let go after.
+    std::vector<int> empty;
+    for (int i = 0; i < oldSlots; ++i) {
+        const dtCrowdAgent* from = old->getAgent(i);
+        const int at = crowd->addAgent(from->npos, &from->params);
+        if (!from->active) {
+            empty.push_back(at);
+            continue;
+        }
+        dtCrowdAgent* to = crowd->getEditableAgent(at);
+        to->state = from->state;
+        to->partial = from->partial;
+        to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
+        to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
+                                 from->corridor.getPathCount());
+        std::memcpy(static_cast<void*>(&to->boundary), &from->boundary, sizeof(dtLocalBoundary));
+        to->topologyOptTime = from->topologyOptTime;
+        to->desiredSpeed = from->desiredSpeed;
+        dtVcopy(to->disp, from->disp);
+        dtVcopy(to->dvel, from->dvel);
+        dtVcopy(to->nvel, from->nvel);
+        dtVcopy(to->vel, from->vel);
+        to->targetState = from->targetState;
+        to->targetRef = from->targetRef;
+        dtVcopy(to->targetPos, from->targetPos);
+        to->targetReplan = from->targetReplan;
+        to->targetReplanTime = from->targetReplanTime;
+        // A path being searched in the old crowd's queue is asked for again in the new one's.
+        to->targetPathqRef = DT_PATHQ_INVALID;
+        if (to->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+            to->targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+    }
+    for (int i : empty) crowd->removeAgent(i);
+    return true;
 }
 
 void Navigation::Impl::SetUpAvoidance() {
@@ -739,6 +826,7 @@ void Navigation::Impl::PlaceAgent(NavAgent& a, float range) {
     }
     dtCrowdAgentParams p = ParamsOf(a);
     int idx = crowd->addAgent(&on.x, &p);
+    if (idx < 0 && GrowCrowd()) idx = crowd->addAgent(&on.x, &p);
     if (idx < 0) {
         log::Once("nav-crowd-full", log::Level::Error,
                   "navigation: the crowd is full (" + std::to_string(st.MaxAgents) +

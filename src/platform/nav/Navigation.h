@@ -54,11 +54,13 @@ struct NavSettings {
     float CellHeight = 0.1f;
     int TileCells = 64;
 
-    // The crowd: how many agents can walk at once, and the widest of them (vehicles). The
+    // The crowd: how many agents can walk at once, and the widest of them (vehicles). The crowd
+    // is sized to the agents there are and grows as more come, up to MaxAgents; its step reads
+    // every place it has, so a crowd far larger than its agents would cost every frame. The
     // crowd finds neighbours on a grid of cells three times this radius, and takes at most 32
     // of them cell by cell; cells much smaller than the neighbour range make a dense crowd miss
     // its nearest neighbours (soldiers of radius 0.4 arrive about half again as late at 0.4).
-    int MaxAgents = 1024;
+    int MaxAgents = 4096;
     float MaxAgentRadius = 1.5f;
 
     // An off-mesh destination or path end is moved to the nearest point of the mesh within

@@ -1,8 +1,13 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <tiny_obj_loader.h>
 
@@ -173,6 +178,58 @@ MeshData MakePrimitiveMesh(PrimitiveShape shape) {
     return Box();
 }
 
+namespace {
+
+// The first line of an OBJ text whose vertex ("v": position, then an optional colour), normal
+// ("vn") or texture coordinate ("vt") holds a word that is no finite number within a float, or a
+// colour outside 0..1: "line N: ..."; empty when none does.
+std::string ObjNumberProblem(std::string_view text) {
+    size_t line = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view l = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        auto words = [&l]() {
+            std::vector<std::string_view> out;
+            for (size_t i = 0; i < l.size();) {
+                while (i < l.size() && (l[i] == ' ' || l[i] == '\t')) ++i;
+                size_t j = i;
+                while (j < l.size() && l[j] != ' ' && l[j] != '\t') ++j;
+                if (j > i) out.push_back(l.substr(i, j - i));
+                i = j;
+            }
+            return out;
+        }();
+        if (words.empty()) continue;
+        const std::string_view kind = words[0];
+        const char* what = kind == "v"    ? "vertex"
+                           : kind == "vn" ? "normal"
+                           : kind == "vt" ? "texture coordinate"
+                                          : nullptr;
+        if (!what) continue;
+        for (size_t k = 1; k < words.size(); ++k) {
+            const std::string_view w = words[k];
+            if (w[0] == '#') break;
+            double v = 0;
+            const char* first = w.data() + (w[0] == '+' ? 1 : 0);
+            auto r = std::from_chars(first, w.data() + w.size(), v);
+            const bool number = r.ec == std::errc{} && r.ptr == w.data() + w.size();
+            const std::string at = "line " + std::to_string(line) + ": ";
+            const std::string shown = std::string(w.substr(0, 24)) + (w.size() > 24 ? "..." : "");
+            if (!number || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+                return at + "the " + what + " holds '" + shown + "', not a finite number";
+            if (kind == "v" && k >= 4 && !(v >= 0 && v <= 1))
+                return at + "has a vertex colour outside 0..1 (" + shown + ")";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* error) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
@@ -184,7 +241,14 @@ bool LoadObjMesh(const std::filesystem::path& file, MeshData& out, std::string* 
     if (size > kMaxMeshFileBytes)
         return fail("is " + std::to_string(size >> 20) + " MB (at most " +
                     std::to_string(kMaxMeshFileBytes >> 20) + " MB)");
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream read(file, std::ios::binary);
+    std::stringstream text;
+    text << read.rdbuf();
+    if (!read && !read.eof()) return fail("cannot be read");
+    // The OBJ reader takes a word it cannot read as a number ("nan", "inf", "1e39", "x") for 0, so
+    // the numbers of every vertex, normal and texture coordinate line are read here first.
+    if (std::string why = ObjNumberProblem(text.str()); !why.empty()) return fail(why);
+    std::istringstream in(text.str());
     tinyobj::attrib_t attrib;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> materials;

@@ -320,8 +320,10 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
-    int samples = 0;
-    bool multisampled = false;  // the window's framebuffer has samples to smooth edges with
+    int samples = 0;  // asked for by the player's setting (0: none)
+    // The multisampled picture the world is drawn into, at the size and samples it was made for.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
 
     std::filesystem::path contentFolder = "content";
     struct FileMesh {
@@ -375,7 +377,57 @@ struct Renderer::Impl {
         if (whiteTexture) DeleteTextures(1, &whiteTexture);
         if (shadowTexture) DeleteTextures(1, &shadowTexture);
         if (shadowFbo) DeleteFramebuffers(1, &shadowFbo);
+        ReleaseMultisampled();
         for (auto& [ptr, t] : textures) DeleteTextures(1, &t.Name);
+    }
+
+    void ReleaseMultisampled() {
+        if (msaaFbo) DeleteFramebuffers(1, &msaaFbo);
+        if (msaaColor) DeleteRenderbuffers(1, &msaaColor);
+        if (msaaDepth) DeleteRenderbuffers(1, &msaaDepth);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        msaaWidth = msaaHeight = msaaSamples = 0;
+    }
+
+    // The framebuffer the world is drawn into this frame: the multisampled picture (made or
+    // remade to the window's size) when samples are asked for, else the window's own (0).
+    GLuint WorldTarget(int width, int height) {
+        if (samples <= 1 || width <= 0 || height <= 0) return 0;
+        if (msaaFbo && msaaWidth == width && msaaHeight == height && msaaSamples == samples) return msaaFbo;
+        ReleaseMultisampled();
+        GenFramebuffers(1, &msaaFbo);
+        GenRenderbuffers(1, &msaaColor);
+        GenRenderbuffers(1, &msaaDepth);
+        BindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        BindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        BindRenderbuffer(GL_RENDERBUFFER, 0);
+        BindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        const bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            log::Once("msaa-target", log::Level::Warning,
+                      "the OpenGL driver cannot draw " + std::to_string(samples) +
+                          " samples a pixel; edges are drawn without them");
+            ReleaseMultisampled();
+            samples = 0;
+            return 0;
+        }
+        msaaWidth = width;
+        msaaHeight = height;
+        msaaSamples = samples;
+        return msaaFbo;
+    }
+
+    // The multisampled picture resolved into the window.
+    void Resolve(int width, int height) {
+        BindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void EnsureShadowMap(int size) {
@@ -470,13 +522,23 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     g.EnsureShadowMap(light_.ShadowMapSize);
-    GLint samples = 0;
-    GetIntegerv(GL_SAMPLES, &samples);
-    g.samples = samples;
-    g.multisampled = samples > 1;
 }
 
 int Renderer::Samples() const { return impl_->samples; }
+
+void Renderer::SetSamples(int samples) {
+    GLint most = 0;
+    GetIntegerv(GL_MAX_SAMPLES, &most);
+    impl_->samples = samples > 1 ? std::min(samples, static_cast<int>(most)) : 0;
+    if (impl_->samples <= 1) impl_->samples = 0;
+}
+
+bool Renderer::SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer = name;
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
 
 Renderer::~Renderer() = default;
 
@@ -485,6 +547,12 @@ unsigned Renderer::TextureFor(const Texture& texture) { return impl_->TextureFor
 void Renderer::SetContentFolder(std::filesystem::path folder) { impl_->contentFolder = std::move(folder); }
 
 // ============================== frame ==============================
+
+struct Renderer::View {
+    Mat4 viewProj, lightViewProj;
+    Vec3 eye, sunDir;
+    Quat camRot;
+};
 
 RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width, int height) {
     const auto started = std::chrono::steady_clock::now();
@@ -496,33 +564,51 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     if (++frames_ % 600 == 0) g.PurgeTextures();
     stats.CollectSeconds = Seconds(started);
 
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint target = camera ? g.WorldTarget(width, height) : 0;
+    BindFramebuffer(GL_FRAMEBUFFER, target);
     Viewport(0, 0, width, height);
     ClearColor(sky.r, sky.g, sky.b, 1);
     DepthMask(GL_TRUE);
-    // A multisampled window smooths edges; the HUD draws after us and is left as it was.
-    if (g.multisampled) Enable(GL_MULTISAMPLE);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || width <= 0 || height <= 0) {
         stats.SubmitSeconds = Seconds(started);
         return stats;
     }
+    const View view = ViewOf(*camera, width, height);
+    CullAndUpload(view, stats);
+    ShadowPass(view, stats);
+    MainPass(scene, view, target, width, height, stats);
+    BillboardPass(view, stats);
 
-    // Camera.
-    const Transform& ct = camera->transform();
-    const Vec3 eye = ct.position();
-    const Quat camRot = ct.rotation();
+    DepthMask(GL_TRUE);
+    Disable(GL_BLEND);
+    Disable(GL_CULL_FACE);
+    Disable(GL_DEPTH_TEST);
+    if (target) g.Resolve(width, height);
+    BindVertexArray(0);
+    UseProgram(0);
+    stats.SubmitSeconds = Seconds(started);
+    return stats;
+}
+
+Renderer::View Renderer::ViewOf(const Camera& camera, int width, int height) const {
+    View v;
+    const Transform& ct = camera.transform();
+    v.eye = ct.position();
+    v.camRot = ct.rotation();
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProj = Mat4::Perspective(camera->FieldOfView, aspect, std::max(0.01f, camera->NearClip),
-                                            std::max(camera->NearClip + 0.1f, camera->FarClip)) *
-                          Mat4::View(eye, camRot);
+    v.viewProj = Mat4::Perspective(camera.FieldOfView, aspect, std::max(0.01f, camera.NearClip),
+                                   std::max(camera.NearClip + 0.1f, camera.FarClip)) *
+                 Mat4::View(v.eye, v.camRot);
 
     // Sun: an orthographic box around the point the camera looks at, snapped to whole shadow
     // texels so that the shadows' edges do not crawl as the camera follows the commander.
-    Vec3 forward = camRot * Vec3::Forward();
+    const Vec3 eye = v.eye;
+    Vec3 forward = v.camRot * Vec3::Forward();
     Vec3 focus = eye + forward * 20.0f;
     if (forward.y < -0.05f) focus = eye + forward * std::min(200.0f, (eye.y - 0.0f) / -forward.y);
-    const Vec3 sunDir = light_.SunDirection.Normalized();
+    v.sunDir = light_.SunDirection.Normalized();
+    const Vec3 sunDir = v.sunDir;
     const Quat sunRot =
         Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
     const float radius = light_.ShadowRadius;
@@ -531,16 +617,20 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     focusLight.x = std::floor(focusLight.x / texel) * texel;
     focusLight.y = std::floor(focusLight.y / texel) * texel;
     const Vec3 sunEye = sunRot * Vec3{focusLight.x, focusLight.y, focusLight.z - 150.0f};
-    const Mat4 lightViewProj =
+    v.lightViewProj =
         Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 300.0f) * Mat4::View(sunEye, sunRot);
+    return v;
+}
 
+void Renderer::CullAndUpload(const View& view, RenderStats& stats) {
+    Impl& g = *impl_;
     for (RenderBatch& b : list_.Batches)
         if (meshFilesShown_ && !b.Mesh.empty())
             if (const Impl::FileMesh* f = g.MeshFile(b.Mesh)) b.MeshRadius = f->Radius;
     // Only what each pass can see: the camera's view, and the sun's box for the shadows. Both
     // lists go up in one buffer, the shadow casters after the camera's instances.
-    CullInstances(list_, Frustum::FromMatrix(viewProj), false, culled_, mainBatches_);
-    CullInstances(list_, Frustum::FromMatrix(lightViewProj), true, shadowCulled_, shadowBatches_);
+    CullInstances(list_, Frustum::FromMatrix(view.viewProj), false, culled_, mainBatches_);
+    CullInstances(list_, Frustum::FromMatrix(view.lightViewProj), true, shadowCulled_, shadowBatches_);
     const size_t shadowBase = culled_.size();
     for (RenderBatch& b : shadowBatches_) b.First += shadowBase;
     culled_.insert(culled_.end(), shadowCulled_.begin(), shadowCulled_.end());
@@ -548,8 +638,11 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     stats.Drawn = shadowBase;
     stats.ShadowCasters = shadowCulled_.size();
     g.UploadInstances(culled_);
+}
 
-    // ---- shadow pass: opaque batches only ----
+// Opaque batches only.
+void Renderer::ShadowPass(const View& view, RenderStats& stats) {
+    Impl& g = *impl_;
     g.EnsureShadowMap(light_.ShadowMapSize);
     BindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     Viewport(0, 0, g.shadowSize, g.shadowSize);
@@ -561,7 +654,7 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     Enable(GL_POLYGON_OFFSET_FILL);
     PolygonOffset(1.5f, 2.0f);
     UseProgram(g.shadowProgram);
-    SetMatrix(g.shadowProgram, "uLightViewProj", lightViewProj);
+    SetMatrix(g.shadowProgram, "uLightViewProj", view.lightViewProj);
     for (const RenderBatch& b : shadowBatches_) {
         const GpuMesh& mesh = g.MeshOf(b, meshFilesShown_);
         BindVertexArray(mesh.Vao);
@@ -572,9 +665,13 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
         ++stats.DrawCalls;
     }
     Disable(GL_POLYGON_OFFSET_FILL);
+}
 
-    // ---- main pass ----
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
+void Renderer::MainPass(const Scene& scene, const View& view, unsigned target, int width, int height,
+                        RenderStats& stats) {
+    Impl& g = *impl_;
+    const Color sky = light_.SkyColor;
+    BindFramebuffer(GL_FRAMEBUFFER, target);
     Viewport(0, 0, width, height);
     // The engine's world is left-handed; the view mirrors z, so outside faces wind clockwise.
     Enable(GL_CULL_FACE);
@@ -582,13 +679,13 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     FrontFace(GL_CW);
     UseProgram(g.meshProgram);
     const GLuint mp = g.meshProgram;
-    SetMatrix(mp, "uViewProj", viewProj);
-    SetMatrix(mp, "uLightViewProj", lightViewProj);
-    SetVec3(mp, "uToSun", -sunDir);
+    SetMatrix(mp, "uViewProj", view.viewProj);
+    SetMatrix(mp, "uLightViewProj", view.lightViewProj);
+    SetVec3(mp, "uToSun", -view.sunDir);
     SetRgb(mp, "uSunColor", light_.SunColor);
     SetRgb(mp, "uSky", sky);
     SetRgb(mp, "uGround", light_.GroundColor);
-    SetVec3(mp, "uEye", eye);
+    SetVec3(mp, "uEye", view.eye);
     Uniform2f(GetUniformLocation(mp, "uFog"), light_.FogStart, light_.FogEnd);
     Uniform1f(GetUniformLocation(mp, "uShadowTexel"), 1.0f / static_cast<float>(g.shadowSize));
     Uniform1i(GetUniformLocation(mp, "uTexture"), 0);
@@ -637,36 +734,27 @@ RenderStats Renderer::Render(const Scene& scene, const Camera* camera, int width
     DepthFunc(GL_LEQUAL);
     CullFace(GL_BACK);
     stats.Batches = mainBatches_.size();
+}
 
-    // ---- billboards and particles ----
-    if (!list_.Billboards.empty()) {
-        Enable(GL_BLEND);
-        BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DepthMask(GL_FALSE);
-        Disable(GL_CULL_FACE);
-        UseProgram(g.billboardProgram);
-        SetMatrix(g.billboardProgram, "uViewProj", viewProj);
-        SetVec3(g.billboardProgram, "uRight", camRot * Vec3::Right());
-        SetVec3(g.billboardProgram, "uUp", camRot * Vec3::Up());
-        BindVertexArray(g.quad.Vao);
-        BindBuffer(GL_ARRAY_BUFFER, g.billboardBuffer);
-        BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.Billboards.size() * sizeof(Particle)),
-                   list_.Billboards.data(), GL_STREAM_DRAW);
-        DrawElementsInstanced(GL_TRIANGLES, g.quad.IndexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(list_.Billboards.size()));
-        ++stats.DrawCalls;
-        stats.Billboards = list_.Billboards.size();
-    }
-
-    DepthMask(GL_TRUE);
-    Disable(GL_BLEND);
+void Renderer::BillboardPass(const View& view, RenderStats& stats) {
+    Impl& g = *impl_;
+    if (list_.Billboards.empty()) return;
+    Enable(GL_BLEND);
+    BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DepthMask(GL_FALSE);
     Disable(GL_CULL_FACE);
-    Disable(GL_DEPTH_TEST);
-    if (g.multisampled) Disable(GL_MULTISAMPLE);
-    BindVertexArray(0);
-    UseProgram(0);
-    stats.SubmitSeconds = Seconds(started);
-    return stats;
+    UseProgram(g.billboardProgram);
+    SetMatrix(g.billboardProgram, "uViewProj", view.viewProj);
+    SetVec3(g.billboardProgram, "uRight", view.camRot * Vec3::Right());
+    SetVec3(g.billboardProgram, "uUp", view.camRot * Vec3::Up());
+    BindVertexArray(g.quad.Vao);
+    BindBuffer(GL_ARRAY_BUFFER, g.billboardBuffer);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.Billboards.size() * sizeof(Particle)),
+               list_.Billboards.data(), GL_STREAM_DRAW);
+    DrawElementsInstanced(GL_TRIANGLES, g.quad.IndexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(list_.Billboards.size()));
+    ++stats.DrawCalls;
+    stats.Billboards = list_.Billboards.size();
 }
 
 std::unique_ptr<Texture> ReadFramebuffer(int width, int height) {

@@ -3,8 +3,8 @@
 // gathered instances (RenderList.h) batch by batch with one instanced draw call each, lit by one
 // directional sun with a shadow map, a sky and ground ambient and a rim light, then billboards
 // and particles blended on top. Materials whose Surface moves (water, surf) are animated by the
-// scene's game time; they cast no shadow. Where the window has multisampling, edges are smoothed
-// by it.
+// scene's game time; they cast no shadow. With samples asked for (SetSamples), edges are smoothed
+// by multisampling.
 //
 // Needs a current OpenGL 3.3 core context with its functions loaded (gl::Load) for its whole
 // life; the window owns both.
@@ -56,8 +56,15 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     LightSettings& Light() { return light_; }
-    // Samples per pixel of the window's framebuffer (0 or 1: edges are not multisampled).
+    // Samples per pixel the world is drawn with (0: edges are not multisampled). With samples it
+    // is drawn into a multisampled picture of the window's size and resolved into the window;
+    // the HUD draws after, into the window, as it was. A count the driver cannot give is lowered
+    // to what it can.
     int Samples() const;
+    void SetSamples(int samples);
+    // Whether OpenGL draws in software (GL_RENDERER names Mesa's llvmpipe or softpipe), where
+    // samples cost the processor most of a frame.
+    static bool SoftwareRenderer();
     // Where mesh files (MeshRenderer::Mesh) are read from.
     void SetContentFolder(std::filesystem::path folder);
     // False draws every renderer's primitive Shape, mesh files or not (the benchmark compares
@@ -81,6 +88,15 @@ class Renderer {
     struct Impl;
 
   private:
+    struct View;  // the camera's and the sun's projections of one frame
+    // The frame's steps, in order (Render).
+    View ViewOf(const Camera& camera, int width, int height) const;
+    void CullAndUpload(const View& view, RenderStats& stats);
+    void ShadowPass(const View& view, RenderStats& stats);
+    void MainPass(const Scene& scene, const View& view, unsigned target, int width, int height,
+                  RenderStats& stats);
+    void BillboardPass(const View& view, RenderStats& stats);
+
     std::unique_ptr<Impl> impl_;
     LightSettings light_;
     RenderCollector collector_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -163,8 +165,29 @@ bool SavePicture(const Texture& texture, const std::string& path, std::string* e
     std::vector<uint8_t> flipped(row * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(&flipped[static_cast<size_t>(y) * row], &texture.Pixels()[(h - 1 - y) * row], row);
-    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(row))) {
-        if (error) *error = "could not write " + path;
+    // Made in memory, then written with every write and the close checked: a full disk or a
+    // device that takes nothing (/dev/full) is an error, not a picture.
+    std::vector<unsigned char> png;
+    auto append = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(to)->insert(
+            static_cast<std::vector<unsigned char>*>(to)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(row))) {
+        if (error) *error = "could not encode the picture for " + path;
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        if (error) *error = "could not write " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        if (error)
+            *error = "could not write " + path + " (" + std::strerror(written ? errno : writeErrno) + ")";
         return false;
     }
     return true;

@@ -776,382 +776,417 @@ bool FolderWritable(const std::string& path, std::string& why) {
 
 }  // namespace
 
-std::optional<Store> Store::Open(const std::string& path, StoreError& error, const StoreOptions& options) {
-    error = {};
-    Opener op{path, error};
-    auto impl = std::make_unique<Impl>();
-    impl->path = path;
-    impl->options = options;
+// Store::Open's steps, in order, and what they learn on the way. A step that fails has told why
+// (through `op`) and returns false; Abandon then lets go of what the steps made.
+struct OpenSteps {
+    const std::string& path;
+    const StoreOptions& options;
+    Opener op;
+    std::unique_ptr<Store::Impl> impl = std::make_unique<Store::Impl>();
     const std::string changesPath = path + kChangesSuffix;
     const std::string changesPath2 = path + kChangesSuffix2;
-
-    // The save and its companions are used where they are: a symbolic link would have the game
-    // write (or create) a file elsewhere, through a name nobody asked for.
-    struct stat st {};
-    bool exists = ::lstat(path.c_str(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        op.Fail(StoreErrorKind::Io,
-                "is a symbolic link; the game does not follow links for its save (give the file itself)");
-        return std::nullopt;
-    }
-    if (exists && !S_ISREG(st.st_mode)) {
-        op.Fail(StoreErrorKind::Io, "is not a file");
-        return std::nullopt;
-    }
-    if (!exists && errno != ENOENT) {
-        op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
-        return std::nullopt;
-    }
-    for (const std::string& companion : {path + "-wal", path + "-shm", changesPath, changesPath2}) {
-        if (!IsLink(companion)) continue;
-        op.Fail(StoreErrorKind::Io, companion +
-                                        " is a symbolic link; the game does not follow links beside its "
-                                        "save (remove it, or move the save and its files together)");
-        return std::nullopt;
-    }
-    if (!exists && options.readOnly) {
-        op.Fail(StoreErrorKind::Missing, "no such save file");
-        return std::nullopt;
-    }
-    if (!options.readOnly) {
-        std::string why;
-        if (!FolderWritable(path, why)) {
-            op.Fail(StoreErrorKind::Io, why);
-            return std::nullopt;
-        }
-    }
-
-    // One running game per save: an advisory lock on the file itself, taken without waiting.
-    bool created = false;
-    auto removeCreated = [&] {
-        if (created) ::unlink(path.c_str());
-    };
-    if (!options.readOnly) {
-        int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
-        impl->lockFd = ::open(path.c_str(), flags, 0644);
-        if (impl->lockFd < 0) {
-            op.Fail(StoreErrorKind::Io,
-                    std::string(exists ? "cannot be opened (" : "cannot be created (") +
-                        (errno == ELOOP ? "it became a symbolic link" : store::SystemFailure(errno)) + ")");
-            return std::nullopt;
-        }
-        created = !exists;
-        if (::flock(impl->lockFd, LOCK_EX | LOCK_NB) != 0) {
-            int e = errno;
-            removeCreated();
-            if (e == EWOULDBLOCK)
-                op.Fail(StoreErrorKind::InUse, "is in use by another running game (quit it first)");
-            else
-                op.Fail(StoreErrorKind::Io, "cannot be locked (" + store::SystemFailure(e) + ")");
-            return std::nullopt;
-        }
-    }
-
-    // A look at a stopped game's save reads the database file as it lies (SQLite's immutable
-    // mode): with no game to share the file with, SQLite needs neither its shared-memory index nor
-    // a log beside it, so the look leaves no "-shm" or empty "-wal" behind. A shared lock on the
-    // save, held while the look reads, tells that no game holds it and keeps one from starting in
-    // those milliseconds (such a start is refused as "in use"). A save with a log to bring in (a
-    // killed game's "-wal", a "-journal") or in play is read the usual way, through SQLite's files.
-    ScopedFd lookLock;
+    bool exists = false;
+    bool created = false;         // the save file was made by this start
+    bool createdChanges = false;  // so was its change log
+    ScopedFd lookLock;            // a look's shared lock, held while it reads
     bool immutable = false;
-    if (options.readOnly) {
-        lookLock.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat journal {};
-        immutable = lookLock.fd >= 0 && ::flock(lookLock.fd, LOCK_SH | LOCK_NB) == 0 &&
-                    !NonEmptyFile(path + "-wal") && ::lstat((path + "-journal").c_str(), &journal) != 0;
-    }
-
-    // Refuse what is not a database before SQLite sees it: its first write would be to the header.
-    {
-        unsigned char head[100] = {};
-        int fd = impl->lockFd >= 0  ? impl->lockFd
-                 : lookLock.fd >= 0 ? lookLock.fd
-                                    : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
-            return std::nullopt;
-        }
-        ssize_t got = ::pread(fd, head, sizeof head, 0);
-        int readErrno = errno;
-        struct stat now {};
-        bool sized = ::fstat(fd, &now) == 0;
-        if (fd != impl->lockFd && fd != lookLock.fd) ::close(fd);
-        // Closing any descriptor of the file drops the process's own locks on it, SQLite's among
-        // them: a look that goes through SQLite's files lets its descriptor go before SQLite opens.
-        if (!immutable && fd == lookLock.fd) {
-            ::close(lookLock.fd);
-            lookLock.fd = -1;
-        }
-        if (got < 0 || !sized) {
-            op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(readErrno) + ")");
-            return std::nullopt;
-        }
-        if (got > 0 && (got < 16 || std::memcmp(head, kMagic, 16) != 0)) {
-            op.Fail(StoreErrorKind::NotASave, "is not a Bridgehead save (not an SQLite database)");
-            return std::nullopt;
-        }
-        // A database is whole pages; one cut short has lost the end of its last page, which SQLite
-        // would read as zeros without a complaint.
-        if (got >= 100) {
-            uint32_t pageSize = static_cast<uint32_t>(head[16]) << 8 | head[17];
-            if (pageSize == 1) pageSize = 65536;
-            if (pageSize >= 512 && now.st_size % pageSize != 0) {
-                op.Fail(StoreErrorKind::Damaged, "is damaged (cut short: its last page is not whole)");
-                return std::nullopt;
-            }
-        }
-        // Logs without their database would be replayed into the new one: refuse them.
-        if (got == 0) {
-            for (const std::string& leftover : {path + "-wal", changesPath, changesPath2}) {
-                if (!NonEmptyFile(leftover)) continue;
-                removeCreated();
-                op.Fail(StoreErrorKind::Damaged, "is empty but " + leftover + " holds a leftover log");
-                return std::nullopt;
-            }
-        }
-    }
-
-    int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
-                SQLITE_OPEN_NOFOLLOW;
-    auto openDatabase = [&](int how) {
-        if (impl->db) sqlite3_close(impl->db);
-        impl->db = nullptr;
-        int opened = sqlite3_open_v2(path.c_str(), &impl->db, how, nullptr);
-        if (opened != SQLITE_OK) return opened;
-        sqlite3_extended_result_codes(impl->db, 1);
-        sqlite3_busy_handler(impl->db, BusyHandler, nullptr);
-        // Until the file is accepted, closing must not copy a log into it.
-        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        return opened;
-    };
-    int rc = SQLITE_OK;
-    if (immutable) {
-        if (impl->db) sqlite3_close(impl->db);
-        impl->db = nullptr;
-        rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &impl->db, flags | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(impl->db, 1);
-            sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        }
-    } else {
-        rc = openDatabase(flags);
-    }
-    if (rc == SQLITE_OK && options.readOnly && !immutable) {
-        // A game killed in the middle of a write can leave a journal to roll back (a new save's
-        // first transaction) or SQLite's log index to rebuild, which a look-only connection may
-        // not do (SQLITE_READONLY_ROLLBACK, _RECOVERY, _CANTINIT). Either brings back the last
-        // committed state and changes no stored value, and the look writes nothing: it looks
-        // through a connection that may do them.
-        Stmt first = Prepare(impl->db, "SELECT count(*) FROM sqlite_schema");
-        int probed = first ? sqlite3_step(first.get()) : sqlite3_extended_errcode(impl->db);
-        first.reset();
-        if (probed == SQLITE_READONLY_ROLLBACK || probed == SQLITE_READONLY_RECOVERY ||
-            probed == SQLITE_READONLY_CANTINIT)
-            rc = openDatabase((flags & ~SQLITE_OPEN_READONLY) | SQLITE_OPEN_READWRITE);
-    }
-    sqlite3* db = impl->db;
-    if (rc != SQLITE_OK) {
-        op.Fail(StoreErrorKind::Io,
-                std::string("cannot be opened (") + (db ? sqlite3_errmsg(db) : "out of memory") + ")");
-        removeCreated();
-        return std::nullopt;
-    }
-
-    bool createdChanges = false;
-    auto fail = [&](StoreErrorKind kind, const std::string& problem) {
-        op.Fail(kind, problem);
-        impl.reset();  // closes without touching the file
-        removeCreated();
-        if (createdChanges) ::unlink(changesPath.c_str());
-        return std::nullopt;
-    };
-    auto failSqlite = [&](int code) {
-        op.FailSqlite(db, code);
-        impl.reset();
-        removeCreated();
-        if (createdChanges) ::unlink(changesPath.c_str());
-        return std::nullopt;
-    };
-
-    // What is this file?
-    Stmt probe = Prepare(db, "SELECT count(*) FROM sqlite_schema");
-    rc = probe ? sqlite3_step(probe.get()) : sqlite3_errcode(db);
-    if (rc != SQLITE_ROW) return failSqlite(rc);
-    int64_t schemaObjects = sqlite3_column_int64(probe.get(), 0);
-    probe.reset();
-    int64_t applicationId = QueryInt(db, "PRAGMA application_id").value_or(0);
-    int64_t userVersion = QueryInt(db, "PRAGMA user_version").value_or(0);
-    bool fresh = schemaObjects == 0 && applicationId == 0 && userVersion == 0;
+    sqlite3* db = nullptr;
+    bool fresh = false;
     uint64_t applied = 0;
     bool checksums = true;
-    if (!fresh) {
-        if (applicationId != kApplicationId)
-            return fail(StoreErrorKind::NotASave,
-                        "is an SQLite database of another program, not a Bridgehead save");
-        if (userVersion > kSchemaVersion)
-            return fail(StoreErrorKind::NewerSchema,
-                        "was written by a newer version of the game (save format " +
-                            std::to_string(userVersion) + "; this game reads up to " +
-                            std::to_string(kSchemaVersion) + ")");
-        if (userVersion < 1) return fail(StoreErrorKind::Damaged, "is damaged (no save format recorded)");
-        Stmt check = Prepare(db, "PRAGMA quick_check(1)");
-        rc = check ? sqlite3_step(check.get()) : sqlite3_errcode(db);
-        if (rc != SQLITE_ROW) return failSqlite(rc);
-        std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-        if (verdict != "ok") return fail(StoreErrorKind::Damaged, "is damaged (" + verdict + ")");
-        check.reset();
-
-        int columns = ChecksumColumns(db);
-        if (columns < 0)
-            return fail(StoreErrorKind::Damaged, "is damaged (only some of its tables keep checksums)");
-        checksums = columns == 1;
-        std::optional<int64_t> id, last;
-        Stmt meta =
-            Prepare(db, checksums ? "SELECT name, value, crc FROM meta" : "SELECT name, value FROM meta");
-        if (!meta) return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
-        while ((rc = sqlite3_step(meta.get())) == SQLITE_ROW) {
-            const char* nameText = reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), 0));
-            std::string name(nameText ? nameText : "",
-                             static_cast<size_t>(sqlite3_column_bytes(meta.get(), 0)));
-            int64_t value = sqlite3_column_int64(meta.get(), 1);
-            if (checksums && sqlite3_column_int64(meta.get(), 2) != store::MetaChecksum(name, value))
-                return fail(StoreErrorKind::Damaged,
-                            "is damaged (its bookkeeping " + Quoted(name) + " does not match its checksum)");
-            if (name == "log id") id = value;
-            if (name == "applied") last = value;
-        }
-        if (rc != SQLITE_DONE) return failSqlite(rc);
-        meta.reset();
-        if (!id || !last || *last < 0)
-            return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
-        // Counting on from the top of the range would wrap to numbers the next start refuses.
-        if (*last > kMaxApplied || *id < 0)
-            return fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is out of range: " +
-                                                     (*id < 0 ? "log id " + std::to_string(*id)
-                                                              : "change number " + std::to_string(*last)) +
-                                                     ")");
-        impl->logId = static_cast<uint64_t>(*id);
-        applied = static_cast<uint64_t>(*last);
-
-        std::string problem;
-        if (!LoadRows(db, checksums, impl->values, rc, problem)) {
-            if (!problem.empty()) return fail(StoreErrorKind::Damaged, problem);
-            return failSqlite(rc);
-        }
-    }
-
-    // Changes the game wrote that the database did not take in before the game stopped.
     std::vector<store::Change> replay;
-    if (!fresh) {
-        std::string bytes[2];
-        for (int i = 0; i < 2; ++i) {
-            const std::string& file = i == 0 ? changesPath : changesPath2;
-            if (!store::ReadWholeFile(file, bytes[i]))
-                return fail(StoreErrorKind::Io,
-                            "cannot read " + file + " (" + store::SystemFailure(errno) + ")");
+
+    OpenSteps(const std::string& p, StoreError& error, const StoreOptions& o)
+        : path(p), options(o), op{p, error} {
+        impl->path = path;
+        impl->options = options;
+    }
+
+    bool Fail(StoreErrorKind kind, const std::string& problem) { return op.Fail(kind, problem); }
+    bool FailSqlite(int code) { return op.FailSqlite(db, code); }
+
+    // Closes without touching the file, and takes away what this start made.
+    void Abandon() {
+        impl.reset();
+        if (created) ::unlink(path.c_str());
+        if (createdChanges) ::unlink(changesPath.c_str());
+    }
+
+    // The save and its companions: files, not links, in a folder the game may write.
+    bool CheckFiles() {
+        // The save and its companions are used where they are: a symbolic link would have the game
+        // write (or create) a file elsewhere, through a name nobody asked for.
+        struct stat st {};
+        exists = ::lstat(path.c_str(), &st) == 0;
+        if (exists && S_ISLNK(st.st_mode)) {
+            op.Fail(StoreErrorKind::Io,
+                    "is a symbolic link; the game does not follow links for its save (give the file itself)");
+            return false;
         }
-        std::string_view views[2] = {bytes[0], bytes[1]};
-        store::ChangeRun run = store::DecodeChanges(views, impl->logId, applied);
-        if (run.stranded > 0)
-            log::Warning(
-                "save " + path + ": " + std::to_string(run.stranded) + " changes in " + changesPath +
-                " come after a gap (a power cut?) and cannot be applied; the save goes on without them");
-        for (const auto& c : run.changes) impl->values.insert_or_assign(c.key, c.value);
-        replay = std::move(run.changes);
+        if (exists && !S_ISREG(st.st_mode)) {
+            op.Fail(StoreErrorKind::Io, "is not a file");
+            return false;
+        }
+        if (!exists && errno != ENOENT) {
+            op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
+            return false;
+        }
+        for (const std::string& companion : {path + "-wal", path + "-shm", changesPath, changesPath2}) {
+            if (!IsLink(companion)) continue;
+            op.Fail(StoreErrorKind::Io, companion +
+                                            " is a symbolic link; the game does not follow links beside its "
+                                            "save (remove it, or move the save and its files together)");
+            return false;
+        }
+        if (!exists && options.readOnly) {
+            op.Fail(StoreErrorKind::Missing, "no such save file");
+            return false;
+        }
+        if (!options.readOnly) {
+            std::string why;
+            if (!FolderWritable(path, why)) {
+                op.Fail(StoreErrorKind::Io, why);
+                return false;
+            }
+        }
+        return true;
     }
-    impl->lastSeq = replay.empty() ? applied : replay.back().seq;
 
-    if (options.readOnly) {
-        impl->accepted = true;
-        return Store(std::move(impl));
+    bool Lock() {
+        // One running game per save: an advisory lock on the file itself, taken without waiting.
+        if (!options.readOnly) {
+            int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
+            impl->lockFd = ::open(path.c_str(), flags, 0644);
+            if (impl->lockFd < 0) {
+                op.Fail(StoreErrorKind::Io,
+                        std::string(exists ? "cannot be opened (" : "cannot be created (") +
+                            (errno == ELOOP ? "it became a symbolic link" : store::SystemFailure(errno)) +
+                            ")");
+                return false;
+            }
+            created = !exists;
+            if (::flock(impl->lockFd, LOCK_EX | LOCK_NB) != 0) {
+                int e = errno;
+                if (e == EWOULDBLOCK)
+                    op.Fail(StoreErrorKind::InUse, "is in use by another running game (quit it first)");
+                else
+                    op.Fail(StoreErrorKind::Io, "cannot be locked (" + store::SystemFailure(e) + ")");
+                return false;
+            }
+        }
+        return true;
     }
 
-    // Accepted. The change log is opened (made, if need be) before anything is written, so that a
-    // start refused for want of it has changed nothing.
-    struct stat changesStat {};
-    bool hadChanges = ::lstat(changesPath.c_str(), &changesStat) == 0;
-    std::string why;
-    int changesFd = store::OpenCompanion(changesPath, store::Companion::ExistingOrNew, why);
-    if (changesFd < 0) return fail(StoreErrorKind::Io, "cannot open " + changesPath + " (" + why + ")");
-    createdChanges = !hadChanges;
-    off_t changesEnd = ::lseek(changesFd, 0, SEEK_END);
+    // A look's lock, then the file's first bytes: refused before SQLite sees them.
+    bool CheckHeader() {
+        // A look at a stopped game's save reads the database file as it lies (SQLite's immutable
+        // mode): with no game to share the file with, SQLite needs neither its shared-memory index nor
+        // a log beside it, so the look leaves no "-shm" or empty "-wal" behind. A shared lock on the
+        // save, held while the look reads, tells that no game holds it and keeps one from starting in
+        // those milliseconds (such a start is refused as "in use"). A save with a log to bring in (a
+        // killed game's "-wal", a "-journal") or in play is read the usual way, through SQLite's files.
+        if (options.readOnly) {
+            lookLock.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat journal {};
+            immutable = lookLock.fd >= 0 && ::flock(lookLock.fd, LOCK_SH | LOCK_NB) == 0 &&
+                        !NonEmptyFile(path + "-wal") && ::lstat((path + "-journal").c_str(), &journal) != 0;
+        }
 
-    // From here on we write.
-    Stmt mode = Prepare(db, "PRAGMA journal_mode=WAL");
-    rc = mode ? sqlite3_step(mode.get()) : sqlite3_errcode(db);
-    if (rc != SQLITE_ROW) {
-        ::close(changesFd);
-        return failSqlite(rc);
+        // Refuse what is not a database before SQLite sees it: its first write would be to the header.
+        {
+            unsigned char head[100] = {};
+            int fd = impl->lockFd >= 0  ? impl->lockFd
+                     : lookLock.fd >= 0 ? lookLock.fd
+                                        : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(errno) + ")");
+                return false;
+            }
+            ssize_t got = ::pread(fd, head, sizeof head, 0);
+            int readErrno = errno;
+            struct stat now {};
+            bool sized = ::fstat(fd, &now) == 0;
+            if (fd != impl->lockFd && fd != lookLock.fd) ::close(fd);
+            // Closing any descriptor of the file drops the process's own locks on it, SQLite's among
+            // them: a look that goes through SQLite's files lets its descriptor go before SQLite opens.
+            if (!immutable && fd == lookLock.fd) {
+                ::close(lookLock.fd);
+                lookLock.fd = -1;
+            }
+            if (got < 0 || !sized) {
+                op.Fail(StoreErrorKind::Io, "cannot be read (" + store::SystemFailure(readErrno) + ")");
+                return false;
+            }
+            if (got > 0 && (got < 16 || std::memcmp(head, kMagic, 16) != 0)) {
+                op.Fail(StoreErrorKind::NotASave, "is not a Bridgehead save (not an SQLite database)");
+                return false;
+            }
+            // A database is whole pages; one cut short has lost the end of its last page, which SQLite
+            // would read as zeros without a complaint.
+            if (got >= 100) {
+                uint32_t pageSize = static_cast<uint32_t>(head[16]) << 8 | head[17];
+                if (pageSize == 1) pageSize = 65536;
+                if (pageSize >= 512 && now.st_size % pageSize != 0) {
+                    op.Fail(StoreErrorKind::Damaged, "is damaged (cut short: its last page is not whole)");
+                    return false;
+                }
+            }
+            // Logs without their database would be replayed into the new one: refuse them.
+            if (got == 0) {
+                for (const std::string& leftover : {path + "-wal", changesPath, changesPath2}) {
+                    if (!NonEmptyFile(leftover)) continue;
+                    op.Fail(StoreErrorKind::Damaged, "is empty but " + leftover + " holds a leftover log");
+                    return false;
+                }
+            }
+        }
+        return true;
     }
-    if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))) != "wal") {
-        ::close(changesFd);
-        return fail(StoreErrorKind::Io, "cannot keep a write-ahead log next to it");
-    }
-    mode.reset();
-    Exec(db, "PRAGMA synchronous=NORMAL");
-    // SQLite's log is emptied at each restart after a complete copy instead of keeping its
-    // largest size.
-    Exec(db, "PRAGMA journal_size_limit=0");
-    sqlite3_wal_autocheckpoint(db, std::max(1, options.checkpointFrames));
-    auto failWrite = [&](const std::string& what) {
-        ::close(changesFd);
-        return fail(StoreErrorKind::Io, "cannot be written (" + what + ")");
-    };
-    if (fresh) {
-        std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                           "INSERT INTO meta VALUES('log id', 0, " +
-                           std::to_string(store::MetaChecksum("log id", 0)) + "), ('applied', 0, " +
-                           std::to_string(store::MetaChecksum("applied", 0)) +
-                           "); PRAGMA application_id=" + std::to_string(kApplicationId) +
-                           "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
-        rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, nullptr);
+
+    // SQLite's connection to the file.
+    bool OpenDatabase() {
+        int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
+                    SQLITE_OPEN_NOFOLLOW;
+        auto openDatabase = [&](int how) {
+            if (impl->db) sqlite3_close(impl->db);
+            impl->db = nullptr;
+            int opened = sqlite3_open_v2(path.c_str(), &impl->db, how, nullptr);
+            if (opened != SQLITE_OK) return opened;
+            sqlite3_extended_result_codes(impl->db, 1);
+            sqlite3_busy_handler(impl->db, BusyHandler, nullptr);
+            // Until the file is accepted, closing must not copy a log into it.
+            sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            return opened;
+        };
+        int rc = SQLITE_OK;
+        if (immutable) {
+            if (impl->db) sqlite3_close(impl->db);
+            impl->db = nullptr;
+            rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &impl->db, flags | SQLITE_OPEN_URI, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_extended_result_codes(impl->db, 1);
+                sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            }
+        } else {
+            rc = openDatabase(flags);
+        }
+        if (rc == SQLITE_OK && options.readOnly && !immutable) {
+            // A game killed in the middle of a write can leave a journal to roll back (a new save's
+            // first transaction) or SQLite's log index to rebuild, which a look-only connection may
+            // not do (SQLITE_READONLY_ROLLBACK, _RECOVERY, _CANTINIT). Either brings back the last
+            // committed state and changes no stored value, and the look writes nothing: it looks
+            // through a connection that may do them.
+            Stmt first = Prepare(impl->db, "SELECT count(*) FROM sqlite_schema");
+            int probed = first ? sqlite3_step(first.get()) : sqlite3_extended_errcode(impl->db);
+            first.reset();
+            if (probed == SQLITE_READONLY_ROLLBACK || probed == SQLITE_READONLY_RECOVERY ||
+                probed == SQLITE_READONLY_CANTINIT)
+                rc = openDatabase((flags & ~SQLITE_OPEN_READONLY) | SQLITE_OPEN_READWRITE);
+        }
+        db = impl->db;
         if (rc != SQLITE_OK) {
-            std::string cause = FailureOf(db, rc);
-            if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-            return failWrite(cause);
+            op.Fail(StoreErrorKind::Io,
+                    std::string("cannot be opened (") + (db ? sqlite3_errmsg(db) : "out of memory") + ")");
+            return false;
         }
-    } else if (!checksums) {
-        auto kept = UpgradeToChecksums(db, path, why);
-        if (!kept) return failWrite("while adding checksums: " + why);
-        log::Warning("save " + path + " now keeps a checksum of every value; the save as it was is kept as " +
-                     *kept);
+        return true;
     }
-    if (!replay.empty()) {
-        Stmt upsert = Prepare(db, kUpsert), setApplied = Prepare(db, kSetApplied);
-        if (!upsert || !setApplied) return failWrite(FailureOf(db, sqlite3_errcode(db)));
-        if (!ApplyChanges(
-                db, upsert.get(), setApplied.get(), replay,
-                [](const store::Change& c) -> const store::Change& { return c; }, replay.back().seq, why))
-            return failWrite(why);
-        applied = replay.back().seq;
+
+    // What the file holds: its kind, its format, its bookkeeping and its rows.
+    bool ReadContents() {
+        // What is this file?
+        int rc = SQLITE_OK;
+        Stmt probe = Prepare(db, "SELECT count(*) FROM sqlite_schema");
+        rc = probe ? sqlite3_step(probe.get()) : sqlite3_errcode(db);
+        if (rc != SQLITE_ROW) return FailSqlite(rc);
+        int64_t schemaObjects = sqlite3_column_int64(probe.get(), 0);
+        probe.reset();
+        int64_t applicationId = QueryInt(db, "PRAGMA application_id").value_or(0);
+        int64_t userVersion = QueryInt(db, "PRAGMA user_version").value_or(0);
+        fresh = schemaObjects == 0 && applicationId == 0 && userVersion == 0;
+        if (!fresh) {
+            if (applicationId != kApplicationId)
+                return Fail(StoreErrorKind::NotASave,
+                            "is an SQLite database of another program, not a Bridgehead save");
+            if (userVersion > kSchemaVersion)
+                return Fail(StoreErrorKind::NewerSchema,
+                            "was written by a newer version of the game (save format " +
+                                std::to_string(userVersion) + "; this game reads up to " +
+                                std::to_string(kSchemaVersion) + ")");
+            if (userVersion < 1) return Fail(StoreErrorKind::Damaged, "is damaged (no save format recorded)");
+            Stmt check = Prepare(db, "PRAGMA quick_check(1)");
+            rc = check ? sqlite3_step(check.get()) : sqlite3_errcode(db);
+            if (rc != SQLITE_ROW) return FailSqlite(rc);
+            std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+            if (verdict != "ok") return Fail(StoreErrorKind::Damaged, "is damaged (" + verdict + ")");
+            check.reset();
+
+            int columns = ChecksumColumns(db);
+            if (columns < 0)
+                return Fail(StoreErrorKind::Damaged, "is damaged (only some of its tables keep checksums)");
+            checksums = columns == 1;
+            std::optional<int64_t> id, last;
+            Stmt meta =
+                Prepare(db, checksums ? "SELECT name, value, crc FROM meta" : "SELECT name, value FROM meta");
+            if (!meta) return Fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
+            while ((rc = sqlite3_step(meta.get())) == SQLITE_ROW) {
+                const char* nameText = reinterpret_cast<const char*>(sqlite3_column_text(meta.get(), 0));
+                std::string name(nameText ? nameText : "",
+                                 static_cast<size_t>(sqlite3_column_bytes(meta.get(), 0)));
+                int64_t value = sqlite3_column_int64(meta.get(), 1);
+                if (checksums && sqlite3_column_int64(meta.get(), 2) != store::MetaChecksum(name, value))
+                    return Fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping " + Quoted(name) +
+                                                             " does not match its checksum)");
+                if (name == "log id") id = value;
+                if (name == "applied") last = value;
+            }
+            if (rc != SQLITE_DONE) return FailSqlite(rc);
+            meta.reset();
+            if (!id || !last || *last < 0)
+                return Fail(StoreErrorKind::Damaged, "is damaged (its bookkeeping is missing)");
+            // Counting on from the top of the range would wrap to numbers the next start refuses.
+            if (*last > kMaxApplied || *id < 0)
+                return Fail(StoreErrorKind::Damaged,
+                            "is damaged (its bookkeeping is out of range: " +
+                                (*id < 0 ? "log id " + std::to_string(*id)
+                                         : "change number " + std::to_string(*last)) +
+                                ")");
+            impl->logId = static_cast<uint64_t>(*id);
+            applied = static_cast<uint64_t>(*last);
+
+            std::string problem;
+            if (!LoadRows(db, checksums, impl->values, rc, problem)) {
+                if (!problem.empty()) return Fail(StoreErrorKind::Damaged, problem);
+                return FailSqlite(rc);
+            }
+        }
+        return true;
     }
-    // This game's own log id (see ChangeLog.h), on the disk with the rest before its first record.
-    std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr)));
-    uint64_t logId = random() >> 1;  // a positive SQLite integer
-    if (logId == impl->logId) logId ^= 1;
-    auto signedId = static_cast<int64_t>(logId);
-    std::string setLogId = "UPDATE meta SET value = " + std::to_string(signedId) +
-                           ", crc = " + std::to_string(store::MetaChecksum("log id", signedId)) +
-                           " WHERE name = 'log id'";
-    rc = sqlite3_exec(db, setLogId.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failWrite(FailureOf(db, rc));
-    impl->logId = logId;
-    // Everything the database holds goes to the disk before the change log is written over; if a
-    // reader keeps that from finishing, the change log is only added to.
-    int logFrames = -1, copied = -1;
-    int rc2 = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
-    bool onDisk = rc2 == SQLITE_OK && logFrames == copied;
-    impl->changeLog.Adopt(changesFd, changesEnd < 0 ? 0 : static_cast<uint64_t>(changesEnd), !onDisk,
-                          changesPath2, applied);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    impl->accepted = true;
-    impl->group.reserve(16);
-    impl->groupChanges.reserve(16);
-    impl->applier = std::make_unique<Applier>(db, impl->changeLog, applied, onDisk ? applied : 0,
-                                              options.applyInBackground, path);
-    return Store(std::move(impl));
+
+    bool ReadChanges() {
+        // Changes the game wrote that the database did not take in before the game stopped.
+        if (!fresh) {
+            std::string bytes[2];
+            for (int i = 0; i < 2; ++i) {
+                const std::string& file = i == 0 ? changesPath : changesPath2;
+                if (!store::ReadWholeFile(file, bytes[i]))
+                    return Fail(StoreErrorKind::Io,
+                                "cannot read " + file + " (" + store::SystemFailure(errno) + ")");
+            }
+            std::string_view views[2] = {bytes[0], bytes[1]};
+            store::ChangeRun run = store::DecodeChanges(views, impl->logId, applied);
+            if (run.stranded > 0)
+                log::Warning(
+                    "save " + path + ": " + std::to_string(run.stranded) + " changes in " + changesPath +
+                    " come after a gap (a power cut?) and cannot be applied; the save goes on without them");
+            for (const auto& c : run.changes) impl->values.insert_or_assign(c.key, c.value);
+            replay = std::move(run.changes);
+        }
+        impl->lastSeq = replay.empty() ? applied : replay.back().seq;
+        return true;
+    }
+
+    // A game's start: the change log, the write-ahead log, the schema, the replayed changes.
+    bool Accept() {
+        // Accepted. The change log is opened (made, if need be) before anything is written, so that a
+        // start refused for want of it has changed nothing.
+        struct stat changesStat {};
+        bool hadChanges = ::lstat(changesPath.c_str(), &changesStat) == 0;
+        std::string why;
+        int changesFd = store::OpenCompanion(changesPath, store::Companion::ExistingOrNew, why);
+        if (changesFd < 0) return Fail(StoreErrorKind::Io, "cannot open " + changesPath + " (" + why + ")");
+        createdChanges = !hadChanges;
+        int rc = SQLITE_OK;
+        off_t changesEnd = ::lseek(changesFd, 0, SEEK_END);
+
+        // From here on we write.
+        Stmt mode = Prepare(db, "PRAGMA journal_mode=WAL");
+        rc = mode ? sqlite3_step(mode.get()) : sqlite3_errcode(db);
+        if (rc != SQLITE_ROW) {
+            ::close(changesFd);
+            return FailSqlite(rc);
+        }
+        if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0))) != "wal") {
+            ::close(changesFd);
+            return Fail(StoreErrorKind::Io, "cannot keep a write-ahead log next to it");
+        }
+        mode.reset();
+        Exec(db, "PRAGMA synchronous=NORMAL");
+        // SQLite's log is emptied at each restart after a complete copy instead of keeping its
+        // largest size.
+        Exec(db, "PRAGMA journal_size_limit=0");
+        sqlite3_wal_autocheckpoint(db, std::max(1, options.checkpointFrames));
+        auto failWrite = [&](const std::string& what) {
+            ::close(changesFd);
+            return Fail(StoreErrorKind::Io, "cannot be written (" + what + ")");
+        };
+        if (fresh) {
+            std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
+                               "INSERT INTO meta VALUES('log id', 0, " +
+                               std::to_string(store::MetaChecksum("log id", 0)) + "), ('applied', 0, " +
+                               std::to_string(store::MetaChecksum("applied", 0)) +
+                               "); PRAGMA application_id=" + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+            rc = sqlite3_exec(db, init.c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                std::string cause = FailureOf(db, rc);
+                if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+                return failWrite(cause);
+            }
+        } else if (!checksums) {
+            auto kept = UpgradeToChecksums(db, path, why);
+            if (!kept) return failWrite("while adding checksums: " + why);
+            log::Warning("save " + path +
+                         " now keeps a checksum of every value; the save as it was is kept as " + *kept);
+        }
+        if (!replay.empty()) {
+            Stmt upsert = Prepare(db, kUpsert), setApplied = Prepare(db, kSetApplied);
+            if (!upsert || !setApplied) return failWrite(FailureOf(db, sqlite3_errcode(db)));
+            if (!ApplyChanges(
+                    db, upsert.get(), setApplied.get(), replay,
+                    [](const store::Change& c) -> const store::Change& { return c; }, replay.back().seq, why))
+                return failWrite(why);
+            applied = replay.back().seq;
+        }
+        // This game's own log id (see ChangeLog.h), on the disk with the rest before its first record.
+        std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(std::time(nullptr)));
+        uint64_t logId = random() >> 1;  // a positive SQLite integer
+        if (logId == impl->logId) logId ^= 1;
+        auto signedId = static_cast<int64_t>(logId);
+        std::string setLogId = "UPDATE meta SET value = " + std::to_string(signedId) +
+                               ", crc = " + std::to_string(store::MetaChecksum("log id", signedId)) +
+                               " WHERE name = 'log id'";
+        rc = sqlite3_exec(db, setLogId.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failWrite(FailureOf(db, rc));
+        impl->logId = logId;
+        // Everything the database holds goes to the disk before the change log is written over; if a
+        // reader keeps that from finishing, the change log is only added to.
+        int logFrames = -1, copied = -1;
+        int rc2 = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+        bool onDisk = rc2 == SQLITE_OK && logFrames == copied;
+        impl->changeLog.Adopt(changesFd, changesEnd < 0 ? 0 : static_cast<uint64_t>(changesEnd), !onDisk,
+                              changesPath2, applied);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        impl->accepted = true;
+        impl->group.reserve(16);
+        impl->groupChanges.reserve(16);
+        impl->applier = std::make_unique<Applier>(db, impl->changeLog, applied, onDisk ? applied : 0,
+                                                  options.applyInBackground, path);
+        return true;
+    }
+};
+
+std::optional<Store> Store::Open(const std::string& path, StoreError& error, const StoreOptions& options) {
+    error = {};
+    OpenSteps o(path, error, options);
+    if (!o.CheckFiles() || !o.Lock() || !o.CheckHeader() || !o.OpenDatabase() || !o.ReadContents() ||
+        !o.ReadChanges() || (!options.readOnly && !o.Accept())) {
+        o.Abandon();
+        return std::nullopt;
+    }
+    o.impl->accepted = true;
+    return Store(std::move(o.impl));
 }
 
 Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -23,6 +23,27 @@ bool Clock::TakeFixedStep() {
     return true;
 }
 
+namespace {
+
+// SplitMix64's finaliser: nearby inputs (seed 1 and 2, names one letter apart) land far apart.
+uint64_t Mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30u)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27u)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31u);
+}
+
+}  // namespace
+
+Random Random::Stream(uint64_t seed, std::string_view name) {
+    uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a over the name
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    }
+    return Random(Mix(seed ^ Mix(h)));
+}
+
 // PCG32 (O'Neill), XSH-RR output.
 void Random::Seed(uint64_t seed) {
     state_ = 0;

@@ -2,6 +2,7 @@
 // Game clocks and the one random source of the game.
 
 #include <cstdint>
+#include <string_view>
 
 namespace bh {
 
@@ -43,6 +44,11 @@ class Clock {
 class Random {
   public:
     explicit Random(uint64_t seed = 0) { Seed(seed); }
+    // A stream of its own, seeded from `seed` (the scene's) and `name` (the object's): what is
+    // drawn from it leaves every other stream's sequence as it was, so decorative and worker draws
+    // (antennas, workers, effects) never move the stone fields drawn from the main stream for a
+    // given seed. The same seed and name give the same draws.
+    static Random Stream(uint64_t seed, std::string_view name);
     void Seed(uint64_t seed);
     uint32_t NextU32();
     // Integer in [min, max): the maximum is excluded; returns min when max <= min.

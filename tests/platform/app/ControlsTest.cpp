@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/app/Controls.h"
@@ -20,8 +22,14 @@ TEST(Sticks, TouchKeysAndPadGiveAxesWithinTheRing) {
     EXPECT_FALSE(t.Active());
     t.Press({200, 300});
     EXPECT_EQ(t.Axes(), (Vec2{0, 0}));
-    t.Drag({250, 300});
-    EXPECT_NEAR(t.Axes().x, 0.5f, 1e-6f);
+    t.Drag({250, 300});  // half the ring: the response curve's reading, along the drag
+    EXPECT_NEAR(t.Axes().x, kTouchFirstStep + (1 - kTouchFirstStep) * std::sqrt((0.5f - kTouchDeadZone) / (1 - kTouchDeadZone)), 1e-5f);
+    EXPECT_NEAR(t.Axes().y, 0.0f, 1e-6f);
+    t.Drag({205, 303});  // a jitter inside the dead zone
+    EXPECT_EQ(t.Axes(), (Vec2{0, 0}));
+    t.Drag({200, 320});  // a short drag (a fifth of the ring) already walks: past the 0.4 of a step
+    EXPECT_GT(t.Axes().Length(), 0.5f);
+    EXPECT_NEAR(t.Axes().x, 0.0f, 1e-6f);
     t.Drag({200, 0});  // far below: full down, knob on the ring
     EXPECT_NEAR(t.Axes().y, -1.0f, 1e-6f);
     EXPECT_NEAR(t.Knob().y, 200.0f, 1e-4f);
@@ -91,9 +99,10 @@ struct ControlsFixture : ::testing::Test {
 
 TEST_F(ControlsFixture, DragAnywhereSteersButAPressOnAButtonTapsIt) {
     controls.PointerDown({540, 1000});
-    controls.PointerMove({590, 1000});
+    controls.PointerMove({590, 1000});  // half the ring to the right
     Frame();
-    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.5f, 1e-5f);
+    EXPECT_GT(input.GetAxis("Horizontal"), 0.5f);
+    EXPECT_NEAR(input.GetAxis("Vertical"), 0.0f, 1e-5f);
     EXPECT_TRUE(input.GetPointer());
     controls.PointerUp({590, 1000});
     Frame();
@@ -267,10 +276,16 @@ TEST_F(MenuControlsFixture, ThePauseButtonOpensItAndPressesOnThePanelStayThere) 
     controls.PointerUp(less);
     EXPECT_FLOAT_EQ(menu.settings().EffectsVolume, 0.9f);
     EXPECT_TRUE(controls.paused());
-    // Off the panel: play on, and that press is no tap on the game's button under it.
-    controls.PointerDown({540, 200});
+    // Off the panel (below it, on the game's button): play on, and that press is no tap on the
+    // button under it.
+    const Vec2 off{540, menu.Panel().y * 0.5f};
+    ASSERT_FALSE(menu.Panel().Contains(off));
+    auto* buttonRect = button->gameObject().GetComponent<RectTransform>();
+    buttonRect->SetScreenPosition(off);
+    ASSERT_TRUE(buttonRect->screenRect().Contains(off));
+    controls.PointerDown(off);
     EXPECT_FALSE(controls.paused());
-    controls.PointerUp({540, 200});
+    controls.PointerUp(off);
     Frame();
     EXPECT_EQ(presses, 0);
 }

@@ -159,9 +159,10 @@ TEST(Flags, AfterTheDoubleDashHelpIsAValue) {
     testing::TempDir dir;
     const std::string save = dir.File("save.db");
     const AppHooks hooks = GameHooks();
-    Result set = Cli({"save", "set", "--create", "--save", save, "--", "Money", "text", "--help"}, hooks);
+    Result set =
+        Cli({"save", "set", "--create", "--force", "--save", save, "--", "Money", "text", "--help"}, hooks);
     EXPECT_EQ(set.out, "");
-    // Money holds an int in the game, but this save is new: the text is taken.
+    // Money holds an int in the game, but this save is new and the text forced: it is taken.
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(Cli({"save", "get", "--save=" + save, "Money"}, hooks).out, "--help\n");
 }

@@ -85,6 +85,30 @@ TEST(PauseMenu, KeysWalkThePagesAndStepTheValues) {
     EXPECT_EQ(menu.focus(), 0) << "opening again starts on Resume";
 }
 
+// Smoothing steps off, 2x, 4x round; the default shows as what it means on this renderer.
+TEST(PauseMenu, SmoothingStepsThroughItsChoicesFromTheDefault) {
+    for (const bool software : {true, false}) {
+        PauseMenu menu;
+        menu.SetSoftwareRenderer(software);
+        menu.Open();
+        Keys(menu, {"Down", "Return"});
+        const int row = menu.Find("Smoothing");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(menu.Rows()[static_cast<size_t>(row)].Value, software ? "Off" : "4\xc3\x97");
+        EXPECT_EQ(menu.Rows()[static_cast<size_t>(menu.Find("Back"))].Label, "Back") << "still the last row";
+        for (int i = 0; i < row; ++i) menu.Key("Down");
+        std::vector<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            menu.Key(i == 1 ? "Return" : "Right");
+            seen.push_back(menu.settings().Multisampling);
+        }
+        EXPECT_EQ(seen, software ? (std::vector<int>{2, 4, 0}) : (std::vector<int>{0, 2, 4}));
+        EXPECT_TRUE(menu.TakeChange());
+        menu.Key("Left");
+        EXPECT_EQ(menu.settings().Multisampling, software ? 4 : 2) << "Left goes the other way";
+    }
+}
+
 TEST(PauseMenu, WalkKeysAreRebound) {
     PauseMenu menu;
     menu.Open();
@@ -154,6 +178,22 @@ TEST(PauseMenu, TapsChooseRowsStepValuesAndOffThePanelResume) {
     EXPECT_EQ(menu.focus(), menu.Find("Music"));
     menu.Tap(RowOf(rows, menu, "Back").Rect.Center());
     EXPECT_EQ(menu.page(), Page::Main);
+}
+
+// The Window row shows the window as it is, not the size the settings file asks for (a run's
+// --window, a resized window), and steps on from there.
+TEST(PauseMenu, TheWindowRowShowsTheWindowsRealSize) {
+    PauseMenu menu;  // the file's 540 x 960
+    menu.SetScreen(1280, 720);
+    menu.SetWindowSize(1280, 720);
+    menu.Open();
+    menu.Tap(RowOf(menu.Rows(), menu, "Settings").Rect.Center());
+    ASSERT_EQ(menu.page(), Page::Settings);
+    std::vector<PauseMenu::Row> rows = menu.Rows();
+    EXPECT_EQ(RowOf(rows, menu, "Window").Value, "1280 \xc3\x97 720");
+    menu.Tap(RowOf(rows, menu, "Window").More.Center());
+    EXPECT_EQ(menu.settings().WindowWidth, 1920) << "the size after the real one";
+    EXPECT_EQ(menu.settings().WindowHeight, 1080);
 }
 
 // At a phone's size and a desktop window's, both pages fit the screen, rows stand apart with

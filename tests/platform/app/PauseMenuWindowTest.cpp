@@ -81,9 +81,10 @@ struct SecondRun {
     bool done = false;
 };
 
-// Runs inside the virtual display that PauseMenuKeepsWhatThePlayerChoseAcrossStarts starts;
-// disabled so that a plain run (which has no display) never picks it up.
-TEST(WindowedMenu, DISABLED_SettingsChosenInTheMenuHoldAfterARestart) {
+// Runs inside the virtual display that PauseMenuKeepsWhatThePlayerChoseAcrossStarts starts.
+TEST(WindowedChild, SettingsChosenInTheMenuHoldAfterARestart) {
+    if (!testing::InWindowedChild())
+        GTEST_SKIP() << "runs as the child of PauseMenuKeepsWhatThePlayerChoseAcrossStarts";
     testing::TempDir dir;
     testing::ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").c_str());
     Options o;
@@ -182,8 +183,8 @@ TEST(WindowedMenu, PauseMenuKeepsWhatThePlayerChoseAcrossStarts) {
     if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb (tools/install-deps.sh installs it)";
     testing::TempDir dir;
     bool passed = false;
-    const std::string child = testing::RunDisabledUnderXvfb(
-        "WindowedMenu.DISABLED_SettingsChosenInTheMenuHoldAfterARestart", dir, passed);
+    const std::string child =
+        testing::RunChildUnderXvfb("WindowedChild.SettingsChosenInTheMenuHoldAfterARestart", dir, passed);
     EXPECT_TRUE(passed) << child;
 }
 

@@ -1,5 +1,8 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include "platform/app/Settings.h"
 
@@ -37,7 +40,9 @@ TEST(SettingsFile, RoundTripsThroughTextAndDiskKeepingKeysItDoesNotKnow) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->SameAs(s));
     EXPECT_EQ(back->Unknown, s.Unknown);
-    EXPECT_EQ(problems.size(), 2u) << "each unknown key is told: " << Joined(problems);
+    ASSERT_EQ(problems.size(), 1u) << "the unknown keys are told together: " << Joined(problems);
+    EXPECT_EQ(problems[0],
+              "\"colour_blind\", \"zoom\" are no settings of this game, they are kept as they are");
 
     // Readable: one key a line, the names as the header documents them.
     const std::string text = FormatSettings(Unusual());
@@ -120,6 +125,9 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
         {R"({"walk_left": "Left"})", Settings{}, "walk_left \"Left\""},
         {R"({"walk_left": "NoSuchKey"})", Settings{}, "NoSuchKey"},
         {R"({"walk_right": 5})", Settings{}, "walk_right 5"},
+        // Smoothing reads as the default (which the renderer makes out) unless it is one of three.
+        {R"({"multisampling": "8x"})", Settings{}, "multisampling \"8x\" is not off, 2x or 4x"},
+        {R"({"multisampling": 4})", Settings{}, "multisampling 4 is not off"},
         // Two ways on one key: the later one goes back to its own key, or to none if that is taken.
         {R"({"walk_down": "w"})", Settings{}, "walk_down \"W\" walks another way already, \"S\" is used"},
         {R"({"walk_up": "S"})", with([](Settings& s) {
@@ -140,7 +148,8 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
     std::vector<std::string> problems;
     std::optional<Settings> s = ParseSettings(
         R"({"music_volume": 0, "effects_volume": 1, "window_width": 800, "window_height": 600,
-            "fullscreen": true, "walk_up": "i", "walk_left": "space", "walk_down": "Keypad 5", "walk_right": "L"})",
+            "fullscreen": true, "walk_up": "i", "walk_left": "space", "walk_down": "Keypad 5", "walk_right": "L",
+            "multisampling": "2x"})",
         problems);
     ASSERT_TRUE(s);
     EXPECT_EQ(problems, std::vector<std::string>{});
@@ -150,7 +159,15 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
     want.WindowHeight = 600;
     want.Fullscreen = true;
     want.WalkKeys = {"I", "Space", "Keypad 5", "L"};
+    want.Multisampling = 2;
     EXPECT_TRUE(s->SameAs(want)) << FormatSettings(*s);
+    EXPECT_NE(FormatSettings(*s).find("\"multisampling\": \"2x\""), std::string::npos) << FormatSettings(*s);
+    // The default is off in software and 4 samples on a graphics card; it is not written down,
+    // so a file carried to another machine takes that machine's default.
+    EXPECT_EQ(Settings{}.Samples(/*softwareRenderer=*/true), 0);
+    EXPECT_EQ(Settings{}.Samples(/*softwareRenderer=*/false), 4);
+    EXPECT_EQ(want.Samples(false), 2);
+    EXPECT_EQ(FormatSettings(Settings{}).find("multisampling"), std::string::npos);
 
     // Out-of-range values in a file are told in one line with the file's name; the file stays.
     testing::TempDir dir;
@@ -163,6 +180,111 @@ TEST(SettingsFile, ValuesOfTheWrongKindOrOutOfRangeTakeTheNearestGoodValue) {
         EXPECT_NE(load.Report.find(part), std::string::npos) << part << " in " << load.Report;
     EXPECT_EQ(testing::ReadFile(file.string()), text);
     EXPECT_TRUE(load.MovedTo.empty());
+}
+
+TEST(SettingsFile, HostileValuesAreToldInOneLineAndNeverCrashOrHang) {
+    // Each case reads to a settings value and one short problem, or to a broken file moved aside.
+    struct Case {
+        const char* name;
+        std::string text;
+        bool broken;
+        const char* says;
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string manyKeys = "{";
+    for (int i = 0; i < 5000; ++i)
+        manyKeys += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":1";
+    manyKeys += "}";
+    const Case cases[] = {
+        {"a number beyond a double", R"({"music_volume": 1e400})", true, "not JSON"},
+        {"an unknown key nested 100,000 deep", "{\"deep\": " + deep + "}", true, "nested deeper than"},
+        {"the top value nested too deep", deep, true, "line 1: values nested deeper than 32 levels"},
+        {"a size beyond int64 is the upper bound", R"({"window_width": 9223372036854775808})", false,
+         "window_width 9223372036854775808 is not within 64..16384, 16384 is used"},
+        {"a size of 2^64 - 1", R"({"window_height": 18446744073709551615})", false, "16384 is used"},
+        {"a hugely negative size", R"({"window_width": -9223372036854775808})", false, "64 is used"},
+        {"a key given twice", R"({"music_volume": 0.1, "music_volume": 0.2})", false,
+         "\"music_volume\" is given twice, the last is used"},
+        {"5000 unknown keys: three named, the rest counted", manyKeys, false,
+         "\"k0\", \"k1\", \"k10\" and 4997 more are no settings of this game"},
+        {"an unknown key with control characters stays on one line", "{\"a\\nb\\u0000\": 1}", false,
+         "\"a\\nb\\u0000\" is no setting"},
+        {"invalid UTF-8", "{\"walk_up\": \"\xff\xfe\"}", true, "not JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const auto file = dir.Write("settings.json", c.text);
+        SettingsLoad load = LoadSettings(file);
+        EXPECT_EQ(load.Report.find('\n'), std::string::npos) << "one line";
+        EXPECT_LT(load.Report.size(), 400u) << load.Report.substr(0, 400);
+        EXPECT_NE(load.Report.find(DisplayPath(file)), std::string::npos) << load.Report;
+        EXPECT_NE(load.Report.find(c.says), std::string::npos) << load.Report;
+        EXPECT_EQ(!load.MovedTo.empty(), c.broken) << load.Report;
+        if (c.broken) EXPECT_EQ(testing::ReadFile(load.MovedTo.string()), c.text);
+    }
+    std::vector<std::string> problems;
+    std::optional<Settings> twice = ParseSettings(R"({"music_volume": 0.1, "music_volume": 0.2})", problems);
+    ASSERT_TRUE(twice);
+    EXPECT_FLOAT_EQ(twice->MusicVolume, 0.2f);
+}
+
+TEST(SettingsFile, WhatIsNotARegularFileIsToldAndLeftAloneAndTheDefaultsAreUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    };
+    namespace fs = std::filesystem;
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+         "is not a regular file (a device)"},
+        {"a link to /dev/urandom", [](const fs::path& f) { fs::create_symlink("/dev/urandom", f); },
+         "is not a regular file (a device)"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "is not a regular file (a FIFO)"},
+        {"a directory", [](const fs::path& f) { fs::create_directories(f); }, "is a directory"},
+        {"a link loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }, "cannot be read"},
+        {"larger than 1 MiB",
+         [](const fs::path& f) {
+             testing::WriteFile(f.string(), "{\"k\": \"" + std::string(2 << 20, 'x') + "\"}");
+         },
+         "is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const fs::path file = dir / "settings.json";
+        c.make(file);
+        SettingsLoad load = LoadSettings(file);
+        EXPECT_TRUE(load.Value.SameAs(Settings{}));
+        EXPECT_EQ(load.Report.find('\n'), std::string::npos) << load.Report;
+        EXPECT_NE(load.Report.find("settings.json " + std::string(c.says)), std::string::npos) << load.Report;
+        EXPECT_NE(load.Report.find("the defaults are used"), std::string::npos) << load.Report;
+        EXPECT_TRUE(load.MovedTo.empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".broken")));
+    }
+}
+
+TEST(SettingsFile, EveryBrokenFileIsKeptAndWritingNeverFollowsALink) {
+    testing::TempDir dir;
+    const auto file = dir / "settings.json";
+    for (const char* text : {"first {", "second {", "third {"}) {
+        testing::WriteFile(file.string(), text);
+        EXPECT_FALSE(LoadSettings(file).MovedTo.empty());
+    }
+    EXPECT_EQ(testing::ReadFile(file.string() + ".broken"), "first {");
+    EXPECT_EQ(testing::ReadFile(file.string() + ".broken-2"), "second {");
+    EXPECT_EQ(testing::ReadFile(file.string() + ".broken-3"), "third {");
+
+    // A link planted where the temporary goes is replaced, its target untouched.
+    const auto target = dir.Write("elsewhere.txt", "mine");
+    std::filesystem::create_symlink(target, file.string() + ".new");
+    std::string why;
+    ASSERT_TRUE(SaveSettings(file, Unusual(), why)) << why;
+    EXPECT_EQ(testing::ReadFile(target.string()), "mine");
+    EXPECT_TRUE(LoadSettings(file).Value.SameAs(Unusual()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file.string() + ".new")));
 }
 
 TEST(SettingsFile, LivesInTheUsersConfigFolder) {

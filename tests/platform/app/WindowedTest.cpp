@@ -249,9 +249,10 @@ class InputPlayer : public Behaviour<InputPlayer> {
     Vec3 stoodAt_, dragFrom_;
 };
 
-// Runs inside the virtual display that CommanderStandsStillUnderTheWindowsKeysAndPointer starts;
-// disabled so that a plain run (which has no display) never picks it up.
-TEST(WindowedGame, DISABLED_CommanderUnderTheWindowsInput) {
+// Runs inside the virtual display that CommanderStandsStillUnderTheWindowsKeysAndPointer starts.
+TEST(WindowedChild, CommanderUnderTheWindowsInput) {
+    if (!testing::InWindowedChild())
+        GTEST_SKIP() << "runs as the child of CommanderStandsStillUnderTheWindowsKeysAndPointer";
     testing::TempDir dir;
     Options o;
     o.save = dir.File("save.db");
@@ -282,7 +283,7 @@ TEST(WindowedGame, CommanderStandsStillUnderTheWindowsKeysAndPointer) {
     testing::TempDir dir;
     bool passed = false;
     const std::string child =
-        testing::RunDisabledUnderXvfb("WindowedGame.DISABLED_CommanderUnderTheWindowsInput", dir, passed);
+        testing::RunChildUnderXvfb("WindowedChild.CommanderUnderTheWindowsInput", dir, passed);
     EXPECT_TRUE(passed) << child;
 }
 

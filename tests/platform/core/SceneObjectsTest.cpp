@@ -84,6 +84,40 @@ TEST(Lookup, ByNamePathTagAndType) {
     EXPECT_NE(scene.FindObjectOfType<Market>(/*includeInactive=*/true), nullptr);
 }
 
+// The name and tag indices follow renames, retags, copies, moves and destruction, and give
+// matches in scene order (roots as made, each before its children), not in the order indexed.
+TEST(Lookup, IndexFollowsTheSceneAndKeepsSceneOrder) {
+    Scene scene;
+    GameObject& first = scene.CreateObject("A");
+    GameObject& second = scene.CreateObject("B");
+    GameObject& deep = scene.CreateObject("X", &second);
+    GameObject& shallow = scene.CreateObject("X", &first);  // made later, earlier in scene order
+    GameObject& nested = scene.CreateObject("X", &shallow);
+    EXPECT_EQ(scene.FindAllNamed("X"), (std::vector<GameObject*>{&shallow, &nested, &deep}));
+    EXPECT_EQ(scene.Find("X"), &shallow);
+    deep.transform().SetParent(&first);  // now after `shallow`'s subtree, still before nothing else
+    second.transform().SetParent(&first);
+    EXPECT_EQ(scene.FindAllNamed("X"), (std::vector<GameObject*>{&shallow, &nested, &deep}));
+    shallow.SetName("Y");
+    EXPECT_EQ(scene.Find("X"), &nested);
+    EXPECT_EQ(scene.Find("Y/X"), &nested);
+    nested.SetTag("Soldier");
+    deep.SetTag("Soldier");
+    GameObject& copy = scene.Instantiate(first);  // a second root, tags and names copied
+    EXPECT_EQ(scene.FindAllNamed("X").size(), 4u);
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Soldier").size(), 4u);
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Soldier").front(), &nested);
+    deep.SetTag("Untagged");
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Soldier").size(), 3u);
+    scene.DestroyImmediate(&first);
+    EXPECT_EQ(scene.FindWithTag("Soldier"), copy.transform().Find("Y/X"));
+    EXPECT_EQ(scene.FindAllNamed("X").size(), 2u);
+    scene.DestroyImmediate(&copy);
+    EXPECT_TRUE(scene.FindAllNamed("X").empty());
+    EXPECT_EQ(scene.FindWithTag("Soldier"), nullptr);
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Untagged").size(), 0u);
+}
+
 TEST(Handles, ReadAsGoneAfterDestructionAndSlotReuse) {
     Scene scene;
     GameObject& a = scene.CreateObject("A");

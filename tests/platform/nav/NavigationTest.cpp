@@ -447,6 +447,40 @@ TEST_F(TwoIslands, TwoAgentsPassEachOtherOnTheBridge) {
     EXPECT_GT(closest, 0.8f);
 }
 
+// The crowd is sized to the agents there are and grows as more come: those already walking keep
+// their speed and their path through the move, and every one arrives.
+TEST_F(TwoIslands, CrowdGrowsAsAgentsComeAndTheWalkingWalkOn) {
+    Bake();
+    std::vector<NavAgent*> walking;
+    std::vector<Vec3> goals;
+    for (int k = 0; k < 32; ++k) {
+        const float x = static_cast<float>(k % 8), z = static_cast<float>(k / 8);
+        walking.push_back(&Soldier({-30 + x, 0, -9 + 2 * z}));
+        goals.push_back({14 + 2.5f * x, 0, -9 + 3 * z});
+        walking.back()->SetDestination(goals.back());
+    }
+    Run(2);
+    std::vector<std::pair<Vec3, float>> before;
+    for (NavAgent* a : walking) before.push_back({a->Velocity(), a->RemainingDistance()});
+    // Out of the walkers' way, on the north of their island.
+    std::vector<NavAgent*> later;
+    for (int k = 0; k < 80; ++k)
+        later.push_back(
+            &Soldier({-33 + 1.2f * static_cast<float>(k % 10), 0, 2 + 1.2f * static_cast<float>(k / 10)}));
+    Run(kFrame);  // the newcomers join the crowd, which grows twice on the way
+    for (NavAgent* a : later) EXPECT_TRUE(a->IsOnNavMesh());
+    for (size_t k = 0; k < walking.size(); ++k) {
+        EXPECT_LT(Distance(walking[k]->Velocity(), before[k].first), 1.0f) << "agent " << k;
+        EXPECT_NEAR(walking[k]->RemainingDistance(), before[k].second, 0.5f) << "agent " << k;
+    }
+    float t = RunUntil(60, [&] {
+        for (size_t k = 0; k < walking.size(); ++k)
+            if (PlanarDistance(walking[k]->transform().position(), goals[k]) > 1) return false;
+        return true;
+    });
+    EXPECT_GT(t, 0) << "not every walker came to its goal after the crowd grew";
+}
+
 TEST_F(TwoIslands, ClonedAgentStartsFresh) {
     Bake();
     // A template kept inactive, as templates are.

@@ -126,6 +126,19 @@ TEST(MeshFiles, ObjFacesAreTriangulatedWithTheirNormalsAndCoordinates) {
         {"colour.obj", "v 0 0 0 1 0.5 3\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "colour outside 0..1"},
         {"garbage.obj", std::string("\x7f\x45\x4c\x46\x02\x01\x00\x00\xff\xfe", 10), "no faces"},
         {"cut short.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2", "no faces"},
+        // Words the OBJ reader would take for 0: refused with their line.
+        {"nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n",
+         "line 2: the vertex holds 'nan', not a finite number"},
+        {"inf.obj", "v 0 0 0\nv 1 0 0\nv 0 -inf 0\nf 1 2 3\n", "line 3: the vertex holds '-inf'"},
+        {"beyond a float.obj", "v 0 0 1e39\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "line 1: the vertex holds '1e39'"},
+        {"nan normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 NaN 1\nf 1//1 2//1 3//1\n",
+         "line 4: the normal holds 'NaN'"},
+        {"inf texture coordinate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt infinity 0\nf 1/1 2/1 3/1\n",
+         "line 4: the texture coordinate holds 'infinity'"},
+        {"nan colour.obj", "v 0 0 0 nan 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "line 1: the vertex holds 'nan'"},
+        {"colour over 1.obj", "v 0 0 0\r\nv 1 0 0 0 2 0\r\nv 0 1 0\r\nf 1 2 3\r\n",
+         "line 2: has a vertex colour outside 0..1 (2)"},
+        {"a word.obj", "v 0 0 0\nv 1 zero 0\nv 0 1 0\nf 1 2 3\n", "line 2: the vertex holds 'zero'"},
     };
     for (const Case& c : cases) {
         MeshData bad;

@@ -1,4 +1,5 @@
 #include <array>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,36 @@ TEST(Random, SeededAndRangesAsDocumented) {
         EXPECT_LE(f, 1.0f);
     }
     EXPECT_TRUE(sawMin);
+}
+
+// Decorative draws take a stream of their own: the same seed and name give the same draws, another
+// name or seed others, and drawing from one leaves the scene's main stream where it was.
+TEST(Random, NamedStreamsRepeatAndLeaveTheMainStreamAlone) {
+    auto draws = [](Random r) {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < 16; ++i) out.push_back(r.NextU32());
+        return out;
+    };
+    const auto coins = draws(Random::Stream(1, "Main Game"));
+    EXPECT_EQ(coins, draws(Random::Stream(1, "Main Game")));
+    EXPECT_NE(coins, draws(Random::Stream(2, "Main Game")));
+    EXPECT_NE(coins, draws(Random::Stream(1, "Main Camera")));
+    EXPECT_NE(coins, draws(Random(1))) << "a named stream is not the main one";
+
+    Scene quiet(7), busy(7);
+    std::vector<int> expected, got;
+    Random& fx = busy.Stream("Soldier Player");
+    EXPECT_EQ(&fx, &busy.Stream("Soldier Player")) << "one stream per name for the scene's life";
+    for (int i = 0; i < 50; ++i) {
+        expected.push_back(quiet.random().Range(0, 1000));
+        for (int k = 0; k < i % 4; ++k) fx.Range(0, 10);          // a splat, a coin, ...
+        busy.Stream("Worker " + std::to_string(i)).Range(0, 10);  // a new object's first draw
+        got.push_back(busy.random().Range(0, 1000));
+    }
+    EXPECT_EQ(got, expected);
+    Random again = Random::Stream(7, "Soldier Player");
+    Scene fresh(7);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(fresh.Stream("Soldier Player").NextU32(), again.NextU32());
 }
 
 }  // namespace
