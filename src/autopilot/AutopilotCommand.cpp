@@ -38,7 +38,7 @@ namespace {
 const char* kUsage =
     "usage: bridgehead autopilot [--level DIR] [--save FILE] [--until ISLAND|all] [--seed N]\n"
     "                            [--report FILE] [--chart FILE] [--runs N] [--jobs N] [--stall S]\n"
-    "                            [--set KEY int|float|text VALUE]... [--trace]\n";
+    "                            [--set KEY int|float|text VALUE]... [--cards claim|decline] [--trace]\n";
 
 const char* kOptions =
     "\n"
@@ -57,6 +57,8 @@ const char* kOptions =
     "  --set KEY int|float|text VALUE\n"
     "                      written to each run's save before the level starts (warns when the game\n"
     "                      reads no such key)\n"
+    "  --cards claim|decline  at a reward model's cards panel, claim the card offered (a rewarded\n"
+    "                      video) or decline it (default decline)\n"
     "  --trace             the plan's steps on stderr\n"
     "  --help              show this help\n";
 
@@ -314,6 +316,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
                 "set " + quoted(args[i + 1]) + " " + args[i + 2] + " " + quoted(args[i + 3]) + "\n";
             c.setKeys.push_back(args[i + 1]);
             i += 3;
+        } else if (a == "--cards") {
+            if (!value()) return 2;
+            if (v != "claim" && v != "decline") {
+                err << "bridgehead: autopilot: --cards wants claim or decline, got '" << v << "'\n";
+                return 2;
+            }
+            c.settings.claimCards = v == "claim";
         } else if (a == "--trace") {
             c.settings.trace = true;
         } else {

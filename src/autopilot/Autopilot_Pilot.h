@@ -50,7 +50,7 @@ struct Key2 {
 
 // ============================== the plan ==============================
 
-enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, Done };
+enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, RewardModel, Done };
 
 inline const char* StepName(Step s) {
     switch (s) {
@@ -70,6 +70,8 @@ inline const char* StepName(Step s) {
             return "build the bridge";
         case Step::War:
             return "fight the war";
+        case Step::RewardModel:
+            return "knock a reward model down";
         case Step::Done:
             return "done";
     }
@@ -139,6 +141,9 @@ class Pilot {
     bool StepBuyPlot();
     bool StepBuild();
     bool StepBuySoldiers();
+    // A reward model on his land still waits: its tile, or -1.
+    int WaitingRewardModel();
+    bool StepRewardModel();
     int NearestMarket();
     GameObject* NearestStone(int& tile);
 

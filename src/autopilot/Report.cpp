@@ -61,6 +61,10 @@ const std::vector<IslandMeasure>& IslandMeasures() {
         BH_COUNT(soldiersAtWar, int),
         BH_COUNT(rivalSoldiersAtWar, int),
         BH_COUNT(warsLost, int),
+        BH_COUNT(rewardModels, int),
+        IslandMeasure{"rewardSeconds", false,
+                      [](const IslandReport& r) -> std::optional<double> { return r.rewardSeconds; },
+                      [](IslandReport& r, double v) { r.rewardSeconds = v; }},
     };
     return measures;
 }
@@ -173,7 +177,7 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0) << " game s per wall s)\n";
     out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks "
            "got/sold/laid  "
-           "soldiers +/-  rival  lost wars  stones\n";
+           "soldiers +/-  rival  lost wars  stones  rewards\n";
     for (const IslandReport& r : run.islands) {
         std::ostringstream money, bricks, soldiers;
         money << r.moneyEarned << "/" << r.moneySpent;
@@ -184,7 +188,8 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
             << Clock(r.bridgeUnlockedAt) << std::setw(8) << Clock(r.warStartedAt) << std::setw(8)
             << Clock(r.wonAt) << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str()
             << std::setw(22) << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7)
-            << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << Clock(r.stoneWaitSeconds) << std::right
+            << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << std::setw(8)
+            << Clock(r.stoneWaitSeconds) << r.rewardModels << " in " << Clock(r.rewardSeconds) << std::right
             << "\n";
     }
     out << "(times are game minutes:seconds from the start; targets: ";
@@ -193,7 +198,8 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget
             << "/" << r.soldiersTarget;
     }
-    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back)\n";
+    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back; rewards: reward\n"
+           "models knocked down after its war and the time they took)\n";
     out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
     if (!run.message.empty()) out << (run.status ? "stopped: " : "note: ") << run.message << "\n";
 }
