@@ -249,7 +249,8 @@ def canvas():
                  components=[picture(tint=ENEMY_BAR_OVER_WORLD)],
                  children=counter(enemy, "Icon_EnemySoldiers", "Soldier", "Text_EnemySoldiers", "0", 0,
                                   tint="#ff5050"), active=False),
-        hud_rect("BarProgressRewardModel", frame, (0.5, 1), (0, -180), (600, 60), pivot=(0.5, 1),
+        # Below the goal tracker's strip under the counters.
+        hud_rect("BarProgressRewardModel", frame, (0.5, 1), (0, -330), (600, 60), pivot=(0.5, 1),
                  components=[picture(tint="#00000059")], active=False, children=[
                      hud_rect("Progress_RewardModel", progress, (0, 0.5), (0, 0), (600, 60), pivot=(0, 0.5),
                               components=[picture(tint="#59d959", Fill=1, FillAmount=0)]),

@@ -3,8 +3,8 @@ platform they rise on, and the reward cards panel of the HUD.
 
 A sculpture is a set of unit cubes, each a direct child with a kinematic, rotation-frozen body on
 the "Sculpture" layer (what the catapult aims at), tagged "RewardModel" (a bullet that touches one
-loosens the model), and its CenterPoint. The platform is wide enough that a cube knocked 5 from
-the centre has fallen off it (or lies beyond the count)."""
+loosens the model), and its CenterPoint. The sculpture's slab is little wider than the sculpture,
+so that a cube knocked away falls off it and counts."""
 from .common import box, ref, shape
 from .hud import WHITE, button, hud_rect, label, picture
 from .plots import plot_template
@@ -13,7 +13,7 @@ SCULPTURE_LAYER = "Sculpture"
 SCULPTURE_LAYER_INDEX = 7  # game/GameLayers.h
 CUBE_COLOURS = [("Cube Red", "#e8505b"), ("Cube Yellow", "#f9d56e"), ("Cube Blue", "#3fa7d6"),
                 ("Cube Green", "#59cd90")]
-PLATFORM = 7.4  # the platform's side
+PLATFORM = 4.6  # the side of the sculpture's slab
 SCULPTURE_Z = 1.6  # the sculpture stands on the far half of the plot, the catapult on the near one
 CATAPULT_Z = -2.2
 
@@ -95,10 +95,14 @@ def reward_model():
             shape("Ring", 1, (2.4, 0.05, 2.4), "Gold", (0, 0.03, 0)),
             shape("Pointer", 4, (0.6, 0.7, 0.6), "Gold", (0, 2.2, 0), rotation=[180, 0, 0])]},
         catapult(),
+        # Two slabs on one pillar: the sculpture's, a little wider than it, so that a cube knocked
+        # away falls off (and counts), and the catapult's deck.
         {"name": "Base", "active": False, "children": [
-            {"name": "Platform", "position": [0, -0.25, 0], "components": [
+            {"name": "Platform", "position": [0, -0.25, SCULPTURE_Z], "components": [
                 {"type": "MeshRenderer", "Shape": 0, "Size": [PLATFORM, 0.5, PLATFORM], "Material": "Wood"},
                 {"type": "BoxCollider", "Size": [PLATFORM, 0.5, PLATFORM]}]},
+            box("Deck", (3.4, 0.5, 3.2), "Wood", (-0.4, -0.25, CATAPULT_Z - 0.2)),
+            box("Beam", (0.6, 0.3, 1.0), "Beam", (0, -0.35, (SCULPTURE_Z + CATAPULT_Z) / 2 - 0.6)),
             box("Pillar", (1.2, 10, 1.2), "Beam", (0, -5.5, 0))]},
         # The camera's vantage point during the game: behind the catapult and to its right, above
         # the platform, so that neither the arm nor the player hides the sculpture.
