@@ -163,7 +163,7 @@ def panel(frame):
     cards = []
     for name in OFFERED:
         value, sprite, title, words, _ = CARDS[name]
-        cards.append(hud_rect("Card_" + name, inner, (0.5, 0.5), (0, 130), (560, 620), active=False,
+        cards.append(hud_rect("Card_" + name, inner, (0.5, 0.5), (0, 90), (560, 620), active=False,
                               components=[picture(tint="#ffffff20")], children=[
                                   hud_rect("Picture_" + name, ((560, 620), (0.5, 0.5)), (0.5, 1), (0, -230),
                                            (380, 380), components=[picture(sprite)]),
@@ -188,8 +188,8 @@ def panel(frame):
         hud_rect("Frame", (screen, (0.5, 0.5)), (0.5, 0.5), (0, 40), CARD_FRAME,
                  components=[picture("RewardBG")], children=[
             hud_rect("Title_Reward", inner, (0.5, 1), (0, -80), (800, 110), components=[label("REWARD!", 96, "#ffd966")]),
-            hud_rect("Icon_RewardMoney", inner, (0.5, 1), (-90, -200), (90, 90), components=[picture("Coin")]),
-            hud_rect("Text_RewardMoney", inner, (0.5, 1), (50, -200), (220, 90), components=[label("+100", 72)]),
+            hud_rect("Icon_RewardMoney", inner, (0.5, 1), (-90, -175), (90, 90), components=[picture("Coin")]),
+            hud_rect("Text_RewardMoney", inner, (0.5, 1), (50, -175), (220, 90), components=[label("+100", 72)]),
             ] + cards + [
             button("Button_Claim", inner, (0.5, 0), (0, 250), claim[0], "Claim", "#e0892b", target=CARDS_LOGIC, children=[
                 hud_rect("Text_Claim", claim, (0.5, 0.5), (30, 0), (420, 120), components=[label("CLAIM", 64)]),
@@ -208,7 +208,7 @@ def panel(frame):
 def logo_money(frame):
     """Where the paid coins burst out: over the panel's money line, but outside the panel, so that
     coins still flying when it closes land all the same."""
-    return hud_rect("Logo_Money", frame, (0.5, 0.5), (0, 40 + CARD_FRAME[1] / 2 - 200), (10, 10))
+    return hud_rect("Logo_Money", frame, (0.5, 0.5), (0, 40 + CARD_FRAME[1] / 2 - 175), (10, 10))
 
 
 def game_fields():
