@@ -6,11 +6,13 @@
 // heap allocations per frame of each. After the runs a table gives the growth of both with N.
 //
 //   build/default/bench/bench_war [--per-side N[,N...]]   (50 to 800; default 50,100,200,400,800)
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "game/WarServices.h"
+#include "rivals/Competitors.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "world/Level.h"
@@ -47,7 +50,7 @@ struct Level {
     MainGame* game = nullptr;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "bh_war_bench";
 
-    bool Open(benchmark::State& state) {
+    bool Open(benchmark::State& state, const std::function<void(Store&)>& seed = {}) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         LevelLoad load = LoadLevel(scene, DefaultContentDir(), DefaultLevelDir());
@@ -65,7 +68,10 @@ struct Level {
         s.SetString(SaveKeys::ActiveTutorial, SaveFlags::False);
         s.SetString(SaveKeys::BridgeState(kBridge), SaveFlags::Unlocked);
         s.SetString(SaveKeys::StatusBuilding(kBridge), SaveFlags::Complete);
-        s.SetString(SaveKeys::BridgeUnlockedForever(kBridge), SaveFlags::True);
+        if (seed)
+            seed(s);
+        else
+            s.SetString(SaveKeys::BridgeUnlockedForever(kBridge), SaveFlags::True);
         game = load.game;
         StartLevel(scene, *game);
         RunFrame(scene, kStep);
@@ -203,6 +209,56 @@ void PrintTable() {
                     gResults.back().perSide, k, crowdK);
     }
 }
+
+// The revenge after a lost war, by each vehicle of the cycle (the argument is the stored "Attack
+// Scenario"): two soldiers against three, two finished towers on the home island. Timed is every
+// frame from the vehicle's coming to its going: the mean and the slowest, next to the war's frame
+// above (a revenge frame is to stay within that budget).
+void BM_Revenge(benchmark::State& state) {
+    const int scenario = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Level level;
+        const bool opened = level.Open(state, [&](Store& s) {
+            for (const char* plot :
+                 {"ObjectWorld010", "ObjectWorld0154", "ObjectWorld011", "ObjectWorld012"}) {
+                s.SetString(SaveKeys::GroundState(plot), SaveFlags::Unlocked);
+                s.SetString(SaveKeys::GroundOwner(plot), SaveKeys::Principal);
+            }
+            for (const char* tower : {"ObjectWorld010", "ObjectWorld0154"})
+                s.SetString(SaveKeys::StatusBuilding(tower), SaveFlags::Complete);
+            s.SetString(SaveKeys::FreeSoldiers(SaveKeys::Principal), SaveFlags::Done);
+            s.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), 2);
+            s.SetString(SaveKeys::FreeSoldiers("CompetitorsWorld011"), SaveFlags::Done);
+            s.SetInt(SaveKeys::LengthSoldiers("CompetitorsWorld011"), 3);
+            s.SetInt(SaveKeys::LengthBricksBuilding(kBridge), 100);
+            s.SetInt(SaveKeys::AttackScenario, scenario);
+        });
+        if (!opened) return;
+        level.game->StartWar(level.game->Level().Bridge[0].Get());
+        auto* rival = level.Rival()->GetComponent<Competitors>();
+        for (int f = 0; f < 60 * 60 && !rival->DefaultVehicle; ++f) RunFrame(level.scene, kStep);
+        if (!rival->DefaultVehicle) {
+            state.SkipWithError("no revenge vehicle came");
+            return;
+        }
+        double total = 0, slowest = 0;
+        int frames = 0;
+        while (rival->DefaultVehicle && frames < 60 * 60) {
+            const auto begin = std::chrono::steady_clock::now();
+            RunFrame(level.scene, kStep);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            total += ms;
+            slowest = std::max(slowest, ms);
+            ++frames;
+        }
+        state.SetIterationTime(total / 1000.0);
+        state.counters["revenge_ms_per_frame"] = total / frames;
+        state.counters["revenge_slowest_frame_ms"] = slowest;
+        state.counters["revenge_seconds"] = frames * kStep;
+    }
+}
+BENCHMARK(BM_Revenge)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,6 +55,8 @@ struct IslandReport {
     // Game seconds spent wanting bricks with every stone he owns still growing back: the share
     // of the island that the stones' regrowth, not his walking, decides.
     double stoneWaitSeconds = 0;
+    // Bricks he took from his brick tables (the workers' deliveries), also counted as got.
+    int64_t tableBricks = 0;
     // Reward models knocked down once this island's war was won (on the islands he holds then) and
     // the game seconds spent at them, from walking there to the cards panel closed.
     int rewardModels = 0;

@@ -38,7 +38,9 @@ namespace {
 const char* kUsage =
     "usage: bridgehead autopilot [--level DIR] [--save FILE] [--until ISLAND|all] [--seed N]\n"
     "                            [--report FILE] [--chart FILE] [--runs N] [--jobs N] [--stall S]\n"
-    "                            [--set KEY int|float|text VALUE]... [--cards claim|decline] [--trace]\n";
+    "                            [--set KEY int|float|text VALUE]... [--csv FILE] [--cards claim|decline]\n"
+    "                            [--trace]\n"
+    "       bridgehead autopilot compare A.json B.json\n";
 
 const char* kOptions =
     "\n"
@@ -57,10 +59,16 @@ const char* kOptions =
     "  --set KEY int|float|text VALUE\n"
     "                      written to each run's save before the level starts (warns when the game\n"
     "                      reads no such key)\n"
+    "  --csv FILE          one line a run and island, every figure, for a spreadsheet\n"
     "  --cards claim|decline  at a reward model's cards panel, claim the card offered (a rewarded\n"
     "                      video) or decline it (default decline)\n"
     "  --trace             the plan's steps on stderr\n"
-    "  --help              show this help\n";
+    "  --help              show this help\n"
+    "\n"
+    "  compare A.json B.json\n"
+    "                      two reports side by side: per island the time it took in each (median and\n"
+    "                      quartiles over the runs that took it, how many of how many) and the\n"
+    "                      difference of the medians\n";
 
 const char* kExitStatus =
     "  0  every run took the islands asked for\n"
@@ -202,7 +210,7 @@ class ScratchDir {
 
 struct CommandLine {
     AutopilotSettings settings;
-    std::string report, chart;
+    std::string report, chart, csv;
     uint64_t runs = 0;                 // 0: one run on --save (or a fresh save)
     uint64_t jobs = 0;                 // 0: half the cores
     std::vector<std::string> setKeys;  // the keys --set writes
@@ -316,6 +324,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
                 "set " + quoted(args[i + 1]) + " " + args[i + 2] + " " + quoted(args[i + 3]) + "\n";
             c.setKeys.push_back(args[i + 1]);
             i += 3;
+        } else if (a == "--csv") {
+            if (!value()) return 2;
+            c.csv = v;
         } else if (a == "--cards") {
             if (!value()) return 2;
             if (v != "claim" && v != "decline") {
@@ -477,6 +488,15 @@ int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostre
             status = std::max(status, 1);
         }
     }
+    if (!c.csv.empty()) {
+        std::ostringstream text;
+        WriteRunsCsv(runs, text);
+        std::string why;
+        if (!WriteWholeFile(c.csv, text.str(), why)) {
+            err << "bridgehead: autopilot: cannot write the table " << why << "\n";
+            status = std::max(status, 1);
+        }
+    }
     if (const std::string chart = ChartFile(c); !chart.empty())
         if (const RunReport* run = MedianRun(runs)) {
             std::string why;
@@ -493,6 +513,13 @@ int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostre
 Subcommand AutopilotCommand() {
     return {"autopilot", "autopilot [--until ISLAND|all] [--runs N] ...: the game plays itself and reports",
             [](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                if (!args.empty() && args.front() == "compare") {
+                    if (args.size() != 3) {
+                        err << "bridgehead: autopilot: usage: bridgehead autopilot compare A.json B.json\n";
+                        return 2;
+                    }
+                    return CompareReports(args[1], args[2], out, err);
+                }
                 CommandLine c;
                 if (auto status = Parse(args, c, out, err)) return *status;
                 if (std::string missing = IslandMissing(c); !missing.empty()) {

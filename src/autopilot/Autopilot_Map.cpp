@@ -9,6 +9,8 @@
 #include "game/LevelGenerator.h"
 #include "game/SaveKeys.h"
 #include "war/Bridge.h"
+#include "world/Level.h"
+#include "world/MapGenerator.h"
 
 namespace bh::autopilot {
 
@@ -65,6 +67,18 @@ bool Pilot::SetUp(std::string& why) {
     report_.startMoney = money_;
     report_.startSoldiers = soldiers_;
     return true;
+}
+
+std::string Pilot::TileName(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= tiles_.size()) return "no tile (off the land)";
+    const Tile& t = tiles_[static_cast<size_t>(i)];
+    const GameObject* object = t.object.Get();
+    const auto* bridge = object ? object->GetComponent<Bridge>() : nullptr;
+    const std::string name = t.ground ? t.ground->Name : bridge ? bridge->Name : std::string("?");
+    const MapGenerator* gen = session_.scene().FindObjectOfType<MapGenerator>(true);
+    std::string out = object && gen ? DescribeTile(*gen, *object, name) : "tile " + name;
+    if (t.island >= 0) out += " of island " + std::to_string(t.island);
+    return out;
 }
 
 int Pilot::CellIndex(int cx, int cz) const {

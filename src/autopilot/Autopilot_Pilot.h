@@ -50,7 +50,20 @@ struct Key2 {
 
 // ============================== the plan ==============================
 
-enum class Step { None, Gather, Sell, BuyPlot, BuildTower, BuySoldiers, BuildBridge, War, RewardModel, Done };
+enum class Step {
+    None,
+    Gather,
+    Sell,
+    BuyPlot,
+    BuildTower,
+    BuySoldiers,
+    BuildBridge,
+    War,
+    FreePrisoners,
+    TakeTable,
+    RewardModel,
+    Done
+};
 
 inline const char* StepName(Step s) {
     switch (s) {
@@ -70,6 +83,10 @@ inline const char* StepName(Step s) {
             return "build the bridge";
         case Step::War:
             return "fight the war";
+        case Step::FreePrisoners:
+            return "free the prisoners";
+        case Step::TakeTable:
+            return "take the brick table's bricks";
         case Step::RewardModel:
             return "knock a reward model down";
         case Step::Done:
@@ -95,6 +112,9 @@ class Pilot {
     Store& store() { return *session_.scene().FindService<Store>(); }
     int TileIndexAt(Vec3 p) const;
     int CellIndex(int cx, int cz) const;
+    // A tile as level check names it: "tile ObjectWorld0112 (Plot Tower, island 1, column 7, row 3
+    // of the map)"; "no tile" off the land.
+    std::string TileName(int tile) const;
     bool Owned(const Tile& t);
     bool Walkable(int tile, int goal);
     float Cost(int tile);
@@ -146,6 +166,14 @@ class Pilot {
     bool StepRewardModel();
     int NearestMarket();
     GameObject* NearestStone(int& tile);
+    // A prison of his still holding its prisoners, with a way to its door; its plot's tile.
+    GameObject* PrisonToOpen(int& tile);
+    // His brick table with bricks on it that he can walk to; its plot's tile.
+    GameObject* TableWithBricks(int& tile);
+    // Bricks to have: from a table of his that holds some, else from the stones.
+    void GatherOrTable(int target);
+    bool StepFreePrisoners();
+    bool StepTakeTable();
 
     // ---- the record ----
     void Record();

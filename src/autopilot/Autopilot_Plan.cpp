@@ -110,7 +110,8 @@ Pilot::Plan Pilot::MakePlan() {
         if (auto way = CheapestWay(bridgeTile, bought, price))
             add(*way);
         else
-            p.shortfall = "no way to the bridge";
+            p.shortfall = "its targets: no way to the bridge, " + TileName(bridgeTile) + ", from " +
+                          TileName(TileIndexAt(Me()));
     }
     auto plannedTowers = [&] {
         int n = towerPlots;
@@ -122,7 +123,7 @@ Pilot::Plan Pilot::MakePlan() {
     while (plannedTowers() < T)
         if (!cheapest(isTower)) {
             p.shortfall = "the towers target of " + std::to_string(T) + " (only " +
-                          std::to_string(plannedTowers()) + " tower plots to be had on Island " +
+                          std::to_string(plannedTowers()) + " tower plots to be had on island " +
                           std::to_string(p.launch) + ")";
             break;
         }
@@ -142,7 +143,7 @@ Pilot::Plan Pilot::MakePlan() {
         if (!cheapest([](const Tile&) { return true; })) {
             if (p.shortfall.empty())
                 p.shortfall = "the plots target of " + std::to_string(G) + " (only " +
-                              std::to_string(plannedPlots()) + " plots to be had on Island " +
+                              std::to_string(plannedPlots()) + " plots to be had on island " +
                               std::to_string(p.launch) + ")";
             break;
         }
@@ -247,7 +248,7 @@ void Pilot::Decide() {
     stepOut_.reset();
     if (s.GetInt(SaveKeys::StartWar) == 1) {
         step_ = Step::War;
-        goal_ = "fight the war for Island " + std::to_string(plan_.launch + 1);
+        goal_ = "fight the war for island " + std::to_string(plan_.launch + 1);
         return;
     }
     // A reward model on an island he holds comes first: it pays, and it holds him while it plays.
@@ -271,7 +272,7 @@ void Pilot::Decide() {
     if (!report_.islands.empty() && report_.islands.back().island == p.launch + 1 &&
         report_.islands.back().warsLost >= kWarsToTry) {
         std::ostringstream o;
-        o << "lost the war for Island " << p.launch + 1 << " " << kWarsToTry << " times, the last with "
+        o << "lost the war for island " << p.launch + 1 << " " << kWarsToTry << " times, the last with "
           << report_.islands.back().soldiersAtWar << " soldiers against "
           << report_.islands.back().rivalSoldiersAtWar;
         if (!p.shortfall.empty()) o << "; cannot meet " << p.shortfall;
@@ -280,11 +281,13 @@ void Pilot::Decide() {
     }
     Bridge* bridge = level.Bridge[b] ? level.Bridge[b]->GetComponent<Bridge>() : nullptr;
     if (!bridge) {
-        Finish(1, "Island " + std::to_string(p.launch) + " has no bridge to the next island");
+        Finish(1, "island " + std::to_string(p.launch) + " has no bridge to the next island");
         return;
     }
     const int T = level.UnlockTowers[b], G = level.UnlockGrounds[b], S = level.UnlockSoldiers[b];
-    const std::string where = "Bridge Island " + std::to_string(p.launch);
+    const std::string where = "the bridge from island " + std::to_string(p.launch) + " to island " +
+                              std::to_string(p.launch + 1) + " (\"" + level.Bridge[b]->name() + "\", tile " +
+                              bridge->Name + ")";
     const bool unlocked = s.GetString(SaveKeys::BridgeState(bridge->Name)) == SaveFlags::Unlocked;
     const bool built = s.GetString(SaveKeys::StatusBuilding(bridge->Name)) == SaveFlags::Complete;
     const int money = s.GetInt(SaveKeys::Money);
@@ -295,10 +298,10 @@ void Pilot::Decide() {
         // The bridge stands and no war came (the war starts as its last plank is laid): the war
         // toward that island is not in the game.
         if (!builtSince_) builtSince_ = time_;
-        goal_ = "wait for the war for Island " + std::to_string(p.launch + 1) + " once " + where + " stands";
+        goal_ = "wait for the war for island " + std::to_string(p.launch + 1) + " once " + where + " stands";
         step_ = Step::None;
         if (time_ - *builtSince_ >= 3.0) {
-            const std::string why = "the war for Island " + std::to_string(p.launch + 1) +
+            const std::string why = "the war for island " + std::to_string(p.launch + 1) +
                                     " does not start once " + where +
                                     " stands (its war is not in the game yet)";
             if (settings_.untilIsland >= 0)
@@ -346,6 +349,14 @@ void Pilot::Decide() {
         return o.str();
     };
     goal_ = describe();
+
+    // The prisoners of a conquered prison work for him once he opens its door.
+    if (int tile = -1; PrisonToOpen(tile)) {
+        step_ = Step::FreePrisoners;
+        stepTile_ = tile;
+        goal_ = "free the prisoners of Island " + std::to_string(tiles_[static_cast<size_t>(tile)].island);
+        return;
+    }
 
     // Money for the next purchase, bricks for the next site.
     int needMoney = 0;
@@ -396,13 +407,11 @@ void Pilot::Decide() {
             stepTile_ = NearestMarket();
             return;
         }
-        step_ = Step::Gather;
-        stepTarget_ = reserve + needMoney;
+        GatherOrTable(reserve + needMoney);
         return;
     }
     if (bricks < reserve) {
-        step_ = Step::Gather;
-        stepTarget_ = reserve;
+        GatherOrTable(reserve);
         return;
     }
     // Nothing left to do for this bridge: its targets cannot be met (or the war is on its way).

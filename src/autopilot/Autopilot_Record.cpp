@@ -46,6 +46,7 @@ void Pilot::Record() {
     if (bricks != bricks_) {
         if (bricks > bricks_) {
             r.bricksGathered += bricks - bricks_;
+            if (step_ == Step::TakeTable) r.tableBricks += bricks - bricks_;
         } else {
             // A market pays one money a brick as it takes them; bricks gone without pay were laid.
             const int sold = std::min(bricks_ - bricks, std::max(0, money - money_));

@@ -8,11 +8,14 @@
 #include "platform/ui/UiService.h"
 
 #include "autopilot/Autopilot_Pilot.h"
+#include "economy/Market.h"
+#include "economy/TableBrick.h"
 #include "game/SaveKeys.h"
 #include "rewards/Catapult.h"
 #include "rewards/RewardModel.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
+#include "war/Prison.h"
 
 namespace bh::autopilot {
 
@@ -36,6 +39,12 @@ void Pilot::DoStep() {
             break;
         case Step::BuySoldiers:
             over = StepBuySoldiers();
+            break;
+        case Step::FreePrisoners:
+            over = StepFreePrisoners();
+            break;
+        case Step::TakeTable:
+            over = StepTakeTable();
             break;
         case Step::RewardModel:
             over = StepRewardModel();
@@ -98,7 +107,10 @@ bool Pilot::StepSell() {
     const int money = store().GetInt(SaveKeys::Money);
     const int bricks = store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal));
     if (money >= stepTarget_ || bricks <= 0) return true;
-    Walk w = StandIn(market->transform().position(), stepTile_, 1.0f, bricks);
+    // The market takes bricks on its mat only: he stands on its selling point.
+    auto* stall = market->GetComponent<Market>();
+    const GameObject* mat = stall && stall->Selling_Point ? stall->Selling_Point.Get() : market;
+    Walk w = StandIn(mat->transform().position(), stepTile_, 0.6f, bricks);
     if (w == Walk::NoPath) return true;
     return time_ - stepStarted_ > 60;
 }
@@ -160,6 +172,68 @@ bool Pilot::StepBuySoldiers() {
             if (after < money) soldierPrice_ = money - after;
         }
     }
+    return time_ - stepStarted_ > 30;
+}
+
+GameObject* Pilot::PrisonToOpen(int& tile) {
+    const int from = TileIndexAt(Me());
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const Tile& t = tiles_[i];
+        if (!t.ground || t.ground->Types != Ground::Type::Prison || !t.ground->Prison) continue;
+        auto* prison = t.ground->Prison->GetComponent<Prison>();
+        if (!prison || prison->IsEmpty() || prison->ListPrisoners.empty()) continue;
+        if (store().GetString(SaveKeys::GroundOwner(t.ground->Name)) != SaveKeys::Principal) continue;
+        if (PathTo(from, static_cast<int>(i)).empty() && static_cast<int>(i) != from) continue;
+        tile = static_cast<int>(i);
+        return &prison->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* Pilot::TableWithBricks(int& tile) {
+    const int from = TileIndexAt(Me());
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const Tile& t = tiles_[i];
+        if (!t.ground || t.ground->Types != Ground::Type::TableBrick || !t.ground->TableBrick) continue;
+        auto* table = t.ground->TableBrick->GetComponent<TableBrick>();
+        if (!table || table->LengthBrick <= 0) continue;
+        if (store().GetString(SaveKeys::GroundOwner(t.ground->Name)) != SaveKeys::Principal) continue;
+        if (PathTo(from, static_cast<int>(i)).empty() && static_cast<int>(i) != from) continue;
+        tile = static_cast<int>(i);
+        return &table->gameObject();
+    }
+    return nullptr;
+}
+
+void Pilot::GatherOrTable(int target) {
+    int tile = -1;
+    GameObject* table = TableWithBricks(tile);
+    step_ = table ? Step::TakeTable : Step::Gather;
+    stepTarget_ = target;
+    if (!table) return;
+    stepTile_ = tile;
+    stepObject_ = table;
+}
+
+bool Pilot::StepFreePrisoners() {
+    const Tile& t = tiles_[static_cast<size_t>(stepTile_)];
+    auto* prison = t.ground && t.ground->Prison ? t.ground->Prison->GetComponent<Prison>() : nullptr;
+    if (!prison || prison->IsEmpty()) return true;
+    GameObject* door = prison->gameObject().transform().Find("Door Point");
+    Walk w = WalkTo((door ? door : &prison->gameObject())->transform().position(), stepTile_, 0.4f);
+    if (w == Walk::NoPath) return true;
+    return time_ - stepStarted_ > 30;
+}
+
+bool Pilot::StepTakeTable() {
+    GameObject* o = stepObject_.Get();
+    auto* table = o ? o->GetComponent<TableBrick>() : nullptr;
+    const int bricks = store().GetInt(SaveKeys::LengthBrick(SaveKeys::Principal));
+    if (!table || table->LengthBrick <= 0 || bricks >= stepTarget_) return true;
+    // He stands at the bench, inside its volume, while its bricks come to him.
+    GameObject* point = table->DischargePoint();
+    Walk w = StandIn(point->transform().position(), stepTile_, 0.5f, bricks);
+    if (w == Walk::NoPath) return true;
     return time_ - stepStarted_ > 30;
 }
 

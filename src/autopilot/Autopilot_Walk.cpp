@@ -58,8 +58,8 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
     if (path_.empty()) {
         host_.SetStick(0, 0);
         if (settings_.trace)
-            std::cerr << "autopilot " << static_cast<int>(time_) << "s: no way from tile " << from
-                      << " to tile " << goalTile << "\n";
+            std::cerr << "autopilot " << static_cast<int>(time_) << "s: no way from " << TileName(from)
+                      << " to " << TileName(goalTile) << "\n";
         return Walk::NoPath;
     }
     std::vector<char> allowed(tiles_.size(), 0);

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <ostream>
 #include <sstream>
+
+#include "platform/content/JsonDocument.h"
 
 namespace bh {
 
@@ -61,6 +64,7 @@ const std::vector<IslandMeasure>& IslandMeasures() {
         BH_COUNT(soldiersAtWar, int),
         BH_COUNT(rivalSoldiersAtWar, int),
         BH_COUNT(warsLost, int),
+        BH_COUNT(tableBricks, int64_t),
         BH_COUNT(rewardModels, int),
         IslandMeasure{"rewardSeconds", false,
                       [](const IslandReport& r) -> std::optional<double> { return r.rewardSeconds; },
@@ -177,7 +181,7 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0) << " game s per wall s)\n";
     out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks "
            "got/sold/laid  "
-           "soldiers +/-  rival  lost wars  stones  rewards\n";
+           "soldiers +/-  rival  lost wars  stones  table  rewards\n";
     for (const IslandReport& r : run.islands) {
         std::ostringstream money, bricks, soldiers;
         money << r.moneyEarned << "/" << r.moneySpent;
@@ -189,8 +193,8 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
             << Clock(r.wonAt) << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str()
             << std::setw(22) << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7)
             << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << std::setw(8)
-            << Clock(r.stoneWaitSeconds) << r.rewardModels << " in " << Clock(r.rewardSeconds) << std::right
-            << "\n";
+            << Clock(r.stoneWaitSeconds) << std::setw(7) << r.tableBricks << r.rewardModels << " in "
+            << Clock(r.rewardSeconds) << std::right << "\n";
     }
     out << "(times are game minutes:seconds from the start; targets: ";
     for (size_t i = 0; i < run.islands.size(); ++i) {
@@ -198,8 +202,10 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         out << (i ? ", " : "") << "island " << r.island << " " << r.towersTarget << "/" << r.plotsTarget
             << "/" << r.soldiersTarget;
     }
-    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back; rewards: reward\n"
-           "models knocked down after its war and the time they took)\n";
+    out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back; table: bricks taken "
+           "from the "
+           "brick tables the workers fill; rewards: reward models knocked down after its war and the\n"
+           "time they took)\n";
     out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
     if (!run.message.empty()) out << (run.status ? "stopped: " : "note: ") << run.message << "\n";
 }
@@ -215,6 +221,14 @@ std::optional<Spread> SpreadOf(std::vector<double> values) {
     s.max = values.back();
     const size_t n = values.size();
     s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    auto quantile = [&](double q) {
+        const double at = q * static_cast<double>(n - 1);
+        const size_t lo = static_cast<size_t>(std::floor(at));
+        const size_t hi = std::min(n - 1, lo + 1);
+        return values[lo] + (values[hi] - values[lo]) * (at - static_cast<double>(lo));
+    };
+    s.q1 = quantile(0.25);
+    s.q3 = quantile(0.75);
     return s;
 }
 
@@ -231,20 +245,31 @@ std::vector<int> IslandsOf(const std::vector<RunReport>& runs) {
     return islands;
 }
 
+// A figure over the runs that took the island: a run that stopped on it has no figures there.
 template <class Get>
 std::optional<Spread> Over(const std::vector<RunReport>& runs, int island, Get get) {
     std::vector<double> values;
     for (const RunReport& r : runs)
         for (const IslandReport& i : r.islands)
-            if (i.island == island)
+            if (i.island == island && i.wonAt)
                 if (std::optional<double> v = get(i)) values.push_back(*v);
     return SpreadOf(values);
 }
 
+// Runs that took the island, and runs that stopped on it.
+std::pair<int, int> TakenAndStalled(const std::vector<RunReport>& runs, int island) {
+    int taken = 0, stalled = 0;
+    for (const RunReport& r : runs)
+        for (const IslandReport& i : r.islands)
+            if (i.island == island) (i.wonAt ? taken : stalled)++;
+    return {taken, stalled};
+}
+
 std::string SpreadJson(const std::optional<Spread>& s) {
     if (!s) return "null";
-    return "{\"median\": " + Number(s->median) + ", \"min\": " + Number(s->min) +
-           ", \"max\": " + Number(s->max) + ", \"runs\": " + std::to_string(s->count) + "}";
+    return "{\"median\": " + Number(s->median) + ", \"q1\": " + Number(s->q1) + ", \"q3\": " + Number(s->q3) +
+           ", \"min\": " + Number(s->min) + ", \"max\": " + Number(s->max) +
+           ", \"runs\": " + std::to_string(s->count) + "}";
 }
 
 }  // namespace
@@ -256,13 +281,14 @@ void WriteRunsJson(const std::vector<RunReport>& runs, std::ostream& out) {
     std::vector<int> islands = IslandsOf(runs);
     for (size_t k = 0; k < islands.size(); ++k) {
         const int island = islands[k];
+        const auto [taken, stalled] = TakenAndStalled(runs, island);
         out << (k ? ",\n" : "\n") << "    {\"island\": " << island
             << ", \"duration\": " << SpreadJson(Over(runs, island, IslandDuration));
         for (const IslandMeasure& m : IslandMeasures()) {
             if (std::string_view(m.name) == "island") continue;
             out << ", " << Quoted(JsonName(m.name)) << ": " << SpreadJson(Over(runs, island, m.get));
         }
-        out << "}";
+        out << ", \"taken\": " << taken << ", \"stalled\": " << stalled << "}";
     }
     out << "\n  ],\n  \"each\": [\n";
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -284,21 +310,20 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
         wall += r.wallSeconds;
     }
     out << "autopilot, " << runs.size() << " seeds (" << stopped << " stopped early); game minutes:seconds, "
-        << "median [min..max]\n";
-    out << "island  won   took                   war won at             money spent          rival soldiers  "
+        << "median [quartiles] over the seeds that took the island; stalled: seeds that stopped on it\n";
+    out << "island  won   stalled  took                   war won at             money spent          rival "
+           "soldiers  "
            "lost wars  "
            "stone wait\n";
     auto cell = [](const std::optional<Spread>& s, bool time) {
         if (!s) return std::string("-");
         auto f = [&](double v) { return time ? Clock(v) : Number(std::round(v)); };
-        return f(s->median) + " [" + f(s->min) + ".." + f(s->max) + "]";
+        return f(s->median) + " [" + f(s->q1) + ".." + f(s->q3) + "]";
     };
     for (int island : IslandsOf(runs)) {
-        int won = 0;
-        for (const RunReport& r : runs)
-            for (const IslandReport& i : r.islands) won += i.island == island && i.wonAt;
-        out << std::left << std::setw(8) << island << std::setw(6) << won << std::setw(23)
-            << cell(Over(runs, island, IslandDuration), true) << std::setw(23)
+        const auto [won, stalled] = TakenAndStalled(runs, island);
+        out << std::left << std::setw(8) << island << std::setw(6) << won << std::setw(9) << stalled
+            << std::setw(23) << cell(Over(runs, island, IslandDuration), true) << std::setw(23)
             << cell(Over(runs, island, [](const IslandReport& r) { return r.wonAt; }), true) << std::setw(21)
             << cell(Over(runs, island,
                          [](const IslandReport& r) -> std::optional<double> { return r.moneySpent; }),
@@ -324,6 +349,112 @@ void WriteRunsTable(const std::vector<RunReport>& runs, std::ostream& out) {
             notes.push_back(r.message);
     }
     for (const std::string& n : notes) out << "note: " << n << "\n";
+}
+
+void WriteRunsCsv(const std::vector<RunReport>& runs, std::ostream& out) {
+    out << "seed,status,island,taken,duration";
+    for (const IslandMeasure& m : IslandMeasures())
+        if (std::string_view(m.name) != "island") out << "," << JsonName(m.name);
+    out << "\n";
+    for (const RunReport& r : runs)
+        for (const IslandReport& i : r.islands) {
+            out << r.seed << "," << r.status << "," << i.island << "," << (i.wonAt ? 1 : 0) << ","
+                << (IslandDuration(i) ? Number(*IslandDuration(i)) : "");
+            for (const IslandMeasure& m : IslandMeasures())
+                if (std::string_view(m.name) != "island") out << "," << (m.get(i) ? Number(*m.get(i)) : "");
+            out << "\n";
+        }
+}
+
+// ============================== comparing two reports ==============================
+
+namespace {
+
+// The runs of a report file (of one run or of several), with what the comparison reads: each
+// run's islands, their start and the time they were won.
+std::optional<std::vector<RunReport>> ReadReport(const std::string& path, std::ostream& err) {
+    std::ifstream in(path);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+        err << "bridgehead: autopilot compare: " << path << ": cannot read it\n";
+        return std::nullopt;
+    }
+    std::string why;
+    JsonDocument doc = JsonDocument::Parse(text.str(), why);
+    if (!doc.ok()) {
+        err << "bridgehead: autopilot compare: " << path << ": not a report (" << why << ")\n";
+        return std::nullopt;
+    }
+    std::vector<ContentValue> each;
+    ContentValue root = doc.Root();
+    if (auto list = root.IsObject() ? root.Find("each") : std::nullopt; list && list->IsArray())
+        for (size_t i = 0; i < list->Size(); ++i) each.push_back(list->At(i));
+    else if (root.IsObject() && root.Find("islands"))
+        each.push_back(root);
+    std::vector<RunReport> runs;
+    auto number = [](const ContentValue& o, const char* key) -> std::optional<double> {
+        auto v = o.Find(key);
+        return v && v->IsNumber() ? std::optional<double>(v->AsNumber()) : std::nullopt;
+    };
+    for (const ContentValue& r : each) {
+        auto islands = r.IsObject() ? r.Find("islands") : std::nullopt;
+        if (!islands || !islands->IsArray()) continue;
+        RunReport run;
+        run.seed = static_cast<uint64_t>(number(r, "seed").value_or(0));
+        run.status = static_cast<int>(number(r, "status").value_or(0));
+        for (size_t k = 0; k < islands->Size(); ++k) {
+            ContentValue i = islands->At(k);
+            if (!i.IsObject()) continue;
+            IslandReport record;
+            record.island = static_cast<int>(number(i, "island").value_or(-1));
+            record.startedAt = number(i, "started_at").value_or(0);
+            record.wonAt = number(i, "won_at");
+            run.islands.push_back(record);
+        }
+        runs.push_back(std::move(run));
+    }
+    if (runs.empty()) {
+        err << "bridgehead: autopilot compare: " << path
+            << ": not a report of the autopilot (no run with \"islands\"; write one with --report)\n";
+        return std::nullopt;
+    }
+    return runs;
+}
+
+}  // namespace
+
+int CompareReports(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err) {
+    std::optional<std::vector<RunReport>> before = ReadReport(a, err), after = ReadReport(b, err);
+    if (!before || !after) return 2;
+    std::vector<int> islands = IslandsOf(*before);
+    for (int i : IslandsOf(*after))
+        if (std::find(islands.begin(), islands.end(), i) == islands.end()) islands.push_back(i);
+    std::sort(islands.begin(), islands.end());
+    out << "autopilot compare: A " << a << " (" << before->size() << " runs), B " << b << " ("
+        << after->size() << " runs)\n";
+    out << "time each island took, game minutes:seconds, median [quartiles] over the runs that took it\n";
+    out << "island  A                      taken  B                      taken  B - A\n";
+    auto cell = [](const std::optional<Spread>& s) {
+        return s ? Clock(s->median) + " [" + Clock(s->q1) + ".." + Clock(s->q3) + "]" : std::string("-");
+    };
+    for (int island : islands) {
+        const std::optional<Spread> x = Over(*before, island, IslandDuration),
+                                    y = Over(*after, island, IslandDuration);
+        auto taken = [&](const std::vector<RunReport>& runs) {
+            const auto [t, s] = TakenAndStalled(runs, island);
+            return std::to_string(t) + "/" + std::to_string(t + s);
+        };
+        std::string diff = "-";
+        if (x && y) {
+            const double d = y->median - x->median;
+            diff = (d < 0 ? "-" : "+") + Clock(std::fabs(d));
+        }
+        out << std::left << std::setw(8) << island << std::setw(23) << cell(x) << std::setw(7)
+            << taken(*before) << std::setw(23) << cell(y) << std::setw(7) << taken(*after) << diff
+            << std::right << "\n";
+    }
+    return 0;
 }
 
 // ============================== between processes ==============================

@@ -21,6 +21,8 @@
 
 #include "economy/Ground.h"
 #include "economy/Stone.h"
+#include "economy/TableBrick.h"
+#include "game/Arrival.h"
 #include "game/BuildingSite.h"
 #include "game/CommanderAnimation.h"
 #include "game/Island.h"
@@ -54,6 +56,10 @@ Vec3 OnLand(Scene& scene, Vec3 from, Vec3 to) {
 // How far from a stone the commander stands once he has bumped into it: beyond the distance at
 // which two solids start touching, so that the stone growing back does not meet him again.
 constexpr float kStoneGap = 0.05f;
+
+// His run for his bunker: how near its spot counts as inside, and the longest it lasts.
+constexpr float kInBunker = 0.5f;
+constexpr float kEscapeGiveUp = 20.0f;
 }  // namespace
 
 // ============================== restore and record ==============================
@@ -127,9 +133,20 @@ void Character::GetData() {
 }
 
 void Character::Update() {
-    // Brick table pick-up; the tables themselves come with the workers.
+    // His run for his bunker ends there whatever the way: at its trigger, at the end of his path
+    // (a bunker standing off the walkable ground is reached at its edge), or at a give-up time.
+    if (GoToEscape && !sheltered_ &&
+        Arrived(gameObject(), Point_Escape.Get(), nma_.Get(), escapeStarted_, Time().time(),
+                {.Within = kInBunker, .GiveUp = kEscapeGiveUp}))
+        Shelter(Point_Escape.Get());
+    // Brick table pick-up: one transfer a Timer while he stands at a table that holds bricks.
     if (DischargeTableBrick && Time().time() > Rate) {
-        DischargeTableBrick = false;
+        GameObject* o = DefaultTableBrick.Get();
+        auto* table = o ? o->GetComponentInParent<TableBrick>() : nullptr;
+        if (!table || table->LengthBrick <= 0)
+            DischargeTableBrick = false;
+        else
+            table->DischargeBricks(gameObject());
         Rate = Time().time() + Timer;
     }
 }
@@ -150,6 +167,17 @@ void Character::Move(bool Value) {
 
 Routine Character::FreezePlayer(float Timer, bool Value) {
     co_await Seconds(Timer);
+    // A run for his bunker ends inside it: a war that lets go of him on the way (a vehicle quick
+    // about its work) hands him the stick once he is in.
+    if (!Value && GoToEscape && !sheltered_) {
+        releaseInBunker_ = true;
+        co_return;
+    }
+    HandOver(Value);
+}
+
+void Character::HandOver(bool Value) {
+    releaseInBunker_ = false;
     if (GoToEscape) {
         GoToEscape = false;
         if (Animator* am = Anim()) am->SetBool("Run", false);
@@ -191,6 +219,43 @@ Routine Character::ManageCatapult(float Timer, bool Value, Handle<GameObject> Po
         Move(false);
         if (Animator* am = Anim()) am->SetBool("Driving", false);
     }
+}
+
+void Character::ManageEscape(Handle<GameObject> Bunker) {
+    GameObject* bunker = Bunker.Get();
+    if (!bunker) return;
+    Point_Escape = Bunker;
+    NavAgent* agent = nma_.Get();
+    if (!agent) {  // a commander made without an agent walks under orders with one of his own
+        agent = &gameObject().AddComponent<NavAgent>();
+        if (auto* controller = gameObject().GetComponent<PlayerController>())
+            agent->Speed = controller->Speed;
+        agent->Acceleration = 20;
+        agent->Radius = 0.5f;
+        nma_ = agent;
+    }
+    if (!agent->enabled()) agent->SetEnabled(true);
+    agent->Resume();
+    const Vec3 at = bunker->transform().position();
+    agent->SetDestination({at.x, transform().position().y, at.z});
+    if (Animator* am = Anim()) am->SetBool("Run", true);
+    GoToEscape = true;
+    sheltered_ = false;
+    releaseInBunker_ = false;
+    escapeStarted_ = Time().time();
+}
+
+void Character::Shelter(GameObject* bunker) {
+    sheltered_ = true;
+    Move(false);
+    if (bunker) {
+        EnterShelter(*bunker);
+        const Vec3 at = bunker->transform().position();
+        transform().SetPosition({at.x, transform().position().y, at.z});
+    }
+    if (NavAgent* agent = nma_.Get(); agent && agent->enabled())
+        agent->SetDestination(transform().position());
+    if (releaseInBunker_) HandOver(false);
 }
 
 void PlayerController::Start() { character_ = gameObject().GetComponent<Character>(); }
@@ -407,7 +472,7 @@ constexpr TagReaction kTagReactions[] = {
     {"Building", &Character::EnterBuilding, &Character::ExitBuilding},
     {"Bunker", &Character::EnterShelter, &Character::ExitShelter},
     {"Barn", &Character::EnterShelter, &Character::ExitShelter},
-    {"TableBrick", nullptr, &Character::LeaveTableBrick},
+    {"TableBrick", &Character::EnterTableBrick, &Character::LeaveTableBrick},
     {"RewardModel", &Character::EnterRewardModel, nullptr},
 };
 
@@ -421,13 +486,7 @@ const TagReaction* ReactionTo(const GameObject& o) {
 void Character::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (GoToEscape) {
-        if (!o.CompareTag("Bunker")) return;
-        Move(false);
-        EnterShelter(o);
-        Vec3 at = o.transform().position();
-        Vec3 me = transform().position();
-        transform().SetPosition({at.x, me.y, at.z});
-        if (NavAgent* agent = nma_.Get()) agent->SetDestination(transform().position());
+        if (!sheltered_ && o.CompareTag("Bunker")) Shelter(&o);
         return;
     }
     if (const TagReaction* r = ReactionTo(o); r && r->Enter) (this->*r->Enter)(o);
@@ -489,6 +548,17 @@ void Character::ExitShelter(GameObject&) {
     if (Outline* o = outline_.Get()) o->SetEnabled(false);
 }
 
+void Character::EnterTableBrick(GameObject& o) {
+    auto* table = o.GetComponentInParent<TableBrick>();
+    if (!table || table->LengthBrick <= 0) return;
+    DefaultTableBrick = &o;
+    table->DischargeBricks(gameObject());
+    // Loaded workers waiting at a full table go there again.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::BricksWareHouseIsEmpty);
+    DischargeTableBrick = true;
+    Rate = Time().time() + Timer;
+}
+
 void Character::LeaveTableBrick(GameObject&) {
     if (DefaultTableBrick) DischargeTableBrick = false;
 }
@@ -499,7 +569,8 @@ void Character::EnterRewardModel(GameObject& o) {
 
 void Character::OnCollisionEnter(const Collision& contact) {
     GameObject& o = contact.gameObject();
-    if (!o.CompareTag("Stone")) return;
+    // Running for his bunker under orders he does not stop to smash a stone on his way.
+    if (GoToEscape || !o.CompareTag("Stone")) return;
     StepOutOf(contact);
     StoneDetected(o);
 }

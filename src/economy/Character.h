@@ -17,6 +17,7 @@
 #include "platform/render/Texture.h"
 
 #include "game/GameServices.h"
+#include "game/Revenge.h"
 
 namespace bh {
 
@@ -26,7 +27,7 @@ class NavAgent;
 class Outline;
 class Rigidbody;
 
-class Character : public Behaviour<Character> {
+class Character : public Behaviour<Character>, public BunkerRunner {
   public:
     // ---- set at creation by MainGame ----
     std::string Name;  // "Principal"
@@ -102,6 +103,11 @@ class Character : public Behaviour<Character> {
     void Move(bool Value);
     // After Timer seconds hands the commander to war control (true) or back to the stick (false).
     Routine FreezePlayer(float Timer, bool Value);
+    // Runs for Bunker on the navigation mesh (an enemy vehicle is coming): on entering it (or at
+    // the end of his way, or at a give-up time) he stops on its spot, shown through its walls,
+    // until the war gives him the stick back; a war over before he is in hands it back there.
+    void ManageEscape(Handle<GameObject> Bunker) override;
+    Handle<GameObject> Point_Escape;  // the bunker he runs for
 
     // ---- stones and the brick stack ----
     void StoneDetected(GameObject& stone);
@@ -146,6 +152,9 @@ class Character : public Behaviour<Character> {
     // In a bunker or a barn his stack hides and his outline shows him through the walls.
     void EnterShelter(GameObject& shelter);
     void ExitShelter(GameObject& shelter);
+    // At a brick table that holds bricks he takes one transfer at once, then one a Timer while he
+    // stays (Update).
+    void EnterTableBrick(GameObject& table);
     void LeaveTableBrick(GameObject& table);
     void EnterRewardModel(GameObject& model);
 
@@ -160,6 +169,13 @@ class Character : public Behaviour<Character> {
   private:
     void FindParts();
     void ParkBricks(Handle<GameObject> parent);
+    // To the war (true) or to the stick (false), at once.
+    void HandOver(bool Value);
+    // The end of his run for his bunker: he stands on its spot (null: where he is).
+    void Shelter(GameObject* bunker);
+    bool sheltered_ = false;        // his run for his bunker is over
+    bool releaseInBunker_ = false;  // the war let go of him on the way: the stick once he is in
+    float escapeStarted_ = 0;
     Handle<AudioSource> as_;
     Handle<Animator> am_;
     Handle<Rigidbody> rb_;

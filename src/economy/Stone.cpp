@@ -11,6 +11,7 @@
 #include "game/Commanders.h"
 #include "game/GameServices.h"
 #include "game/SaveKeys.h"
+#include "game/Workers.h"
 
 namespace bh {
 
@@ -43,7 +44,10 @@ void Stone::SmashingStones(GameObject& Object) {
         if (GameServices* game = game_.Get(scene()))
             game->ManageFX_Text(GoldenStone ? "+ 50" : "+ 10", c, game->FXTextAnchor(), {0, 0, 0}, {0, 20});
         LengthRock = GoldenStone ? 50 : 10;
-    }  // workers come with the prisons
+    } else if (Worker* worker = WorkerOf(&Object)) {
+        // A worker gets 10 for any stone, golden or not.
+        worker->ChargeBrick(10);
+    }
     IsDestroy = true;
     Born = false;
     ShowRock();

@@ -16,6 +16,12 @@ class BuildingSite {
     virtual BuildingCounter SiteKind() const = 0;
     // The stored status of the site reads "Complete".
     virtual bool IsComplete() const = 0;
+    // The finished building stands in the scene now, whatever the store says (a lost war stores
+    // the towers unbuilt before the revenge blows them up).
+    virtual bool IsStanding() const = 0;
+    // After Timer seconds the finished tower blows up and the site is empty again (a missile's
+    // hit runs it on itself).
+    virtual Routine ExplodeTower(float Timer) = 0;
     // A commander starts (true) or stops (false) laying bricks here.
     virtual void Detected(bool Value, GameObject* Object) = 0;
     // Bricks still to lay to finish the site, as its counter shows them and as a builder is sent

@@ -10,14 +10,20 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                            {"Build", AnimParamKind::Bool},
                            {"Rock", AnimParamKind::Trigger},
                            {"Boxing", AnimParamKind::Bool},
-                           {"Driving", AnimParamKind::Bool}},
+                           {"Death", AnimParamKind::Bool},
+                           // The war's scenes: their poses come from the walk (a rival pushing
+                           // his cannon walks with it) or from being hidden in a vehicle.
+                           {"Escape", AnimParamKind::Bool},
+                           {"Driving", AnimParamKind::Bool},
+                           {"Waving", AnimParamKind::Bool},
+                           {"Pushing", AnimParamKind::Bool}},
             .States = {{"Idle", {"Idle", 1.0f, true}},
                        {"Run", {"Run", 0.6f, true}},
                        {"Build", {"Build", 0.8f, true}},
                        // A rival fighting a soldier in person.
                        {"Boxing", {"Boxing", 0.4f, true}},
-                       // Seated on a reward model's catapult.
-                       {"Driving", {"Idle", 1.0f, true}},
+                       // A beaten rival falls and lies there until it is gone.
+                       {"Death", {"Death", 1.0f, false}},
                        {"Rock",
                         {"Rock",
                          kSwingLength,
@@ -26,7 +32,8 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                          {{kSwingImpact, "CrackingStone"}, {kSwingLength, "ResetAfterCraft"}}}}},
             .DefaultState = "Idle",
             .Transitions =
-                {{.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
+                {{.From = "Any", .To = "Death", .Conditions = {{"Death"}}},
+                 {.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
                  {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
                  {.From = "Idle", .To = "Run", .Conditions = {{"Run"}}},
                  {.From = "Run", .To = "Idle", .Conditions = {{"Run", AnimConditionMode::IfNot}}},
@@ -34,9 +41,7 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                  {.From = "Build", .To = "Idle", .Conditions = {{"Build", AnimConditionMode::IfNot}}},
                  {.From = "Idle", .To = "Boxing", .Conditions = {{"Boxing"}}},
                  {.From = "Run", .To = "Boxing", .Conditions = {{"Boxing"}}},
-                 {.From = "Boxing", .To = "Idle", .Conditions = {{"Boxing", AnimConditionMode::IfNot}}},
-                 {.From = "Any", .To = "Driving", .Conditions = {{"Driving"}}},
-                 {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}}},
+                 {.From = "Boxing", .To = "Idle", .Conditions = {{"Boxing", AnimConditionMode::IfNot}}}},
         };
         return AnimatorController::Create(std::move(def));
     }();

@@ -16,6 +16,7 @@
 
 #include "game/ServiceRef.h"
 #include "game/SoundClips.h"
+#include "game/Workers.h"
 
 namespace bh {
 
@@ -107,6 +108,9 @@ class GameServices {
     virtual void FinishedWar(std::string_view Result) { (void)Result; }
     // Asks every living rival to re-check its island.
     virtual void ManageCompetitors() = 0;
+    // Gives every worker (the objects tagged "Logger") the order: Escape, Mission (back to work
+    // 10 s later) or BricksWareHouseIsEmpty.
+    virtual void ManageLoggers(LoggerOrder Type) { (void)Type; }
 };
 
 // The services of a scene, as a weak reference: it reads as gone once the controller is.

@@ -48,6 +48,15 @@ std::string PercentText(float fill) {
     return std::to_string(static_cast<long>(std::floor(fill * 100.0f))) + "%";
 }
 
+std::string TableStockText(int stock, int capacity) {
+    auto number = [](int n) {
+        if (n >= 1000 && n <= 9999)
+            return AbbreviateCounter(static_cast<float>(n)).value_or(std::to_string(n));
+        return std::to_string(n);
+    };
+    return number(stock) + " / " + number(capacity);
+}
+
 std::string TowerCapacityText(int soldiers) { return std::to_string(soldiers) + "/10"; }
 
 std::string PurchaseCapacityText(int soldiers, int capacity) {

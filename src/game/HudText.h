@@ -36,6 +36,10 @@ std::string BridgePanelText(int count, int target);
 // which the division alone would leave undefined).
 float BridgeFill(int count, int target);
 
+// A brick table's label: stock and capacity joined by " / ", each plain except from 1,000 to
+// 9,999, which reads as the counters do: "1.5k / 2k", "12000 / 20000".
+std::string TableStockText(int stock, int capacity);
+
 // A fill of 0..1 as a cut percentage: 0.5 -> "50%", 0.4999 -> "49%".
 std::string PercentText(float fill);
 

@@ -73,6 +73,9 @@ std::string RewardModel(std::string_view ground) { return Join("RewardModel", gr
 
 std::string LoggerFree(std::string_view group) { return Join("LoggerFree", group); }
 std::string LoggerLengthBrick(std::string_view group) { return Join("LengthBrick", group); }
+std::string LoggerLengthBrick(std::string_view group, int index) {
+    return Join(Join(Join("LengthBrick", group), "_"), std::to_string(index));
+}
 
 std::string AnimalX(std::string_view animal) { return Join(animal, "X"); }
 std::string AnimalY(std::string_view animal) { return Join(animal, "Y"); }

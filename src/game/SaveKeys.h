@@ -87,8 +87,13 @@ std::string Prison(std::string_view ground);             // text: "Prison" + G, 
 std::string RewardModel(std::string_view ground);        // text: "RewardModel" + G, "Rewarded"
 
 // ---- per worker group (group name L) ----
-std::string LoggerFree(std::string_view group);         // text: "LoggerFree" + L, "Done"
-std::string LoggerLengthBrick(std::string_view group);  // int: "LengthBrick" + L
+std::string LoggerFree(std::string_view group);  // text: "LoggerFree" + L, "Done"
+std::string LoggerLengthBrick(
+    std::string_view group);  // int: "LengthBrick" + L (older saves: the whole group's)
+// int: "LengthBrick" + L + "_" + the worker's place in its prison: each worker's own load (one key
+// for a whole group would mint or lose bricks at a restart). The "_" keeps group 1's worker 2 off
+// group 12's keys.
+std::string LoggerLengthBrick(std::string_view group, int index);
 
 // ---- per barn animal (animal name A) ----
 std::string AnimalX(std::string_view animal);         // float: A + "X"

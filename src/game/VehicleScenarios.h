@@ -43,7 +43,8 @@ struct VehicleOrders {
     Handle<GameObject> Captain;          // the commander who sends or rides it
     Handle<GameObject> PlayerPrincipal;  // the player's commander
     Handle<GameObject> Bunker;           // the captain's bunker
-    Handle<GameObject> Bridge;           // the player's launch bridge
+    Handle<GameObject> Bridge;           // the player's launch bridge: a revenge's mine lies at its middle
+    Handle<GameObject> BridgeHead;       // its far end (the bridge's Point_Competitors), where it blows
     Handle<GameObject> LaunchIsland;     // the island the player launched his war from
 };
 

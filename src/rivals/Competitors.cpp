@@ -22,12 +22,11 @@
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "game/StoneTarget.h"
+#include "rivals/Gathering.h"
 
 namespace bh {
 
 namespace {
-// A stone this close (planar) is never chosen: the rival walks off to another first.
-constexpr float kNearStone = 4.0f;
 // How close to the end of its walk the rival counts as arrived.
 constexpr float kArrived = 0.15f;
 
@@ -286,33 +285,12 @@ void Competitors::ManageStones() {
     NavAgent* agent = nma_.Get();
     if (!store || !island || !agent) return;
     const Vec3 here = transform().position();
-    // The candidates, nearest first; equal distances keep their list order. A handful at most,
-    // and chosen once per stone, not per frame.
-    struct Candidate {
-        float distance;
-        GameObject* stone;
-    };
-    std::vector<Candidate> candidates;
-    for (size_t i = 0; i < island->PlotCount(); ++i) {
-        std::optional<PlotFacts> plot = island->PlotAt(i);
-        if (!plot || !plot->Stone || !Owned(*store, *plot)) continue;
-        for (const Handle<GameObject>& h : plot->Stones) {
-            GameObject* stone = h.Get();
-            StoneTarget* target = StoneTargetOf(stone);
-            if (!target || !stone->activeInHierarchy() || target->IsSmashed()) continue;
-            float d = PlanarDistance(here, stone->transform().position());
-            if (d > kNearStone) candidates.push_back({d, stone});
-        }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-    for (const Candidate& c : candidates) {
-        Vec3 at = c.stone->transform().position();
-        if (agent->CalculatePath({at.x, here.y, at.z}).IsComplete()) {
-            Available_Stone = c.stone;
+    // The nearest stone a complete path reaches.
+    for (GameObject* stone : Gathering::StoneCandidates(*island, *store, here))
+        if (Gathering::PathReaches(*agent, here, *stone)) {
+            Available_Stone = stone;
             break;
         }
-    }
     if (GameObject* stone = Available_Stone.Get()) {
         GoToCraft = true;
         ManageMovement(*stone);
@@ -326,10 +304,7 @@ void Competitors::OnCollisionEnter(const Collision& contact) {
     if (!o.CompareTag("Stone") || !GoToCraft || &o != Available_Stone.Get()) return;
     Stone = &o;
     Move(false);
-    Vec3 at = o.transform().position();
-    transform().LookAt({at.x, transform().position().y, at.z});
-    if (Animator* am = am_.Get()) am->SetTrigger("Rock");
-    ParkBricks(BrickUnfollowBody);
+    Gathering::SwingAt(gameObject(), am_.Get(), o, BrickHolder, BrickUnfollowBody);
 }
 
 void Competitors::CrackingStone() {
@@ -349,8 +324,7 @@ void Competitors::ResetAfterCraft() {
 // ============================== the brick stack and money ==============================
 
 void Competitors::ShowSlots(int From, int To, bool Value) {
-    for (int i = std::max(0, From); i < To && i < static_cast<int>(ListBrick.size()); ++i)
-        SetActive(ListBrick[static_cast<size_t>(i)], Value);
+    Gathering::ShowSlots(ListBrick, From, To, Value);
 }
 
 void Competitors::ChargeBrick(int Length) {
@@ -526,14 +500,6 @@ void Competitors::GoToBunker() {
     SetActive(Model, false);
 }
 
-void Competitors::ParkBricks(const Handle<GameObject>& Parent) {
-    GameObject* holder = BrickHolder.Get();
-    GameObject* p = Parent.Get();
-    if (!holder || !p) return;
-    holder->transform().SetParent(p, false);
-    holder->transform().SetLocalPosition({});
-    holder->transform().SetLocalRotation(Quat::Identity());
-    holder->transform().SetLocalScale({1, 1, 1});
-}
+void Competitors::ParkBricks(const Handle<GameObject>& Parent) { Gathering::ParkBricks(BrickHolder, Parent); }
 
 }  // namespace bh

@@ -26,8 +26,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 
+#include "game/Arrival.h"
 #include "game/GameServices.h"
 #include "game/Island.h"
+#include "game/Revenge.h"
 #include "game/RivalAtWar.h"
 #include "game/RivalEconomy.h"
 
@@ -39,7 +41,10 @@ class NavAgent;
 class Rigidbody;
 class Store;
 
-class Competitors : public Behaviour<Competitors>, public RivalEconomy, public RivalAtWar {
+class Competitors : public Behaviour<Competitors>,
+                    public RivalEconomy,
+                    public RivalAtWar,
+                    public RevengeCaptain {
   public:
     // ---- set at creation by MainGame ----
     std::string Name;  // owner name: every stored key of the rival ends with it
@@ -71,6 +76,8 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy, public R
     Handle<GameObject> BrickFollowBody, BrickUnfollowBody;
     Handle<Texture> Icon;         // its picture on the versus panel
     Handle<GameObject> Soldiers;  // template: the rival's soldier (Competitors_War.cpp)
+    // Templates: the revenge vehicles, sent in the one cycle all rivals share ("Attack Scenario").
+    Handle<GameObject> Cannon, Jeep, Tank, FighterAircraft;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"SMR", &Competitors::SMR},
@@ -83,7 +90,11 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy, public R
                           Field{"BrickFollowBody", &Competitors::BrickFollowBody},
                           Field{"BrickUnfollowBody", &Competitors::BrickUnfollowBody},
                           Field{"Icon", &Competitors::Icon},
-                          Field{"Soldiers", &Competitors::Soldiers}};
+                          Field{"Soldiers", &Competitors::Soldiers},
+                          Field{"Cannon", &Competitors::Cannon},
+                          Field{"Jeep", &Competitors::Jeep},
+                          Field{"Tank", &Competitors::Tank},
+                          Field{"FighterAircraft", &Competitors::FighterAircraft}};
     }
     // Its own delayed calls, and the two events of its swing.
     static constexpr auto Operations() {
@@ -185,23 +196,41 @@ class Competitors : public Behaviour<Competitors>, public RivalEconomy, public R
     bool Chasing = false;  // ChaseSoldier runs
     // The player's soldiers are all gone. Stores the rival's soldiers and marks the player's
     // finished towers on Launch and the bridge site BridgeSite as unbuilt in the save (the
-    // revenge blows them up afterwards). Call it inside the war's group of writes.
+    // revenge blows them up afterwards); call it inside the war's group of writes. Then the rival
+    // walks back to its bunker: its soldiers vanish 0.9 s after it arrives, and 1 s after it
+    // arrives it sends the next revenge vehicle of the cycle across Launch's bridge.
     void CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite) override;
     // The rival's soldiers are all gone; the island is already the player's. Stores "Death" and
     // the rival's soldiers (inside the war's group of writes). Value "Destroy": the player's war
     // ends as won, the rival dies 3 s later and the next rival wakes.
     // stand-in: every other scene does what "Destroy" does until the escape craft exist.
     void CompetitorLoseWar(std::string_view Value) override;
-    // The revenge is over: war mode off, the economy resumes at its first mission.
+    // ---- the revenge (RevengeCaptain) ----
+    // The vehicle reached the bridge: the war ends as lost for the player and the bridge blows up.
+    void ManageExplodeBridge() override;
+    void Ride(GameObject* Seat, bool Shown) override;
+    // The revenge is over: war mode off, shown and free again, the economy resumes at its first
+    // mission 1 s later.
     void FinishedWar() override;
+    // After Timer seconds, the vehicle of the attack scenario Value (read modulo 4: an edited save
+    // never leaves the rival at its bunker); the next scenario is stored as it is made.
+    Routine TypeOfRevenge(float Timer, int Value);
+    bool ReturnToBunker = false;        // walking back to its bunker after a won war
+    Handle<GameObject> DefaultVehicle;  // the revenge vehicle out now
+    Handle<GameObject> Bridge, DefaultBunker;
     // The defenders are gone (0.9 s after the rival stands at its bunker, or at the end of a war).
     void DestroySoldiers(float Delay);
     // Sets the rival's bool animation parameter Clip ("Run", "Boxing", ...), when it has an animator.
-    void AnimationClip(std::string_view Clip, bool Value);
+    void AnimationClip(std::string_view Clip, bool Value) override;
     // The rival's navigation agent, made for the war when its template has none.
     NavAgent* WarAgent();
 
   private:
+    Routine WalkBackToBunker();
+    void ArriveAtBunker();
+    Handle<GameObject> launchIsland_, bridgeHead_;
+    float bunkerWalkStarted_ = 0;
+
     void FindParts();
     bh::Island* OwnIsland() const;
     Store* SaveStore() const;

@@ -1,8 +1,9 @@
 // Competitors: the rival's side of a war. The war flow (war/WarFlow.cpp) decides;
 // the rival brings out its defenders, pairs them, fights in person and takes the result.
 //
-// Sections: the start | pairing and fighting | the result
+// Sections: the start | pairing and fighting | the result | the revenge
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,12 +12,16 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
+#include "platform/time/Time.h"
 
 #include "game/CameraRequests.h"
 #include "game/GameServices.h"
 #include "game/Island.h"
+#include "game/IslandTowers.h"
 #include "game/SaveKeys.h"
+#include "game/VehicleScenarios.h"
 #include "rivals/Competitors.h"
+#include "war/Bridge.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 #include "war/SoldierLook.h"
@@ -41,6 +46,9 @@ GameObject* SpawnDefender(Scene& scene, const GameObject& Template, Vec3 At, Gam
 constexpr float kGuardOffsets[] = {0, 0.2f, 0.4f};
 // The rival walks at the soldier it chose at this speed (a soldier runs at 6).
 constexpr float kChaseSpeed = 5;
+// Back at its bunker within this (planar), or when its path ends, or after this long.
+constexpr float kAtBunker = 0.1f;
+constexpr float kWalkGiveUp = 30;
 }  // namespace
 
 NavAgent* Competitors::WarAgent() {
@@ -63,6 +71,11 @@ void Competitors::FreezeAllAction() {
     GoToSoldier = false;
     IsFight = false;
     SetActive(Model, true);
+    // At war it carries nothing: no brick stack, no bag, no hammer, whether it fights, pushes or
+    // drives (they come back with its economy).
+    SetActive(BrickHolder, false);
+    SetActive(CarryBag, false);
+    SetActive(Hammer, false);
     AnimationClip("Build", false);
     AnimationClip("Run", false);
     soldier::StopAgent(WarAgent());
@@ -194,13 +207,89 @@ void Competitors::CompetitorWinWar(const bh::Island& Launch, std::string_view Br
             store->SetString(SaveKeys::StatusBuilding(BridgeSite), "");
         }
     });
-    // stand-in: the walk back to the bunker and the revenge vehicle come with the vehicles; the
-    // rival stands and the defenders go home at once.
+    // Back to the bunker; the revenge starts there.
     GoToSoldier = false;
     IsFight = false;
+    launchIsland_ = &Launch.gameObject();
+    auto* bridge = Launch.Bridge ? Launch.Bridge->GetComponent<bh::Bridge>() : nullptr;
+    Bridge = bridge ? &bridge->gameObject() : nullptr;
+    bridgeHead_ = bridge ? bridge->Point_Competitors : Handle<GameObject>{};
+    auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr;
+    DefaultBunker = island ? island->Bunker : Handle<GameObject>{};
     AnimationClip("Boxing", false);
-    soldier::StopAgent(gameObject().GetComponent<NavAgent>());
+    AnimationClip("Run", true);
+    if (GameObject* bunker = DefaultBunker.Get()) soldier::WalkTo(WarAgent(), gameObject(), bunker);
+    bunkerWalkStarted_ = Time().time();
+    ReturnToBunker = true;
+    StartRoutine(WalkBackToBunker());
+}
+
+// ============================== the revenge ==============================
+
+Routine Competitors::WalkBackToBunker() {
+    while (ReturnToBunker) {
+        co_await NextFrame();
+        if (bh::Arrived(gameObject(), DefaultBunker.Get(), nma_.Get(), bunkerWalkStarted_, Time().time(),
+                        {.Within = kAtBunker, .GiveUp = kWalkGiveUp}))
+            ArriveAtBunker();
+    }
+}
+
+void Competitors::ArriveAtBunker() {
+    ReturnToBunker = false;
+    AnimationClip("Run", false);
+    soldier::StopAgent(nma_.Get());
     DestroySoldiers(0.9f);
+    Store* store = StoreOf(*this);
+    StartRoutine(TypeOfRevenge(1, store ? store->GetInt(SaveKeys::AttackScenario) : 0));
+}
+
+Routine Competitors::TypeOfRevenge(float Timer, int Value) {
+    co_await Seconds(Timer);
+    // One cycle for all rivals (the scenario table's attack rows). A value an edited save put
+    // out of 0..3 reads modulo 4, so the rival never stays at its bunker.
+    const VehicleScenario* row = FindScenario(ScenarioKey::Attack, ((Value % 4) + 4) % 4);
+    Store* store = StoreOf(*this);
+    GameServices* game = FindGameServices(scene()).Get();
+    const std::array<Handle<GameObject>, 4> templates = {Cannon, Jeep, Tank, FighterAircraft};
+    // The vehicle seats its captain (Ride) as it takes its orders.
+    GameObject* vehicle = row && store
+                              ? LaunchScenario(scene(), *store, *row, templates, transform().position(),
+                                               {.Captain = &gameObject(),
+                                                .PlayerPrincipal = game ? game->Principal() : nullptr,
+                                                .Bunker = DefaultBunker,
+                                                .Bridge = Bridge,
+                                                .BridgeHead = bridgeHead_,
+                                                .LaunchIsland = launchIsland_})
+                              : nullptr;
+    DefaultVehicle = vehicle;
+    if (!vehicle || !vehicle->GetComponent<ScenarioVehicle>()) {
+        // A level without that vehicle: the bridge still goes and the rival still resumes.
+        if (vehicle) scene().Destroy(vehicle);
+        ManageExplodeBridge();
+        FinishedWar();
+    }
+}
+
+void Competitors::Ride(GameObject* Seat, bool Shown) {
+    SetActive(Model, Shown);
+    if (!Seat) return;
+    transform().SetPosition(Seat->transform().position());
+    transform().SetParent(Seat);
+    transform().SetLocalRotation(Quat::Identity());
+}
+
+void Competitors::ManageExplodeBridge() {
+    // Its soldiers (already gone in the usual course) go back to its first standing tower.
+    GameObject* home = nullptr;
+    if (auto* island = Island ? Island->GetComponent<bh::Island>() : nullptr; island && StoreOf(*this))
+        if (std::vector<PlotFacts> towers = FinishedTowers(*island, *StoreOf(*this)); !towers.empty())
+            home = towers.front().Object;
+    for (auto& s : ListSoldiers)
+        if (auto* soldier = s ? s->GetComponent<EnemySoldiers>() : nullptr; soldier && home)
+            soldier->FinishWar(home);
+    if (GameServices* game = FindGameServices(scene()).Get()) game->FinishedWar("Lose");
+    if (auto* bridge = Bridge ? Bridge->GetComponent<bh::Bridge>() : nullptr) bridge->ExplodeBridge();
 }
 
 void Competitors::CompetitorLoseWar(std::string_view Value) {
@@ -219,6 +308,9 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
         StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));
     if (game) game->FinishedWar("Win");
+    // It falls and lies there until it is gone, 3 s later.
+    AnimationClip("Boxing", false);
+    AnimationClip("Death", true);
     scene().Destroy(&gameObject(), 3.0f);
     if (game) game->ManageCompetitors();
 }
@@ -227,7 +319,14 @@ void Competitors::FinishedWar() {
     StartWar = false;
     GoToSoldier = false;
     IsFight = false;
+    ReturnToBunker = false;
+    DefaultVehicle = {};
+    if (transform().parent()) transform().SetParent(nullptr);
+    transform().SetLocalRotation(Quat::Identity());
     SetActive(Model, true);
+    SetActive(BrickHolder, true);
+    SetActive(CarryBag, true);
+    SetActive(Hammer, true);
     if (Store* store = StoreOf(*this)) store->SetInt(SaveKeys::LengthMissions(Name), 0);
     ResumeEconomy();
     DestroySoldiers(0);

@@ -6,13 +6,18 @@
 #include "game/GameLayers.h"
 #include "rivals/Antenne.h"
 #include "rivals/Competitors.h"
+#include "rivals/Logger.h"
 
 namespace bh {
 
 void RegisterRivalComponents(ComponentRegistry& registry) {
     registry.Register<Competitors>("Competitors");
     registry.Register<Antenne>("Antenne");
-    registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000}});
+    registry.Register<Logger>("Logger");
+    registry.SetRanges({{"Competitors", "LengthBricksAppear", 0, 1000},
+                        {"Logger", "LengthBricksAppear", 0, 1000},
+                        {"Logger", "BrickCanCollect", 1, 100'000},
+                        {"Logger", "Timer", 0, 60}});
     RegisterCommander<Competitors, CommanderKind::Competitor>(GameLayers::Competitors);
 }
 

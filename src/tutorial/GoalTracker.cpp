@@ -72,8 +72,10 @@ void GoalTracker::Start() {
         if (is)
             for (const auto& g : is->ListGrounds)
                 if (Ground* ground = g.Get())
-                    island.plots.push_back({ground, SaveKeys::StatusBuilding(ground->Name),
-                                            SaveKeys::Capacity(ground->Name), {}});
+                    island.plots.push_back({ground,
+                                            SaveKeys::StatusBuilding(ground->Name),
+                                            SaveKeys::Capacity(ground->Name),
+                                            {}});
         // The grid's pitch: the shortest distance between two plots of the island.
         float pitch = std::numeric_limits<float>::max();
         for (size_t a = 0; a < island.plots.size(); ++a)
@@ -125,9 +127,13 @@ void GoalTracker::Refresh() {
         ShowMarker({});
         return;
     }
-    Counts counts{bridge->LengthTower(),   bridge->UnlockTower,   bridge->LengthGround(),
-                  bridge->UnlockGround,    store->GetInt(soldiersKey_),
-                  bridge->UnlockSoldier,   -1};
+    Counts counts{bridge->LengthTower(),
+                  bridge->UnlockTower,
+                  bridge->LengthGround(),
+                  bridge->UnlockGround,
+                  store->GetInt(soldiersKey_),
+                  bridge->UnlockSoldier,
+                  -1};
     const size_t at = static_cast<size_t>(island - islands_.data());
     const bool seen = !TutorialOn(*store) || store->GetInt(SaveKeys::Tutorial) > MainTutorial::BridgeStep;
     if (seen && at + 1 < rivalSoldierKeys_.size() && !rivalSoldierKeys_[at + 1].empty() &&
@@ -180,7 +186,8 @@ const GoalTracker::Plot* GoalTracker::CheapestForSale(const Store& store, const 
             if (towersOnly && plot.ground->Types != Ground::Type::Tower) continue;
             bool borders = pass == 2;
             for (size_t n : plot.neighbours)
-                if (pass == 0 ? Walkable(store, island.plots[n]) : Owned(store, island.plots[n])) borders = true;
+                if (pass == 0 ? Walkable(store, island.plots[n]) : Owned(store, island.plots[n]))
+                    borders = true;
             if (!borders) continue;
             if (!best || plot.ground->Price < best->ground->Price) best = &plot;
         }
@@ -213,7 +220,8 @@ GoalTracker::Goal GoalTracker::Choose(const Store& store, const IslandPlots& isl
         auto* player = principal ? principal->GetComponent<Character>() : nullptr;
         const int room = player ? player->CapacityTowers : 0;
         for (const Plot& plot : island.plots) {
-            if (plot.ground->Types != Ground::Type::Tower || !Is(store, plot.statusKey, SaveFlags::Complete)) continue;
+            if (plot.ground->Types != Ground::Type::Tower || !Is(store, plot.statusKey, SaveFlags::Complete))
+                continue;
             GameObject* site = plot.ground->Building.Get();
             auto* building = site ? site->GetComponent<Building>() : nullptr;
             if (building && building->Purchase_Point && store.GetInt(plot.capacityKey) < room)
@@ -236,7 +244,8 @@ void GoalTracker::ShowMarker(const Goal& goal) {
     const bool same = marker && marker->Target.Get() == goal.Object && marker->Type == goal.Type;
     // Someone else's marker (a tutorial step, a prison) stays; the one the tracker last showed is
     // its own to move or take away.
-    const bool ours = marker && chosen_.Object && marker->Target.Get() == chosen_.Object && marker->Type == chosen_.Type;
+    const bool ours =
+        marker && chosen_.Object && marker->Target.Get() == chosen_.Object && marker->Type == chosen_.Type;
     if (current && !ours && !same) {
         chosen_ = {};
         return;
@@ -256,7 +265,8 @@ void GoalTracker::Summarise(size_t at) {
     if (!text || !store || at >= islands_.size()) return;
     int plots = 0;
     for (const Plot& plot : islands_[at].plots)
-        if (!plot.ground->Free && store->GetString(SaveKeys::GroundOwner(plot.ground->Name)) == SaveKeys::Principal)
+        if (!plot.ground->Free &&
+            store->GetString(SaveKeys::GroundOwner(plot.ground->Name)) == SaveKeys::Principal)
             ++plots;
     const int soldiers = store->GetInt(soldiersKey_);
     // Made once, at the end of a war.

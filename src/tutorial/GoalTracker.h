@@ -111,7 +111,8 @@ class GoalTracker : public Behaviour<GoalTracker> {
 
     // ---- choosing ----
     const IslandPlots* NextIsland(const Store& store, Bridge*& bridge) const;
-    Goal Choose(const Store& store, const IslandPlots& island, const Bridge& bridge, const Counts& counts) const;
+    Goal Choose(const Store& store, const IslandPlots& island, const Bridge& bridge,
+                const Counts& counts) const;
     bool Walkable(const Store& store, const Plot& plot) const;
     bool Owned(const Store& store, const Plot& plot) const;
     // The cheapest plot for sale that borders walkable ground; towers only, or any.

@@ -201,8 +201,9 @@ void MainTutorial::ShowPanels() {
             holder->transform().SetLocalPosition({PositionHand[step].x, PositionHand[step].y, 0});
         if (step < RotationHand.size()) holder->transform().SetLocalEulerAngles(RotationHand[step]);
     }
-    TypedText = CurrentStep == GroundStep && GroundShort && !Text_GroundEarnMore.empty() ? &Text_GroundEarnMore
-                                                                                          : &StepText(CurrentStep);
+    TypedText = CurrentStep == GroundStep && GroundShort && !Text_GroundEarnMore.empty()
+                    ? &Text_GroundEarnMore
+                    : &StepText(CurrentStep);
     SetActive(Parent_Hand, true);
     OpenDialogue(CurrentStep);
     StartText[step] = true;

@@ -6,10 +6,10 @@
 // A step stops the player's commander, flies the camera to its subject (the camera director's
 // guide framing), then shows the panel: the counter ("1 / 9"), a pointing hand and a dialogue
 // that types itself at a pace set in seconds a character (however fast frames come), with a
-// typing sound; the valid button comes half a second after the last character. Confirming the first four steps only frees the player,
-// with the guide marker on the subject: each advances when the player has done what it asks,
-// which the owners of those actions report (game/TutorialSteps.h). Steps 4 to 8 advance
-// on confirmation alone. A restart resumes the stored step 1 s after the start.
+// typing sound; the valid button comes half a second after the last character. Confirming the first four
+// steps only frees the player, with the guide marker on the subject: each advances when the player has done
+// what it asks, which the owners of those actions report (game/TutorialSteps.h). Steps 4 to 8 advance on
+// confirmation alone. A restart resumes the stored step 1 s after the start.
 //
 // The step texts, offsets and hand places are content; the logic holds only the counter's form.
 //
@@ -84,8 +84,8 @@ class MainTutorial : public Behaviour<MainTutorial>, public TutorialPanels, publ
     Handle<GameObject> Island;             // the first island of the level record
     Handle<Ground> DefaultStone, DefaultGround, DefaultTower;
     Handle<GameObject> DefaultMarket, DefaultBridge, DefaultPrison, DefaultRewardModel;
-    Handle<AudioSource> AS;  // the director's own sound source, for typing
-    int CurrentStep = -1;    // the step whose panel ShowPanels shows; -1: none yet
+    Handle<AudioSource> AS;                  // the director's own sound source, for typing
+    int CurrentStep = -1;                    // the step whose panel ShowPanels shows; -1: none yet
     const std::string* TypedText = nullptr;  // the text typing now
     bool GroundShort = false;                // the plot step's plot costs more than he has
 

@@ -86,7 +86,8 @@ void WayPoint::LateUpdate() {
     // edge keeps the badge over it, without the arrow.
     const float lowX = half.x, highX = std::max(half.x, w - half.x);
     const float lowY = half.y, highY = std::max(half.y, h - half.y);
-    const bool onEdge = !inFront || !(Position.x >= 0 && Position.x <= w && Position.y >= 0 && Position.y <= h);
+    const bool onEdge =
+        !inFront || !(Position.x >= 0 && Position.x <= w && Position.y >= 0 && Position.y <= h);
     Position = {Clamp(Position.x, lowX, highX), Clamp(Position.y, lowY, highY)};
     rect->SetScreenPosition({Position.x + OffSet.x * UiScale(), Position.y + OffSet.y * UiScale()});
     // Under a panel: nothing shows.
@@ -99,7 +100,8 @@ void WayPoint::LateUpdate() {
     }
     // 4. Off the screen: the arrow and the distance.
     const bool offScreen = onEdge && !covered;
-    if (GameObject* part = Invisible.Get(); part && part->activeSelf() != offScreen) part->SetActive(offScreen);
+    if (GameObject* part = Invisible.Get(); part && part->activeSelf() != offScreen)
+        part->SetActive(offScreen);
     if (!offScreen) return;
     GameObject* commander = Character.Get();
     if (!commander) return;

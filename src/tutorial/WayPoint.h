@@ -42,8 +42,8 @@ class WayPoint : public Behaviour<WayPoint> {
     // ---- state ----
     Handle<GameObject> Target, Character;
     WayPointType Type = WayPointType::Stone;  // the kind of goal
-    Vec2 Position{};         // the marker's screen point before the offset
-    int ShownDistance = -1;  // the whole distance the label shows
+    Vec2 Position{};                          // the marker's screen point before the offset
+    int ShownDistance = -1;                   // the whole distance the label shows
     // Panels the marker never shows over (the guide's list): while one is up, it hides.
     std::vector<Handle<GameObject>> CoveredBy;
     bool Covered = false;
@@ -81,16 +81,15 @@ class WayPoint : public Behaviour<WayPoint> {
 class WayPointGuide : public Behaviour<WayPointGuide>, public WayPoints {
   public:
     // ---- editor-set ----
-    Handle<GameObject> WayPointTemplate;  // the marker template (carries a WayPoint)
-    Handle<GameObject> Canvas;            // where markers go
+    Handle<GameObject> WayPointTemplate;     // the marker template (carries a WayPoint)
+    Handle<GameObject> Canvas;               // where markers go
     std::vector<Handle<GameObject>> Panels;  // the marker hides while one of these shows
     // ---- state ----
     Handle<GameObject> Default_WayPoint;  // the marker shown now
 
     static constexpr auto Fields() {
         return std::tuple{Field{"WayPoint", &WayPointGuide::WayPointTemplate},
-                          Field{"Canvas", &WayPointGuide::Canvas},
-                          Field{"Panels", &WayPointGuide::Panels}};
+                          Field{"Canvas", &WayPointGuide::Canvas}, Field{"Panels", &WayPointGuide::Panels}};
     }
 
     void Awake() override;

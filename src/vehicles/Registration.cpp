@@ -2,13 +2,46 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "vehicles/Cannon.h"
+#include "vehicles/FighterAircraft.h"
+#include "vehicles/LandMine.h"
+#include "vehicles/Missile.h"
+#include "vehicles/Tank.h"
 #include "vehicles/VehicleScenarios.h"
 
 namespace bh {
 
 void RegisterVehicleComponents(ComponentRegistry& registry) {
-    // One line per vehicle class: registry.Register<Tank>("Tank");
-    (void)registry;
+    registry.Register<Missile>("Missile");
+    registry.Register<LandMine>("LandMine");
+    registry.Register<Tank>("Tank");
+    registry.Register<Cannon>("Cannon");
+    registry.Register<FighterAircraft>("FighterAircraft");
+    registry.SetRanges({
+        {"Missile", "Speed", 0.1, 1000},
+        {"Missile", "OffSet", -1000, 1000},
+        {"Missile", "RotationSpeed", 0, 10'000},
+        {"Missile", "Type", 0, 5},
+        {"Missile", "LifeTime", 0.1, 60},
+        {"Missile", "StallTime", 0.1, 60},
+        {"Missile", "ArriveDistance", 0.01, 100},
+        {"Tank", "Types", 0, 1},
+        {"Tank", "FireDistance", 0, 1000},
+        {"Tank", "ReturnSpeed", 0.1, 100},
+        {"Tank", "GiveUp", 1, 600},
+        {"Cannon", "AimDot", -1, 1},
+        {"Cannon", "AimGiveUp", 0, 60},
+        {"Cannon", "GiveUp", 1, 600},
+        {"FighterAircraft", "Height", 1, 1000},
+        {"FighterAircraft", "Speedup", 0.1, 1000},
+        {"FighterAircraft", "SpeedForward", 0.1, 1000},
+        {"FighterAircraft", "RotationSpeed", 0, 100'000},
+        {"FighterAircraft", "LandingSpeed", 0.1, 1000},
+        {"FighterAircraft", "Types", 0, 2},
+        {"FighterAircraft", "FireDistance", 0, 10'000},
+        {"FighterAircraft", "BridgeDistance", 0, 10'000},
+        {"FighterAircraft", "GiveUp", 1, 600},
+    });
     RegisterVehicleScenarios(VehicleScenarioRows());
 }
 

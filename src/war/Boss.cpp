@@ -10,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Tween.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
@@ -19,6 +20,7 @@
 #include "game/Commanders.h"
 #include "game/GameServices.h"
 #include "game/Island.h"
+#include "game/Revenge.h"
 #include "game/SaveKeys.h"
 #include "war/Bridge.h"
 #include "war/PrincipalSoldiers.h"
@@ -93,6 +95,8 @@ void Boss::CalculateSoldiers() {
             }
         if (CameraRequests* camera = FindCameraRequests(scene()).Get())
             StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
+        // It turns to the camera over a second as the fight begins.
+        scene().tweens().LocalRotate(gameObject(), Vec3{0, 180, 0}, 1);
         // Its boxing: a blow every HitTimer s, each a strike (which waits for the last soldier).
         InvokeRepeating("HitSoldiers", HitTimer, HitTimer);
     }
@@ -121,7 +125,8 @@ void Boss::HitSoldiers() {
     for (Handle<GameObject>& entry : ListSoldiers)
         if (GameObject* s = entry.Get(); s && i < Point_Soldiers.size()) {
             const Vec3 p = Point_Soldiers[i++];
-            s->transform().SetPosition({p.x, At(*s).y, p.z});
+            // Each walks into its gap over 0.5 to 1.5 s, facing the boss.
+            scene().tweens().Move(*s, {p.x, At(*s).y, p.z}, Rand().Range(0.5f, 1.5f));
             soldier::Face(*s, &gameObject());
         }
 }
@@ -166,6 +171,12 @@ void Boss::BossWinWar(GameObject* BridgeObject, std::string_view BridgeSite) {
         StartRoutine(camera->Frame(CameraKind::Competitor, gameObject()));
     if (BridgeObject) ManageDirection(At(*BridgeObject));
     GoToBridge = true;
+    // The player runs for the bunker of the island he attacked from.
+    auto* bridge = BridgeObject ? BridgeObject->GetComponent<bh::Bridge>() : nullptr;
+    auto* launch = bridge && bridge->Island ? bridge->Island->GetComponent<bh::Island>() : nullptr;
+    if (GameServices* game = FindGameServices(scene()).Get(); game && launch && launch->Bunker)
+        if (auto* runner = game->Principal() ? game->Principal()->GetComponent<BunkerRunner>() : nullptr)
+            runner->ManageEscape(launch->Bunker);
 }
 
 void Boss::BossLoseWar() {

@@ -349,7 +349,11 @@ void Building::ManageBuildingComplete() {
             }
             if (!taught) TutorialActionDone(*this, SaveKeys::FirstBuildComplete);
             UpdateIslandProgress(Island.Get());
-            if (game) game->ShowBuildingBar(BuildingCounter::Tower, false);
+            if (game) {
+                game->ShowBuildingBar(BuildingCounter::Tower, false);
+                // His tower stands: it pops up with the chime of a new thing of his.
+                game->ManageSound(game->SoundSource(), SoundClip::Clip_NewLand);
+            }
             SetCollider(TriggerTower, false);
             UpdateCapacity(0);
             SetActive(Mud, false);

@@ -112,7 +112,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
 
     // ---- explosion and reset ----
     // After Timer seconds the tower blows up: an empty site again, its mud back 5 s later.
-    Routine ExplodeTower(float Timer);
+    Routine ExplodeTower(float Timer) override;
     // A finished bridge site blows apart and is empty again, its mud back 3 s later.
     void ResetBridge();
 
@@ -126,7 +126,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     bool IsComplete() const override;
     // The finished building stands in the scene, whatever the store says: a lost war stores its
     // towers as unbuilt at once, and the revenge then blows up the ones still standing.
-    bool IsStanding() const { return Complete; }
+    bool IsStanding() const override { return Complete; }
 
     // The commander building here now, if any.
     GameObject* Builder() const { return Player.Get(); }

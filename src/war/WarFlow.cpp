@@ -141,6 +141,8 @@ void WarFlow::ManageWarArrangement() {
                                             doors[static_cast<size_t>(k) % doors.size()], *player->Object));
     SoldierRoles.assign(ListSoldiers.size(), SoldierRole::None);
     SoldierPoints.assign(ListSoldiers.size(), {});
+    // The workers run into their bunker.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Escape);
     ManageWar(true, "");
 }
 
@@ -376,7 +378,6 @@ void WarFlow::CalculateResultFight() {
             PlayerLoseWar();
             if (launch) rival->CompetitorWinWar(*launch, bridge ? bridge->Name : std::string());
         });
-        StartRoutine(StandInRevenge());
     } else if (e <= 0) {
         WarDecided = true;
         Island* target = IslandOf(Occupied_Island);
@@ -456,6 +457,8 @@ void WarFlow::FinishedWar(std::string_view Result) {
         Show(player->CarryBag, true);
         player->FreezePlayer(false);
     }
+    // Won or lost (a rival's or a boss's loss ends it as won), the workers go back to work 10 s on.
+    if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Mission);
     ManageWar(false, Result);
 }
 
@@ -473,29 +476,6 @@ Routine WarFlow::ManagePanelResult(float Timer, Handle<GameObject> Panel, bool V
 }
 
 // ============================== stand-ins ==============================
-
-// stand-in: until the revenge vehicles exist, the player's finished towers on the launch island
-// explode one a second in plot order, then the bridge blows up 1 s later, and the war ends as lost
-// as the vehicle's last call back would end it; the rival then resumes its economy.
-Routine WarFlow::StandInRevenge() {
-    Island* launch = IslandOf(Soldiers_Launch);
-    std::vector<Handle<Building>> towers;
-    if (launch)
-        for (size_t i = 0; i < launch->PlotCount(); ++i)
-            if (std::optional<PlotFacts> plot = launch->PlotAt(i); plot && plot->Tower)
-                if (Building* b = SiteOf(*plot); b && b->IsStanding()) towers.push_back(b);
-    Handle<Bridge> bridge = BridgeOf(Soldiers_Launch);
-    GameObject* owner = OwnerOf(Occupied_Island);
-    Handle<GameObject> rival = RivalAtWarOf(owner) ? owner : nullptr;
-    for (auto& t : towers) {
-        co_await Seconds(1);
-        if (Building* b = t.Get()) b->StartRoutine(b->ExplodeTower(0));
-    }
-    co_await Seconds(1);
-    FinishedWar("Lose");
-    if (Bridge* b = bridge.Get()) b->ExplodeBridge();
-    if (RivalAtWar* r = RivalAtWarOf(rival.Get())) r->FinishedWar();
-}
 
 // ============================== replay ==============================
 

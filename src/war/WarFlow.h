@@ -108,7 +108,6 @@ class WarFlow : public Behaviour<WarFlow>, public WarServices {
     Routine StartOfWar(float Timer);
     void ManagePanelFight();
     Routine ManagePanelResult(float Timer, Handle<GameObject> Panel, bool Value, std::string Result);
-    Routine StandInRevenge();
     void PlayerWinWar();
     void PlayerLoseWar();
     // The decision against a boss, from the player's count p and the boss's health h.

@@ -1,5 +1,7 @@
 #include "world/Level.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -23,10 +25,12 @@
 #include "rewards/MainRewardModel.h"
 #include "rewards/RewardModel.h"
 #include "war/Bridge.h"
+#include "war/Prison.h"
 #include "world/GameComponents.h"
 #include "world/LevelKeys.h"
 #include "world/MainGame.h"
 #include "world/MapGenerator.h"
+#include "world/TemplateCheck.h"
 
 #ifndef BRIDGEHEAD_CONTENT_DIR
 #define BRIDGEHEAD_CONTENT_DIR "content"
@@ -67,6 +71,79 @@ void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameO
 }
 
 }  // namespace
+
+MapCell CellOf(const MapGenerator& generator, Vec3 position) {
+    const float step = generator.OffSet != 0 ? generator.OffSet : 1.0f;
+    return {static_cast<int>(std::lround((position.x - generator.OriginalPosition.x) / step)),
+            static_cast<int>(std::lround(position.z / step)) - 1};
+}
+
+std::string DescribeTile(const MapGenerator& generator, const GameObject& tile, const std::string& name) {
+    const MapCell c = CellOf(generator, tile.transform().position());
+    return "tile " + name + " (" + tile.name() + ", column " + std::to_string(c.column) + ", row " +
+           std::to_string(c.row) + " of the map)";
+}
+
+std::string MatchBridges(LevelGenerator& record, const MapGenerator& generator) {
+    std::map<std::pair<int, int>, int> islandAt;  // a plot's cell: its island
+    for (size_t i = 0; i < record.Islands.size(); ++i)
+        for (const auto& t : generator.Tiles()) {
+            GameObject* tile = t.Get();
+            if (!tile || !tile->GetComponent<Ground>() ||
+                tile->transform().parent() != record.Islands[i].Get())
+                continue;
+            const MapCell c = CellOf(generator, tile->transform().position());
+            islandAt[{c.column, c.row}] = static_cast<int>(i);
+        }
+    std::vector<GameObject*> from(record.Islands.size(), nullptr);
+    for (const auto& t : generator.Tiles()) {
+        GameObject* tile = t.Get();
+        Bridge* bridge = tile ? tile->GetComponent<Bridge>() : nullptr;
+        if (!bridge) continue;
+        const std::string named = "bridge " + DescribeTile(generator, *tile, bridge->Name);
+        if (!bridge->Island)
+            return named + " belongs to no island: its cell of " + generator.Arrange_Bridges->Name() +
+                   " marks no island's number";
+        // The islands whose plots lie beside it, west, east, south and north.
+        const MapCell c = CellOf(generator, tile->transform().position());
+        std::vector<int> touched;
+        for (auto [dx, dz] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+            if (auto it = islandAt.find({c.column + dx, c.row + dz}); it != islandAt.end())
+                if (std::find(touched.begin(), touched.end(), it->second) == touched.end())
+                    touched.push_back(it->second);
+        std::sort(touched.begin(), touched.end());
+        auto list = [&] {
+            std::string out;
+            for (size_t k = 0; k < touched.size(); ++k)
+                out += (k ? " and island " : "island ") + std::to_string(touched[k]);
+            return out.empty() ? std::string("no island's plot") : "the plots of " + out;
+        };
+        if (touched.size() != 2 || touched[1] != touched[0] + 1)
+            return named + " touches " + list() +
+                   ": a bridge lies between an island's plot and a plot of the next island";
+        const int start = touched[0];
+        if (bridge->Island.Get() != record.Islands[static_cast<size_t>(start)].Get())
+            return named + " joins island " + std::to_string(start) + " to island " +
+                   std::to_string(start + 1) + ", but its cell of " + generator.Arrange_Bridges->Name() +
+                   " marks " + bridge->Island->name() + "; mark it island " + std::to_string(start);
+        if (GameObject* other = from[static_cast<size_t>(start)]) {
+            const auto* first = other->GetComponent<Bridge>();
+            return named + " and bridge " + DescribeTile(generator, *other, first->Name) +
+                   " both join island " + std::to_string(start) + " to island " + std::to_string(start + 1) +
+                   "; an island has one bridge to the next";
+        }
+        from[static_cast<size_t>(start)] = tile;
+    }
+    // Bridge b of the record leads from island b to island b + 1.
+    record.Bridge.clear();
+    for (size_t b = 0; b + 1 < record.Islands.size(); ++b) {
+        if (!from[b])
+            return "island " + std::to_string(b) + " has no bridge to island " + std::to_string(b + 1) +
+                   ": put a bridge tile between their plots";
+        record.Bridge.push_back(from[b]);
+    }
+    return {};
+}
 
 void AddEngineServices(Scene& scene) {
     // Input first: it is read at the start of every frame, before anything else.
@@ -148,8 +225,7 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
     if (LoadResult r = library.LoadDirectory(contentDir); !r) return {r.error};
     LoadResult level = library.LoadLevel(levelDir, scene);
     if (!level) return {level.error};
-    const std::string where =
-        DisplayPath(fs::is_directory(levelDir) ? levelDir / "level.json" : levelDir) + ": ";
+    const std::string where = LevelFileName(levelDir) + ": ";
 
     MainGame* game = nullptr;
     MapGenerator* generator = nullptr;
@@ -189,17 +265,8 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
             record.Islands.push_back(root);
             if (auto* island = root->GetComponent<Island>()) LinkIsland(*island, *root, generator->Tiles());
         }
-        record.Bridge.clear();
-        for (const auto& t : generator->Tiles()) {
-            GameObject* tile = t.Get();
-            Bridge* bridge = tile ? tile->GetComponent<Bridge>() : nullptr;
-            if (!bridge) continue;
-            if (!bridge->Island)
-                return {named + "bridge " + std::to_string(record.Bridge.size()) + " (" + bridge->Name +
-                        ") belongs to no island: its cell of " + generator->Arrange_Bridges->Name() +
-                        " marks no island's number"};
-            record.Bridge.push_back(tile);
-        }
+        if (std::string problem = MatchBridges(record, *generator); !problem.empty())
+            return {named + problem};
         record.World = generator->WorldRoot();
     }
     if (!record.World)
@@ -224,12 +291,22 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
             return {where + "MainGame: field \"Boss\": no boss template for " + name};
         if (i >= game->CompetitorsMaterials.size() || !game->CompetitorsMaterials[i])
             return {where + "MainGame: field \"CompetitorsMaterials\": no owner material for " + name};
+        // Every prisoner stands at a point of its own.
+        const auto* prison = island->Prison ? island->Prison->GetComponentInChildren<Prison>(true) : nullptr;
+        const int prisoners = i < record.NumberPrisoners.size() ? record.NumberPrisoners[i] : 0;
+        if (prison && prisoners > static_cast<int>(prison->PrisonersPoint.size()))
+            return {where + "MainGame: LevelGenerators[0]: NumberPrisoners[" + std::to_string(i) + "] is " +
+                    std::to_string(prisoners) + ", but the prison of " + name + " has " +
+                    std::to_string(prison->PrisonersPoint.size()) +
+                    " points (PrisonersPoint) to stand them at"};
         if (std::string problem = CheckRewardModel(*island, record.NumberModels[i]); !problem.empty())
             return {where + name + ": " + problem};
     }
     if (std::string problem = CheckRewardCards(*game); !problem.empty()) return {where + problem};
+    for (const std::string& problem : CheckTemplates(*game)) return {where + problem};
     if (std::string missing = MissingControllerReference(*game); !missing.empty()) return {where + missing};
     if (std::string clash = FindKeyCollision(*game); !clash.empty()) return {where + clash};
+    if (std::string wide = CheckRevengeVehicles(*game); !wide.empty()) return {where + wide};
     return {"", game};
 }
 
@@ -240,6 +317,10 @@ LevelLoad LoadLevel(Scene& scene, const fs::path& contentDir, const fs::path& le
     // Names in the level's own checks come from the file too: the refusal stays one line.
     if (!load.ok()) load.error = OneLineError(std::move(load.error));
     return load;
+}
+
+std::string LevelFileName(const fs::path& levelDir) {
+    return DisplayPath(fs::is_directory(levelDir) ? levelDir / "level.json" : levelDir);
 }
 
 void StartLevel(Scene&, MainGame& game) { game.gameObject().SetActive(true); }
@@ -263,13 +344,20 @@ std::string DescribeLevel(const MainGame& game) {
         out << "; prices Normal " << l.MinPriceNormalGround[i] << ".." << l.MaxPriceNormalGround[i]
             << ", Stone " << l.MinPriceStoneGround[i] << ".." << l.MaxPriceStoneGround[i] << ", Tower "
             << l.MinPriceTowerGround[i] << ".." << l.MaxPriceTowerGround[i] << "\n";
+        if (l.TypeCharacters[i] == LevelGenerator::TypeCharacter::Competitor)
+            out << "  its rival: up to " << l.LimiteGround[i] << " plots, " << l.LimiteBuilding[i]
+                << " towers and " << l.LimiteBuilding[i] * l.CapacityTowers[i] << " soldiers ("
+                << l.CapacityTowers[i] << " a tower, " << l.SoldierPrice[i] << " each)\n";
+        else if (l.TypeCharacters[i] == LevelGenerator::TypeCharacter::Boss)
+            out << "  its boss: health " << l.Bosses_Health[i] << "\n";
     }
     for (size_t b = 0; b < l.Bridge.size(); ++b) {
         auto* bridge = l.Bridge[b]->GetComponent<Bridge>();
         auto* from = bridge && bridge->Island ? bridge->Island.Get() : nullptr;
         out << "bridge " << b << " (" << (bridge ? bridge->Name : "?") << ") from "
-            << (from ? from->name() : std::string("no island")) << ": towers " << l.UnlockTowers[b]
-            << ", plots " << l.UnlockGrounds[b] << ", soldiers " << l.UnlockSoldiers[b] << "\n";
+            << (from ? "island " + std::to_string(b) : std::string("no island")) << " to island " << b + 1
+            << ": towers " << l.UnlockTowers[b] << ", plots " << l.UnlockGrounds[b] << ", soldiers "
+            << l.UnlockSoldiers[b] << "\n";
     }
     return out.str();
 }

@@ -1,5 +1,7 @@
 #include "world/LevelKeys.h"
 
+#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "economy/Ground.h"
@@ -7,7 +9,9 @@
 #include "game/IslandRules.h"
 #include "game/SaveKeys.h"
 #include "war/Bridge.h"
+#include "world/Level.h"
 #include "world/MainGame.h"
+#include "world/MapGenerator.h"
 
 namespace bh {
 
@@ -29,6 +33,22 @@ void AddAll(std::vector<LevelKey>& out, const std::string& writer, std::initiali
             bool sameWriter = false) {
     const int id = out.empty() ? 0 : out.back().WriterId + (sameWriter ? 0 : 1);
     for (const KeyOf& k : keys) out.push_back({k.Key, writer, id, k.Values});
+}
+
+// Gives the keys from `from` on their island and identity (none: each key is its own).
+void Place(std::vector<LevelKey>& out, size_t from, int island, const std::string& identity = "") {
+    for (size_t k = from; k < out.size(); ++k) {
+        out[k].Island = island;
+        out[k].Identity = identity.empty() ? out[k].Key : identity + " #" + std::to_string(k - from);
+    }
+}
+
+// Where a tile lies on the map, for its keys' identity.
+std::string TileIdentity(const char* kind, const GameObject& tile) {
+    const MapGenerator* gen = tile.scene().FindObjectOfType<MapGenerator>(true);
+    if (!gen) return {};
+    const MapCell c = CellOf(*gen, tile.transform().position());
+    return std::string(kind) + " at column " + std::to_string(c.column) + ", row " + std::to_string(c.row);
 }
 
 void AddCommander(std::vector<LevelKey>& out, const std::string& owner, bool rival) {
@@ -108,40 +128,92 @@ std::vector<LevelKey> LevelKeys(const MainGame& game) {
     for (size_t i = 0; i < l.Islands.size(); ++i) {
         const int index = static_cast<int>(i);
         const bool home = i == 0;
+        const std::string islandName = "island " + std::to_string(i);
+        size_t from = out.size();
         AddCommander(out, home ? std::string(K::Principal) : K::CompetitorsName(l.NameWorld, index), !home);
+        Place(out, from, index, "commander of " + islandName);
         GameObject* root = l.Islands[i].Get();
         auto* island = root ? root->GetComponent<Island>() : nullptr;
         if (!island) continue;
         if (!home) {
             const std::string name = IslandNameOf(l, i);
-            AddAll(out, "island " + std::to_string(i),
+            from = out.size();
+            AddAll(out, islandName,
                    {{K::IslandState(name), Texts({name, std::string(SaveFlags::WasColonized)})}});
+            Place(out, from, index, islandName);
         }
         if (island->Prison) {
             const std::string group = K::LoggerGroupName(l.NameWorld, index);
+            from = out.size();
             AddAll(out, "worker group " + group,
                    {{K::LoggerFree(group), Texts({kDone})}, {K::LoggerLengthBrick(group), kCount}});
+            const int prisoners = i < l.NumberPrisoners.size() ? l.NumberPrisoners[i] : 0;
+            for (int k = 0; k < prisoners; ++k)
+                AddAll(out, "worker group " + group, {{K::LoggerLengthBrick(group, k), kCount}}, true);
+            Place(out, from, index, "workers of " + islandName);
         }
         for (const auto& g : island->ListGrounds)
-            if (const Ground* ground = g.Get()) AddGround(out, *ground, i, owners);
+            if (const Ground* ground = g.Get()) {
+                from = out.size();
+                AddGround(out, *ground, i, owners);
+                Place(out, from, index, TileIdentity("plot", ground->gameObject()));
+            }
         for (const auto& a : island->ListAnimals)
             if (const GameObject* animal = a.Get()) {
                 const std::string& n = animal->name();
+                from = out.size();
                 AddAll(out, "barn animal " + n + " (island " + std::to_string(i) + ")",
                        {K::AnimalX(n), K::AnimalY(n), K::AnimalZ(n), K::AnimalRotation(n)});
+                Place(out, from, index);
             }
     }
-    for (const auto& b : l.Bridge) {
+    for (size_t k = 0; k < l.Bridge.size(); ++k) {
+        const GameObject* b = l.Bridge[k].Get();
         const auto* bridge = b ? b->GetComponent<Bridge>() : nullptr;
         if (!bridge) continue;
         const std::string& n = bridge->Name;
+        const size_t from = out.size();
         AddAll(out, "bridge " + n + " (" + b->name() + ")",
                {{K::BridgeState(n),
                  Texts({n, std::string(SaveFlags::Locked), std::string(SaveFlags::Unlocked)})},
                 {K::BridgeUnlockedForever(n), Texts({kTrue})},
                 {K::StatusBuilding(n), Texts({std::string(SaveFlags::Complete), ""})},
                 {K::LengthBricksBuilding(n), kCount}});
+        Place(out, from, static_cast<int>(k), TileIdentity("bridge", *b));
     }
+    for (LevelKey& k : out)
+        if (k.Identity.empty()) k.Identity = k.Key;  // the game's own keys
+    return out;
+}
+
+std::string ListLevelKeys(const MainGame& game) {
+    std::string out;
+    for (const LevelKey& k : LevelKeys(game))
+        out += k.Key + "\t" + (k.Island < 0 ? std::string("-") : "island " + std::to_string(k.Island)) +
+               "\t" + k.Writer + "\n";
+    return out;
+}
+
+std::vector<std::string> CompareLevelKeys(const MainGame& before, const MainGame& after) {
+    std::map<std::string, const LevelKey*> now;
+    const std::vector<LevelKey> was = LevelKeys(before), is = LevelKeys(after);
+    for (const LevelKey& k : is) now.emplace(k.Identity, &k);
+    std::vector<std::string> out;
+    std::set<std::string> kept;
+    for (const LevelKey& k : was) {
+        auto it = now.find(k.Identity);
+        if (it == now.end()) {
+            out.push_back("dropped " + k.Key + " (" + k.Writer + ")");
+            continue;
+        }
+        kept.insert(it->first);
+        if (it->second->Key != k.Key)
+            out.push_back("renamed " + k.Key + " -> " + it->second->Key + " (" + k.Writer + " is now " +
+                          it->second->Writer + ")");
+    }
+    int added = 0;
+    for (const LevelKey& k : is) added += !kept.count(k.Identity);
+    if (added > 0) out.push_back("added " + std::to_string(added) + " keys");
     return out;
 }
 

@@ -41,6 +41,7 @@ std::vector<std::string> LevelWarnings(const MainGame& game) {
             " soldiers (it builds only on the tower plots it owns when it has just bought a plot: put "
             "its tower plots first among the plots for sale)");
     }
+    for (std::string& w : RevengeWarnings(game)) out.push_back(std::move(w));
     return out;
 }
 

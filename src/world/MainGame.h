@@ -76,6 +76,8 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
     // ---- services to the rest of the game ----
     // Asks every living rival to re-check its island.
     void ManageCompetitors() override;
+    // Gives every worker (tagged "Logger") the order.
+    void ManageLoggers(LoggerOrder Type) override;
     GameObject* Principal() const override;
     // The navigation restore after a missile strike: water, locked plots and bridges shown again,
     // obstacles of owned plots and buildings off. Only Value false without a ground is defined.
@@ -171,6 +173,10 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
     Handle<GameObject> Text_CapacitySoldiers;       // its fill label: "4 / 10" or "FULL"
     Handle<GameObject> Progress_CapacitySoldiers;   // its fill bar (an Image)
     Handle<GameObject> Rect_ButtonPurchaseSoldier;  // the purchase panel's refusals float up from it
+    // The buy button (an Image) and its colours: ready, or dimmed while he cannot pay or the tower
+    // is full, so that it looks unavailable before he presses it.
+    Handle<GameObject> Button_PurchaseSoldier;
+    Color PurchaseReadyTint{0.18f, 0.62f, 0.27f, 1}, PurchaseUnavailableTint{0.42f, 0.45f, 0.5f, 1};
     // ---- state: the pair the open panel sells for; empty while it is closed ----
     Handle<GameObject> DefaultBuyer, DefaultTower;
 
@@ -180,7 +186,10 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
                           Field{"PanelPurchaseSoldiers", &MainGame::PanelPurchaseSoldiers},
                           Field{"Text_CapacitySoldiers", &MainGame::Text_CapacitySoldiers},
                           Field{"Progress_CapacitySoldiers", &MainGame::Progress_CapacitySoldiers},
-                          Field{"Rect_ButtonPurchaseSoldier", &MainGame::Rect_ButtonPurchaseSoldier}};
+                          Field{"Rect_ButtonPurchaseSoldier", &MainGame::Rect_ButtonPurchaseSoldier},
+                          Field{"Button_PurchaseSoldier", &MainGame::Button_PurchaseSoldier},
+                          Field{"PurchaseReadyTint", &MainGame::PurchaseReadyTint},
+                          Field{"PurchaseUnavailableTint", &MainGame::PurchaseUnavailableTint}};
     }
     // The panel's buttons call these by name.
     static constexpr auto Operations() {
@@ -191,7 +200,8 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
 
     void ShowBuildingBar(BuildingCounter Type, bool Value) override;
     // Value true: remembers the pair, fills the panel ("FULL" once the tower holds the buyer's
-    // CapacityTowers or more, else "4 / 10"; the bar at count / 10, full at most) and shows it.
+    // CapacityTowers or more, else "4 / 10"; the bar at count / 10, full at most; the buy button
+    // dimmed when a press would be refused) and shows it.
     // Value false: forgets the pair and hides the panel.
     void ManagePanelPurchaseSoldiers(GameObject* ObjectBuyer, GameObject* ObjectTower, bool Value) override;
     // The buy button: one soldier for 100 money into the open panel's tower, refused with

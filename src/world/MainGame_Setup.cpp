@@ -280,6 +280,12 @@ void MainGame::ManageNavigation(bool Value, Ground* AvoidGround) {
         if (GameObject* bridge = b.Get()) bridge->SetActive(true);
 }
 
+void MainGame::ManageLoggers(LoggerOrder Type) {
+    // An order comes at a war's start or end, or when the player empties a table: never a frame's.
+    for (GameObject* o : scene().FindGameObjectsWithTag("Logger"))
+        if (Worker* worker = WorkerOf(o)) worker->Order(Type);
+}
+
 void MainGame::ManageCompetitors() {
     for (auto& h : Level().Islands) {
         auto* island = h ? h->GetComponent<Island>() : nullptr;

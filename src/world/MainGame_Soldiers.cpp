@@ -50,6 +50,11 @@ void MainGame::ManagePanelPurchaseSoldiers(GameObject* ObjectBuyer, GameObject* 
     if (GameObject* bar = Progress_CapacitySoldiers.Get())
         if (auto* image = bar->GetComponent<Image>())
             image->SetFillAmount(static_cast<float>(held) / static_cast<float>(kTowerLabelMost));
+    if (GameObject* button = Button_PurchaseSoldier.Get())
+        if (auto* image = button->GetComponent<Image>())
+            image->Tint = held < buyer->CapacityTowers && buyer->Money >= kSoldierPrice
+                              ? PurchaseReadyTint
+                              : PurchaseUnavailableTint;
     Show(PanelPurchaseSoldiers, true);
 }
 

@@ -1,6 +1,8 @@
 #include "world/MapGenerator.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -34,6 +36,50 @@ void MapGenerator::Start() {
                   "map generator " + gameObject().name() + ": " + problem);
 }
 
+namespace {
+std::string Hex(Color c) {
+    const Rgba8 p = ToRgba8(c);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", p.r, p.g, p.b);
+    return text;
+}
+int ChannelGap(Color a, Color b) {
+    const Rgba8 x = ToRgba8(a), y = ToRgba8(b);
+    return std::max({std::abs(x.r - y.r), std::abs(x.g - y.g), std::abs(x.b - y.b), std::abs(x.a - y.a)});
+}
+}  // namespace
+
+std::string MapGenerator::UnknownMapColour(const Texture& map) const {
+    for (int y = 0; y < map.Height(); ++y)
+        for (int x = 0; x < map.Width(); ++x) {
+            const Color c = map.GetPixel(x, y);
+            if (c.a <= 0) continue;  // water: no tile
+            size_t nearest = MapColors.size();
+            int gap = 256;
+            for (size_t k = 0; k < MapColors.size(); ++k) {
+                if (SameColor(MapColors[k], c)) {
+                    gap = -1;
+                    break;
+                }
+                if (int g = ChannelGap(MapColors[k], c); g < gap) gap = g, nearest = k;
+            }
+            if (gap < 0) continue;
+            std::string where = "picture " + map.Name() + ", pixel (column " + std::to_string(x) + ", row " +
+                                std::to_string(y) + " from the bottom) is " + Hex(c);
+            if (nearest == MapColors.size()) return where + ", and MapColors is empty";
+            const std::string tile = nearest < Map.size() && Map[nearest] ? ", " + Map[nearest]->name() : "";
+            const std::string known =
+                Hex(MapColors[nearest]) + " (MapColors[" + std::to_string(nearest) + "]" + tile + ")";
+            if (gap <= kNearMiss)
+                return where + ", " + std::to_string(gap) + " off " + known +
+                       ": a near miss places no tile; paint the pixel " + Hex(MapColors[nearest]) +
+                       " or transparent for water";
+            return where + ", which is no colour of MapColors (the nearest is " + known +
+                   "); paint it a colour of MapColors, or transparent for water";
+        }
+    return {};
+}
+
 std::vector<std::string> MapGenerator::CheckInput() const {
     std::vector<std::string> problems;
     auto size = [](const Texture& t) {
@@ -62,6 +108,8 @@ std::vector<std::string> MapGenerator::CheckInput() const {
             problems.push_back(std::string("field \"") + name + "\": a template is required, got null");
     if (Parent_Island && !Parent_Island->GetComponent<Island>())
         problems.push_back("field \"Parent_Island\": the island template carries no Island component");
+    if (map && problems.empty())
+        if (std::string colour = UnknownMapColour(*map); !colour.empty()) problems.push_back(colour);
     for (size_t i = 0; i < MapColors.size(); ++i)
         if (i >= Map.size() || !Map[i]) {
             problems.push_back("field \"Map[" + std::to_string(i) +

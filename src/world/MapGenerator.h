@@ -70,7 +70,14 @@ class MapGenerator : public Behaviour<MapGenerator> {
     // size of Map_Texture, every Parent_* template set, a template for each entry of MapColors.
     // Returns the problems met, each naming the field (and the picture's file). Generate does not
     // ask this (a generator made in code may build from part of its input); the level loader does.
+    // Every pixel of Map_Texture is transparent (water) or a colour of MapColors: a pixel of
+    // another colour places nothing, so the level loader refuses it.
     std::vector<std::string> CheckInput() const;
+    // The first pixel of `map` that is neither transparent nor a colour of MapColors, as one line
+    // naming it, its colour and the nearest colour of MapColors (a near miss: at most kNearMiss
+    // off in every channel); empty when there is none.
+    std::string UnknownMapColour(const Texture& map) const;
+    static constexpr int kNearMiss = 24;
     bool generated() const { return generated_; }
 
     // What the last Generate made, for the level-building step.

@@ -195,16 +195,16 @@ TEST(AutopilotOnAnUnwinnableLevel, StopsAndNamesTheTargetItCannotMeet) {
 
 // ---- the report's forms ----
 
-TEST(AutopilotSpread, MedianMinimumAndMaximum) {
+TEST(AutopilotSpread, MedianQuartilesMinimumAndMaximum) {
     struct Case {
         std::vector<double> values;
-        double median, min, max;
+        double median, min, max, q1, q3;
     };
     const Case cases[] = {
-        {{5}, 5, 5, 5},
-        {{300, 100, 200}, 200, 100, 300},
-        {{4, 1, 3, 2}, 2.5, 1, 4},
-        {{7, 7, 1, 9, 7}, 7, 1, 9},
+        {{5}, 5, 5, 5, 5, 5},
+        {{300, 100, 200}, 200, 100, 300, 150, 250},
+        {{4, 1, 3, 2}, 2.5, 1, 4, 1.75, 3.25},
+        {{7, 7, 1, 9, 7}, 7, 1, 9, 7, 7},
     };
     for (const Case& c : cases) {
         auto s = SpreadOf(c.values);
@@ -212,6 +212,8 @@ TEST(AutopilotSpread, MedianMinimumAndMaximum) {
         EXPECT_DOUBLE_EQ(s->median, c.median);
         EXPECT_DOUBLE_EQ(s->min, c.min);
         EXPECT_DOUBLE_EQ(s->max, c.max);
+        EXPECT_DOUBLE_EQ(s->q1, c.q1);
+        EXPECT_DOUBLE_EQ(s->q3, c.q3);
         EXPECT_EQ(s->count, static_cast<int>(c.values.size()));
     }
     EXPECT_FALSE(SpreadOf({}));

@@ -8,6 +8,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "economy/Character.h"
+#include "game/Island.h"
 #include "support/DefaultLevel.h"
 #include "world/MainGame.h"
 
@@ -105,6 +106,29 @@ TEST_F(WalkingInto, OnHisWayToEscapeOnlyTheBunkerCounts) {
     EXPECT_FLOAT_EQ(at.z, -2);
     player->OnTriggerExit(bunker);
     EXPECT_FALSE(StackShown()) << "he stays inside";
+}
+
+// A vehicle quick about its work can end the war before he is in his bunker: he runs on, and the
+// stick comes back once he is inside, not on the way.
+TEST_F(WalkingInto, AWarOverBeforeHeIsInHisBunkerHandsHimTheStickInsideIt) {
+    GameObject* bunker = level.game().Level().Islands[0]->GetComponent<Island>()->Bunker.Get();
+    ASSERT_NE(bunker, nullptr);
+    player->StartRoutine(player->FreezePlayer(0, true));
+    level.Frames(2);
+    ASSERT_TRUE(player->StopMove);
+    player->ManageEscape(bunker);
+    level.Frames(6);
+    const float before = PlanarDistance(player->transform().position(), bunker->transform().position());
+    ASSERT_GT(before, 2) << "he is still on his way";
+    player->StartRoutine(player->FreezePlayer(0, false));
+    level.Frames(2);
+    EXPECT_TRUE(player->StopMove) << "still under orders";
+    EXPECT_TRUE(player->GoToEscape);
+    for (int f = 0; f < 10 * 60 && player->GoToEscape; ++f) level.Frames(1);
+    EXPECT_FALSE(player->GoToEscape) << "his run ended";
+    EXPECT_FALSE(player->StopMove) << "and the stick is his again";
+    EXPECT_LT(PlanarDistance(player->transform().position(), bunker->transform().position()), 0.5f);
+    EXPECT_TRUE(player->OutlineEffect()->enabled()) << "inside, shown through the walls";
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(MarketMat, EveryPointOfTheMatSellsAndBesideItNothingDoes) {
     testing::DefaultLevel level;
     level.store().SetInt(SaveKeys::LengthBrick(SaveKeys::Principal), 1000);
     level.Start(2);
-    GameObject* mat = FindNamed(level.scene(), "Island 0/Plot Market/Unlocked/Market/Selling_Spot", 0, false).object;
+    GameObject* mat =
+        FindNamed(level.scene(), "Island 0/Plot Market/Unlocked/Market/Selling_Spot", 0, false).object;
     ASSERT_NE(mat, nullptr);
     const Vec3 size = mat->GetComponent<MeshRenderer>()->Size;
     const Vec3 centre = mat->transform().position();

@@ -7,8 +7,8 @@
 // to fill, a tower to buy soldiers at, then the bridge; never while the tutorial holds the marker,
 // and again after a restart.
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +54,9 @@ struct HomeGrid {
         pitch = 1e9f;
         for (Ground* a : plots)
             for (Ground* b : plots)
-                if (a != b) pitch = std::min(pitch, PlanarDistance(a->transform().position(), b->transform().position()));
+                if (a != b)
+                    pitch =
+                        std::min(pitch, PlanarDistance(a->transform().position(), b->transform().position()));
     }
     bool Neighbours(const Ground* a, const Ground* b) const {
         const Vec3 d = b->transform().position() - a->transform().position();
@@ -65,7 +67,8 @@ struct HomeGrid {
     Ground* At(Vec3 p) const {
         Ground* best = nullptr;
         for (Ground* g : plots)
-            if (!best || PlanarDistance(g->transform().position(), p) < PlanarDistance(best->transform().position(), p))
+            if (!best || PlanarDistance(g->transform().position(), p) <
+                             PlanarDistance(best->transform().position(), p))
                 best = g;
         return best;
     }
@@ -89,7 +92,8 @@ struct HomeGrid {
     // A plot he walks onto: reached, or beside what is.
     bool Reachable(const std::set<const Ground*>& reached, const Ground* target) const {
         if (reached.contains(target)) return true;
-        return std::any_of(reached.begin(), reached.end(), [&](const Ground* g) { return Neighbours(g, target); });
+        return std::any_of(reached.begin(), reached.end(),
+                           [&](const Ground* g) { return Neighbours(g, target); });
     }
 };
 
@@ -120,7 +124,8 @@ TEST(NewcomersWay, TheMarketTheTaughtPlotEveryTowerSiteAndTheBridgeLieOnFreeOrOw
     EXPECT_TRUE(grid.Reachable(atStart, taught)) << "the taught plot " << taught->Name;
     // Once it is his: every tower site and the bridge's end.
     const auto afterTaught = grid.Reached(spawn, {taught});
-    for (const Ground* t : towers) EXPECT_TRUE(grid.Reachable(afterTaught, t)) << "the tower plot " << t->Name;
+    for (const Ground* t : towers)
+        EXPECT_TRUE(grid.Reachable(afterTaught, t)) << "the tower plot " << t->Name;
     EXPECT_TRUE(afterTaught.contains(bridgeEnd)) << "the bridge's end, " << bridgeEnd->Name;
 }
 
@@ -173,8 +178,8 @@ TEST(GoalTracker, TheMarkerGoesToTheNextThingTheBridgeNeedsAndThePanelCountsIt) 
         {"the plot bought: its site to fill", [](Store& s) { Own(s, "ObjectWorld0154"); },
          WayPointType::Tower, "Island 0/Plot Tower/Unlocked/Building", 1, "0/1", "1/3", "0/2"},
         {"the tower up: more plots, the cheapest beside his ground",
-         [](Store& s) { Own(s, "ObjectWorld0154", true); }, WayPointType::Ground, "ObjectWorld012", 1, "1/1", "1/3",
-         "0/2"},
+         [](Store& s) { Own(s, "ObjectWorld0154", true); }, WayPointType::Ground, "ObjectWorld012", 1, "1/1",
+         "1/3", "0/2"},
         {"the plots bought: soldiers at his tower",
          [](Store& s) {
              Own(s, "ObjectWorld0154", true);
@@ -198,7 +203,8 @@ TEST(GoalTracker, TheMarkerGoesToTheNextThingTheBridgeNeedsAndThePanelCountsIt) 
         c.seed(t.level.store());
         t.level.Start(2);
         t.level.Frames(20);  // the tracker's next look, once every plot has set itself up
-        ASSERT_TRUE(t.Named("Panel_GoalTracker").activeInHierarchy()) << "the panel shows without the tutorial";
+        ASSERT_TRUE(t.Named("Panel_GoalTracker").activeInHierarchy())
+            << "the panel shows without the tutorial";
         EXPECT_EQ(t.Label("Text_GoalTowers"), c.towers);
         EXPECT_EQ(t.Label("Text_GoalGrounds"), c.grounds);
         EXPECT_EQ(t.Label("Text_GoalSoldiers"), c.soldiers);

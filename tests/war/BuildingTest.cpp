@@ -296,6 +296,26 @@ TEST_F(TowerSite, ThePanelReadsFullAtOrAboveCapacityItsBarStopsAtFullAndAFullTow
     }
 }
 
+// The buy button is dimmed whenever a press would be refused: short of the price, or the tower full.
+TEST_F(TowerSite, TheBuyButtonLooksUnavailableWhenAPressWouldBeRefused) {
+    StartWith([](Store& s) {
+        s.SetString(SaveKeys::StatusBuilding(kPlot), SaveFlags::Complete);
+        s.SetInt(SaveKeys::Money, 150);
+    });
+    MainGame& game = level.game();
+    ASSERT_TRUE(game.Button_PurchaseSoldier);
+    auto tint = [&] { return game.Button_PurchaseSoldier->GetComponent<Image>()->Tint; };
+    game.ManagePanelPurchaseSoldiers(&player->gameObject(), &site->gameObject(), true);
+    EXPECT_EQ(tint(), game.PurchaseReadyTint) << "150 pays for one";
+    game.PurchaseSoldiers();
+    EXPECT_EQ(player->Money, 50);
+    EXPECT_EQ(tint(), game.PurchaseUnavailableTint) << "50 does not";
+    player->Money = 1000;
+    site->UpdateCapacity(player->CapacityTowers - site->StationedSoldiers());
+    game.ManagePanelPurchaseSoldiers(&player->gameObject(), &site->gameObject(), true);
+    EXPECT_EQ(tint(), game.PurchaseUnavailableTint) << "a full tower";
+}
+
 TEST_F(TowerSite, ABuyPressWithNoOpenPanelDoesNothing) {
     StartWith([](Store& s) {
         s.SetString(SaveKeys::StatusBuilding(kPlot), SaveFlags::Complete);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/Frame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
@@ -21,13 +20,14 @@
 #include "game/GameLayers.h"
 #include "game/WarServices.h"
 #include "rivals/Competitors.h"
+#include "support/Frames.h"
 #include "war/EnemySoldiers.h"
 #include "war/PrincipalSoldiers.h"
 
 namespace bh {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing::kFrame;
 
 // The war flow as the soldiers see it: counts, decisions and the opponent's answers, recorded.
 class FakeWar : public Behaviour<FakeWar>, public WarServices {
@@ -132,18 +132,10 @@ struct Field : ::testing::Test {
         s.OnTriggerEnter(c);
     }
 
-    void Run(float seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) RunFrame(scene, kFrame);
-    }
+    void Run(float seconds) { testing::RunFor(scene, seconds); }
     template <class F>
     bool RunUntil(float seconds, F done) {
-        const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) {
-            RunFrame(scene, kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return testing::RunUntil(scene, seconds, done);
     }
     std::vector<GameObject*> Splats() {
         std::vector<GameObject*> out;
@@ -172,8 +164,8 @@ TEST_F(Field, EveryDuelEndsWithBothRemovedAndBothCountsOneLowerOnce) {
     float x = -30;
     int duels = 0;
     for (const Timers& t : table) {
-        SCOPED_TRACE(testing::Message() << "timers " << t.soldierBoxing << " " << t.soldierHit << " "
-                                        << t.defenderBoxing << " " << t.defenderHit);
+        SCOPED_TRACE(::testing::Message() << "timers " << t.soldierBoxing << " " << t.soldierHit << " "
+                                          << t.defenderBoxing << " " << t.defenderHit);
         war->Principal = 10;
         war->Opponent = 10;
         war->Decisions = 0;
@@ -277,7 +269,7 @@ TEST_F(Field, ATowerSoldierCheersAtItsPointForTenSecondsOrGoesAtOnceWithoutOneAn
 
 TEST_F(Field, ASoldierSentToTheRivalLeavesItsDefenderAndDiesAfterTwoBlows) {
     for (float hit : {0.0f, 0.25f, 1.0f}) {
-        SCOPED_TRACE(testing::Message() << "HitTimer " << hit);
+        SCOPED_TRACE(::testing::Message() << "HitTimer " << hit);
         war->Principal = 4;
         war->Opponent = 4;
         war->Decisions = war->Fights = war->Searches = 0;
@@ -318,7 +310,7 @@ TEST_F(Field, ABossSoldierStandsAtItsRingPointUntilStruckAndCheersTheLastKill) {
     GameObject& boss = scene.CreateObject("Boss");
     boss.transform().SetPosition({0, 0, 15});
     for (int healthAfter : {3, 0}) {
-        SCOPED_TRACE(testing::Message() << "boss health after the kill " << healthAfter);
+        SCOPED_TRACE(::testing::Message() << "boss health after the kill " << healthAfter);
         war->Principal = 6;
         war->Health = healthAfter + 1;
         war->Ready = war->Hurts = war->Decisions = 0;

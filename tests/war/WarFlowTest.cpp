@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Texture.h"
@@ -131,6 +132,12 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     EXPECT_FALSE(Active(game().Panel_Fight));
     EXPECT_EQ(Rival()->ListSoldiers.size(), 2u);
     EXPECT_TRUE(Rival()->StartWar);
+    // At war the rival carries nothing: its brick stack, bag and hammer are hidden.
+    for (const Handle<GameObject>* carried : {&Rival()->BrickHolder, &Rival()->CarryBag, &Rival()->Hammer}) {
+        ASSERT_TRUE(carried->Get());
+        EXPECT_FALSE((*carried)->activeSelf());
+    }
+    const Handle<GameObject> rival = &Rival()->gameObject();
     EXPECT_TRUE(Active(game().Bar_EnemySoldiers));
     EXPECT_EQ(store().GetInt(SaveKeys::StartWar), 1);
     ASSERT_TRUE(game().AS);
@@ -139,6 +146,10 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     // Soldiers 0 and 1 cross and fall, each taking one of the rival's two with it (in a duel, or
     // fighting the rival in person); 2 and 3 have no enemy tower to take: two survive.
     ASSERT_TRUE(UntilDecided());
+    // Beaten, it falls ("Death") and lies there until it goes 3 s later.
+    level.Frames(2);
+    ASSERT_TRUE(rival.Get());
+    EXPECT_TRUE(rival->GetComponent<Animator>()->IsInState("Death"));
     const std::string name = IslandNumber(1).Island_Name;
     EXPECT_EQ(store().GetString(SaveKeys::IslandState(name)), SaveFlags::WasColonized);
     EXPECT_EQ(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
@@ -151,11 +162,13 @@ TEST_F(War, AWonWarHandsTheIslandOverKeepsTheSurvivorsAndUnlocksTheBridgeForGood
     // The win panel from 2 s to 4 s after the end.
     EXPECT_FALSE(Active(game().PanelYouWin));
     level.Frames(2 * kFrames);
+    EXPECT_TRUE(rival.Get() && rival->GetComponent<Animator>()->IsInState("Death")) << "still lying there";
     EXPECT_TRUE(Active(game().PanelYouWin));
     auto* analytics = level.scene().FindService<Analytics>();
     ASSERT_NE(analytics, nullptr);
     EXPECT_EQ(analytics->Events().back(), "complete " + game().Level().NameWorld);
     level.Frames(2 * kFrames);
+    EXPECT_FALSE(rival.Get()) << "gone 3 s after the end";
     EXPECT_FALSE(Active(game().PanelYouWin));
     EXPECT_FALSE(Active(game().PanelYouLose));
     // A second decision after the end changes nothing.
@@ -219,8 +232,12 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     EXPECT_EQ(store().GetInt(SaveKeys::LengthSoldiers(kRival)), 2);
     EXPECT_NE(store().GetString(SaveKeys::CommanderState(kRival)), SaveFlags::Death);
     EXPECT_TRUE(game().PrincipalCharacter->StopMove);
-    // The tower blows up a second later, the bridge a second after it, the panel 2 s after that.
-    level.Frames(4 * kFrames);
+    // The rival walks home and pushes the first vehicle of the cycle across, the cannon: it blows
+    // the tower up from the bridge, then the bridge; the panel shows 2 s after the blast.
+    bool panel = false;
+    for (int f = 0; f < 40 * kFrames && !(panel = Active(game().PanelYouLose)); ++f) level.Frames(1);
+    ASSERT_TRUE(panel) << "the revenge ended the war";
+    EXPECT_EQ(store().GetInt(SaveKeys::AttackScenario), 1) << "the jeep comes next";
     Building* tower = nullptr;
     for (const Handle<Ground>& g : IslandNumber(0).ListGrounds)
         if (g && g->Name == kTower && g->Building) tower = g->Building->GetComponent<Building>();
@@ -230,11 +247,15 @@ TEST_F(War, ALostWarStoresItAtOnceThenTheRevengeBlowsTheTowersAndTheBridge) {
     EXPECT_EQ(store().GetInt(SaveKeys::LengthBricksBuilding(kBridge)), 0);
     EXPECT_FALSE(game().PrincipalCharacter->StopMove);
     ASSERT_NE(Rival(), nullptr);
-    EXPECT_FALSE(Rival()->StartWar);
     EXPECT_TRUE(Active(game().PanelYouLose));
     EXPECT_EQ(level.scene().FindService<Analytics>()->Events().back(), "fail " + game().Level().NameWorld);
+    // The cannon withdraws to the bunker, and there the rival resumes its economy at mission 0.
+    EXPECT_TRUE(Rival()->StartWar) << "the cannon is still on its way home";
+    for (int f = 0; f < 20 * kFrames && Rival()->StartWar; ++f) level.Frames(1);
+    EXPECT_FALSE(Rival()->StartWar);
+    EXPECT_EQ(store().GetInt(SaveKeys::LengthMissions(kRival)), 0);
     // The blown-up bridge recounts 4 s after its explosion and finds him short of soldiers.
-    level.Frames(3 * kFrames);
+    level.Frames(2 * kFrames);
     EXPECT_EQ(store().GetString(SaveKeys::BridgeState(kBridge)), SaveFlags::Locked);
     EXPECT_NE(store().GetString(SaveKeys::IslandState(IslandNumber(1).Island_Name)), SaveFlags::WasColonized);
 }
@@ -453,8 +474,15 @@ TEST_F(BossWar, ABossThatOutlastsHisSoldiersBlowsUpTheBridgeAndIsWholeAgain) {
     EXPECT_EQ(level.store().GetString(SaveKeys::StatusBuilding(bridge)), "")
         << "the site counts as unbuilt at once";
     EXPECT_TRUE(level.game().PrincipalCharacter->StopMove) << "until the bridge blows";
-    for (int f = 0; f < 60 * kFrames && level.game().PrincipalCharacter->StopMove; ++f) level.Frames(1);
-    EXPECT_FALSE(level.game().PrincipalCharacter->StopMove) << "the blast ended the war";
+    // He runs for the bunker of the island he attacked from as the boss sets out for his bridge.
+    Character& player = *level.game().PrincipalCharacter;
+    EXPECT_TRUE(player.GoToEscape);
+    GameObject* bunker = level.game().Level().Islands[boss - 1]->GetComponent<Island>()->Bunker.Get();
+    ASSERT_NE(bunker, nullptr);
+    EXPECT_EQ(player.Point_Escape.Get(), bunker);
+    for (int f = 0; f < 60 * kFrames && player.StopMove; ++f) level.Frames(1);
+    EXPECT_FALSE(player.StopMove) << "the blast ended the war";
+    EXPECT_FALSE(player.GoToEscape) << "and gave him the stick back";
     EXPECT_EQ(Boss()->Health, 7);
     EXPECT_NE(level.store().GetString(SaveKeys::CommanderState(Boss()->Name)), SaveFlags::Death);
 }

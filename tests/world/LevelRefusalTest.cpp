@@ -87,6 +87,11 @@ const std::vector<Case>& Cases() {
              c.Edit(c.content() / "templates/plots.json", R"("Types":\s*2)", "\"Types\": 99");
          },
          {"plots.json: ", "field \"Types\": expected a number in 0..8, got 99"}},
+        {"a revenge vehicle wider than the bridges it crosses",
+         [](const LevelCopy& c) {
+             c.Edit(c.content() / "templates/vehicles.json", R"("Radius":\s*0\.9)", "\"Radius\": 1.8");
+         },
+         {"vehicle template Jeep: field \"NavAgent.Radius\": 1.8", "too wide for a bridge walkway 3"}},
         {"an extreme minimum price",
          [](const LevelCopy& c) {
              c.Edit("level.json", R"("MinPriceNormalGround":\s*\[\s*20)",
@@ -141,7 +146,7 @@ const std::vector<Case>& Cases() {
          {"no island: picture ", "Point_Island.png marks no pixel"}},
         {"bridges of no island",
          [](const LevelCopy& c) { Repaint(c, "Arrange_Bridges.png", 0, 0, NoSuchIsland); },
-         {"bridge 0 (ObjectWorld01", "belongs to no island", "Arrange_Bridges.png"}},
+         {"bridge tile ObjectWorld01", "belongs to no island", "Arrange_Bridges.png"}},
         {"a picture failing its checksum",
          [](const LevelCopy& c) {
              std::string png = c.Read("Map_Texture.png");
@@ -231,6 +236,32 @@ const std::vector<Case>& Cases() {
                     R"("Material": "Water", "Mesh": "../../etc/passwd")");
          },
          {"component MeshRenderer: field \"Mesh\": expected a path below the content folder"}},
+        // ---- the structure of the commander and worker templates, and the prisoners' points ----
+        {"a worker's stack slot out of order",
+         [](const LevelCopy& c) {
+             c.Edit(c.content() / "templates/workers.json", R"("Model/Back/BrickHolder/Slot 0")",
+                    R"("Model/Back/BrickHolder/Slot 1")");
+         },
+         {"template Worker: ListBrick[0] is not child 0 of BrickHolder"}},
+        {"a rival's brick holder off its follow anchor",
+         [](const LevelCopy& c) {
+             c.Edit(c.content() / "templates/commanders.json",
+                    R"("BrickFollowBody":\s*\{\s*"ref":\s*"Model/Back")",
+                    R"("BrickFollowBody": {"ref": "Model/Stand")");
+         },
+         {"BrickHolder does not hang under BrickFollowBody"}},
+        {"the player's outline on at the start",
+         [](const LevelCopy& c) {
+             c.Edit(c.content() / "templates/commanders.json", R"("type":\s*"Outline",\s*"enabled":\s*false)",
+                    R"("type": "Outline", "enabled": true)");
+         },
+         {"template Commander Player: the outline is on"}},
+        {"more prisoners than the prison has points",
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("NumberPrisoners":\s*\[\s*0,\s*0,\s*4)",
+                    R"("NumberPrisoners": [0, 0, 9)");
+         },
+         {"NumberPrisoners[2] is 9, but the prison of island 2 has 5 points"}},
     };
     return cases;
 }

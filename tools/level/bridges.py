@@ -141,7 +141,9 @@ def bridge_tile():
             locked(),
             tutorial(),
             unlocked(),
-            {"name": "Point_Competitors", "position": [0, 0, 0]},
+            # The far end of the deck, on the next island's side: where a revenge vehicle blows the
+            # bridge, past the mine it left at the middle.
+            {"name": "Point_Competitors", "position": [round(LENGTH / 2 - 1.0, 4), 0, 0]},
         ]}
 
 

@@ -1,5 +1,5 @@
-"""Buildings: the plots that carry an island's market, bunker, prison and brick table (the reward
-model's plot is the rewards family's)."""
+"""Buildings: the plots that carry an island's market and bunker (the prison and the brick table
+are the workers' family, level/workers.py; the reward model the rewards family, level/rewards.py)."""
 from .common import box, model, ref, shape
 from .plots import plot_template
 
@@ -56,12 +56,4 @@ def templates():
                                        {"type": "BoxCollider", "Size": [4.6, 2, 4.6], "IsTrigger": True}],
                            children=[model(box("Shell", (4, 2, 4), "Model"), "Bunker_Shell", (1, 1, 1))])],
                       {"Bunker": ref("Unlocked/Bunker")}),
-        plot_template("Plot Prison", 6, True, "Grass Free",
-                      [{"name": "Prison", "tag": "Prison", "components": [{"type": "Prison"}],
-                        "children": [model(box("Cell", (5, 3, 5), "Prison", (0, 1.5, 0)), "Prison", (1, 1, 1))]}],
-                      {"Prison": ref("Unlocked/Prison")}),
-        plot_template("Plot TableBrick", 8, True, "Grass Free",
-                      [model(box("TableBrick", (4, 1, 2), "Model", (0, 0.5, 0), tag="TableBrick"), "Brick_Table",
-                             (1, 1, 1))],
-                      {"TableBrick": ref("Unlocked/TableBrick")}),
     ]

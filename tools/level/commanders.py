@@ -114,7 +114,10 @@ def rival(skin, owner, name):
               "BrickHolder": ref(model + "Back/BrickHolder"), "CarryBag": ref(model + "Back/Bag"),
               "Hammer": ref(model + "Body/Arm R/Hammer"), "BrickFollowBody": ref(model + "Back"),
               "BrickUnfollowBody": ref(model + "Stand"), "Icon": icon_file(skin),
-              "Soldiers": {"template": "Soldier Enemy"}}
+              "Soldiers": {"template": "Soldier Enemy"},
+              # The revenge vehicles, in the cycle all rivals share.
+              "Cannon": {"template": "Cannon"}, "Jeep": {"template": "Jeep"}, "Tank": {"template": "Tank"},
+              "FighterAircraft": {"template": "FighterAircraft"}}
     agent = {"type": "NavAgent", "Speed": 5.5, "Acceleration": 20, "AngularSpeed": 540, "Radius": 0.5, "Height": 2.0}
     limbs = {"type": "LimbPose", "ArmL": ref(model + "Body/Arm L"), "ArmR": ref(model + "Body/Arm R"),
              "LegL": ref(model + "Leg L"), "LegR": ref(model + "Leg R"), "Body": ref(model + "Body"),
@@ -156,7 +159,7 @@ def commander(kind, skin, name):
         # otherwise leave a velocity that nothing takes away, and he would slide off on his own.
         extra = [{"type": "PlayerController", "Speed": 7}, {"type": "AudioSource"}] + body_parts() + [
             # Inside a bunker or a barn he shows through its walls in red; off elsewhere.
-            {"type": "Outline", "Mode": 1, "OutlineColor": "#ff2a2acc"},
+            {"type": "Outline", "enabled": False, "Mode": 1, "OutlineColor": "#ff2a2acc"},
             # Off under the stick; on while the war holds him (he runs to his bunker under orders).
             {"type": "NavAgent", "enabled": False, "Speed": 7, "Acceleration": 20, "AngularSpeed": 540,
              "Radius": 0.5, "Height": 2.0}]

@@ -313,6 +313,9 @@ def game_fields():
         "Text_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Text_CapacitySoldiers"),
         "Progress_CapacitySoldiers": ref("/Canvas/HUD/PanelPurchaseSoldiers/Bar_CapacitySoldiers/Progress_CapacitySoldiers"),
         "Rect_ButtonPurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/RectFXTextPurchase"),
+        # The buy button's green, and the grey it takes while a press would be refused.
+        "Button_PurchaseSoldier": ref("/Canvas/HUD/PanelPurchaseSoldiers/Button_PurchaseSoldier"),
+        "PurchaseReadyTint": "#2e9e44", "PurchaseUnavailableTint": "#6b7280",
         "PanelBridgeInfo": ref("/Canvas/HUD/PanelBridgeInfo"),
         "Panel_Fight": ref("/Canvas/HUD/Panel_Fight"),
         "IMG_HatEnemy": ref("/Canvas/HUD/Panel_Fight/IMG_HatEnemy"),

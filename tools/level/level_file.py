@@ -4,12 +4,13 @@ import math
 
 from .common import OFFSET, box, model, ref
 from .commanders import TYPES
-from .plans import COLOURS, COLS, PLANS, ROWS, TILES
+from .plans import COLOURS, PLANS, TILES, Layout
 
 WORLD = "World01"
 
 
 def level_record():
+    """The default level's design record."""
     n = len(PLANS)
     return {
         "NameWorld": WORLD,
@@ -34,7 +35,7 @@ def level_record():
     }
 
 
-def generator():
+def generator(world=WORLD):
     kinds = list(COLOURS.keys())
     return {"name": "Generator", "components": [{
         "type": "MapGenerator",
@@ -46,7 +47,7 @@ def generator():
         "Parent_Water": {"template": "Water Root"}, "Parent_Bridge": {"template": "Bridge Root"},
         "Parent_World": {"template": "World Root"}, "Parent_Island": {"template": "Island Root"},
         "Parent_Competitors": {"template": "Spawn Point"},
-        "World": WORLD, "OffSet": OFFSET, "OriginalPosition": [0, 0, 0], "Position": [0, 0, 0]}]}
+        "World": world, "OffSet": OFFSET, "OriginalPosition": [0, 0, 0], "Position": [0, 0, 0]}]}
 
 
 # The camera director's rig: it looks down at 42 degrees, and its offset from the commander lies
@@ -79,20 +80,25 @@ def house_ads():
             "BannerHouseAd": ref("/Canvas/HUD/BannerHouseAd")}
 
 
-def level(families):
-    """The level document; MainGame takes the fields every family sets, in family order."""
-    width = COLS * OFFSET
-    game = {"type": "MainGame", "LevelGenerators": [level_record()]}
+def level(families, record=None, plans=PLANS, game_fields=None):
+    """The level document; MainGame takes the fields every family sets, in family order, then
+    `game_fields` (a level of tools/make_level.py: its commanders). `record` and `plans` are the
+    default level's unless given."""
+    record = record or level_record()
+    layout = Layout(plans)
+    width, rows = layout.cols * OFFSET, layout.rows
+    game = {"type": "MainGame", "LevelGenerators": [record]}
     objects = []
     for family in families:
         for name, value in getattr(family, "game_fields", dict)().items():
             assert name not in game, "MainGame field %s set by two families" % name
             game[name] = value
         objects += getattr(family, "level_objects", list)()
+    game.update(game_fields or {})
     return {"objects": [
-        generator(),
-        model(box("Water", (width + 200, 0.2, ROWS * OFFSET + 200), "Water",
-                  (width / 2 - OFFSET / 2, -1.2, (ROWS + 1) * OFFSET / 2), layer=4), "Water"),
+        generator(record["NameWorld"]),
+        model(box("Water", (width + 200, 0.2, rows * OFFSET + 200), "Water",
+                  (width / 2 - OFFSET / 2, -1.2, (rows + 1) * OFFSET / 2), layer=4), "Water"),
         camera_rig(),
         {"name": "AdManager", "components": [{"type": "AdManager", "InterstitialTimer": 180,
                                               "AndroidInterstitialID": ["interstitial-0", "interstitial-1"],

@@ -36,14 +36,15 @@ PLANS = [
      "S n @ n S",
      "n B n s n",
      "t n n n s"],
-    # 2: rival with a prison
-    ["n s n t n",
+    # 2: rival with a prison and a brick table (every island from the prison's on has one: the
+    # freed workers fill the table of the player's newest island that has one)
+    ["n s n t K",
      "n n M n P",
      "S n @ n S",
      "n B n s n",
      "t t n n n"],
-    # 3: boss
-    ["n n t n n",
+    # 3: boss, with a brick table
+    ["K n t n n",
      "s n M n s",
      "N S @ N t",
      "n n B s n",
@@ -77,11 +78,33 @@ TILES = {"n": "Plot Normal", "N": "Plot Normal Free", "s": "Plot Stone", "S": "P
 # The spawn cell is a free normal plot.
 TILE_OF = {"@": "N"}
 
-SIZE = 5  # plots per side of an island
+SIZE = 5  # plots per side of an island of the default level
 GAP = 1   # columns between two islands (the bridge column)
-ROWS = SIZE
-COLS = len(PLANS) * SIZE + (len(PLANS) - 1) * GAP
-BRIDGE_ROW = SIZE // 2
+# Water in a plan: no tile (only levels made with tools/make_level.py use it).
+WATER = "."
+
+
+class Layout:
+    """Where the islands of `plans` lie on the map: left to right, one bridge column between two
+    neighbours, each island's middle row on the map's middle row (the bridges' row)."""
+
+    def __init__(self, plans):
+        self.plans = plans
+        self.sizes = [(len(plan), len(plan[0].split())) for plan in plans]  # (rows, columns)
+        self.rows = max(h for h, _ in self.sizes)
+        self.bridge_row = self.rows // 2
+        self.first_column, c = [], 0
+        for _, w in self.sizes:
+            self.first_column.append(c)
+            c += w + GAP
+        self.cols = c - GAP
+        # The bottom row of each island on the map (row 0 is the bottom).
+        self.first_row = [self.bridge_row - h // 2 for h, _ in self.sizes]
+
+
+ROWS = Layout(PLANS).rows
+COLS = Layout(PLANS).cols
+BRIDGE_ROW = ROWS // 2
 BRIDGE_ROW_IN_PLAN = SIZE - 1 - BRIDGE_ROW  # the same row counted from the plan's top
 
 
@@ -90,8 +113,9 @@ def alpha_of(number):
     return 13 + 26 * number
 
 
-def blank():
-    return [[(0, 0, 0, 0) for _ in range(COLS)] for _ in range(ROWS)]
+def blank(layout=None):
+    layout = layout or Layout(PLANS)
+    return [[(0, 0, 0, 0) for _ in range(layout.cols)] for _ in range(layout.rows)]
 
 
 # Plots that are owned from the start (upper case), and so never take a buyer's money.
@@ -152,19 +176,24 @@ def check_routes(plan):
     assert (BRIDGE_ROW_IN_PLAN, SIZE - 1) in taught, "home island: the bridge is not reached over free or owned ground"
 
 
-def write_markers(out):
-    """Draws the five marker pictures into the level folder `out`."""
-    check_selling_spots(PLANS)
-    check_routes(PLANS[0])
-    islands, spawns, tiles, arrange, bridges = blank(), blank(), blank(), blank(), blank()
-    for number, plan in enumerate(PLANS):
-        assert len(plan) == SIZE
-        c0 = number * (SIZE + GAP)
+def write_markers(out, plans=PLANS, routes=True):
+    """Draws the five marker pictures of `plans` (one per island, top row first) into the level
+    folder `out`; `routes`: the home island's routes of the tutorial are checked."""
+    check_selling_spots(plans)
+    if routes:
+        check_routes(plans[0])
+    layout = Layout(plans)
+    islands, spawns, tiles, arrange, bridges = (blank(layout) for _ in range(5))
+    for number, plan in enumerate(plans):
+        h, w = layout.sizes[number]
+        c0, r0 = layout.first_column[number], layout.first_row[number]
         for top_row, line in enumerate(plan):
             cells = line.split()
-            assert len(cells) == SIZE, (number, line)
-            row = SIZE - 1 - top_row
+            assert len(cells) == w, (number, line)
+            row = r0 + h - 1 - top_row
             for i, cell in enumerate(cells):
+                if cell == WATER:
+                    continue
                 col = c0 + i
                 kind = TILE_OF.get(cell, cell)
                 r, g, b = COLOURS[kind]
@@ -172,13 +201,12 @@ def write_markers(out):
                 arrange[row][col] = (0, 0, 0, alpha_of(number))
                 if cell == "@":
                     spawns[row][col] = (0, 0, 0, alpha_of(number))
-        centre = c0 + SIZE // 2
-        islands[SIZE // 2][centre] = (0, 0, 0, alpha_of(number))
-        if number + 1 < len(PLANS):
-            col = c0 + SIZE
+        islands[r0 + h // 2][c0 + w // 2] = (0, 0, 0, alpha_of(number))
+        if number + 1 < len(plans):
+            col = c0 + w
             r, g, b = COLOURS["="]
-            tiles[BRIDGE_ROW][col] = (r, g, b, 255)
-            bridges[BRIDGE_ROW][col] = (0, 0, 0, alpha_of(number))
+            tiles[layout.bridge_row][col] = (r, g, b, 255)
+            bridges[layout.bridge_row][col] = (0, 0, 0, alpha_of(number))
     for name, pixels in [("Point_Island", islands), ("Point_Competitors", spawns), ("Map_Texture", tiles),
                          ("Arrange_Islands", arrange), ("Arrange_Bridges", bridges)]:
         write_png(os.path.join(out, name + ".png"), pixels)

@@ -42,15 +42,9 @@ def splat(name, size):
     return {"name": name, "children": [drop]}
 
 
-def land_mine():
-    """The mine a boss that beat off an attack plants on the player's bridge."""
-    return {"name": "Land Mine", "children": [shape("Case", 2, (0.6, 0.2, 0.6), "Hat", (0, 0.1, 0)),
-                                               shape("Light", 2, (0.15, 0.15, 0.15), "Blood", (0, 0.25, 0))]}
-
-
 def templates():
     return [soldier("Soldier Player", "PrincipalSoldiers"), soldier("Soldier Enemy", "EnemySoldiers"),
-            splat("Splat Round", (0.9, 0.02, 0.9)), splat("Splat Long", (1.2, 0.02, 0.6)), land_mine()]
+            splat("Splat Round", (0.9, 0.02, 0.9)), splat("Splat Long", (1.2, 0.02, 0.6))]
 
 
 def game_fields():

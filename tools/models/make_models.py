@@ -391,8 +391,23 @@ def prison():
     m.merge(box((5.0, 0.35, 5.0), shade(WHITE, 0.85), (0, 1.45, 0), bevel=0.08))  # roof
     m.merge(box((4.6, 0.25, 0.3), shade(WHITE, 0.7), (0, 1.15, -2.15), bevel=0.04))
     m.merge(box((4.6, 0.25, 0.3), shade(WHITE, 0.7), (0, -1.1, -2.15), bevel=0.04))
-    for k in range(9):
+    # The bars either side of the doorway; the door (prison_door) closes the middle.
+    for k in (0, 1, 2, 6, 7, 8):
         m.merge(cylinder(0.06, 2.2, 6, IRON, base=-1.1).moved((-1.9 + k * 0.475, 0, -2.15)))
+    return m
+
+
+def prison_door():
+    """Around the gate's middle (1.9 wide, in the prison's doorway): four bars in an iron frame, a
+    lock on the right."""
+    m = Mesh()
+    for y in (-1.0, 1.0):
+        m.merge(box((1.9, 0.14, 0.12), IRON, (0, y, 0), bevel=0.03))
+    for x in (-0.9, 0.9):
+        m.merge(box((0.12, 2.1, 0.12), IRON, (x, 0, 0), bevel=0.03))
+    for k in range(4):
+        m.merge(cylinder(0.05, 2.0, 6, IRON, base=-1.0).moved((-0.71 + k * 0.475, 0, 0)))
+    m.merge(box((0.22, 0.3, 0.2), shade(WHITE, 0.6), (0.75, 0.05, -0.08), bevel=0.03))
     return m
 
 
@@ -416,11 +431,10 @@ def brick_table():
         for z in (-0.8, 0.8):
             m.merge(box((0.16, 0.84, 0.16), WOOD_DARK, (x, -0.08, z), bevel=0.03))
     m.merge(box((3.7, 0.08, 1.7), WOOD_DARK, (0, -0.3, 0)))
-    for stack, x in enumerate((-1.2, 0.0, 1.2)):
-        for level in range(3 + stack % 2):
-            for j in range(2):
-                m.merge(box((0.4, 0.18, 0.26), shade(BRICK, 0.88 + 0.06 * ((j + level) % 2)),
-                            (x - 0.21 + 0.42 * j, 0.6 + 0.19 * level, 0.1 * ((level + stack) % 2)), bevel=0.02))
+    # Its bricks are its places (the table shows them from its stock); a few spare ones lie on
+    # the shelf below.
+    for j, x in enumerate((-1.3, -0.85, 1.1)):
+        m.merge(box((0.4, 0.18, 0.26), shade(BRICK, 0.88 + 0.06 * (j % 2)), (x, -0.17, 0.2 * (j % 2)), bevel=0.02))
     return m
 
 
@@ -505,6 +519,129 @@ def surf():
     return ring(rounded_square(h + 2.4, 3.8), rounded_square(h + 6.0, 6.5), -1.04, -1.05, (WHITE, WHITE), uv=True)
 
 
+# ============================== revenge vehicles ==============================
+# Around each object's origin on the ground, facing +z (the way they drive); parts meant to take
+# the owner's colour are white. The deck of a bridge is 3 wide: nothing here is wider than 2.3.
+OLIVE_DARK = hex_rgb("#3c4030")
+GLASS = hex_rgb("#5a7a90")
+RED = hex_rgb("#d63a2f")
+
+
+def along_z(mesh):
+    """A lathe about y laid along +z."""
+    return mesh.moved(rotate_x=90)
+
+
+def tank_hull():
+    """The tank's hull on its tracks, 2.3 wide and 2.8 long; the turret sits on it at 1.0."""
+    m = Mesh()
+    m.merge(box((1.7, 0.55, 2.5), WHITE, (0, 0.62, 0), bevel=0.06))
+    m.merge(box((1.5, 0.12, 1.9), shade(WHITE, 0.85), (0, 0.95, -0.1), bevel=0.03))
+    for x in (-0.95, 0.95):
+        m.merge(box((0.4, 0.55, 2.8), DARK, (x, 0.32, 0), bevel=0.08))
+        for k in range(5):
+            wheel = cylinder(0.22, 0.42, 10, IRON, base=-0.21).moved(rotate_z=-90)
+            m.merge(wheel.moved((x, 0.26, -1.1 + 0.55 * k)))
+    return m
+
+
+def tank_turret():
+    """The turret about its pivot, its gun along +z."""
+    m = Mesh()
+    m.merge(box((1.1, 0.45, 1.2), WHITE, (0, 0.22, -0.05), bevel=0.08))
+    m.merge(box((0.5, 0.16, 0.4), shade(WHITE, 0.8), (-0.2, 0.52, -0.25), bevel=0.04))
+    m.merge(along_z(cylinder(0.1, 1.5, 10, IRON, base=0.45)).moved((0, 0.25, 0)))
+    m.merge(along_z(cylinder(0.14, 0.2, 10, DARK, base=1.85)).moved((0, 0.25, 0)))
+    return m
+
+
+def jeep_body():
+    """The jeep without its wheels: bonnet, open cabin with two seats, a roll bar."""
+    m = Mesh()
+    m.merge(box((1.6, 0.45, 2.6), WHITE, (0, 0.7, 0), bevel=0.06))
+    m.merge(box((1.5, 0.2, 0.9), shade(WHITE, 0.9), (0, 1.0, 0.8), bevel=0.05))
+    m.merge(box((1.5, 0.5, 0.06), GLASS, (0, 1.3, 0.32)))
+    for x in (-0.4, 0.4):
+        m.merge(box((0.5, 0.15, 0.5), DARK, (x, 0.98, -0.25), bevel=0.03))
+        m.merge(box((0.5, 0.5, 0.12), DARK, (x, 1.2, -0.5), bevel=0.03))
+    for x in (-0.72, 0.72):
+        m.merge(box((0.08, 0.7, 0.08), DARK, (x, 1.25, -0.8)))
+    m.merge(box((1.52, 0.08, 0.08), DARK, (0, 1.6, -0.8)))
+    m.merge(box((0.6, 0.12, 0.06), hex_rgb("#ffe9a0"), (0, 0.85, 1.31)))
+    return m
+
+
+def jeep_wheel():
+    """A wheel about its axle (x), tyre and hub."""
+    m = cylinder(0.36, 0.3, 12, DARK, base=-0.15).moved(rotate_z=-90)
+    m.merge(cylinder(0.18, 0.32, 8, IRON, base=-0.16).moved(rotate_z=-90))
+    return m
+
+
+def cannon_carriage():
+    """The gun carriage: its trail to the back, where its rival pushes, and the axle."""
+    m = Mesh()
+    m.merge(box((0.9, 0.3, 0.8), WHITE, (0, 0.75, 0.1), bevel=0.05))
+    for x in (-0.3, 0.3):
+        m.merge(box((0.14, 0.18, 1.6), shade(WHITE, 0.85), (x, 0.45, -0.75), bevel=0.03).moved(rotate_x=0))
+    m.merge(box((1.5, 0.12, 0.12), IRON, (0, 0.55, 0.1)))
+    m.merge(box((0.7, 0.08, 0.12), WOOD_DARK, (0, 0.62, -1.45)))
+    return m
+
+
+def cannon_barrel():
+    """The barrel about its trunnions, along +z."""
+    m = along_z(lathe([(0.0, -0.55), (0.26, -0.55), (0.3, -0.4), (0.22, -0.2), (0.17, 1.3), (0.21, 1.4),
+                       (0.21, 1.5), (0.0, 1.5)], 12, IRON, crease=50))
+    m.merge(box((0.7, 0.12, 0.12), DARK, (0, 0, 0)))
+    return m
+
+
+def cannon_wheel():
+    """A spoked wooden wheel about its axle (x)."""
+    m = Mesh()
+    rim = lathe([(0.5, -0.06), (0.56, -0.06), (0.56, 0.06), (0.5, 0.06)], 16, WOOD_DARK, crease=50)
+    m.merge(rim.moved(rotate_z=-90))
+    m.merge(cylinder(0.1, 0.2, 8, IRON, base=-0.1).moved(rotate_z=-90))
+    for k in range(6):
+        m.merge(box((0.05, 0.95, 0.07), WOOD, (0, 0, 0)).moved(rotate_x=30 * k))
+    return m
+
+
+def fighter():
+    """The rival's fighter aircraft about its centre, nose along +z, 4.4 across the wings."""
+    m = Mesh()
+    m.merge(along_z(lathe([(0.0, -2.2), (0.3, -2.1), (0.42, -1.2), (0.45, 0.6), (0.3, 1.6), (0.0, 2.3)], 12,
+                          WHITE, crease=60)))
+    m.merge(sphere(0.32, GLASS, centre=(0, 0.32, 0.9), squash=(0.8, 0.7, 1.6)))
+    m.merge(prism([(-2.2, -0.6), (2.2, -0.6), (0.4, 0.9), (-0.4, 0.9)], -0.05, 0.06, shade(WHITE, 0.9)))
+    m.merge(prism([(-1.0, -2.2), (1.0, -2.2), (0.2, -1.5), (-0.2, -1.5)], 0.0, 0.06, shade(WHITE, 0.9)))
+    fin = prism([(-0.06, -2.2), (0.06, -2.2), (0.06, -1.4), (-0.06, -1.4)], 0.0, 1.0, shade(WHITE, 0.8))
+    m.merge(fin.transformed(lambda p: (p[0], p[1], p[2] + 0.45 * p[1])))
+    for x in (-1.4, 1.4):
+        m.merge(along_z(cylinder(0.07, 0.8, 6, RED, base=-0.4)).moved((x, -0.14, 0.0)))
+    m.merge(along_z(cylinder(0.2, 0.2, 10, DARK, base=-2.35)))
+    return m
+
+
+def missile():
+    """A missile 1 long along +z: red nose, pale body, dark fins."""
+    m = along_z(lathe([(0.0, -0.5), (0.09, -0.5), (0.09, 0.25), (0.0, 0.5)], 8, hex_rgb("#e8e8e0"), crease=60))
+    m.merge(along_z(lathe([(0.085, 0.24), (0.09, 0.25), (0.0, 0.5), (0.0, 0.24)], 8, RED, crease=60)))
+    for k in range(4):
+        m.merge(box((0.02, 0.34, 0.22), DARK, (0, 0, -0.38)).moved(rotate_z=45 + 90 * k))
+    return m
+
+
+def land_mine():
+    """A flat round mine with a raised cap; its light is a separate object."""
+    m = lathe([(0.0, 0.0), (0.42, 0.0), (0.45, 0.06), (0.4, 0.14), (0.16, 0.16), (0.12, 0.22), (0.0, 0.22)], 14,
+              OLIVE_DARK, crease=50)
+    for k in range(6):
+        m.merge(box((0.08, 0.05, 0.08), IRON, (0.3, 0.15, 0)).moved(rotate_y=60 * k))
+    return m
+
+
 MODELS = {
     "Commander_Torso": commander_torso,
     "Commander_Head": commander_head,
@@ -527,6 +664,7 @@ MODELS = {
     "Antenna_Mast": antenna_mast,
     "Antenna_Dish": antenna_dish,
     "Prison": prison,
+    "Prison_Door": prison_door,
     "Reward": reward,
     "Brick_Table": brick_table,
     "Plank": plank,
@@ -537,6 +675,16 @@ MODELS = {
     "Water": water,
     "Shore": shore,
     "Surf": surf,
+    "Tank_Hull": tank_hull,
+    "Tank_Turret": tank_turret,
+    "Jeep_Body": jeep_body,
+    "Jeep_Wheel": jeep_wheel,
+    "Cannon_Carriage": cannon_carriage,
+    "Cannon_Barrel": cannon_barrel,
+    "Cannon_Wheel": cannon_wheel,
+    "Fighter": fighter,
+    "Missile": missile,
+    "Land_Mine": land_mine,
 }
 
 

@@ -23,7 +23,10 @@ Handle<GameObject>& LimbPose::LimbField(int limb) {
 void LimbPose::Start() {
     for (int i = 0; i < kLimbs; ++i)
         if (GameObject* o = LimbField(i).Get()) rest_[i] = o->transform().localRotation();
-    if (GameObject* b = Body.Get()) bodyRest_ = b->transform().localPosition();
+    if (GameObject* b = Body.Get()) {
+        bodyRest_ = b->transform().localPosition();
+        if (GameObject* figure = b->transform().parent()) figureRest_ = figure->transform().localRotation();
+    }
     last_ = transform().position();
     started_ = true;
     FindAnimator();
@@ -68,8 +71,14 @@ void LimbPose::LateUpdate() {
 
     const float s = std::sin(phase_) * Stride * amount_;
     float angle[kLimbs] = {s * 0.8f, -s * 0.8f, -s, s};
+    float fall = 0;  // degrees the figure has fallen back
     if (Animator* am = animator_.Get()) {
-        if (!SwingState.empty() && am->IsInState(SwingState)) {
+        if (!DeathState.empty() && am->IsInState(DeathState)) {
+            const float x = Clamp01(FallTime > 0 ? am->CurrentStateTime() / FallTime : 1);
+            fall = 85.0f * x * x;  // slow at first, then down
+            angle[kLegL] = angle[kLegR] = 0;
+            angle[kArmL] = angle[kArmR] = -160.0f * x;
+        } else if (!SwingState.empty() && am->IsInState(SwingState)) {
             angle[kArmR] = SwingAngle(am->CurrentStateTime(), SwingImpact, SwingLength);
         } else if (!BuildState.empty() && am->IsInState(BuildState)) {
             angle[kArmL] = BuildAngle(am->CurrentStateTime(), true);
@@ -79,9 +88,16 @@ void LimbPose::LateUpdate() {
     for (int i = 0; i < kLimbs; ++i)
         if (GameObject* o = LimbField(i).Get())
             o->transform().SetLocalRotation(rest_[i] * Quat::AngleAxis(angle[i], Vec3::Right()));
-    if (GameObject* b = Body.Get())
+    if (GameObject* b = Body.Get()) {
         b->transform().SetLocalPosition(bodyRest_ +
                                         Vec3{0, std::fabs(std::sin(phase_)) * 0.06f * amount_, 0});
+        // The figure falls, never the object that walks (a figure whose body hangs right below it).
+        if (GameObject* figure = b->transform().parent();
+            figure && figure != &gameObject() && (fall > 0 || fallen_)) {
+            figure->transform().SetLocalRotation(figureRest_ * Quat::AngleAxis(-fall, Vec3::Right()));
+            fallen_ = fall > 0;
+        }
+    }
 }
 
 }  // namespace bh

@@ -10,11 +10,13 @@
 //          bobs a little;
 //   swing  while the animator on the same object plays SwingState, the right arm winds up over
 //          the head and comes down by SwingImpact seconds, then returns by SwingLength;
-//   build  while it plays BuildState (laying bricks), both arms reach forward and take turns.
+//   build  while it plays BuildState (laying bricks), both arms reach forward and take turns;
+//   death  while it plays DeathState, the figure (the body's parent) falls on its back over
+//          FallTime seconds, its arms flung up, and lies there.
 // Limbs hang down from their pivots (-y) and the figure faces +z, so a negative angle lifts a
 // limb forward. Missing limbs are skipped; without an animator there is only the walk. Posing
-// reads and writes only the limbs' local rotations and the body's local position: nothing the
-// game logic reads.
+// reads and writes only the limbs' local rotations, the body's local position and (falling) its
+// parent's local rotation: nothing the game logic reads.
 
 #include <string>
 #include <tuple>
@@ -33,6 +35,8 @@ class LimbPose : public Behaviour<LimbPose> {
     float WalkSpeed = 3;      // units a second at which the stride is full
     std::string SwingState = "Rock";
     std::string BuildState = "Build";
+    std::string DeathState = "Death";
+    float FallTime = 0.6f;      // seconds to fall
     float SwingImpact = 0.45f;  // seconds into the swing when the hammer lands
     float SwingLength = 0.9f;   // seconds of the whole swing
 
@@ -47,6 +51,8 @@ class LimbPose : public Behaviour<LimbPose> {
                           Field{"WalkSpeed", &LimbPose::WalkSpeed},
                           Field{"SwingState", &LimbPose::SwingState},
                           Field{"BuildState", &LimbPose::BuildState},
+                          Field{"DeathState", &LimbPose::DeathState},
+                          Field{"FallTime", &LimbPose::FallTime},
                           Field{"SwingImpact", &LimbPose::SwingImpact},
                           Field{"SwingLength", &LimbPose::SwingLength}};
     }
@@ -70,6 +76,8 @@ class LimbPose : public Behaviour<LimbPose> {
 
     Quat rest_[kLimbs]{};
     Vec3 bodyRest_{};
+    Quat figureRest_ = Quat::Identity();
+    bool fallen_ = false;  // the figure is tipped and goes back upright when the state ends
     Vec3 last_{};
     bool started_ = false;
     int animatorLooks_ = 0;  // the animator may be added after our start; look twice, then stop

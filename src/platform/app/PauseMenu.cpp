@@ -87,8 +87,7 @@ int PauseMenu::RowCount() const { return page_ == Page::Main ? kMainCount : kSet
 int PauseMenu::WindowChoice() const {
     if (settings_.Fullscreen) return kWindowChoices - 1;
     for (int i = 0; i < kWindowChoices - 1; ++i)
-        if (kWindowSizes[i].Width == ShownWidth() && kWindowSizes[i].Height == ShownHeight())
-            return i;
+        if (kWindowSizes[i].Width == ShownWidth() && kWindowSizes[i].Height == ShownHeight()) return i;
     return -1;  // a size of the player's own, from the file
 }
 
@@ -268,9 +267,9 @@ std::vector<PauseMenu::Row> PauseMenu::Rows() const {
                 r.Value = samples > 1 ? std::to_string(samples) + "\xc3\x97" : "Off";
             } else {
                 r.Label = "Window";
-                r.Value = settings_.Fullscreen ? "Full screen"
-                                               : std::to_string(ShownWidth()) + " \xc3\x97 " +
-                                                     std::to_string(ShownHeight());
+                r.Value = settings_.Fullscreen
+                              ? "Full screen"
+                              : std::to_string(ShownWidth()) + " \xc3\x97 " + std::to_string(ShownHeight());
             }
         } else if (i < kFirstKeyRow + kWalkDirections) {
             r.Kind = RowKind::Key;

@@ -116,6 +116,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"LimbPose", "WalkSpeed", 0, 1000},
         {"LimbPose", "SwingImpact", 0, 60},
         {"LimbPose", "SwingLength", 0, 60},
+        {"LimbPose", "FallTime", 0, 60},
         {"Canvas", "SortOrder", -32768, 32767},
         {"RectTransform", "Anchor", -10, 10},
         {"RectTransform", "Pivot", -10, 10},

@@ -20,7 +20,7 @@ namespace bh {
 
 // The touch stick's response, chosen by trying it with a mouse and a finger: a jitter of a few
 // pixels does nothing, a short drag walks, half the ring runs at four fifths.
-inline constexpr float kTouchDeadZone = 0.1f;   // of the ring's radius
+inline constexpr float kTouchDeadZone = 0.1f;    // of the ring's radius
 inline constexpr float kTouchFirstStep = 0.45f;  // the reading just past the dead zone
 
 class TouchStick {

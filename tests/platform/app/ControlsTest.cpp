@@ -23,7 +23,10 @@ TEST(Sticks, TouchKeysAndPadGiveAxesWithinTheRing) {
     t.Press({200, 300});
     EXPECT_EQ(t.Axes(), (Vec2{0, 0}));
     t.Drag({250, 300});  // half the ring: the response curve's reading, along the drag
-    EXPECT_NEAR(t.Axes().x, kTouchFirstStep + (1 - kTouchFirstStep) * std::sqrt((0.5f - kTouchDeadZone) / (1 - kTouchDeadZone)), 1e-5f);
+    EXPECT_NEAR(
+        t.Axes().x,
+        kTouchFirstStep + (1 - kTouchFirstStep) * std::sqrt((0.5f - kTouchDeadZone) / (1 - kTouchDeadZone)),
+        1e-5f);
     EXPECT_NEAR(t.Axes().y, 0.0f, 1e-6f);
     t.Drag({205, 303});  // a jitter inside the dead zone
     EXPECT_EQ(t.Axes(), (Vec2{0, 0}));

@@ -221,7 +221,9 @@ TEST(SettingsFile, HostileValuesAreToldInOneLineAndNeverCrashOrHang) {
         EXPECT_NE(load.Report.find(DisplayPath(file)), std::string::npos) << load.Report;
         EXPECT_NE(load.Report.find(c.says), std::string::npos) << load.Report;
         EXPECT_EQ(!load.MovedTo.empty(), c.broken) << load.Report;
-        if (c.broken) EXPECT_EQ(testing::ReadFile(load.MovedTo.string()), c.text);
+        if (c.broken) {
+            EXPECT_EQ(testing::ReadFile(load.MovedTo.string()), c.text);
+        }
     }
     std::vector<std::string> problems;
     std::optional<Settings> twice = ParseSettings(R"({"music_volume": 0.1, "music_volume": 0.2})", problems);

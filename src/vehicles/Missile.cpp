@@ -1,0 +1,182 @@
+// The missile: launch, homing with a capped turn, and the result table of its hits.
+//
+// Sections: the result table | launch and homing | the hit
+
+#include "vehicles/Missile.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/core/Scene.h"
+#include "platform/time/Time.h"
+
+#include "game/BuildingSite.h"
+#include "game/Revenge.h"
+#include "game/SoundClips.h"
+
+namespace bh {
+
+// ============================== the result table ==============================
+
+namespace {
+using Slot = Handle<GameObject> Missile::Data::*;
+
+// What a hit does, by launcher kind and target. Every row leaves the smoke and shakes the camera;
+// a pair with no row is only destroyed.
+struct HitRow {
+    Missile::Types Type;
+    std::string_view Target;           // empty: any target
+    Slot Launcher;                     // the slot that holds the launcher
+    std::optional<CameraKind> Camera;  // back on the launcher 1 s after the hit, unless it was the last
+    FrameMove Move;
+    float NextTower;   // the launcher picks its next tower this long after the hit; < 0 not asked
+    bool TowerBlast;   // the target plot's tower blows up
+    bool BridgeBlast;  // the captain blows the bridge
+    float Life;        // the missile goes this long after the hit
+};
+using T = Missile::Types;
+using D = Missile::Data;
+constexpr FrameMove Back(bool follow, float speedFollow) {
+    return {.Delay = 1, .Follow = follow, .Look = true, .SpeedFollow = speedFollow, .SpeedLook = 2};
+}
+//  kind              target    launcher slot               camera back on it                      next  tower
+//  bridge life
+constexpr HitRow kHits[] = {
+    {T::FighterAircraft, "Tower", &D::DefaultFighterAircraft, CameraKind::FighterAircraft, Back(false, 0), -1,
+     true, false, 2},
+    {T::FighterAircraft, "Bridge", &D::DefaultFighterAircraft, std::nullopt, {}, -1, false, true, 0.1f},
+    {T::Tank, "Tower", &D::DefaultTank, CameraKind::Tank, Back(true, 2), -1, true, false, 2},
+    {T::Cannon, "", &D::DefaultCannon, CameraKind::Cannon, Back(false, 0), 2, true, false, 3},
+    {T::Jeep, "Tower", &D::DefaultJeep, CameraKind::Jeep, Back(true, 4), 1, true, false, 2},
+};
+
+const HitRow* RowOf(Missile::Types type, std::string_view target) {
+    for (const HitRow& row : kHits)
+        if (row.Type == type && (row.Target.empty() || row.Target == target)) return &row;
+    return nullptr;
+}
+
+SoundClip LaunchSound(Missile::Types type) {
+    switch (type) {
+        case T::MissileLauncher:
+        case T::FighterAircraft:
+            return SoundClip::Clip_MissileToAir;
+        case T::Boat:
+            return SoundClip::Clip_GunToAir;
+        default:
+            return SoundClip::Clip_BasicGun;
+    }
+}
+
+void SetActive(const Handle<GameObject>& o, bool Value) {
+    if (GameObject* g = o.Get(); g && g->activeSelf() != Value) g->SetActive(Value);
+}
+}  // namespace
+
+Missile* LaunchMissile(Scene& scene, const Handle<GameObject>& Template, Vec3 At, Quat Turn,
+                       Missile::Data Value) {
+    GameObject* t = Template.Get();
+    if (!t) return nullptr;
+    GameObject& o = scene.Instantiate(*t, At, Turn);
+    auto* missile = o.GetComponent<Missile>();
+    if (!missile) {
+        scene.Destroy(&o);
+        return nullptr;
+    }
+    missile->SetData(std::move(Value));
+    return missile;
+}
+
+// ============================== launch and homing ==============================
+
+void Missile::SetData(Data Value) { data_ = std::move(Value); }
+
+void Missile::Start() {
+    game_ = FindGameServices(scene());
+    camera_ = FindCameraRequests(scene());
+    SetActive(FX_Smoke, false);
+    StartRoutine(StartHoming());
+}
+
+Routine Missile::StartHoming() {
+    co_await Seconds(0);
+    FollowTarget_ = true;
+    best_ = Distance(transform().position(), AimPoint());
+    SetActive(FX_Smoke, true);
+    if (GameServices* game = game_.Get()) game->ManageSound(game->SoundSource(), LaunchSound(Type));
+}
+
+Vec3 Missile::AimPoint() const {
+    GameObject* target = data_.Target.Get();
+    return (target ? target->transform().position() : transform().position()) + OffSet;
+}
+
+void Missile::FixedUpdate() {
+    const float dt = Time().fixedDeltaTime();
+    if (GameObject* child = Child.Get()) child->transform().Rotate({0, 0, -500 * dt});
+    if (!FollowTarget_) return;
+    if (!data_.Target) {  // nothing left to fly at
+        Explode();
+        return;
+    }
+    const Vec3 aim = AimPoint();
+    Vec3 here = transform().position();
+    if (const Vec3 to = aim - here; to.Length() > 1e-4f)
+        transform().SetRotation(Quat::RotateTowards(transform().rotation(),
+                                                    Quat::LookRotation(to.Normalized()), RotationSpeed * dt));
+    here = here + transform().forward() * (Speed * dt);
+    transform().SetPosition(here);
+    flown_ += dt;
+    const float d = Distance(here, aim);
+    if (d < best_ - 1e-3f) {
+        best_ = d;
+        sinceCloser_ = 0;
+    } else {
+        sinceCloser_ += dt;
+    }
+    // Circling inside its turn, or outrun: it snaps onto the aim point.
+    if (d > ArriveDistance && (flown_ >= LifeTime || sinceCloser_ >= StallTime)) {
+        transform().SetPosition(aim);
+        Explode();
+        return;
+    }
+    if (d <= ArriveDistance) Explode();
+}
+
+// ============================== the hit ==============================
+
+void Missile::StopAndLeaveSmoke() {
+    FollowTarget_ = false;
+    if (GameObject* smoke = FX_Smoke.Get()) {
+        smoke->transform().SetParent(nullptr);
+        scene().Destroy(smoke, 10);
+    }
+    SetActive(Child, false);
+    if (CameraRequests* camera = camera_.Get()) camera->ShakeCamera(0);
+}
+
+void Missile::Explode() {
+    if (exploded_) return;
+    exploded_ = true;
+    StopAndLeaveSmoke();
+    const HitRow* row = RowOf(Type, data_.TypeTarget);
+    if (!row) {
+        scene().Destroy(&gameObject());
+        return;
+    }
+    GameObject* launcher = (data_.*(row->Launcher)).Get();
+    if (CameraRequests* camera = camera_.Get(); camera && row->Camera && !data_.LastMissile && launcher)
+        StartRoutine(camera->Frame(*row->Camera, launcher, row->Move));
+    if (auto* search = launcher ? launcher->GetComponent<TowerSearch>() : nullptr;
+        search && row->NextTower >= 0)
+        search->SearchNextTower(row->NextTower);
+    if (GameObject* target = data_.Target.Get(); target && row->TowerBlast)
+        if (auto* site = target->GetComponentInChildren<BuildingSite>(true))
+            StartRoutine(site->ExplodeTower(0));
+    scene().Destroy(&gameObject(), row->Life);
+    if (row->BridgeBlast)
+        if (auto* captain = data_.Captain ? data_.Captain->GetComponent<RevengeCaptain>() : nullptr)
+            captain->ManageExplodeBridge();
+}
+
+}  // namespace bh

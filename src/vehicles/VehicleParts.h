@@ -1,0 +1,47 @@
+#pragma once
+// What the revenge vehicles share: the end of a walk, their owner's colours, their captain and the
+// player's commander as the vocabulary shows them.
+
+#include <span>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/render/MeshRenderer.h"
+
+#include "game/Arrival.h"
+#include "game/Revenge.h"
+#include "game/VehicleScenarios.h"
+
+namespace bh {
+
+class NavAgent;
+
+namespace vehicle {
+
+// A drive (or a push) to a target object, over by the one arrival check: reached within its
+// distance, the end of its path, or its give-up time.
+struct Trip {
+    Handle<GameObject> Target;
+    float Started = 0;
+    ArrivalCheck Check;
+};
+// Sends the agent (switched on and resumed) toward Target at the vehicle's own height.
+Trip Drive(NavAgent* agent, const GameObject& self, GameObject* target, float within, float now,
+           float giveUp);
+bool Over(const Trip& trip, const GameObject& self, const NavAgent* agent, float now);
+
+// Every renderer takes the colour of the captain's owner material.
+void Paint(std::span<const Handle<MeshRenderer>> meshes, const GameObject* captain);
+
+RevengeCaptain* CaptainOf(const Handle<GameObject>& captain);
+// The player's commander runs for the bunker of his launch island (nothing without either).
+void SendToBunker(const VehicleOrders& data);
+// Turns `part` about the vertical toward `point`, keeping its own pitch, by the fraction t.
+void TurnFlatToward(GameObject& part, Vec3 point, float t);
+// How well `part` points at `point` with heights ignored: the dot of the horizontal parts of its
+// forward and of the way to the point (1 dead on). A raised barrel aims as well as a flat one.
+float FlatAim(const GameObject& part, Vec3 point);
+
+}  // namespace vehicle
+}  // namespace bh

@@ -1,0 +1,101 @@
+// The autopilot on the second level the game ships, and on it with a stronger rival; comparing
+// the two reports.
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "autopilot/Autopilot.h"
+#include "autopilot/Report.h"
+#include "support/TempDir.h"
+#include "world/LevelCopy.h"
+
+namespace bh {
+namespace {
+
+const std::string kIsles = BRIDGEHEAD_CONTENT_DIR "/levels/isles";
+
+int Autopilot(const std::string& args, const testing::TempDir& dir, std::string& out, std::string& err) {
+    const int status = testing::Shell(BRIDGEHEAD_BINARY " autopilot " + args + " >" + dir.File("out.txt") +
+                                      " 2>" + dir.File("err.txt"));
+    out = testing::ReadFile(dir.File("out.txt"));
+    err = testing::ReadFile(dir.File("err.txt"));
+    return status;
+}
+
+// The isles level as its description makes it, the rival of island 2 selling soldiers at 30, and
+// the two balance reports side by side.
+TEST(AutopilotOnTheIslesLevel, TakesEveryIslandAlsoAgainstAStrongerRivalAndComparesTheReports) {
+    testing::TempDir dir;
+    std::string out, err;
+    ASSERT_EQ(Autopilot("--level " + kIsles + " --until all --runs 8 --jobs 4 --report " + dir.File("a.json"),
+                        dir, out, err),
+              0)
+        << err;
+    const std::string plan = testing::ReadFile(kIsles + "/plan.json");
+    const size_t price = plan.find("\"SoldierPrice\": 100");
+    ASSERT_NE(price, std::string::npos);
+    std::string strong = plan;
+    strong.replace(price, 19, "\"SoldierPrice\": 30");
+    testing::WriteFile(dir.File("plan.json"), strong);
+    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " +
+                             dir.File("plan.json") + " --out " + dir.File("strong") + " >/dev/null"),
+              0);
+    ASSERT_EQ(Autopilot("--level " + dir.File("strong") + " --until all --runs 8 --jobs 4 --report " +
+                            dir.File("b.json") + " --csv " + dir.File("b.csv"),
+                        dir, out, err),
+              0)
+        << err;
+    // Every seed took both islands: none stalled.
+    EXPECT_NE(out.find("\n1       8     0 "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n2       8     0 "), std::string::npos) << out;
+    const std::string csv = testing::ReadFile(dir.File("b.csv"));
+    EXPECT_EQ(csv.rfind("seed,status,island,taken,duration,", 0), 0u) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 8 * 2) << csv;
+
+    ASSERT_EQ(Autopilot("compare " + dir.File("a.json") + " " + dir.File("b.json"), dir, out, err), 0) << err;
+    EXPECT_NE(out.find("island  A"), std::string::npos) << out;
+    for (const char* row : {"\n1       ", "\n2       "}) {
+        const size_t at = out.find(row);
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '['), 2) << line;  // both sides' quartiles
+        EXPECT_NE(line.find("8/8"), std::string::npos) << line;
+        EXPECT_TRUE(line.back() != '-') << line;  // the difference of the medians
+    }
+    EXPECT_EQ(Autopilot("compare " + dir.File("a.json") + " " + dir.File("b.csv"), dir, out, err), 2);
+    EXPECT_NE(err.find(dir.File("b.csv") + ": not a report"), std::string::npos) << err;
+}
+
+// A seed that stopped on an island counts as stalled there, not as a figure: the spread of the
+// island is that of the seeds that took it.
+TEST(AutopilotRunsTable, CountsStalledSeedsApart) {
+    std::vector<RunReport> runs(3);
+    for (size_t k = 0; k < runs.size(); ++k) {
+        runs[k].seed = k;
+        IslandReport r;
+        r.island = 1;
+        r.moneySpent = 500;
+        if (k < 2) r.wonAt = 100.0 * static_cast<double>(k + 1);  // 1:40 and 3:20
+        runs[k].islands = {r};
+    }
+    runs[2].status = 1;
+    runs[2].message = "no progress";
+    std::ostringstream table, json;
+    WriteRunsTable(runs, table);
+    EXPECT_NE(table.str().find("\n1       2     1        2:30 [2:05..2:55]"), std::string::npos)
+        << table.str();
+    EXPECT_NE(table.str().find("seed 2 stopped: no progress"), std::string::npos) << table.str();
+    WriteRunsJson(runs, json);
+    EXPECT_NE(json.str().find(
+                  "{\"island\": 1, \"duration\": {\"median\": 150, \"q1\": 125, \"q3\": 175, \"min\": 100"),
+              std::string::npos)
+        << json.str();
+    EXPECT_NE(json.str().find("\"taken\": 2, \"stalled\": 1}"), std::string::npos) << json.str();
+}
+
+}  // namespace
+}  // namespace bh
