@@ -11,8 +11,8 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                            {"Rock", AnimParamKind::Trigger},
                            {"Boxing", AnimParamKind::Bool},
                            {"Death", AnimParamKind::Bool},
-                           // The war's scenes: their poses come from the walk (a rival pushing
-                           // his cannon walks with it) or from being hidden in a vehicle.
+                           // The war's scenes: a rival pushing his cannon or at the wheel has a
+                           // state of its own (LimbPose shows it); a run under orders is the run.
                            {"Escape", AnimParamKind::Bool},
                            {"Driving", AnimParamKind::Bool},
                            {"Waving", AnimParamKind::Bool},
@@ -24,6 +24,9 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                        {"Boxing", {"Boxing", 0.4f, true}},
                        // A beaten rival falls and lies there until it is gone.
                        {"Death", {"Death", 1.0f, false}},
+                       // A rival behind its cannon, pushing it as it walks, and one at the wheel.
+                       {"Pushing", {"Pushing", 1.0f, true}},
+                       {"Driving", {"Driving", 1.0f, true}},
                        {"Rock",
                         {"Rock",
                          kSwingLength,
@@ -33,6 +36,10 @@ std::shared_ptr<const AnimatorController> CommanderController() {
             .DefaultState = "Idle",
             .Transitions =
                 {{.From = "Any", .To = "Death", .Conditions = {{"Death"}}},
+                 {.From = "Any", .To = "Pushing", .Conditions = {{"Pushing"}}},
+                 {.From = "Pushing", .To = "Idle", .Conditions = {{"Pushing", AnimConditionMode::IfNot}}},
+                 {.From = "Any", .To = "Driving", .Conditions = {{"Driving"}}},
+                 {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}},
                  {.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
                  {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
                  {.From = "Idle", .To = "Run", .Conditions = {{"Run"}}},

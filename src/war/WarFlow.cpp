@@ -14,6 +14,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
+#include "game/BarnAnimals.h"
 #include "game/Commanders.h"
 #include "game/Island.h"
 #include "game/IslandTowers.h"
@@ -120,6 +121,7 @@ void WarFlow::ManageWarArrangement() {
     SoldierPoints.clear();
     Soldiers_Launch = islands[target - 1];
     Occupied_Island = islands[target];
+    BarnAnimals::WarStarted(scene(), Soldiers_Launch.Get());
     Island* launch = IslandOf(Soldiers_Launch);
     // No finished tower, no door: the soldiers gather at the launch bridge's site.
     std::vector<Vec3> doors;
@@ -457,6 +459,7 @@ void WarFlow::FinishedWar(std::string_view Result) {
         Show(player->CarryBag, true);
         player->FreezePlayer(false);
     }
+    BarnAnimals::WarEnded(scene(), Soldiers_Launch.Get());
     // Won or lost (a rival's or a boss's loss ends it as won), the workers go back to work 10 s on.
     if (GameServices* game = Game()) game->ManageLoggers(LoggerOrder::Mission);
     ManageWar(false, Result);

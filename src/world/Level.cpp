@@ -24,6 +24,7 @@
 #include "game/Island.h"
 #include "rewards/MainRewardModel.h"
 #include "rewards/RewardModel.h"
+#include "rivals/Animals.h"
 #include "war/Bridge.h"
 #include "war/Prison.h"
 #include "world/GameComponents.h"
@@ -56,7 +57,7 @@ fs::path DefaultLevelDir() { return DefaultContentDir() / "levels" / "default"; 
 namespace {
 
 // Links one island root to what the generator put on it: its plots in generation order and, by
-// plot type, the object each plot holds.
+// plot type, the object each plot holds; the barn animals grazing on its plots are its animals.
 void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameObject>>& tiles) {
     island.ListGrounds.clear();
     for (const auto& t : tiles) {
@@ -67,6 +68,12 @@ void LinkIsland(Island& island, GameObject& root, const std::vector<Handle<GameO
         g->Island = &root;
         island.ListGrounds.push_back(g);
         if (auto link = KindOf(g->Types).IslandLink) island.*link = g->HeldObject();
+        for (Animals* animal : tile->GetComponentsInChildren<Animals>(true)) {
+            animal->Island = &root;
+            if (std::find(island.ListAnimals.begin(), island.ListAnimals.end(), &animal->gameObject()) ==
+                island.ListAnimals.end())
+                island.ListAnimals.push_back(&animal->gameObject());
+        }
     }
 }
 

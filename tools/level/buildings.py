@@ -44,6 +44,20 @@ def market():
         ]}
 
 
+def barn():
+    return box("Barn", (4, 2.5, 0.3), "Wood", (0, 1.25, 2), tag="Barn")
+
+
+def animal(name, material, position):
+    """A barn animal: a body and a head, walking on the island's navigation mesh. Its object is
+    named as its stored pose is (the level's key check forms the keys from the object's name)."""
+    return {"name": name, "position": list(position), "tag": "Animals",
+            "components": [{"type": "Animals", "Name": name, "WalkSpeed": 1.5, "RunSpeed": 4.0},
+                           {"type": "NavAgent", "Speed": 4.0, "Radius": 0.4, "Height": 1.0}],
+            "children": [box("Body", (0.6, 0.6, 1.0), material, (0, 0.5, 0)),
+                         box("Head", (0.4, 0.4, 0.4), material, (0, 0.8, 0.6))]}
+
+
 def templates():
     return [
         plot_template("Plot Market", 3, True, "Grass Free", [market()], {"Market": ref("Unlocked/Market")}),
@@ -56,4 +70,11 @@ def templates():
                                        {"type": "BoxCollider", "Size": [4.6, 2, 4.6], "IsTrigger": True}],
                            children=[model(box("Shell", (4, 2, 4), "Model"), "Bunker_Shell", (1, 1, 1))])],
                       {"Bunker": ref("Unlocked/Bunker")}),
+        # The barn: an open shed the island's animals run into when a war starts from it. The
+        # home island's grazes two low-poly animals beside it, each under a name of its own; the
+        # other barns wait for the animals the player's conquests bring.
+        plot_template("Plot Barn", 5, True, "Grass Free", [barn()]),
+        plot_template("Plot Barn Home", 5, True, "Grass Free",
+                      [barn(), animal("AnimalSheep", "Foam", (2.5, 0, -2.5)),
+                       animal("AnimalPig", "Reward", (-2.5, 0, -2.5))]),
     ]

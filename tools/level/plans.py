@@ -15,13 +15,13 @@ from .common import write_png
 #   n normal plot for sale    N free normal plot
 #   s stone plot for sale     S free stone plot
 #   t tower plot for sale     M market   B bunker
-#   P prison   R reward model   K brick table   @ free normal plot with the spawn point
+#   b barn (free)   A the home barn with its animals (free)   P prison   R reward model   K brick table   @ free normal plot with the spawn point
 PLANS = [
     # 0: home. A newcomer walks from the spawn point to the market, the plot the tutorial teaches
     # (the cheapest tower plot: the first in list order, beside the bridge), each tower site and
     # then the bridge over ground that is free or his by then (check_routes), and no stone field
     # lies across those ways: its stones would stop him at every step.
-    ["n s N t n",
+    ["n s A t n",
      "s n M t n",
      "N S @ N t",
      "n n B s n",
@@ -31,20 +31,20 @@ PLANS = [
     # plots for sale are tower plots; a free stone field on either side of its spawn point always
     # leaves it a stone more than 4 away. The reward model stands beside the bridge's landing, its
     # catapult toward it, so that the conqueror reaches it over free plots.
-    ["n t n s n",
+    ["n t n s b",
      "R n M n t",
      "S n @ n S",
      "n B n s n",
      "t n n n s"],
     # 2: rival with a prison and a brick table (every island from the prison's on has one: the
     # freed workers fill the table of the player's newest island that has one)
-    ["n s n t K",
+    ["b s n t K",
      "n n M n P",
      "S n @ n S",
      "n B n s n",
      "t t n n n"],
     # 3: boss, with a brick table
-    ["K n t n n",
+    ["K b t n n",
      "s n M n s",
      "N S @ N t",
      "n n B s n",
@@ -70,11 +70,13 @@ COLOURS = {
     "R": (200, 60, 200),
     "K": (140, 90, 40),
     "=": (230, 230, 230),
+    "b": (170, 110, 70),
+    "A": (190, 120, 80),
 }
 # The template each tile colour places (templates of the plots and buildings families).
 TILES = {"n": "Plot Normal", "N": "Plot Normal Free", "s": "Plot Stone", "S": "Plot Stone Free",
          "t": "Plot Tower", "M": "Plot Market", "B": "Plot Bunker", "P": "Plot Prison",
-         "R": "Plot RewardModel", "K": "Plot TableBrick", "=": "Bridge Tile"}
+         "R": "Plot RewardModel", "K": "Plot TableBrick", "b": "Plot Barn", "A": "Plot Barn Home", "=": "Bridge Tile"}
 # The spawn cell is a free normal plot.
 TILE_OF = {"@": "N"}
 
@@ -119,7 +121,7 @@ def blank(layout=None):
 
 
 # Plots that are owned from the start (upper case), and so never take a buyer's money.
-FREE = set("NSMBPRK@")
+FREE = set("NSMBPRKbA@")
 
 
 def check_selling_spots(plans):

@@ -80,6 +80,11 @@ void LimbPose::LateUpdate() {
             angle[kArmL] = angle[kArmR] = -160.0f * x;
         } else if (!SwingState.empty() && am->IsInState(SwingState)) {
             angle[kArmR] = SwingAngle(am->CurrentStateTime(), SwingImpact, SwingLength);
+        } else if (!PushState.empty() && am->IsInState(PushState)) {
+            angle[kArmL] = angle[kArmR] = -75.0f;
+        } else if (!DriveState.empty() && am->IsInState(DriveState)) {
+            angle[kLegL] = angle[kLegR] = -85.0f;
+            angle[kArmL] = angle[kArmR] = -60.0f;
         } else if (!BuildState.empty() && am->IsInState(BuildState)) {
             angle[kArmL] = BuildAngle(am->CurrentStateTime(), true);
             angle[kArmR] = BuildAngle(am->CurrentStateTime(), false);

@@ -12,7 +12,10 @@
 //          the head and comes down by SwingImpact seconds, then returns by SwingLength;
 //   build  while it plays BuildState (laying bricks), both arms reach forward and take turns;
 //   death  while it plays DeathState, the figure (the body's parent) falls on its back over
-//          FallTime seconds, its arms flung up, and lies there.
+//          FallTime seconds, its arms flung up, and lies there;
+//   push   while it plays PushState, both arms reach forward low (hands on what it pushes) and
+//          the legs walk as it moves;
+//   drive  while it plays DriveState, it sits: thighs forward, arms forward on the wheel.
 // Limbs hang down from their pivots (-y) and the figure faces +z, so a negative angle lifts a
 // limb forward. Missing limbs are skipped; without an animator there is only the walk. Posing
 // reads and writes only the limbs' local rotations, the body's local position and (falling) its
@@ -36,6 +39,8 @@ class LimbPose : public Behaviour<LimbPose> {
     std::string SwingState = "Rock";
     std::string BuildState = "Build";
     std::string DeathState = "Death";
+    std::string PushState = "Pushing";
+    std::string DriveState = "Driving";
     float FallTime = 0.6f;      // seconds to fall
     float SwingImpact = 0.45f;  // seconds into the swing when the hammer lands
     float SwingLength = 0.9f;   // seconds of the whole swing
@@ -52,6 +57,8 @@ class LimbPose : public Behaviour<LimbPose> {
                           Field{"SwingState", &LimbPose::SwingState},
                           Field{"BuildState", &LimbPose::BuildState},
                           Field{"DeathState", &LimbPose::DeathState},
+                          Field{"PushState", &LimbPose::PushState},
+                          Field{"DriveState", &LimbPose::DriveState},
                           Field{"FallTime", &LimbPose::FallTime},
                           Field{"SwingImpact", &LimbPose::SwingImpact},
                           Field{"SwingLength", &LimbPose::SwingLength}};

@@ -153,5 +153,54 @@ TEST(LimbPose, TheAnimatorsSwingAndBuildStatesMoveTheArms) {
     EXPECT_NEAR(Figure::Hang(f.armL).y, -1, 1e-4f) << "the arms hang once he stops building";
 }
 
+// Pushing, the legs walk with the figure and both hands are on what it pushes; at the wheel it
+// sits, however its seat moves; either over, the limbs hang again.
+TEST(LimbPose, PushingReachesForwardAsItWalksAndDrivingSits) {
+    Figure f;
+    AnimatorControllerDef def{
+        .Name = "War",
+        .Parameters = {{"Pushing", AnimParamKind::Bool}, {"Driving", AnimParamKind::Bool}},
+        .States = {{"Idle", {"Idle", 1.0f, true}},
+                   {"Pushing", {"Pushing", 1.0f, true}},
+                   {"Driving", {"Driving", 1.0f, true}}},
+        .DefaultState = "Idle",
+        .Transitions = {
+            {.From = "Any", .To = "Pushing", .Conditions = {{"Pushing"}}},
+            {.From = "Pushing", .To = "Idle", .Conditions = {{"Pushing", AnimConditionMode::IfNot}}},
+            {.From = "Any", .To = "Driving", .Conditions = {{"Driving"}}},
+            {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}}}};
+    Animator& am = f.root.AddComponent<Animator>(AnimatorController::Create(std::move(def)));
+    RunFrame(f.scene, kFrame);
+    struct Case {
+        const char* State;
+        bool LegsWalk;     // the legs swing as the figure moves
+        float LegForward;  // else how far forward its feet point (z of the hang)
+    };
+    for (const Case& c : {Case{"Pushing", true, 0}, Case{"Driving", false, 0.95f}}) {
+        SCOPED_TRACE(c.State);
+        am.SetBool(c.State, true);
+        float legSpread = 0;
+        for (int i = 0; i < 40; ++i) {
+            f.Walk(1, 3.0f);
+            if (!am.IsInState(c.State)) continue;
+            EXPECT_GT(Figure::Hang(f.armL).z, 0.5f) << "frame " << i;
+            EXPECT_GT(Figure::Hang(f.armR).z, 0.5f) << "frame " << i;
+            legSpread = std::max(legSpread, std::fabs(Figure::Hang(f.legL).z - Figure::Hang(f.legR).z));
+            if (!c.LegsWalk) {
+                EXPECT_GT(Figure::Hang(f.legL).z, c.LegForward) << "frame " << i;
+            }
+        }
+        if (c.LegsWalk) {
+            EXPECT_GT(legSpread, 0.5f) << "it walks as it pushes";
+        } else {
+            EXPECT_LT(legSpread, 0.6f) << "seated, both thighs forward together";
+        }
+        am.SetBool(c.State, false);
+        for (int i = 0; i < 60; ++i) RunFrame(f.scene, kFrame);
+        EXPECT_NEAR(Figure::Hang(f.armL).y, -1, 1e-4f) << "the arms hang once it is over";
+        EXPECT_NEAR(Figure::Hang(f.legL).y, -1, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace bh
