@@ -143,10 +143,11 @@ elseif(RULE STREQUAL "layers")
   set(features economy war rivals vehicles presentation rewards shell tutorial)
   # The one list of features that may include a peer, as "from>to". The tutorial teaches the
   # economy and the war by their own objects and draws its panels with the presentation's; a
-  # rival fights the war's soldiers.
+  # rival fights the war's soldiers; the reward cards panel is the one requester of the
+  # advertising manager's rewarded videos.
   set(feature_peers
       "tutorial>economy" "tutorial>war" "tutorial>presentation" "tutorial>shell"
-      "rivals>war")
+      "rivals>war" "rewards>shell")
   set(game_folders game world autopilot ${features})
   list(JOIN game_folders "|" game_alt)
 

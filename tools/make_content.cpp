@@ -213,6 +213,8 @@ bh::Texture Paint(int side, const std::function<Color(double, double)>& f) {
     return t;
 }
 
+void RewardCards(std::vector<std::pair<std::string, bh::Texture>>& out);
+
 std::vector<std::pair<std::string, bh::Texture>> Sprites() {
     std::vector<std::pair<std::string, bh::Texture>> out;
     out.emplace_back(
@@ -402,7 +404,89 @@ std::vector<std::pair<std::string, bh::Texture>> Sprites() {
                          bool bar = std::fmod(u - 0.2, 0.15) < 0.05;
                          return frame || bar ? Color{0.4f, 0.42f, 0.46f, 1} : Color{0.15f, 0.12f, 0.1f, 1};
                      }));
+    RewardCards(out);
     return out;
+}
+
+// The reward cards' pictures: how the next beaten rival leaves (a helicopter, a jetski, a boat, the
+// view from a captured tower, or a flag for falling on the spot), and the panel's backing.
+void RewardCards(std::vector<std::pair<std::string, bh::Texture>>& out) {
+    const Color clear{0, 0, 0, 0}, sea{0.16f, 0.5f, 0.82f, 1}, foam{0.9f, 0.96f, 1, 1};
+    auto inBox = [](double u, double v, double x0, double y0, double x1, double y1) {
+        return u >= x0 && u <= x1 && v >= y0 && v <= y1;
+    };
+    auto waves = [=](double u, double v, double top) {
+        double crest = top + 0.025 * std::sin(u * 25.0);
+        if (v > crest) return clear;
+        return v > crest - 0.03 ? foam : sea;
+    };
+    out.emplace_back(
+        "Card_Helicopter", Paint(128, [=](double u, double v) {
+            // A body, a tail boom, skids and the rotor across the top.
+            const Color body{0.85f, 0.25f, 0.22f, 1}, dark{0.2f, 0.22f, 0.26f, 1};
+            if (inBox(u, v, 0.12, 0.74, 0.88, 0.78) || inBox(u, v, 0.48, 0.66, 0.52, 0.76)) return dark;
+            double b = std::hypot((u - 0.42) / 0.24, (v - 0.5) / 0.16);
+            if (b < 1)
+                return std::hypot((u - 0.32) / 0.1, (v - 0.54) / 0.08) < 1 ? Color{0.7f, 0.9f, 1, 1} : body;
+            if (inBox(u, v, 0.6, 0.5, 0.88, 0.56) || inBox(u, v, 0.84, 0.5, 0.9, 0.66)) return body;
+            if (inBox(u, v, 0.22, 0.26, 0.66, 0.29) || inBox(u, v, 0.3, 0.29, 0.33, 0.36) ||
+                inBox(u, v, 0.54, 0.29, 0.57, 0.36))
+                return dark;
+            return clear;
+        }));
+    out.emplace_back("Card_Jetski", Paint(128, [=](double u, double v) {
+                         // A low hull with a seat and handlebars riding the waves.
+                         const Color hull{0.98f, 0.82f, 0.2f, 1}, seat{0.15f, 0.15f, 0.18f, 1};
+                         double deck = 0.42 + 0.12 * std::max(0.0, (u - 0.7) / 0.2);
+                         if (u > 0.12 && u < 0.9 && v > 0.3 && v < deck) return hull;
+                         if (inBox(u, v, 0.3, 0.42, 0.55, 0.48)) return seat;
+                         if (inBox(u, v, 0.6, 0.42, 0.63, 0.62) || inBox(u, v, 0.55, 0.6, 0.7, 0.63))
+                             return seat;
+                         return waves(u, v, 0.32);
+                     }));
+    out.emplace_back("Card_Boat", Paint(128, [=](double u, double v) {
+                         // A hull with a cabin and a mast on the sea.
+                         const Color hull{0.95f, 0.95f, 0.95f, 1}, trim{0.2f, 0.3f, 0.6f, 1};
+                         double x = std::fabs(u - 0.5);
+                         if (v > 0.3 && v < 0.46 && x < 0.38 - (0.46 - v) * 0.8)
+                             return v < 0.35 ? trim : hull;
+                         if (inBox(u, v, 0.34, 0.46, 0.6, 0.6))
+                             return std::fmod(u, 0.08) < 0.04 ? trim : hull;
+                         if (inBox(u, v, 0.45, 0.6, 0.48, 0.86)) return trim;
+                         if (u > 0.48 && u < 0.7 && v > 0.64 && v < 0.86 - (u - 0.48))
+                             return Color{0.9f, 0.3f, 0.25f, 1};
+                         return waves(u, v, 0.32);
+                     }));
+    out.emplace_back(
+        "Card_Tower", Paint(128, [=](double u, double v) {
+            // A tower with an eye over its battlements: the view from a captured tower.
+            double x = std::fabs(u - 0.5);
+            double eye = std::hypot((u - 0.5) / 0.2, (v - 0.84) / 0.09);
+            if (eye < 1)
+                return std::hypot(u - 0.5, v - 0.84) < 0.05 ? Color{0.15f, 0.2f, 0.3f, 1} : Color{1, 1, 1, 1};
+            bool body = x < 0.2 && v > 0.08 && v < 0.6;
+            bool merlon = x < 0.26 && v >= 0.6 && v < 0.7 && std::fmod(u - 0.24 + 1, 0.13) < 0.08;
+            if (!body && !merlon) return clear;
+            if (x < 0.07 && v > 0.08 && v < 0.28) return Color{0.3f, 0.2f, 0.12f, 1};
+            return std::fmod(v, 0.1) < 0.012 ? Color{0.62f, 0.58f, 0.52f, 1} : Color{0.9f, 0.86f, 0.78f, 1};
+        }));
+    out.emplace_back("Card_Flag", Paint(128, [=](double u, double v) {
+                         // A flag planted on a hill: the island taken, its rival down on the spot.
+                         if (inBox(u, v, 0.3, 0.2, 0.34, 0.88)) return Color{0.35f, 0.25f, 0.16f, 1};
+                         double wave = 0.03 * std::sin((u - 0.34) * 14.0);
+                         if (u > 0.34 && u < 0.8 && v > 0.6 + wave && v < 0.86 + wave)
+                             return Color{0.35f, 0.75f, 0.3f, 1};
+                         if (v < 0.22 - 0.4 * (u - 0.5) * (u - 0.5) && v > 0.06)
+                             return Color{0.42f, 0.66f, 0.3f, 1};
+                         return clear;
+                     }));
+    out.emplace_back("RewardBG", Paint(128, [](double u, double v) {
+                         // A deep blue card, lighter toward its middle, with a gold rim.
+                         if (u < 0.03 || u > 0.97 || v < 0.03 || v > 0.97) return Color{1.0f, 0.8f, 0.25f, 1};
+                         float glow =
+                             static_cast<float>(std::max(0.0, 1 - std::hypot(u - 0.5, v - 0.6) * 1.6));
+                         return Color{0.1f + 0.15f * glow, 0.16f + 0.2f * glow, 0.32f + 0.25f * glow, 1};
+                     }));
 }
 
 }  // namespace

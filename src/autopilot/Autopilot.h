@@ -30,6 +30,7 @@ struct AutopilotSettings {
     double stallSeconds = 120;  // game time without progress before giving up
     double limitSeconds = 4 * 3600.0;  // game time at most
     bool trace = false;                // the plan's steps on stderr
+    bool claimCards = false;           // at a reward model's cards panel: claim the card, or decline it
     // Scenario-script `set` lines (docs/scenario-scripts.md), written to the save before the
     // level starts: a designer's "what if the rival held five soldiers".
     std::string seedLines;
@@ -56,6 +57,10 @@ struct IslandReport {
     double stoneWaitSeconds = 0;
     // Bricks he took from his brick tables (the workers' deliveries), also counted as got.
     int64_t tableBricks = 0;
+    // Reward models knocked down once this island's war was won (on the islands he holds then) and
+    // the game seconds spent at them, from walking there to the cards panel closed.
+    int rewardModels = 0;
+    double rewardSeconds = 0;
 };
 
 // One island's holder at the end, as the save has it.

@@ -38,7 +38,8 @@ namespace {
 const char* kUsage =
     "usage: bridgehead autopilot [--level DIR] [--save FILE] [--until ISLAND|all] [--seed N]\n"
     "                            [--report FILE] [--chart FILE] [--runs N] [--jobs N] [--stall S]\n"
-    "                            [--set KEY int|float|text VALUE]... [--csv FILE] [--trace]\n"
+    "                            [--set KEY int|float|text VALUE]... [--csv FILE] [--cards claim|decline]\n"
+    "                            [--trace]\n"
     "       bridgehead autopilot compare A.json B.json\n";
 
 const char* kOptions =
@@ -59,6 +60,8 @@ const char* kOptions =
     "                      written to each run's save before the level starts (warns when the game\n"
     "                      reads no such key)\n"
     "  --csv FILE          one line a run and island, every figure, for a spreadsheet\n"
+    "  --cards claim|decline  at a reward model's cards panel, claim the card offered (a rewarded\n"
+    "                      video) or decline it (default decline)\n"
     "  --trace             the plan's steps on stderr\n"
     "  --help              show this help\n"
     "\n"
@@ -324,6 +327,13 @@ std::optional<int> Parse(const std::vector<std::string>& args, CommandLine& c, s
         } else if (a == "--csv") {
             if (!value()) return 2;
             c.csv = v;
+        } else if (a == "--cards") {
+            if (!value()) return 2;
+            if (v != "claim" && v != "decline") {
+                err << "bridgehead: autopilot: --cards wants claim or decline, got '" << v << "'\n";
+                return 2;
+            }
+            c.settings.claimCards = v == "claim";
         } else if (a == "--trace") {
             c.settings.trace = true;
         } else {

@@ -61,6 +61,7 @@ enum class Step {
     War,
     FreePrisoners,
     TakeTable,
+    RewardModel,
     Done
 };
 
@@ -86,6 +87,8 @@ inline const char* StepName(Step s) {
             return "free the prisoners";
         case Step::TakeTable:
             return "take the brick table's bricks";
+        case Step::RewardModel:
+            return "knock a reward model down";
         case Step::Done:
             return "done";
     }
@@ -158,6 +161,9 @@ class Pilot {
     bool StepBuyPlot();
     bool StepBuild();
     bool StepBuySoldiers();
+    // A reward model on his land still waits: its tile, or -1.
+    int WaitingRewardModel();
+    bool StepRewardModel();
     int NearestMarket();
     GameObject* NearestStone(int& tile);
     // A prison of his still holding its prisoners, with a way to its door; its plot's tile.

@@ -251,6 +251,15 @@ void Pilot::Decide() {
         goal_ = "fight the war for island " + std::to_string(plan_.launch + 1);
         return;
     }
+    // A reward model on an island he holds comes first: it pays, and it holds him while it plays.
+    if (const int model = WaitingRewardModel(); model >= 0) {
+        step_ = Step::RewardModel;
+        stepTile_ = model;
+        stepTarget_ = 0;
+        goal_ = "knock down the reward model on Island " +
+                std::to_string(tiles_[static_cast<size_t>(model)].island);
+        return;
+    }
     plan_ = MakePlan();
     const Plan& p = plan_;
     const int target =

@@ -2,13 +2,17 @@
 
 #include <iostream>
 
+#include "platform/core/Camera.h"
 #include "platform/physics/Colliders.h"
+#include "platform/ui/Projection.h"
 #include "platform/ui/UiService.h"
 
 #include "autopilot/Autopilot_Pilot.h"
 #include "economy/Market.h"
 #include "economy/TableBrick.h"
 #include "game/SaveKeys.h"
+#include "rewards/Catapult.h"
+#include "rewards/RewardModel.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 #include "war/Prison.h"
@@ -41,6 +45,9 @@ void Pilot::DoStep() {
             break;
         case Step::TakeTable:
             over = StepTakeTable();
+            break;
+        case Step::RewardModel:
+            over = StepRewardModel();
             break;
         case Step::War:
             host_.SetStick(0, 0);
@@ -228,6 +235,77 @@ bool Pilot::StepTakeTable() {
     Walk w = StandIn(point->transform().position(), stepTile_, 0.5f, bricks);
     if (w == Walk::NoPath) return true;
     return time_ - stepStarted_ > 30;
+}
+
+// ============================== reward models ==============================
+
+namespace {
+RewardModel* ModelOn(const Tile& t) {
+    GameObject* holder = t.ground ? t.ground->RewardModel.Get() : nullptr;
+    return holder ? holder->GetComponentInChildren<RewardModel>(true) : nullptr;
+}
+}  // namespace
+
+int Pilot::WaitingRewardModel() {
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const Tile& t = tiles_[i];
+        if (!t.ground || t.ground->Types != Ground::Type::RewardModel) continue;
+        if (store().GetString(SaveKeys::GroundOwner(t.ground->Name)) != SaveKeys::Principal) continue;
+        RewardModel* m = ModelOn(t);
+        if (m && (m->Waiting() || m->CheckPosition || m->Play)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Pilot::StepRewardModel() {
+    const Tile& t = tiles_[static_cast<size_t>(stepTile_)];
+    RewardModel* m = ModelOn(t);
+    GameObject* panel = game_->PanelRewardModel.Get();
+    if (!m) return true;
+    if (panel && panel->activeInHierarchy()) {
+        host_.SetStick(0, 0);
+        // Claim once (the video plays, then the panel closes); with no video to show, or one that
+        // never pays, decline.
+        if (settings_.claimCards && stepTarget_ == 0 && !host_.Press("Button_Claim")) {
+            stepTarget_ = 1;
+            standSince_ = time_;
+        } else if (!settings_.claimCards || stepTarget_ == 0 || time_ - standSince_ > 20) {
+            host_.Press("Button_NoThanks");
+        }
+        return false;
+    }
+    if (m->Play) {
+        host_.SetStick(0, 0);
+        auto* catapult = m->Catapult ? m->Catapult->GetComponent<Catapult>() : nullptr;
+        const Camera* camera = Camera::Main(session_.scene());
+        GameObject* centre = m->CenterPoint.Get();
+        if (!catapult || !catapult->Restart || !camera || !centre) return false;
+        // Aim at the first cube still standing.
+        for (const Handle<GameObject>& cube : m->ListCubes) {
+            GameObject* c = cube.Get();
+            if (!c || CubeKnockedOff(c->transform().position(), centre->transform().position())) continue;
+            const Vec3 at = camera->WorldToScreenPoint(c->transform().position());
+            if (at.z <= 0) continue;
+            const Vec2 v = ScreenToViewport({at.x, at.y});
+            host_.Tap(v.x, v.y);
+            break;
+        }
+        return false;
+    }
+    if (m->CheckPosition) {
+        host_.SetStick(0, 0);
+        return false;
+    }
+    if (m->Waiting()) {
+        // He walks onto the catapult's spot.
+        GameObject* entry = m->Collider.Get();
+        Walk w = WalkTo(entry ? entry->transform().position() : t.at, stepTile_, 0.0f);
+        return w == Walk::NoPath || time_ - stepStarted_ > 60;
+    }
+    // Won, and the panel closed.
+    ++Current().rewardModels;
+    Current().rewardSeconds += time_ - stepStarted_;
+    return true;
 }
 
 }  // namespace bh::autopilot

@@ -28,6 +28,7 @@
 #include "game/Commanders.h"
 #include "game/Island.h"
 #include "game/PlotContent.h"
+#include "game/RewardModels.h"
 #include "game/SaveKeys.h"
 #include "game/TutorialSteps.h"
 
@@ -159,7 +160,7 @@ void Character::Move(bool Value) {
         am->SetBool("Build", !Value && IsBuild);
     }
     if (Store* store = StoreOf(*this)) {
-        Vec3 p = transform().position();
+        Vec3 p = Seated ? SeatLeave : transform().position();
         SetPosition(*store, SaveKeys::PlayerPosition, {p.x, 0, p.z});
         SetRotation(*store, SaveKeys::PlayerRotation, transform().rotation());
     }
@@ -188,6 +189,37 @@ void Character::HandOver(bool Value) {
     if (NavAgent* agent = nma_.Get(); agent && !Value) agent->SetEnabled(false);
     if (Rigidbody* rb = Body()) rb->SetIsKinematic(Value);
     StopMove = Value;
+}
+
+Routine Character::ManageCatapult(float Timer, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt) {
+    co_await Seconds(Timer);
+    auto show = [](Handle<GameObject>& h, bool on) {
+        if (GameObject* o = h.Get()) o->SetActive(on);
+    };
+    if (Value) {
+        GameObject* chair = PointChair.Get();
+        if (!chair) co_return;
+        if (NavAgent* agent = nma_.Get()) agent->SetEnabled(false);
+        show(CarryBag, false);
+        show(BrickHolder, false);
+        show(Hammer, false);
+        Seated = true;
+        SeatLeave = LeaveAt;
+        Move(false);
+        transform().SetParent(chair, false);
+        transform().SetLocalPosition({});
+        transform().SetLocalRotation(Quat::Identity());
+        if (Animator* am = Anim()) am->SetBool("Driving", true);
+    } else {
+        show(CarryBag, true);
+        show(BrickHolder, true);
+        show(Hammer, true);
+        Seated = false;
+        transform().SetParent(nullptr, true);
+        transform().SetPosition(LeaveAt);
+        Move(false);
+        if (Animator* am = Anim()) am->SetBool("Driving", false);
+    }
 }
 
 void Character::ManageEscape(Handle<GameObject> Bunker) {
@@ -432,6 +464,7 @@ constexpr TagReaction kTagReactions[] = {
     {"Bunker", &Character::EnterShelter, &Character::ExitShelter},
     {"Barn", &Character::EnterShelter, &Character::ExitShelter},
     {"TableBrick", &Character::EnterTableBrick, &Character::LeaveTableBrick},
+    {"RewardModel", &Character::EnterRewardModel, nullptr},
 };
 
 const TagReaction* ReactionTo(const GameObject& o) {
@@ -519,6 +552,10 @@ void Character::EnterTableBrick(GameObject& o) {
 
 void Character::LeaveTableBrick(GameObject&) {
     if (DefaultTableBrick) DischargeTableBrick = false;
+}
+
+void Character::EnterRewardModel(GameObject& o) {
+    if (RewardSite* model = RewardSiteOf(&o)) model->Detected();
 }
 
 void Character::OnCollisionEnter(const Collision& contact) {

@@ -61,6 +61,10 @@ class Character : public Behaviour<Character>, public BunkerRunner {
     bool GoToEscape = false;
     Handle<GameObject> Stone;
     int NumberBrokenStone = 0;
+    // On a reward model's catapult seat; his stored position is then SeatLeave, the plot's edge,
+    // so that a restart puts him outside the model's entry volume.
+    bool Seated = false;
+    Vec3 SeatLeave{};
     // Reward coins still flying: their money is stored already and joins Money as each lands.
     int CoinsInFlight = 0;
 
@@ -121,6 +125,11 @@ class Character : public Behaviour<Character>, public BunkerRunner {
     // Pays Value for one soldier: the stored soldier count rises by one, money is stored.
     void PurchaseSoldiers(int Value);
 
+    // ---- the catapult seat ----
+    // After Timer seconds seats him on PointChair (Value true: agent off, tools and stack hidden,
+    // "Driving") or takes him off it (false: back at LeaveAt, tools and stack shown).
+    Routine ManageCatapult(float Timer, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt);
+
     // ---- building and soldiers ----
     // Starts (true) or stops (false) the building state: standing still he plays "Build".
     void ManageBuild(bool Value);
@@ -147,6 +156,7 @@ class Character : public Behaviour<Character>, public BunkerRunner {
     // stays (Update).
     void EnterTableBrick(GameObject& table);
     void LeaveTableBrick(GameObject& table);
+    void EnterRewardModel(GameObject& model);
 
     // The components found at set-up.
     AudioSource* Sound() const;

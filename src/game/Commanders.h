@@ -72,6 +72,12 @@ struct CommanderView {
     void FreezePlayer(bool Value) const {
         if (freezePlayer_ && Self) freezePlayer_(*Self, Value);
     }
+    // Seats the player's commander on Chair (true), or takes him off it back to LeaveAt (false),
+    // through his own routine (it runs in the next frame); while seated, his stored position is
+    // LeaveAt. Nothing for another commander.
+    void ManageCatapult(bool Value, Handle<GameObject> Chair, Vec3 LeaveAt) const {
+        if (manageCatapult_ && Self) manageCatapult_(*Self, Value, Chair, LeaveAt);
+    }
     Material* OwnerMaterial() const { return Original_Material ? Original_Material->Get() : nullptr; }
 
     void (*chargeBrick_)(Component&, int) = nullptr;
@@ -80,6 +86,7 @@ struct CommanderView {
     void (*manageMissions_)(Component&) = nullptr;
     void (*updateCapacityTowers_)(Component&) = nullptr;
     void (*freezePlayer_)(Component&, bool) = nullptr;
+    void (*manageCatapult_)(Component&, bool, Handle<GameObject>, Vec3) = nullptr;
 };
 
 using CommanderViewer = std::optional<CommanderView> (*)(GameObject&);
@@ -128,6 +135,11 @@ std::optional<CommanderView> ViewOf(GameObject& o, CommanderKind kind) {
         v.freezePlayer_ = [](Component& self, bool b) {
             auto& commander = static_cast<C&>(self);
             commander.StartRoutine(commander.FreezePlayer(0, b));
+        };
+    if constexpr (requires { c->ManageCatapult(0.0f, true, Handle<GameObject>{}, Vec3{}); })
+        v.manageCatapult_ = [](Component& self, bool b, Handle<GameObject> chair, Vec3 leave) {
+            auto& commander = static_cast<C&>(self);
+            commander.StartRoutine(commander.ManageCatapult(0, b, chair, leave));
         };
     return v;
 }

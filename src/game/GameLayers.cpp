@@ -12,6 +12,7 @@ void GameLayers::Register() {
     Layers::SetName(Character, "Character");
     Layers::SetName(Competitors, "Competitors");
     Layers::SetName(Logger, "Logger");
+    Layers::SetName(Sculpture, "Sculpture");
     Layers::SetName(Soldier, "Soldier");
     for (int i = IslandBase; i < Layers::Count; ++i)
         if (i != Boss) Layers::SetName(i, "Island " + std::to_string(i - IslandBase));

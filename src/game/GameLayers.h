@@ -1,6 +1,7 @@
 #pragma once
 // The layers the game's logic tests. Commanders and workers sit on fixed layers (8 the player's
-// commander, 9 a rival, 10 a worker, 26 a boss); soldiers on 11, whose bodies do not meet each
+// commander, 9 a rival, 10 a worker, 26 a boss); a reward model's cubes on 7 (what the catapult
+// aims at); soldiers on 11, whose bodies do not meet each
 // other (nothing answers a soldier touching a soldier, and a war's crowd would make those pairs
 // most of the physics step); each island's content sits on the layer named
 // "Island " + its number, at index number + 12 (index 26 belongs to the boss, so "Island 14" has
@@ -13,6 +14,7 @@ struct GameLayers {
     static constexpr int Character = 8;
     static constexpr int Competitors = 9;
     static constexpr int Logger = 10;
+    static constexpr int Sculpture = 7;
     static constexpr int Soldier = 11;
     static constexpr int IslandBase = 12;
     static constexpr int Boss = 26;

@@ -48,6 +48,10 @@ class GameServices {
     // The bricks still missing (Length - Value) on the tower or the bridge counter.
     virtual void UpdateBuildingBricks(float Value, float Length, BuildingCounter Type) = 0;
     virtual void UpdateProgressRewardModel(float Value) = 0;
+    // Shows (true) or hides (false) the reward model's progress bar.
+    virtual void ShowBarProgressRewardModel(bool Value) { (void)Value; }
+    // The reward cards panel (its component on it or below it); null when the level has none.
+    virtual GameObject* RewardPanel() const { return nullptr; }
 
     // ---- floating texts ----
     // A floating text under Rect at Position, its boxes grown by Scale; gone after 1 second.

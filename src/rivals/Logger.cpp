@@ -180,6 +180,11 @@ void Logger::OnCollisionEnter(const Collision& contact) {
 }
 
 void Logger::CrackingStone() {
+    // A swing still under way when the war sends him to his bunker smashes nothing.
+    if (GoEscape) {
+        Stone = nullptr;
+        return;
+    }
     if (StoneTarget* stone = StoneTargetOf(Stone.Get())) stone->SmashingStones(gameObject());
     Stone = nullptr;
 }

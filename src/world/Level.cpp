@@ -22,6 +22,8 @@
 #include "economy/GroundKinds.h"
 #include "game/GameLayers.h"
 #include "game/Island.h"
+#include "rewards/MainRewardModel.h"
+#include "rewards/RewardModel.h"
 #include "rivals/Animals.h"
 #include "war/Bridge.h"
 #include "war/Prison.h"
@@ -190,6 +192,37 @@ std::string MissingControllerReference(const MainGame& game) {
     return {};
 }
 
+// The sculpture the level record picks for an island's reward model must be one of its list.
+std::string CheckRewardModel(const Island& island, int numberModels) {
+    GameObject* holder = island.RewardModel.Get();
+    auto* model = holder ? holder->GetComponentInChildren<RewardModel>(true) : nullptr;
+    if (!model) return {};
+    const int count = static_cast<int>(model->ListModels.size());
+    if (count == 0) return "reward model: field \"ListModels\": expected at least one sculpture";
+    if (numberModels < 0 || numberModels >= count)
+        return "MainGame: LevelGenerators[0]: field \"NumberModels\": " + std::to_string(numberModels) +
+               " is past the reward model's " + std::to_string(count) + " sculptures (0.." +
+               std::to_string(count - 1) + ")";
+    return {};
+}
+
+// The cards panel's arrays run parallel to its cards.
+std::string CheckRewardCards(const MainGame& game) {
+    GameObject* panel = game.PanelRewardModel.Get();
+    if (!panel) return {};
+    auto* cards = panel->GetComponentInChildren<MainRewardModel>(true);
+    if (!cards) return "MainGame: field \"PanelRewardModel\": the panel carries no MainRewardModel";
+    const size_t n = cards->ListCards.size();
+    const std::pair<const char*, size_t> arrays[] = {{"ValueCard", cards->ValueCard.size()},
+                                                     {"ListBG", cards->ListBG.size()},
+                                                     {"ColorClaim_Button", cards->ColorClaim_Button.size()}};
+    for (const auto& [field, size] : arrays)
+        if (size != n)
+            return "MainRewardModel: field \"" + std::string(field) + "\": expected " + std::to_string(n) +
+                   " entries, one per card of ListCards, got " + std::to_string(size);
+    return {};
+}
+
 LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::path& levelDir) {
     AddEngineServices(scene);
     ContentService* held = scene.FindService<ContentService>();
@@ -273,7 +306,10 @@ LevelLoad LoadAndCheckLevel(Scene& scene, const fs::path& contentDir, const fs::
                     std::to_string(prisoners) + ", but the prison of " + name + " has " +
                     std::to_string(prison->PrisonersPoint.size()) +
                     " points (PrisonersPoint) to stand them at"};
+        if (std::string problem = CheckRewardModel(*island, record.NumberModels[i]); !problem.empty())
+            return {where + name + ": " + problem};
     }
+    if (std::string problem = CheckRewardCards(*game); !problem.empty()) return {where + problem};
     for (const std::string& problem : CheckTemplates(*game)) return {where + problem};
     if (std::string missing = MissingControllerReference(*game); !missing.empty()) return {where + missing};
     if (std::string clash = FindKeyCollision(*game); !clash.empty()) return {where + clash};

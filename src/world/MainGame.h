@@ -250,6 +250,21 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
     void StartWar(GameObject* Bridge) override;
     // ============================ end of bridges ============================
 
+    // ============================== reward models ==============================
+    // The reward model's progress bar and the reward cards panel (MainGame_Hud.cpp).
+    // ---- editor-set ----
+    Handle<GameObject>
+        BarProgressRewardModel;           // the bar over Progress_RewardModel, shown while one is played
+    Handle<GameObject> PanelRewardModel;  // the cards panel (carries a MainRewardModel)
+
+    static constexpr auto RewardFields() {
+        return std::tuple{Field{"BarProgressRewardModel", &MainGame::BarProgressRewardModel},
+                          Field{"PanelRewardModel", &MainGame::PanelRewardModel}};
+    }
+    void ShowBarProgressRewardModel(bool Value) override;
+    GameObject* RewardPanel() const override { return PanelRewardModel.Get(); }
+    // ============================ end of reward models ============================
+
     // ============================== war ==============================
     // The war a finished bridge starts is run by the war flow (war/WarFlow.h); the controller
     // holds what it shows (MainGame_War.cpp).
@@ -295,7 +310,8 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
 
     // Every aspect's editor-set fields. It stands after every aspect's list, which it reads.
     static constexpr auto Fields() {
-        return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields(), WarFields());
+        return std::tuple_cat(SetupFields(), HudFields(), SoldierFields(), BridgeFields(), RewardFields(),
+                              WarFields());
     }
 
   private:

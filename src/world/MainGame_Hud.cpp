@@ -66,6 +66,10 @@ void MainGame::UpdateProgressRewardModel(float Value) {
     SetLabel(Text_RewardModel, PercentText(fill));
 }
 
+void MainGame::ShowBarProgressRewardModel(bool Value) {
+    if (GameObject* bar = BarProgressRewardModel.Get()) bar->SetActive(Value);
+}
+
 // ============================== floating texts ==============================
 
 GameObject* MainGame::ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect,

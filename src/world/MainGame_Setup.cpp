@@ -239,7 +239,7 @@ void MainGame::ManageRewardModel() {
         auto* island = l.Islands[i]->GetComponent<Island>();
         if (!island || !island->RewardModel) continue;
         if (auto* model = island->RewardModel->GetComponentInChildren<RewardModel>(true))
-            model->LengthModel = l.NumberModels[i];
+            model->SetData(l.NumberModels[i]);
     }
 }
 

@@ -96,8 +96,8 @@ TEST_F(AutopilotOnTheDefaultLevel, ItsFiguresAgreeWithTheSave) {
         money += r.moneyEarned - r.moneySpent;
         soldiers += r.soldiersBought - r.soldiersLost;
         bricks += r.bricksGathered - r.bricksSold - r.bricksLaid;
-        // One money a brick at the market, and nothing else pays yet.
-        EXPECT_EQ(r.bricksSold, r.moneyEarned);
+        // One money a brick at the market, and 100 a reward model knocked down.
+        EXPECT_EQ(r.bricksSold + 100 * r.rewardModels, r.moneyEarned);
     }
     EXPECT_EQ(money, store.GetInt(SaveKeys::Money));
     EXPECT_EQ(soldiers, store.GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)));

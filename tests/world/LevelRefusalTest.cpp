@@ -108,6 +108,15 @@ const std::vector<Case>& Cases() {
              c.Edit("level.json", R"("LimiteGround":\s*\[\s*0,\s*4)", "\"LimiteGround\": [0, -4");
          },
          {"field \"LimiteGround[1]\"", "got -4"}},
+        {"a reward model's sculpture past its list",
+         [](const LevelCopy& c) {
+             c.Edit("level.json", R"("NumberModels":\s*\[\s*0,\s*0,\s*0,\s*0,\s*1)",
+                    "\"NumberModels\": [0, 0, 0, 0, 3");
+         },
+         {"island 4: ", "field \"NumberModels\": 3 is past the reward model's 3 sculptures (0..2)"}},
+        {"reward cards whose values do not run parallel to them",
+         [](const LevelCopy& c) { c.Edit("level.json", R"("ValueCard":\s*\[\s*4,)", "\"ValueCard\": ["); },
+         {"MainRewardModel: field \"ValueCard\": expected 2 entries, one per card of ListCards, got 1"}},
         {"a minimum price above the maximum",
          [](const LevelCopy& c) {
              c.Edit("level.json", R"("MinPriceStoneGround":\s*\[\s*30)", "\"MinPriceStoneGround\": [99");

@@ -1,5 +1,5 @@
-"""Buildings: the plots that carry an island's market, bunker and reward model (the prison and the
-brick table are the workers' family, level/workers.py)."""
+"""Buildings: the plots that carry an island's market and bunker (the prison and the brick table
+are the workers' family, level/workers.py; the reward model the rewards family, level/rewards.py)."""
 from .common import box, model, ref, shape
 from .plots import plot_template
 
@@ -77,8 +77,4 @@ def templates():
         plot_template("Plot Barn Home", 5, True, "Grass Free",
                       [barn(), animal("AnimalSheep", "Foam", (2.5, 0, -2.5)),
                        animal("AnimalPig", "Reward", (-2.5, 0, -2.5))]),
-        plot_template("Plot RewardModel", 7, True, "Grass Free",
-                      [{"name": "RewardModel", "tag": "RewardModel", "components": [{"type": "RewardModel"}],
-                        "children": [model(box("Sculpture", (3, 3, 3), "Reward", (0, 1.5, 0)), "Reward", (1, 1, 1))]}],
-                      {"RewardModel": ref("Unlocked/RewardModel")}),
     ]

@@ -221,6 +221,7 @@ def house_ad_panel(frame):
 
 
 def canvas():
+    from . import rewards  # the cards panel sits under the house ads, which cover it while a video plays
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
     counters = (counter(top, "Rect_Coins", "Coin", "Text_Money", "0", -390)
@@ -248,7 +249,8 @@ def canvas():
                  components=[picture(tint=ENEMY_BAR_OVER_WORLD)],
                  children=counter(enemy, "Icon_EnemySoldiers", "Soldier", "Text_EnemySoldiers", "0", 0,
                                   tint="#ff5050"), active=False),
-        hud_rect("BarProgressRewardModel", frame, (0.5, 1), (0, -180), (600, 60), pivot=(0.5, 1),
+        # Below the goal tracker's strip under the counters.
+        hud_rect("BarProgressRewardModel", frame, (0.5, 1), (0, -330), (600, 60), pivot=(0.5, 1),
                  components=[picture(tint="#00000059")], active=False, children=[
                      hud_rect("Progress_RewardModel", progress, (0, 0.5), (0, 0), (600, 60), pivot=(0, 0.5),
                               components=[picture(tint="#59d959", Fill=1, FillAmount=0)]),
@@ -262,6 +264,8 @@ def canvas():
         result_panel(frame, "PanelYouLose", "YOU LOSE", "#ff5050"),
         # Floating texts rise from here, a little above the commander.
         hud_rect("RectFXText", frame, (0.5, 0.5), (0, 250), (10, 10)),
+        rewards.panel(frame),
+        rewards.logo_money(frame),
         banner_strip(frame),
         house_ad_panel(frame),
     ]

@@ -26,12 +26,13 @@ PLANS = [
      "N S @ N t",
      "n n B s n",
      "n n n n n"],
-    # 1: rival. A rival buys plots in list order (bottom row first, left to right) and builds
-    # only on the tower plots it has bought by then, so its first LimiteBuilding plots for sale
-    # are tower plots; a free stone field on either side of its spawn point always leaves it a
-    # stone more than 4 away.
+    # 1: rival with a reward model. A rival buys plots in list order (bottom row first, left to
+    # right) and builds only on the tower plots it has bought by then, so its first LimiteBuilding
+    # plots for sale are tower plots; a free stone field on either side of its spawn point always
+    # leaves it a stone more than 4 away. The reward model stands beside the bridge's landing, its
+    # catapult toward it, so that the conqueror reaches it over free plots.
     ["n t n s b",
-     "s n M n t",
+     "R n M n t",
      "S n @ n S",
      "n B n s n",
      "t n n n s"],

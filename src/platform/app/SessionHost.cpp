@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/nav/Navigation.h"
 #include "platform/store/Store.h"
+#include "platform/ui/Projection.h"
 #include "platform/ui/UiService.h"
 
 namespace bh {
@@ -38,7 +39,14 @@ std::optional<std::string> SessionHost::Press(const std::string& name) {
 }
 
 void SessionHost::Tap(float x, float y) {
-    if (auto* ui = session_.scene().FindService<UiService>()) ui->Tap({x, y});
+    auto* ui = session_.scene().FindService<UiService>();
+    if (ui && ui->Tap({x, y}) != PressResult::Missed) return;
+    // Nothing of the HUD there: the tap reaches the world, as a press and release in one frame.
+    if (auto* input = session_.scene().FindService<Input>()) {
+        const Vec2 at = ViewportToScreen({x, y});
+        input->FeedPointer(true, at);
+        input->FeedPointer(false, at);
+    }
 }
 
 GameObject* SessionHost::FindAny(const std::string& name, int nth) const {
