@@ -191,8 +191,8 @@ void Character::HandOver(bool Value) {
     StopMove = Value;
 }
 
-Routine Character::ManageCatapult(float Timer, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt) {
-    co_await Seconds(Timer);
+Routine Character::ManageCatapult(float Delay, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt) {
+    co_await Seconds(Delay);
     auto show = [](Handle<GameObject>& h, bool on) {
         if (GameObject* o = h.Get()) o->SetActive(on);
     };

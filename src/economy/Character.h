@@ -128,7 +128,7 @@ class Character : public Behaviour<Character>, public BunkerRunner {
     // ---- the catapult seat ----
     // After Timer seconds seats him on PointChair (Value true: agent off, tools and stack hidden,
     // "Driving") or takes him off it (false: back at LeaveAt, tools and stack shown).
-    Routine ManageCatapult(float Timer, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt);
+    Routine ManageCatapult(float Delay, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt);
 
     // ---- building and soldiers ----
     // Starts (true) or stops (false) the building state: standing still he plays "Build".

@@ -230,8 +230,8 @@ void RewardModel::Win() {
     if (cards) cards->Open();
 }
 
-Routine RewardModel::ReleasePlayer(float Timer) {
-    co_await Seconds(Timer);
+Routine RewardModel::ReleasePlayer(float Delay) {
+    co_await Seconds(Delay);
     if (const auto player = Player(game_.Get(scene()))) player->FreezePlayer(false);
 }
 

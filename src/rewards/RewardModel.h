@@ -107,7 +107,7 @@ class RewardModel : public Behaviour<RewardModel>, public PlotContent, public Re
     void Win();
     void Show(Handle<GameObject>& o, bool on);
     Vec3 ExitPoint() const;
-    Routine ReleasePlayer(float Timer);
+    Routine ReleasePlayer(float Delay);
     Store* SaveStore() const;
     bool waiting_ = false;
     GameServicesRef game_;
