@@ -126,7 +126,7 @@ class Character : public Behaviour<Character>, public BunkerRunner {
     void PurchaseSoldiers(int Value);
 
     // ---- the catapult seat ----
-    // After Timer seconds seats him on PointChair (Value true: agent off, tools and stack hidden,
+    // After Delay seconds seats him on PointChair (Value true: agent off, tools and stack hidden,
     // "Driving") or takes him off it (false: back at LeaveAt, tools and stack shown).
     Routine ManageCatapult(float Delay, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt);
 
