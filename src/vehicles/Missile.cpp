@@ -24,30 +24,30 @@ using Slot = Handle<GameObject> Missile::Data::*;
 // What a hit does, by launcher kind and target. Every row leaves the smoke and shakes the camera;
 // a pair with no row is only destroyed.
 struct HitRow {
+    Slot Launcher;            // the slot that holds the launcher
+    std::string_view Target;  // empty: any target
     Missile::Types Type;
-    std::string_view Target;           // empty: any target
-    Slot Launcher;                     // the slot that holds the launcher
+    float NextTower;  // the launcher picks its next tower this long after the hit; < 0 not asked
+    float Life;       // the missile goes this long after the hit
     std::optional<CameraKind> Camera;  // back on the launcher 1 s after the hit, unless it was the last
     FrameMove Move;
-    float NextTower;   // the launcher picks its next tower this long after the hit; < 0 not asked
     bool TowerBlast;   // the target plot's tower blows up
     bool BridgeBlast;  // the captain blows the bridge
-    float Life;        // the missile goes this long after the hit
 };
 using T = Missile::Types;
 using D = Missile::Data;
 constexpr FrameMove Back(bool follow, float speedFollow) {
     return {.Delay = 1, .Follow = follow, .Look = true, .SpeedFollow = speedFollow, .SpeedLook = 2};
 }
-//  kind              target    launcher slot               camera back on it                      next  tower
-//  bridge life
+// (fields in the order that packs them: launcher slot, target, kind, next tower, life, camera
+// back on it, its move, tower blast, bridge blast)
 constexpr HitRow kHits[] = {
-    {T::FighterAircraft, "Tower", &D::DefaultFighterAircraft, CameraKind::FighterAircraft, Back(false, 0), -1,
-     true, false, 2},
-    {T::FighterAircraft, "Bridge", &D::DefaultFighterAircraft, std::nullopt, {}, -1, false, true, 0.1f},
-    {T::Tank, "Tower", &D::DefaultTank, CameraKind::Tank, Back(true, 2), -1, true, false, 2},
-    {T::Cannon, "", &D::DefaultCannon, CameraKind::Cannon, Back(false, 0), 2, true, false, 3},
-    {T::Jeep, "Tower", &D::DefaultJeep, CameraKind::Jeep, Back(true, 4), 1, true, false, 2},
+    {&D::DefaultFighterAircraft, "Tower", T::FighterAircraft, -1, 2, CameraKind::FighterAircraft,
+     Back(false, 0), true, false},
+    {&D::DefaultFighterAircraft, "Bridge", T::FighterAircraft, -1, 0.1f, std::nullopt, {}, false, true},
+    {&D::DefaultTank, "Tower", T::Tank, -1, 2, CameraKind::Tank, Back(true, 2), true, false},
+    {&D::DefaultCannon, "", T::Cannon, 2, 3, CameraKind::Cannon, Back(false, 0), true, false},
+    {&D::DefaultJeep, "Tower", T::Jeep, 1, 2, CameraKind::Jeep, Back(true, 4), true, false},
 };
 
 const HitRow* RowOf(Missile::Types type, std::string_view target) {
