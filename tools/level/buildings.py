@@ -89,6 +89,6 @@ def templates():
         # other barns wait for the animals the player's conquests bring.
         plot_template("Plot Barn", 5, True, "Grass Free", [barn()]),
         plot_template("Plot Barn Home", 5, True, "Grass Free",
-                      [barn(), animal("AnimalSheep", "Foam", (2.5, 0, -2.5)),
-                       animal("AnimalPig", "Reward", (-2.5, 0, -2.5))]),
+                      [barn(), animal("AnimalSheep", "Wool", (2.5, 0, -2.5)),
+                       animal("AnimalPig", "Hide", (-2.5, 0, -2.5))]),
     ]
