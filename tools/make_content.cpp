@@ -153,6 +153,16 @@ std::array<bh::WavClip, bh::kSoundClipNames.size()> Clips() {
             return 0.6 * Sine(t, 210) * v + 0.7 * r->Next(0.6) * v;
         });
     }
+    {
+        // A plank laid on a bridge: a hollow wooden knock and the lighter one of its far end
+        // settling, lower and rounder than a brick on a tower.
+        auto r = std::make_shared<Rumble>();
+        add(bh::SoundClip::Clip_Plank, 0.45, [r](double t) {
+            const double knock = Env(t, 0.001, 0.06), settle = 0.5 * Env(t - 0.14, 0.001, 0.05);
+            return 0.55 * (Sine(t, 150) + 0.5 * Sine(t, 330)) * (knock + settle) +
+                   0.3 * r->Next(0.85) * (knock + settle);
+        });
+    }
     add(bh::SoundClip::Clip_StartWar, 1.3, [](double t) {
         return 0.3 * (Note(t, 0, 392, 0.25, Square) + Note(t, 0.22, 523, 0.25, Square) +
                       Note(t, 0.44, 659, 0.6, Square) + Note(t, 0.44, 784, 0.6, Square) * 0.6);

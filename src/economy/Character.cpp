@@ -208,7 +208,7 @@ Routine Character::ManageCatapult(float Delay, bool Value, Handle<GameObject> Po
         transform().SetParent(chair, false);
         transform().SetLocalPosition({});
         transform().SetLocalRotation(Quat::Identity());
-        if (Animator* am = Anim()) am->SetBool("Driving", true);
+        if (Animator* am = Anim()) am->SetBool("Seated", true);
     } else {
         show(CarryBag, true);
         show(BrickHolder, true);
@@ -217,7 +217,7 @@ Routine Character::ManageCatapult(float Delay, bool Value, Handle<GameObject> Po
         transform().SetParent(nullptr, true);
         transform().SetPosition(LeaveAt);
         Move(false);
-        if (Animator* am = Anim()) am->SetBool("Driving", false);
+        if (Animator* am = Anim()) am->SetBool("Seated", false);
     }
 }
 

@@ -127,7 +127,7 @@ class Character : public Behaviour<Character>, public BunkerRunner {
 
     // ---- the catapult seat ----
     // After Delay seconds seats him on PointChair (Value true: agent off, tools and stack hidden,
-    // "Driving") or takes him off it (false: back at LeaveAt, tools and stack shown).
+    // "Seated") or takes him off it (false: back at LeaveAt, tools and stack shown).
     Routine ManageCatapult(float Delay, bool Value, Handle<GameObject> PointChair, Vec3 LeaveAt);
 
     // ---- building and soldiers ----

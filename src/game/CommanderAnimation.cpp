@@ -16,6 +16,8 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                            {"Escape", AnimParamKind::Bool},
                            {"Driving", AnimParamKind::Bool},
                            {"Waving", AnimParamKind::Bool},
+                           // On a reward catapult's seat.
+                           {"Seated", AnimParamKind::Bool},
                            {"Pushing", AnimParamKind::Bool}},
             .States = {{"Idle", {"Idle", 1.0f, true}},
                        {"Run", {"Run", 0.6f, true}},
@@ -27,6 +29,7 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                        // A rival behind its cannon, pushing it as it walks, and one at the wheel.
                        {"Pushing", {"Pushing", 1.0f, true}},
                        {"Driving", {"Driving", 1.0f, true}},
+                       {"Seated", {"Seated", 1.0f, true}},
                        {"Rock",
                         {"Rock",
                          kSwingLength,
@@ -40,6 +43,8 @@ std::shared_ptr<const AnimatorController> CommanderController() {
                  {.From = "Pushing", .To = "Idle", .Conditions = {{"Pushing", AnimConditionMode::IfNot}}},
                  {.From = "Any", .To = "Driving", .Conditions = {{"Driving"}}},
                  {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}},
+                 {.From = "Any", .To = "Seated", .Conditions = {{"Seated"}}},
+                 {.From = "Seated", .To = "Idle", .Conditions = {{"Seated", AnimConditionMode::IfNot}}},
                  {.From = "Any", .To = "Rock", .Conditions = {{"Rock"}}},
                  {.From = "Rock", .To = "Idle", .HasExitTime = true, .ExitTime = 1},
                  {.From = "Idle", .To = "Run", .Conditions = {{"Run"}}},

@@ -27,7 +27,8 @@
     X(Clip_Lose)          \
     X(Clip_NewLand)       \
     X(Clip_SpaceshipMove) \
-    X(Clip_Theme)
+    X(Clip_Theme)         \
+    X(Clip_Plank)
 
 namespace bh {
 

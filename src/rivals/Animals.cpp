@@ -1,6 +1,8 @@
 #include "rivals/Animals.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/LimbPose.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
@@ -11,9 +13,41 @@
 
 namespace bh {
 
+std::shared_ptr<const AnimatorController> Animals::Controller() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        AnimatorControllerDef def{
+            .Name = "Animal",
+            .Parameters = {{"Walk", AnimParamKind::Bool}, {"Run", AnimParamKind::Bool}},
+            // One stride cycle of each gait; the legs follow the real speed (LimbPose).
+            .States = {{"Idle", {"Idle", 1.0f, true}},
+                       {"Walk", {"Walk", 0.9f, true}},
+                       {"Run", {"Run", 0.5f, true}}},
+            .DefaultState = "Idle",
+            .Transitions = {{.From = "Any", .To = "Run", .Conditions = {{"Run"}}},
+                            {.From = "Run", .To = "Idle", .Conditions = {{"Run", AnimConditionMode::IfNot}}},
+                            {.From = "Idle", .To = "Walk", .Conditions = {{"Walk"}}},
+                            {.From = "Walk",
+                             .To = "Idle",
+                             .Conditions = {{"Walk", AnimConditionMode::IfNot}}}},
+        };
+        return AnimatorController::Create(std::move(def));
+    }();
+    return controller;
+}
+
+int Animals::GaitFor(float speed) const {
+    if (speed < 0.2f * WalkSpeed) return 0;
+    return speed > 0.5f * (WalkSpeed + RunSpeed) ? 2 : 1;
+}
+
 void Animals::Start() {
     nma_ = gameObject().GetComponent<NavAgent>();
     am_ = gameObject().GetComponent<Animator>();
+    if (!am_)
+        am_ = &gameObject().AddComponent<Animator>(Controller());
+    else if (!am_->controller())
+        am_->SetController(Controller());
+    limbs_ = gameObject().GetComponent<LimbPose>();
     if (NavAgent* agent = nma_.Get()) agent->SetEnabled(false);
     BarnAnimals::Join(scene(), gameObject());
     if (GameObject* newest = NewestPlayerIsland()) Island = newest;
@@ -89,7 +123,26 @@ void Animals::Stand() {
     }
 }
 
+// Walk or run by the speed it really goes (a run to the barn slows to a walk as its agent brakes).
+void Animals::ShowGait() {
+    const Vec3 at = transform().position();
+    const float dt = Time().frameDeltaTime();
+    const float speed = measured_ && dt > 0 ? PlanarDistance(at, last_) / dt : 0;
+    last_ = at;
+    measured_ = true;
+    const int gait = GaitFor(speed);
+    if (gait == gait_) return;
+    gait_ = gait;
+    if (Animator* am = am_.Get()) {
+        am->SetBool("Walk", gait == 1);
+        am->SetBool("Run", gait == 2);
+    }
+    if (LimbPose* limbs = limbs_.Get()) limbs->Stride = gait == 2 ? RunStride : WalkStride;
+}
+
 void Animals::Update() {
+    if (!GoToBarn && gait_ == 0 && measured_) return;
+    ShowGait();
     if (!GoToBarn) return;
     GameObject* barn = DefaultBarn.Get();
     NavAgent* agent = nma_.Get();

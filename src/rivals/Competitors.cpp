@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Colliders.h"
@@ -61,6 +62,7 @@ void Competitors::FindParts() {
         am_->SetController(CommanderController());
     nma_ = gameObject().GetComponent<NavAgent>();
     rb_ = gameObject().GetComponent<Rigidbody>();
+    as_ = gameObject().GetComponent<AudioSource>();
     game_ = FindGameServices(scene());
 }
 
@@ -308,6 +310,9 @@ void Competitors::OnCollisionEnter(const Collision& contact) {
 }
 
 void Competitors::CrackingStone() {
+    // The hammer on the stone, as the player's sounds (its source plays it quieter).
+    if (AudioSource* as = as_.Get(); as && !as->isPlaying())
+        if (GameServices* game = game_.Get(scene())) game->ManageSound(as, SoundClip::Clip_Rocks);
     if (StoneTarget* stone = StoneTargetOf(Stone.Get())) stone->SmashingStones(gameObject());
     Stone = nullptr;
 }

@@ -37,6 +37,7 @@
 namespace bh {
 
 class Animator;
+class AudioSource;
 class Island;
 class NavAgent;
 class Rigidbody;
@@ -283,6 +284,7 @@ class Competitors : public Behaviour<Competitors>,
     Handle<Animator> am_;
     Handle<NavAgent> nma_;
     Handle<Rigidbody> rb_;
+    Handle<AudioSource> as_;  // its hammer's sound, if it has a source
     GameServicesRef game_;
     Handle<GameObject> sellingPoint_;
     bool walking_ = false;  // a walk is under way (set by ManageMovement, ended by an arrival)

@@ -1,6 +1,12 @@
 #pragma once
 // The advertising manager: a banner at the bottom, an interstitial on a countdown, and rewarded
 // videos that the reward cards panel offers in exchange for a card.
+//
+// Its advertising is the run's, not the level's: when a level ends (a restart, another level) it
+// leaves its ads, the identifiers' turns and what is left of the interstitial's countdown (in game
+// time) with the run (AdRun), and the next level's manager takes them up where they were, so a
+// restart neither shows an interstitial early nor puts it off. The ads' events go to the manager
+// of the level playing when they come.
 
 #include <memory>
 #include <string>
@@ -10,6 +16,16 @@
 #include "platform/services/Ads.h"
 
 namespace bh {
+
+// What the manager hands from one level to the next; a run-level service.
+class AdRun : public SceneService {
+  public:
+    bool OutlivesLevel() const override { return true; }
+    bool Held = false;  // a manager left its state here, and none has taken it yet
+    int LengthAndroidInterstitial = 0, LengthAndroidRewardvideo = 0;
+    std::shared_ptr<Ad> Banner, Interstitial, Rewardvideo;
+    double CountdownLeft = -1;  // game seconds to the interstitial; below 0: no countdown ran
+};
 
 class AdManager : public Behaviour<AdManager> {
   public:
@@ -48,6 +64,8 @@ class AdManager : public Behaviour<AdManager> {
 
     void Awake() override;
     void OnDestroy() override;
+    // The level ends: its advertising stays with the run.
+    void OnApplicationQuit() override;
 
     void Reload();
     void ShowInterstitial();
@@ -60,11 +78,18 @@ class AdManager : public Behaviour<AdManager> {
     void RequestBanner();
     void RequestInterstitial();
     void RequestRewardvideo();
-    void StartCountdown();
+    // One countdown at a time, of `seconds` (the full InterstitialTimer unless given).
+    void StartCountdown(double seconds = -1);
+    void StopCountdown();
+    // The requests Reload makes for ads the run does not hold yet.
+    void RequestMissing();
     void ForgetRequester();
     void AdvanceInterstitial();
     void AdvanceRewardvideo();
-    Routine CountInterstitial();
+    Routine CountInterstitial(double seconds);
+    double countdownEnd_ = -1;  // game time of the running countdown's end; below 0: none
+    bool resumed_ = false;      // took the run's advertising up from a level before
+    double carriedLeft_ = -1;   // the countdown it took up, to resume at Reload
 };
 
 }  // namespace bh

@@ -200,7 +200,8 @@ void Building::ManageBuilding() {
                 GameServices* game = Game();
                 if (game)
                     if (AudioSource* as = game->SoundSource(); as && !as->isPlaying())
-                        game->ManageSound(as, SoundClip::Clip_Building);
+                        game->ManageSound(
+                            as, Types == Type::Bridge ? SoundClip::Clip_Plank : SoundClip::Clip_Building);
                 if (!RoomForBrick()) ManageBuildingComplete();
                 if (game)
                     game->UpdateBuildingBricks(static_cast<float>(LengthBricks),

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "platform/app/Frame.h"
@@ -7,6 +9,13 @@
 
 namespace bh {
 namespace {
+
+std::vector<std::string> Loads(const AdService& service, const char* kind) {
+    std::vector<std::string> out;
+    for (const auto& h : service.History())
+        if (h.rfind(std::string("load ") + kind, 0) == 0) out.push_back(h.substr(h.rfind(' ') + 1));
+    return out;
+}
 
 struct AdLevel {
     Scene scene;
@@ -25,12 +34,7 @@ struct AdLevel {
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) RunFrame(scene, 1.0 / 60.0);
     }
-    std::vector<std::string> Loads(const char* kind) const {
-        std::vector<std::string> out;
-        for (const auto& h : service.History())
-            if (h.rfind(std::string("load ") + kind, 0) == 0) out.push_back(h.substr(h.rfind(' ') + 1));
-        return out;
-    }
+    std::vector<std::string> Loads(const char* kind) const { return bh::Loads(service, kind); }
 };
 
 TEST(AdManager, InterstitialCycleUsesIdentifiersInTurn) {
@@ -114,6 +118,52 @@ TEST(AdManager, RewardReachesTheRequesterOnlyWhenEarned) {
         EXPECT_TRUE(l.manager->SideID.empty()) << "a video closed early leaves no claim behind";
         EXPECT_FALSE(l.manager->Side);
         EXPECT_EQ(l.Loads("rewarded"), (std::vector<std::string>{"r0", "r1"}));
+    }
+}
+
+// A level that ends leaves its advertising with the run: the next level's manager shows the
+// interstitial when the first one's countdown would have, asks for no ad the run holds, and goes on
+// with the identifiers' turns.
+TEST(AdManager, TheRunsAdvertisingOutlivesALevel) {
+    struct Case {
+        const char* What;
+        double Before;  // game seconds played in the first level
+        double Closed;  // the interstitial was shown and closed this long before the end
+        double Due;     // seconds into the next level when the next interstitial shows
+        std::vector<std::string> Interstitials;  // units asked for by then
+    };
+    for (const Case& c : {Case{"mid countdown", 6, -1, 4, {"i0"}},
+                          Case{"after a show and its close", 10 + 5 + 2, 2, 8, {"i0", "i1"}}}) {
+        SCOPED_TRACE(c.What);
+        std::optional<AdLevel> first(std::in_place);
+        first->manager->Reload();
+        first->Seconds(c.Before);
+        AdService& service = first->service;
+        EXPECT_EQ(service.Opened(AdKind::Interstitial), c.Closed >= 0 ? 1 : 0);
+        first->scene.SendApplicationQuit();
+        Scene::Lasting run = first->scene.TakeLasting();
+        first.reset();  // the level ends
+
+        Scene next;
+        next.PutLasting(std::move(run));
+        ASSERT_EQ(next.FindService<AdService>(), &service) << "the run's one service";
+        AdManager& manager = next.CreateObject("AdManager").AddComponent<AdManager>();
+        manager.AndroidInterstitialID = {"i0", "i1", "i2"};
+        manager.AndroidRewardvideoID = {"r0", "r1"};
+        manager.InterstitialTimer = 10;
+        manager.Reload();
+        auto seconds = [&](double s) {
+            for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) RunFrame(next, 1.0 / 60.0);
+        };
+        const int opened = service.Opened(AdKind::Interstitial);
+        seconds(c.Due - 0.2);
+        EXPECT_EQ(service.Opened(AdKind::Interstitial), opened) << "not early";
+        seconds(0.4);
+        EXPECT_EQ(service.Opened(AdKind::Interstitial), opened + 1) << "not put off";
+        EXPECT_EQ(Loads(service, "interstitial"), c.Interstitials);
+        EXPECT_EQ(Loads(service, "banner").size(), 1u) << "the banner is the run's";
+        EXPECT_EQ(Loads(service, "rewarded"), (std::vector<std::string>{"r0"}));
+        EXPECT_EQ(next.scheduler().RunningCount(), 0u) << "one countdown, ended by the show";
     }
 }
 

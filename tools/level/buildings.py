@@ -46,18 +46,32 @@ def market():
         ]}
 
 
+# The height of an animal's hips and shoulders: its legs' length.
+ANIMAL_HIP = 0.4
+
+
 def barn():
     return box("Barn", (4, 2.5, 0.3), "Wood", (0, 1.25, 2), tag="Barn")
 
 
 def animal(name, material, position):
-    """A barn animal: a body and a head, walking on the island's navigation mesh. Its object is
-    named as its stored pose is (the level's key check forms the keys from the object's name)."""
+    """A barn animal: a body, a head and four legs, walking on the island's navigation mesh. Its
+    legs hang from hip and shoulder pivots and swing as it goes (LimbPose: the front legs take the
+    arms' part, so diagonal legs step together); its animator walks or runs by its speed. Its
+    object is named as its stored pose is (the level's key check forms the keys from the object's
+    name)."""
+    def leg(side, x, z):
+        return {"name": "Leg " + side, "position": [x, ANIMAL_HIP, z],
+                "children": [box("Shank", (0.16, ANIMAL_HIP, 0.16), material, (0, -ANIMAL_HIP / 2, 0))]}
+    limbs = {"type": "LimbPose", "ArmL": ref("Leg FL"), "ArmR": ref("Leg FR"), "LegL": ref("Leg BL"),
+             "LegR": ref("Leg BR"), "Body": ref("Body"), "Stride": 24, "StepLength": 1.1, "WalkSpeed": 1.5}
     return {"name": name, "position": list(position), "tag": "Animals",
             "components": [{"type": "Animals", "Name": name, "WalkSpeed": 1.5, "RunSpeed": 4.0},
-                           {"type": "NavAgent", "Speed": 4.0, "Radius": 0.4, "Height": 1.0}],
-            "children": [box("Body", (0.6, 0.6, 1.0), material, (0, 0.5, 0)),
-                         box("Head", (0.4, 0.4, 0.4), material, (0, 0.8, 0.6))]}
+                           {"type": "NavAgent", "Speed": 4.0, "Radius": 0.4, "Height": 1.0}, limbs],
+            "children": [box("Body", (0.6, 0.45, 1.0), material, (0, ANIMAL_HIP + 0.2, 0),
+                             children=[box("Head", (0.4, 0.4, 0.4), material, (0, 0.2, 0.6))]),
+                         leg("FL", -0.2, 0.35), leg("FR", 0.2, 0.35), leg("BL", -0.2, -0.35),
+                         leg("BR", 0.2, -0.35)]}
 
 
 def templates():
@@ -77,6 +91,6 @@ def templates():
         # other barns wait for the animals the player's conquests bring.
         plot_template("Plot Barn", 5, True, "Grass Free", [barn()]),
         plot_template("Plot Barn Home", 5, True, "Grass Free",
-                      [barn(), animal("AnimalSheep", "Foam", (2.5, 0, -2.5)),
-                       animal("AnimalPig", "Reward", (-2.5, 0, -2.5))]),
+                      [barn(), animal("AnimalSheep", "Wool", (2.5, 0, -2.5)),
+                       animal("AnimalPig", "Hide", (-2.5, 0, -2.5))]),
     ]

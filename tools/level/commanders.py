@@ -128,7 +128,9 @@ def rival(skin, owner, name):
         {"name": "Back", "children": [box("Bag", (0.8, 0.5, 0.3), owner, (0, 1.2, -0.55)),
                                       {"name": "BrickHolder", "children": brick_slots()}]},
         {"name": "Stand"}]}
-    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, limbs] + body_parts(),
+    # Its hammer on a stone is heard, under the player's own.
+    sound = {"type": "AudioSource", "Volume": 0.35}
+    return {"name": name, "tag": "Player", "layer": 9, "components": [fields, agent, limbs, sound] + body_parts(),
             "children": [figure_root]}
 
 

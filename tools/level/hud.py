@@ -221,7 +221,7 @@ def house_ad_panel(frame):
 
 
 def canvas():
-    from . import rewards  # the cards panel sits under the house ads, which cover it while a video plays
+    from . import rewards  # the cards panel, which the house ads (their own canvas) cover while a video plays
     frame = ((REF_W, REF_H), (0.5, 0.5))
     top = ((1040, 130), (0.5, 1))
     counters = (counter(top, "Rect_Coins", "Coin", "Text_Money", "0", -390)
@@ -267,7 +267,6 @@ def canvas():
         rewards.panel(frame),
         rewards.logo_money(frame),
         banner_strip(frame),
-        house_ad_panel(frame),
     ]
     # A reference-sized frame in the middle of the canvas: the layout keeps its shape on any screen.
     return {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas"}], "children": [
@@ -344,5 +343,13 @@ def game_fields():
     return fields
 
 
+def ad_canvas():
+    # The house ads' card over everything, the tutorial's canvas and the guide's marker included:
+    # while it shows, the game stands still under it.
+    frame = ((REF_W, REF_H), (0.5, 0.5))
+    return {"name": "AdCanvas", "layer": 5, "components": [{"type": "Canvas", "SortOrder": 2}], "children": [
+        hud_rect("Frame", frame, (0.5, 0.5), (0, 0), (REF_W, REF_H), children=[house_ad_panel(frame)])]}
+
+
 def level_objects():
-    return [canvas()]
+    return [canvas(), ad_canvas()]

@@ -71,7 +71,7 @@ def camera_rig():
 
 def house_ads():
     """The HUD's house advertisements (tools/level/hud.py draws them), on the manager's object."""
-    panel = "/Canvas/HUD/PanelHouseAd/"
+    panel = "/AdCanvas/Frame/PanelHouseAd/"
     card = panel + "Card/"
     return {"type": "HouseAds", "PanelHouseAd": ref(panel[:-1]), "Text_AdTitle": ref(card + "Text_AdTitle"),
             "Text_AdBody": ref(card + "Text_AdBody"), "Text_AdCountdown": ref(card + "Text_AdCountdown"),

@@ -12,6 +12,8 @@ PALETTE = [
     # bridges
     ("Plank", "#c8924f"), ("Beam", "#7a5230"), ("Barrier", "#d63a2f"), ("Sign", "#2b2f3a"),
     ("Scaffold", "#9a9a9a"),
+    # barn animals: a sheep's wool, a pig's hide
+    ("Wool", "#f2efe6"), ("Hide", "#eba3a8"),
 ]
 
 

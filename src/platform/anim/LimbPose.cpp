@@ -85,6 +85,9 @@ void LimbPose::LateUpdate() {
         } else if (!DriveState.empty() && am->IsInState(DriveState)) {
             angle[kLegL] = angle[kLegR] = -85.0f;
             angle[kArmL] = angle[kArmR] = -60.0f;
+        } else if (!SeatState.empty() && am->IsInState(SeatState)) {
+            angle[kLegL] = angle[kLegR] = -85.0f;
+            angle[kArmL] = angle[kArmR] = -35.0f;
         } else if (!BuildState.empty() && am->IsInState(BuildState)) {
             angle[kArmL] = BuildAngle(am->CurrentStateTime(), true);
             angle[kArmR] = BuildAngle(am->CurrentStateTime(), false);

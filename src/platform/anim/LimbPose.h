@@ -15,7 +15,8 @@
 //          FallTime seconds, its arms flung up, and lies there;
 //   push   while it plays PushState, both arms reach forward low (hands on what it pushes) and
 //          the legs walk as it moves;
-//   drive  while it plays DriveState, it sits: thighs forward, arms forward on the wheel.
+//   drive  while it plays DriveState, it sits: thighs forward, arms forward on the wheel;
+//   seat   while it plays SeatState (a catapult's seat), it sits with its hands on its knees.
 // Limbs hang down from their pivots (-y) and the figure faces +z, so a negative angle lifts a
 // limb forward. Missing limbs are skipped; without an animator there is only the walk. Posing
 // reads and writes only the limbs' local rotations, the body's local position and (falling) its
@@ -41,6 +42,7 @@ class LimbPose : public Behaviour<LimbPose> {
     std::string DeathState = "Death";
     std::string PushState = "Pushing";
     std::string DriveState = "Driving";
+    std::string SeatState = "Seated";
     float FallTime = 0.6f;      // seconds to fall
     float SwingImpact = 0.45f;  // seconds into the swing when the hammer lands
     float SwingLength = 0.9f;   // seconds of the whole swing
@@ -59,6 +61,7 @@ class LimbPose : public Behaviour<LimbPose> {
                           Field{"DeathState", &LimbPose::DeathState},
                           Field{"PushState", &LimbPose::PushState},
                           Field{"DriveState", &LimbPose::DriveState},
+                          Field{"SeatState", &LimbPose::SeatState},
                           Field{"FallTime", &LimbPose::FallTime},
                           Field{"SwingImpact", &LimbPose::SwingImpact},
                           Field{"SwingLength", &LimbPose::SwingLength}};

@@ -30,9 +30,13 @@ class RunState {
             else if (c.expr.kind == ScenarioExpr::Kind::Ad && !heard_.contains("ad " + c.expr.name))
                 heard_["ad " + c.expr.name] = host_.Ads(c.expr.name).value_or(ScenarioHost::AdState{}).opened;
     }
-    // A level started again counts its plays from nothing.
+    // A level started again counts its plays from nothing; the advertising is the run's and goes
+    // on (after a crash, a new run's), so its shows count from those it has.
     void Restarted() {
-        for (auto& [clip, heard] : heard_) heard = 0;
+        for (auto& [clip, heard] : heard_)
+            heard = clip.starts_with("ad ")
+                        ? host_.Ads(clip.substr(3)).value_or(ScenarioHost::AdState{}).opened
+                        : 0;
     }
     void Remember(const std::string& var, ScenarioHost::Reading r) { vars_[var] = std::move(r); }
 

@@ -13,6 +13,10 @@
 
 namespace bh {
 
+struct SceneLasting {
+    Scene::Lasting Services;
+};
+
 AdService::Settings AdSettingsOf(const Options& options) {
     AdService::Settings s;
     s.mode = AdModeByName(options.ads).value_or(AdMode::Simulated);
@@ -93,7 +97,9 @@ void HeadlessSession::NewScene() {
     // A level started again gets the next seed, so a restart does not replay the same draws.
     scene_ = std::make_unique<Scene>(options_.seed + runs_++);
     if (hooks_.findPlayer) scene_->AddService<PlayerFinder>(hooks_.findPlayer);
-    scene_->AddService<AdService>(AdSettingsOf(options_));
+    // The run-level services of the level before, if any: the advertising goes on where it was.
+    if (lasting_) scene_->PutLasting(std::move(std::exchange(lasting_, nullptr)->Services));
+    if (!scene_->FindService<AdService>()) scene_->AddService<AdService>(AdSettingsOf(options_));
 }
 
 void HeadlessSession::Frame() { RunFrame(*scene_, options_.frameStep); }
@@ -105,12 +111,15 @@ void HeadlessSession::TearDown(bool crash) {
     } else {
         scene_->SendApplicationPause(true);
         scene_->SendApplicationQuit();
+        // The run goes on past a restart (a crash is a new run).
+        lasting_ = std::make_unique<SceneLasting>(SceneLasting{scene_->TakeLasting()});
     }
     scene_.reset();
 }
 
 void HeadlessSession::End() {
     if (scene_) TearDown(false);
+    lasting_.reset();
 }
 
 int HeadlessSession::Restart(bool crash, const std::string& level) {

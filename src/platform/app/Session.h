@@ -16,6 +16,7 @@ namespace bh {
 
 class Scene;
 class Store;
+struct SceneLasting;
 
 // The advertising service's settings a run's options ask for.
 AdService::Settings AdSettingsOf(const Options& options);
@@ -63,6 +64,7 @@ class HeadlessSession {
     uint64_t runs_ = 0;
     int loadStep_ = 0;  // LoadNext's next step
     std::function<void(Store&)> seed_;
+    std::unique_ptr<SceneLasting> lasting_;  // the run-level services between two levels
 };
 
 }  // namespace bh

@@ -44,6 +44,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The run's music, and how far ahead of the device the loading screen mixes it.
+constexpr const char* kThemeClip = "Clip_Theme";
+constexpr double kLoadingAheadSeconds = 1.0;
+
 // ============================== events ==============================
 
 // Window events to the controls. SDL counts window points from the top; the game counts pixels
@@ -265,7 +269,7 @@ bool MakeDrawers(const fs::path& content, std::unique_ptr<Renderer>& renderer, s
 // the loader's status when it fails; `status` becomes 1 when the halfway picture asked for
 // could not be written.
 int LoadBehindTheScreen(HeadlessSession& session, Window& window, Renderer& renderer, ImGuiHud& hud,
-                        const Options& o, std::ostream& err, int& status) {
+                        SdlAudioBackend* speaker, const Options& o, std::ostream& err, int& status) {
     // The start scene: one step of the loader a frame, drawn, ending on 100 %.
     LoadingScreen loading;
     Scene blank;
@@ -282,6 +286,8 @@ int LoadBehindTheScreen(HeadlessSession& session, Window& window, Renderer& rend
         hud.Draw(screen, w, h, 1.0f / 60.0f, [](const std::string&) { return 0u; });
         window.Swap();
         SDL_PumpEvents();
+        // A step may take a while (the navigation's bake): the theme is queued well ahead.
+        if (speaker) speaker->Pump(kLoadingAheadSeconds);
     };
     show(0);
     for (bool shot = o.loadingScreenshot.empty();;) {
@@ -304,27 +310,38 @@ int LoadBehindTheScreen(HeadlessSession& session, Window& window, Renderer& rend
     return 0;
 }
 
-// The theme and the sound device; the speaker to pump each frame, null when there is none.
-SdlAudioBackend* StartSound(Scene& scene, AudioService& audio) {
-    // The theme: the run's music, on the music bus, looping for as long as the game runs.
-    audio.MarkMusic("Clip_Theme");
-    SdlAudioBackend* speaker = nullptr;
-    std::string audioWhy;
-    if (auto backend = SdlAudioBackend::Open(&audioWhy)) {
-        for (const auto& [name, clip] : audio.Samples()) backend->AddClip(name, clip, audio.BusOf(name));
-        speaker = backend.get();
-        audio.SetBackend(std::move(backend));
-    } else {
+// The sound device, opened before the level loads so that the theme, the run's music, plays on
+// the loading screen at the player's volumes and loops on through every level of the run. Null
+// when there is no device (the game plays silent).
+std::unique_ptr<SdlAudioBackend> OpenSpeaker(const fs::path& content, const Settings& settings) {
+    std::string why;
+    std::unique_ptr<SdlAudioBackend> speaker = SdlAudioBackend::Open(&why);
+    if (!speaker) {
         log::Once("sound-device", log::Level::Warning,
-                  "no sound device (" + audioWhy + "); the game plays silent");
+                  "no sound device (" + why + "); the game plays silent");
+        return nullptr;
     }
+    speaker->SetVolume(SoundBus::Music, settings.MusicVolume);
+    speaker->SetVolume(SoundBus::Effects, settings.EffectsVolume);
+    WavClip theme;
+    // A theme that cannot be read is told when the level registers its clips.
+    if (ReadWav(content / "sounds" / (std::string(kThemeClip) + ".wav"), theme, nullptr)) {
+        speaker->AddClip(kThemeClip, theme, SoundBus::Music);
+        speaker->PlayMusic(kThemeClip);
+    }
+    return speaker;
+}
 
-    if (audio.HasClip("Clip_Theme")) {
-        auto& theme = scene.CreateObject("Music").AddComponent<AudioSource>();
-        theme.Clip = "Clip_Theme";
-        theme.SetLoop(true);
-        theme.Play();
-    }
+// The level's clips join the device that plays the theme; the speaker to pump each frame, null
+// when there is none.
+SdlAudioBackend* StartSound(AudioService& audio, std::unique_ptr<SdlAudioBackend> backend) {
+    audio.MarkMusic(kThemeClip);
+    if (!backend) return nullptr;
+    for (const auto& [name, clip] : audio.Samples())
+        if (!backend->HasClip(name)) backend->AddClip(name, clip, audio.BusOf(name));
+    if (backend->MusicPlaying()) audio.Record({.object = "Music", .clip = kThemeClip, .loop = true});
+    SdlAudioBackend* speaker = backend.get();
+    audio.SetBackend(std::move(backend));
     return speaker;
 }
 
@@ -413,8 +430,10 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         Options run = o;
         if (run.ads.empty()) run.ads = settings.Ads;
         HeadlessSession session(run, hooks, err);
+        std::unique_ptr<SdlAudioBackend> early = OpenSpeaker(content, settings);
         if (hooks.loadContent || hooks.setUpLevel) {
-            if (int failed = LoadBehindTheScreen(session, *window, *renderer, *hud, o, err, status))
+            if (int failed =
+                    LoadBehindTheScreen(session, *window, *renderer, *hud, early.get(), o, err, status))
                 return failed;
         } else {
             // No level: a bare scene with what the controls and the HUD read.
@@ -429,7 +448,7 @@ int RunWindowed(const Options& o, const AppHooks& hooks, std::ostream& out, std:
         Input& input = scene.RequireService<Input>();
         UiService& ui = scene.RequireService<UiService>();
         AudioService& audio = scene.RequireService<AudioService>();
-        SdlAudioBackend* speaker = StartSound(scene, audio);
+        SdlAudioBackend* speaker = StartSound(audio, std::move(early));
         EnsureCamera(scene);
 
         Controls controls(scene, input, ui);

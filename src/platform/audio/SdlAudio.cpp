@@ -76,7 +76,8 @@ void SdlAudioBackend::Pump(double aheadSeconds) {
     // A destroyed source's address may be reused by a new one: its voices go with it.
     std::erase_if(sources_, [](const auto& s) { return !s.second; });
     mixer_.Retain([this](uintptr_t key) {
-        return std::any_of(sources_.begin(), sources_.end(), [key](const auto& s) { return s.first == key; });
+        return key == kRunMusic ||
+               std::any_of(sources_.begin(), sources_.end(), [key](const auto& s) { return s.first == key; });
     });
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(mixer_.Channels());
     const auto wanted = static_cast<size_t>(aheadSeconds * mixer_.SampleRate());

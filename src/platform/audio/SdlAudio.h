@@ -28,12 +28,19 @@ class SdlAudioBackend : public AudioBackend {
               bool oneShot) override;
     void Stop(const AudioSource& source) override;
     void SetVolume(SoundBus bus, float volume) override { mixer_.SetVolume(bus, volume); }
+    bool HasClip(const std::string& name) const { return mixer_.HasClip(name); }
+
+    // The run's music: a clip that loops from the loading screen to the end of the run, whatever
+    // the levels do; it belongs to no source, so no level's end stops it.
+    void PlayMusic(const std::string& clip) { mixer_.Play(kRunMusic, clip, /*loop=*/true, 1.0f, false); }
+    bool MusicPlaying() const { return mixer_.Playing(kRunMusic); }
 
     // Forgets sources that went away, then keeps the device's queue about `aheadSeconds` full.
     void Pump(double aheadSeconds = 0.07);
 
   private:
     SdlAudioBackend(unsigned device, int rate, int channels);
+    static constexpr uintptr_t kRunMusic = 1;  // no source lives at this address
 
     unsigned device_;
     Mixer mixer_;

@@ -35,6 +35,28 @@ Scene::~Scene() {
     objects_.clear();
 }
 
+Scene::Lasting Scene::TakeLasting() {
+    Lasting out;
+    for (size_t slot = 0; slot < serviceSlots_.size(); ++slot) {
+        SceneService* raw = serviceSlots_[slot];
+        if (!raw || !raw->OutlivesLevel()) continue;
+        serviceSlots_[slot] = nullptr;
+        auto owned =
+            std::find_if(services_.begin(), services_.end(), [raw](const auto& s) { return s.get() == raw; });
+        out.Services.emplace_back(slot, std::move(*owned));
+        services_.erase(owned);
+    }
+    return out;
+}
+
+void Scene::PutLasting(Lasting lasting) {
+    for (auto& [slot, service] : lasting.Services) {
+        if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = service.get();
+        services_.push_back(std::move(service));
+    }
+}
+
 // ============================== creation and cloning ==============================
 
 GameObject& Scene::NewObject(std::string name) {

@@ -45,6 +45,9 @@ using NameIndex = std::unordered_map<std::string, std::vector<GameObject*>, Name
 class SceneService {
   public:
     virtual ~SceneService() = default;
+    // A run-level service (the advertising service, the advertising manager's countdowns): a
+    // session hands it from a level that ends to the next one it starts (Scene::TakeLasting).
+    virtual bool OutlivesLevel() const { return false; }
 };
 
 class Scene {
@@ -153,6 +156,13 @@ class Scene {
             }
         return nullptr;
     }
+    // The run-level services (SceneService::OutlivesLevel), taken out of a level that ends, and
+    // put into the next one, each in its type's place.
+    struct Lasting {
+        std::vector<std::pair<size_t, std::unique_ptr<SceneService>>> Services;  // by type slot
+    };
+    Lasting TakeLasting();
+    void PutLasting(Lasting lasting);
     // The service of that type, or null when the scene has none.
     // Cheap enough to ask every frame: each service type owns a fixed slot, so this is an index,
     // not a hash of the type's name.

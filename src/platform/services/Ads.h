@@ -88,6 +88,8 @@ class AdService : public SceneService {
 
     AdService() = default;
     explicit AdService(Settings s) : settings_(std::move(s)) {}
+    // One service for the whole run: its loaded ads, deliveries and history go on across levels.
+    bool OutlivesLevel() const override { return true; }
 
     Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }

@@ -154,21 +154,26 @@ TEST(LimbPose, TheAnimatorsSwingAndBuildStatesMoveTheArms) {
 }
 
 // Pushing, the legs walk with the figure and both hands are on what it pushes; at the wheel it
-// sits, however its seat moves; either over, the limbs hang again.
+// sits, however its seat moves, and so on a catapult's seat; each over, the limbs hang again.
 TEST(LimbPose, PushingReachesForwardAsItWalksAndDrivingSits) {
     Figure f;
     AnimatorControllerDef def{
         .Name = "War",
-        .Parameters = {{"Pushing", AnimParamKind::Bool}, {"Driving", AnimParamKind::Bool}},
+        .Parameters = {{"Pushing", AnimParamKind::Bool},
+                       {"Driving", AnimParamKind::Bool},
+                       {"Seated", AnimParamKind::Bool}},
         .States = {{"Idle", {"Idle", 1.0f, true}},
                    {"Pushing", {"Pushing", 1.0f, true}},
-                   {"Driving", {"Driving", 1.0f, true}}},
+                   {"Driving", {"Driving", 1.0f, true}},
+                   {"Seated", {"Seated", 1.0f, true}}},
         .DefaultState = "Idle",
         .Transitions = {
             {.From = "Any", .To = "Pushing", .Conditions = {{"Pushing"}}},
             {.From = "Pushing", .To = "Idle", .Conditions = {{"Pushing", AnimConditionMode::IfNot}}},
             {.From = "Any", .To = "Driving", .Conditions = {{"Driving"}}},
-            {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}}}};
+            {.From = "Driving", .To = "Idle", .Conditions = {{"Driving", AnimConditionMode::IfNot}}},
+            {.From = "Any", .To = "Seated", .Conditions = {{"Seated"}}},
+            {.From = "Seated", .To = "Idle", .Conditions = {{"Seated", AnimConditionMode::IfNot}}}}};
     Animator& am = f.root.AddComponent<Animator>(AnimatorController::Create(std::move(def)));
     RunFrame(f.scene, kFrame);
     struct Case {
@@ -176,7 +181,8 @@ TEST(LimbPose, PushingReachesForwardAsItWalksAndDrivingSits) {
         bool LegsWalk;     // the legs swing as the figure moves
         float LegForward;  // else how far forward its feet point (z of the hang)
     };
-    for (const Case& c : {Case{"Pushing", true, 0}, Case{"Driving", false, 0.95f}}) {
+    for (const Case& c :
+         {Case{"Pushing", true, 0}, Case{"Driving", false, 0.95f}, Case{"Seated", false, 0.95f}}) {
         SCOPED_TRACE(c.State);
         am.SetBool(c.State, true);
         float legSpread = 0;
