@@ -35,6 +35,16 @@ Scene::~Scene() {
     objects_.clear();
 }
 
+void Scene::ClearMoved() {
+    for (Transform* t : moved_) t->listed_ = false;
+    moved_.clear();
+}
+
+void Scene::ForgetMoved(Transform& t) {
+    t.listed_ = false;
+    moved_.erase(std::find(moved_.begin(), moved_.end(), &t));
+}
+
 // ============================== creation and cloning ==============================
 
 GameObject& Scene::NewObject(std::string name) {

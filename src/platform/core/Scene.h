@@ -171,6 +171,10 @@ class Scene {
         return *s;
     }
     const std::vector<std::unique_ptr<SceneService>>& services() const { return services_; }
+    // Watched transforms (Transform::Watch) changed since the last ClearMoved, each once, in the
+    // order of their first change. An object below one of them may have moved too.
+    const std::vector<Transform*>& movedTransforms() const { return moved_; }
+    void ClearMoved();
     // True while the scene is being unloaded (its destructor runs); services stop sending events.
     bool tearingDown() const { return tearingDown_; }
 
@@ -198,6 +202,7 @@ class Scene {
     // The name and tag indices (an untagged object is in the name index only).
     void Index(GameObject& o);
     void Unindex(GameObject& o);
+    void ForgetMoved(Transform& t);
 
     // Destroyed before the objects go, so declared first.
     std::vector<std::unique_ptr<SceneService>> services_;
@@ -210,6 +215,7 @@ class Scene {
     Scheduler scheduler_{clock_};
     Tweens tweens_;
 
+    std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     detail::NameIndex byName_, byTag_;

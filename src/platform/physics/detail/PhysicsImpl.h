@@ -68,6 +68,7 @@ struct ColliderRec : RecBase {
     uint64_t poseKey = 0;  // static: chain to the root; attached: chain up to the body's object
 
     bool needsPlacing = true;  // attachment to resolve and shape to (re)build
+    bool poseDirty = false;    // its transform or one above it changed since the last look
     std::vector<uint64_t> pairs;
 };
 
@@ -98,6 +99,10 @@ struct BodyRec : RecBase {
     Quat placedRotation;
     Vec3 scale{1, 1, 1};
     Vec3 preStepVelocity;
+    // Kinematic: steps its pose and shape have stayed as they are (counted up to 2). From 2 on
+    // Bullet's velocity and box for it would come out as at the last step, so they are kept.
+    int stillSteps = 0;
+    bool resting() const { return stillSteps >= 2; }
     std::vector<ColliderRec*> colliders;  // everything attached
     std::vector<ColliderRec*> solids;     // the body's own shape, in compound child order
 };
@@ -207,6 +212,9 @@ struct PhysicsImpl {
     void Step(float dt);
     void Flush();
     void SyncIn(bool forQuery);
+    void MarkMoved();  // the scene's moved transforms: their colliders and those below are to be looked at
+    void MarkBelow(GameObject& o);
+    void Unsettle(BodyRec& b) { b.stillSteps = -1; }  // changed: the next step starts the count again
     void WriteBack();
 
     // Bodies.
