@@ -178,15 +178,27 @@ uint32_t Crc32(std::string_view bytes, uint32_t crc) {
     return c ^ 0xFFFFFFFFu;
 }
 
+// The CRC of the key's length, the key, the kind and the value as a change record writes them,
+// taken piece by piece (no bytes put together first).
 uint32_t RowChecksum(std::string_view key, const StoreValue& value) {
-    std::string bytes;
-    bytes.reserve(key.size() + 16);
-    Put32(bytes, static_cast<uint32_t>(key.size()));
-    bytes += key;
-    bytes += static_cast<char>(value.index());
-    if (const auto* t = std::get_if<std::string>(&value)) return Crc32(*t, Crc32(bytes));
-    PutValue(bytes, value);
-    return Crc32(bytes);
+    auto crcOf32 = [](uint32_t v, uint32_t crc) {
+        char b[4];
+        for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return Crc32(std::string_view(b, 4), crc);
+    };
+    uint32_t crc = Crc32(key, crcOf32(static_cast<uint32_t>(key.size()), 0));
+    const char kind = static_cast<char>(value.index());
+    crc = Crc32(std::string_view(&kind, 1), crc);
+    switch (KindOf(value)) {
+        case StoreKind::Int:
+            return crcOf32(static_cast<uint32_t>(std::get<int32_t>(value)), crc);
+        case StoreKind::Float:
+            return crcOf32(std::bit_cast<uint32_t>(std::get<float>(value)), crc);
+        case StoreKind::Text:
+            break;
+    }
+    // A text's checksum runs over the text alone after the kind, without its length.
+    return Crc32(std::get<std::string>(value), crc);
 }
 
 uint32_t MetaChecksum(std::string_view name, int64_t value) {

@@ -312,14 +312,14 @@ class Applier {
     }
 
     // Everything handed over so far, oldest first, after what failed to apply last time.
-    std::vector<Node*> TakeAll() {
-        std::vector<Node*> batch;
+    // Into the applier's own list, whose room is kept from batch to batch.
+    void TakeAll(std::vector<Node*>& batch) {
+        batch.clear();
         batch.swap(retry_);
         size_t first = batch.size();
         for (Node* n = pending_.exchange(nullptr, std::memory_order_acquire); n; n = n->next)
             batch.push_back(n);
         std::reverse(batch.begin() + static_cast<std::ptrdiff_t>(first), batch.end());
-        return batch;
     }
 
     void Recycle(const std::vector<Node*>& batch) {
@@ -362,13 +362,14 @@ class Applier {
         // The copying must not take processor time from the game's thread.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         Clock::time_point lastCopy{}, lastSync{};
+        std::vector<Node*> batch;
         for (;;) {
             bool stopping = stop_.load();
             uint64_t ticket = flushWanted_.load();
             bool flushing = stopping || ticket != flushDone_.load();
 
-            std::vector<Node*> batch;
-            if (background_ || flushing) batch = TakeAll();
+            batch.clear();
+            if (background_ || flushing) TakeAll(batch);
             if (!batch.empty()) {
                 std::string why;
                 if (Apply(batch, why)) {
