@@ -344,6 +344,9 @@ void PhysicsImpl::AddCollider(Collider& c) {
     rec->index = colliders.size();
     rec->layer = c.gameObject().layer();
     c.rec_ = rec.get();
+    ColliderRec*& first = byObject[&c.gameObject()];
+    rec->nextHere = first;
+    first = rec.get();
     colliders.push_back(std::move(rec));
     pending = true;
     c.transform().Watch();
@@ -363,6 +366,12 @@ void PhysicsImpl::RemoveCollider(ColliderRec* r, bool deliver) {
         ErasePair(key);
     }
     UnplaceCollider(*r);
+    if (auto here = byObject.find(&c.gameObject()); here != byObject.end()) {
+        ColliderRec** link = &here->second;
+        while (*link && *link != r) link = &(*link)->nextHere;
+        if (*link) *link = r->nextHere;
+        if (!here->second) byObject.erase(here);
+    }
     c.rec_ = nullptr;
     size_t i = r->index;
     if (i + 1 != colliders.size()) {
@@ -707,8 +716,8 @@ void PhysicsImpl::MarkMoved() {
 }
 
 void PhysicsImpl::MarkBelow(GameObject& o) {
-    for (const auto& component : o.components())
-        if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->rec_) c->rec_->poseDirty = true;
+    if (auto here = byObject.find(&o); here != byObject.end())
+        for (ColliderRec* c = here->second; c; c = c->nextHere) c->poseDirty = true;
     for (GameObject* child : o.transform().children())
         if (child->transform().watched()) MarkBelow(*child);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -67,8 +68,9 @@ struct ColliderRec : RecBase {
     Quat relRotation;
     uint64_t poseKey = 0;  // static: chain to the root; attached: chain up to the body's object
 
-    bool needsPlacing = true;  // attachment to resolve and shape to (re)build
-    bool poseDirty = false;    // its transform or one above it changed since the last look
+    bool needsPlacing = true;         // attachment to resolve and shape to (re)build
+    bool poseDirty = false;           // its transform or one above it changed since the last look
+    ColliderRec* nextHere = nullptr;  // the next collider on the same object (PhysicsImpl::byObject)
     std::vector<uint64_t> pairs;
 };
 
@@ -185,6 +187,8 @@ struct PhysicsImpl {
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
+    // The colliders of each object that has any, chained through nextHere.
+    std::unordered_map<const GameObject*, ColliderRec*> byObject;
     PairTable pairs;
     std::vector<Overlap> overlaps;  // this step's trigger measurements
     std::vector<Event> exits, enters, contacts;
