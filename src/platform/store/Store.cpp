@@ -47,7 +47,6 @@
 #include <random>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -344,9 +343,18 @@ class Applier {
         // keys (the game's way) this keeps the copy ahead of any rate of writes. The batch is one
         // transaction either way, so a group is still taken whole.
         latest_.clear();
-        seen_.clear();
-        for (auto n = batch.rbegin(); n != batch.rend(); ++n)
-            if (seen_.insert((*n)->change.key).second) latest_.push_back(*n);
+        // The keys seen so far, in an open-addressed table at most half full whose room is kept.
+        size_t slots = 16;
+        while (slots < 2 * batch.size()) slots *= 2;
+        seen_.assign(slots, nullptr);
+        for (auto n = batch.rbegin(); n != batch.rend(); ++n) {
+            const std::string& key = (*n)->change.key;
+            size_t at = std::hash<std::string_view>{}(key) & (slots - 1);
+            while (seen_[at] && seen_[at]->change.key != key) at = (at + 1) & (slots - 1);
+            if (seen_[at]) continue;
+            seen_[at] = *n;
+            latest_.push_back(*n);
+        }
         return ApplyChanges(
             db_, upsert_.get(), setApplied_.get(), latest_,
             [](const Node* n) -> const store::Change& { return n->change; }, batch.back()->change.seq, why);
@@ -439,10 +447,10 @@ class Applier {
 
     std::atomic<Node*> pending_{nullptr};  // newest first
     std::atomic<Node*> spare_{nullptr};
-    Node* localSpare_ = nullptr;  // the game's thread only
-    std::vector<Node*> retry_;    // the applier's thread only
-    std::vector<Node*> latest_;   // the applier's thread only: the batch's last change of each key
-    std::unordered_set<std::string_view> seen_;
+    Node* localSpare_ = nullptr;     // the game's thread only
+    std::vector<Node*> retry_;       // the applier's thread only
+    std::vector<Node*> latest_;      // the applier's thread only: the batch's last change of each key
+    std::vector<const Node*> seen_;  // the applier's thread only: Apply's table of keys
 
     std::atomic<uint32_t> wake_{0};
     std::atomic<bool> sleeping_{false};
