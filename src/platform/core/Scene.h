@@ -5,6 +5,8 @@
 //
 // Sections: creation and cloning | destruction | look-up | lifecycle stepping | services
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -203,6 +205,26 @@ class Scene {
     void Index(GameObject& o);
     void Unindex(GameObject& o);
     void ForgetMoved(Transform& t);
+    // Two object lists for one RefreshActive, kept with their room for the next call at the same
+    // depth (RefreshActive runs callbacks that may call it again).
+    class ScratchLease {
+      public:
+        explicit ScratchLease(Scene& s) : scene_(s), depth_(s.scratchDepth_++) {
+            if (scene_.scratch_.size() <= depth_) scene_.scratch_.emplace_back();
+        }
+        ~ScratchLease() { --scene_.scratchDepth_; }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        std::vector<GameObject*>& list(int i) {
+            auto& l = scene_.scratch_[depth_][static_cast<size_t>(i)];
+            l.clear();
+            return l;
+        }
+
+      private:
+        Scene& scene_;
+        size_t depth_;
+    };
 
     // Destroyed before the objects go, so declared first.
     std::vector<std::unique_ptr<SceneService>> services_;
@@ -216,6 +238,8 @@ class Scene {
     Tweens tweens_;
 
     std::vector<Transform*> moved_;
+    std::deque<std::array<std::vector<GameObject*>, 2>> scratch_;  // by depth; a deque keeps them in place
+    size_t scratchDepth_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     detail::NameIndex byName_, byTag_;

@@ -238,7 +238,12 @@ class Applier {
 
     Node* NewNode() {
         if (!localSpare_) localSpare_ = spare_.exchange(nullptr, std::memory_order_acquire);
-        if (!localSpare_) return new Node;
+        if (!localSpare_) {
+            // Room for the keys the game writes, so that a recycled node takes a new key in place.
+            auto* n = new Node;
+            n->change.key.reserve(64);
+            return n;
+        }
         Node* n = localSpare_;
         localSpare_ = n->next;
         return n;
