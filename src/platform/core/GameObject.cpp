@@ -79,6 +79,7 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent) parent->transform_.children_.push_back(&owner_);
+    if (watched_ && parent) parent->transform_.Watch();
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
@@ -86,6 +87,17 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
     }
     Touch();
     owner_.scene().OnParentChanged(owner_, old);
+}
+
+void Transform::Watch() {
+    // Everything above a watched transform is watched: stop at the first that already is.
+    for (Transform* t = this; t && !t->watched_; t = t->parent_ ? &t->parent_->transform_ : nullptr)
+        t->watched_ = true;
+}
+
+void Transform::NoteMoved() {
+    listed_ = true;
+    owner_.scene().moved_.push_back(this);
 }
 
 size_t Transform::GetSiblingIndex() const {
@@ -122,7 +134,9 @@ bool Transform::IsChildOf(const GameObject& ancestor) const {
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (transform_.listed_) scene_.ForgetMoved(transform_);
+}
 
 void GameObject::SetName(std::string name) {
     if (name == name_) return;

@@ -79,11 +79,19 @@ class Transform {
 
     // Bumped on every change of this transform's local values (physics syncing reads it).
     uint32_t version() const { return version_; }
+    // Something follows this transform's world pose (physics): from now on a change of it or of
+    // an object above it is listed in the scene's moved transforms until they are taken.
+    void Watch();
+    bool watched() const { return watched_; }
 
   private:
     friend class Scene;
     friend class GameObject;
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        if (watched_ && !listed_) NoteMoved();
+    }
+    void NoteMoved();
 
     GameObject& owner_;
     Vec3 localPosition_{};
@@ -92,6 +100,8 @@ class Transform {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     uint32_t version_ = 0;
+    bool watched_ = false;  // this transform or one below it is watched (see Watch)
+    bool listed_ = false;   // in the scene's moved transforms
 };
 
 class GameObject : public Object {

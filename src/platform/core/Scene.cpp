@@ -57,6 +57,16 @@ void Scene::PutLasting(Lasting lasting) {
     }
 }
 
+void Scene::ClearMoved() {
+    for (Transform* t : moved_) t->listed_ = false;
+    moved_.clear();
+}
+
+void Scene::ForgetMoved(Transform& t) {
+    t.listed_ = false;
+    moved_.erase(std::find(moved_.begin(), moved_.end(), &t));
+}
+
 // ============================== creation and cloning ==============================
 
 GameObject& Scene::NewObject(std::string name) {
@@ -167,10 +177,13 @@ void Scene::RefreshActive(GameObject& root) {
     GameObject* p = root.transform_.parent_;
     bool want = root.activeSelf_ && (!p || p->activeInHierarchy_);
     if (want == root.activeInHierarchy_) return;
-    std::vector<GameObject*> changed;
+    // Lists of this call's own; the callbacks below may switch other objects on or off meanwhile.
+    ScratchLease lease(*this);
+    std::vector<GameObject*>& changed = lease.list(0);
     if (want) {
         // Mark the whole subtree first, so Awake sees its children active, then wake it in order.
-        std::vector<GameObject*> stack{&root};
+        std::vector<GameObject*>& stack = lease.list(1);
+        stack.push_back(&root);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
@@ -183,7 +196,7 @@ void Scene::RefreshActive(GameObject& root) {
         for (GameObject* o : changed)
             if (o->activeInHierarchy_) AwakeAndEnable(*o);
     } else {
-        std::vector<GameObject*> all;
+        std::vector<GameObject*>& all = lease.list(1);
         Collect(root, all);
         for (GameObject* o : all)
             if (o->activeInHierarchy_) {

@@ -5,6 +5,8 @@
 //
 // Sections: creation and cloning | destruction | look-up | lifecycle stepping | services
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,6 +183,10 @@ class Scene {
         return *s;
     }
     const std::vector<std::unique_ptr<SceneService>>& services() const { return services_; }
+    // Watched transforms (Transform::Watch) changed since the last ClearMoved, each once, in the
+    // order of their first change. An object below one of them may have moved too.
+    const std::vector<Transform*>& movedTransforms() const { return moved_; }
+    void ClearMoved();
     // True while the scene is being unloaded (its destructor runs); services stop sending events.
     bool tearingDown() const { return tearingDown_; }
 
@@ -208,6 +214,27 @@ class Scene {
     // The name and tag indices (an untagged object is in the name index only).
     void Index(GameObject& o);
     void Unindex(GameObject& o);
+    void ForgetMoved(Transform& t);
+    // Two object lists for one RefreshActive, kept with their room for the next call at the same
+    // depth (RefreshActive runs callbacks that may call it again).
+    class ScratchLease {
+      public:
+        explicit ScratchLease(Scene& s) : scene_(s), depth_(s.scratchDepth_++) {
+            if (scene_.scratch_.size() <= depth_) scene_.scratch_.emplace_back();
+        }
+        ~ScratchLease() { --scene_.scratchDepth_; }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        std::vector<GameObject*>& list(int i) {
+            auto& l = scene_.scratch_[depth_][static_cast<size_t>(i)];
+            l.clear();
+            return l;
+        }
+
+      private:
+        Scene& scene_;
+        size_t depth_;
+    };
 
     // Destroyed before the objects go, so declared first.
     std::vector<std::unique_ptr<SceneService>> services_;
@@ -220,6 +247,9 @@ class Scene {
     Scheduler scheduler_{clock_};
     Tweens tweens_;
 
+    std::vector<Transform*> moved_;
+    std::deque<std::array<std::vector<GameObject*>, 2>> scratch_;  // by depth; a deque keeps them in place
+    size_t scratchDepth_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     detail::NameIndex byName_, byTag_;

@@ -129,6 +129,44 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     static_cast<Dispatcher&>(d).impl.overlaps.push_back({o0, o1, distance});
 }
 
+// Bullet's world, except for kinematic bodies at rest: each step Bullet works out every awake
+// kinematic body's velocity from its last two poses and its box from its shape and pose. For a
+// body whose pose and shape stayed the same over the last two steps, both come out exactly as at
+// the last step, so they are kept; its box is still handed to the broadphase in the same order,
+// so that pairs are found as before.
+struct World : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    static bool Resting(const btCollisionObject* o) {
+        auto* r = static_cast<const RecBase*>(o->getUserPointer());
+        return r && r->kind == RecKind::Body && static_cast<const BodyRec*>(r)->resting();
+    }
+
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            btRigidBody* body = btRigidBody::upcast(o);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject() &&
+                !Resting(o))
+                body->saveKinematicState(dt);
+        }
+    }
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (!Resting(o)) {
+                updateSingleAabb(o);
+                continue;
+            }
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            getBroadphase()->setAabb(proxy, lo, hi, m_dispatcher1);
+        }
+    }
+};
+
 struct WakeCallback : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -147,8 +185,7 @@ PhysicsImpl::PhysicsImpl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                         config.get());
+    dynamics = std::make_unique<World>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dynamics->setGravity(ToBt<btVector3>(gravity));
     // Static colliders only move when we move them; we refresh their boxes then.
     dynamics->setForceUpdateAllAabbs(false);
@@ -307,8 +344,12 @@ void PhysicsImpl::AddCollider(Collider& c) {
     rec->index = colliders.size();
     rec->layer = c.gameObject().layer();
     c.rec_ = rec.get();
+    ColliderRec*& first = byObject[&c.gameObject()];
+    rec->nextHere = first;
+    first = rec.get();
     colliders.push_back(std::move(rec));
     pending = true;
+    c.transform().Watch();
 }
 
 void PhysicsImpl::RemoveCollider(ColliderRec* r, bool deliver) {
@@ -325,6 +366,12 @@ void PhysicsImpl::RemoveCollider(ColliderRec* r, bool deliver) {
         ErasePair(key);
     }
     UnplaceCollider(*r);
+    if (auto here = byObject.find(&c.gameObject()); here != byObject.end()) {
+        ColliderRec** link = &here->second;
+        while (*link && *link != r) link = &(*link)->nextHere;
+        if (*link) *link = r->nextHere;
+        if (!here->second) byObject.erase(here);
+    }
     c.rec_ = nullptr;
     size_t i = r->index;
     if (i + 1 != colliders.size()) {
@@ -388,6 +435,7 @@ void PhysicsImpl::BuildBody(BodyRec& r) {
     r.layer = rb.gameObject().layer();
     r.needsLayout = true;
     r.preStepVelocity = {};
+    Unsettle(r);
     // Colliders at and below this object may now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
         if (c->rec_) c->rec_->needsPlacing = true;
@@ -502,6 +550,7 @@ void PhysicsImpl::WakeAround(const btCollisionObject& obj) {
 
 void PhysicsImpl::LayoutBody(BodyRec& b) {
     b.needsLayout = false;
+    Unsettle(b);
     if (b.inWorld) {
         dynamics->removeRigidBody(b.body);
         b.inWorld = false;
@@ -544,6 +593,7 @@ void PhysicsImpl::SetDamping(BodyRec& b) {
 // body out of the world (its pairs must be filtered again); the rest changes in place.
 void PhysicsImpl::ApplyBodyFields(BodyRec& b, bool configureAll) {
     Rigidbody& rb = *b.component;
+    Unsettle(b);
     BodyFields was = b.applied;
     BodyFields now = FieldsOf(rb);
     b.applied = now;
@@ -613,6 +663,7 @@ void PhysicsImpl::ApplyBodyFields(BodyRec& b, bool configureAll) {
 
 void PhysicsImpl::ReaddBody(BodyRec& b) {
     if (!b.inWorld) return;
+    Unsettle(b);
     dynamics->removeRigidBody(b.body);
     dynamics->addRigidBody(b.body, 1, -1);
     // What held it up may no longer meet it.
@@ -627,8 +678,10 @@ void PhysicsImpl::Step(float dt) {
     if (!(dt > 0)) return;
     if (dt != stepLength) {
         stepLength = dt;
-        for (auto& b : bodies)
+        for (auto& b : bodies) {
+            Unsettle(*b);
             if (b->body) SetDamping(*b);
+        }
     }
     ++step;
     Flush();
@@ -657,8 +710,21 @@ void PhysicsImpl::UpdateStandalonePose(ColliderRec& c) {
     WakeAround(*c.object);
 }
 
+void PhysicsImpl::MarkMoved() {
+    for (Transform* t : scene.movedTransforms()) MarkBelow(t->gameObject());
+    scene.ClearMoved();
+}
+
+void PhysicsImpl::MarkBelow(GameObject& o) {
+    if (auto here = byObject.find(&o); here != byObject.end())
+        for (ColliderRec* c = here->second; c; c = c->nextHere) c->poseDirty = true;
+    for (GameObject* child : o.transform().children())
+        if (child->transform().watched()) MarkBelow(*child);
+}
+
 // Everything the game changed since the last step, in one pass over the records: editor
-// fields and layers written directly, then poses.
+// fields and layers written directly, then poses. A collider's pose is only looked at when its
+// transform or one above it changed (the scene lists the transforms it watches for us).
 void PhysicsImpl::SyncIn(bool forQuery) {
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = *bodies[i];
@@ -674,6 +740,7 @@ void PhysicsImpl::SyncIn(bool forQuery) {
         uint64_t key = ChainKey(t, nullptr);
         if (key != b.poseKey) {
             b.poseKey = key;
+            Unsettle(b);
             Vec3 s = t.lossyScale();
             if (!Near(s, b.scale)) {
                 b.scale = s;
@@ -698,8 +765,10 @@ void PhysicsImpl::SyncIn(bool forQuery) {
             if (forQuery) dynamics->updateSingleAabb(b.body);
         }
         b.preStepVelocity = b.applied.isKinematic ? Vec3{} : ToVec3(b.body->getLinearVelocity());
+        if (!forQuery && b.applied.isKinematic && b.stillSteps < 2) ++b.stillSteps;
     }
     if (pending) Flush();
+    MarkMoved();
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& c = *colliders[i];
         if (c.needsPlacing) continue;
@@ -718,6 +787,8 @@ void PhysicsImpl::SyncIn(bool forQuery) {
         if (!c.shape) continue;
         Transform& t = o.transform();
         if (!c.body) {
+            if (!c.poseDirty) continue;
+            c.poseDirty = false;
             uint64_t key = ChainKey(t, nullptr);
             if (key != c.poseKey) {
                 c.poseKey = key;
@@ -732,7 +803,11 @@ void PhysicsImpl::SyncIn(bool forQuery) {
         }
         BodyRec& b = *c.body;
         GameObject& bodyObject = b.component->gameObject();
-        uint64_t key = ChainKey(t, &bodyObject);
+        uint64_t key = c.poseKey;
+        if (c.poseDirty) {
+            c.poseDirty = false;
+            key = ChainKey(t, &bodyObject);
+        }
         if (key != c.poseKey) {
             c.poseKey = key;
             if (ResolveBody(*c.component) != &b) {  // re-parented away from its body
@@ -755,6 +830,7 @@ void PhysicsImpl::SyncIn(bool forQuery) {
                 b.compound->updateChildTransform(
                     c.childIndex,
                     btTransform(ToBt<btQuaternion>(c.relRotation), ToBt<btVector3>(c.relPosition)), true);
+                Unsettle(b);
             } else if (!c.object) {
                 b.needsLayout = true;  // was the body's own shape; now offset, so it needs a compound
                 pending = true;

@@ -178,23 +178,35 @@ uint32_t Crc32(std::string_view bytes, uint32_t crc) {
     return c ^ 0xFFFFFFFFu;
 }
 
+namespace {
+// The CRC carried on over a number's low `count` bytes, lowest first (as Put32 and Put64 write it).
+uint32_t CrcOfNumber(uint64_t v, int count, uint32_t crc) {
+    char bytes[8];
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return Crc32(std::string_view(bytes, static_cast<size_t>(count)), crc);
+}
+}  // namespace
+
+// The CRC of the key's length, the key, the kind and the value as a change record writes them,
+// taken piece by piece (no bytes put together first).
 uint32_t RowChecksum(std::string_view key, const StoreValue& value) {
-    std::string bytes;
-    bytes.reserve(key.size() + 16);
-    Put32(bytes, static_cast<uint32_t>(key.size()));
-    bytes += key;
-    bytes += static_cast<char>(value.index());
-    if (const auto* t = std::get_if<std::string>(&value)) return Crc32(*t, Crc32(bytes));
-    PutValue(bytes, value);
-    return Crc32(bytes);
+    uint32_t crc = Crc32(key, CrcOfNumber(key.size(), 4, 0));
+    const char kind = static_cast<char>(value.index());
+    crc = Crc32(std::string_view(&kind, 1), crc);
+    switch (KindOf(value)) {
+        case StoreKind::Int:
+            return CrcOfNumber(static_cast<uint32_t>(std::get<int32_t>(value)), 4, crc);
+        case StoreKind::Float:
+            return CrcOfNumber(std::bit_cast<uint32_t>(std::get<float>(value)), 4, crc);
+        case StoreKind::Text:
+            break;
+    }
+    // A text's checksum runs over the text alone after the kind, without its length.
+    return Crc32(std::get<std::string>(value), crc);
 }
 
 uint32_t MetaChecksum(std::string_view name, int64_t value) {
-    std::string bytes;
-    Put32(bytes, static_cast<uint32_t>(name.size()));
-    bytes += name;
-    Put64(bytes, static_cast<uint64_t>(value));
-    return Crc32(bytes);
+    return CrcOfNumber(static_cast<uint64_t>(value), 8, Crc32(name, CrcOfNumber(name.size(), 4, 0)));
 }
 
 void EncodeChange(uint64_t logId, const Change& c, std::string& out) {

@@ -47,7 +47,6 @@
 #include <random>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -239,7 +238,12 @@ class Applier {
 
     Node* NewNode() {
         if (!localSpare_) localSpare_ = spare_.exchange(nullptr, std::memory_order_acquire);
-        if (!localSpare_) return new Node;
+        if (!localSpare_) {
+            // Room for the keys the game writes, so that a recycled node takes a new key in place.
+            auto* n = new Node;
+            n->change.key.reserve(64);
+            return n;
+        }
         Node* n = localSpare_;
         localSpare_ = n->next;
         return n;
@@ -312,14 +316,14 @@ class Applier {
     }
 
     // Everything handed over so far, oldest first, after what failed to apply last time.
-    std::vector<Node*> TakeAll() {
-        std::vector<Node*> batch;
+    // Into the applier's own list, whose room is kept from batch to batch.
+    void TakeAll(std::vector<Node*>& batch) {
+        batch.clear();
         batch.swap(retry_);
         size_t first = batch.size();
         for (Node* n = pending_.exchange(nullptr, std::memory_order_acquire); n; n = n->next)
             batch.push_back(n);
         std::reverse(batch.begin() + static_cast<std::ptrdiff_t>(first), batch.end());
-        return batch;
     }
 
     void Recycle(const std::vector<Node*>& batch) {
@@ -344,9 +348,18 @@ class Applier {
         // keys (the game's way) this keeps the copy ahead of any rate of writes. The batch is one
         // transaction either way, so a group is still taken whole.
         latest_.clear();
-        seen_.clear();
-        for (auto n = batch.rbegin(); n != batch.rend(); ++n)
-            if (seen_.insert((*n)->change.key).second) latest_.push_back(*n);
+        // The keys seen so far, in an open-addressed table at most half full whose room is kept.
+        size_t slots = 16;
+        while (slots < 2 * batch.size()) slots *= 2;
+        seen_.assign(slots, nullptr);
+        for (auto n = batch.rbegin(); n != batch.rend(); ++n) {
+            const std::string& key = (*n)->change.key;
+            size_t at = std::hash<std::string_view>{}(key) & (slots - 1);
+            while (seen_[at] && seen_[at]->change.key != key) at = (at + 1) & (slots - 1);
+            if (seen_[at]) continue;
+            seen_[at] = *n;
+            latest_.push_back(*n);
+        }
         return ApplyChanges(
             db_, upsert_.get(), setApplied_.get(), latest_,
             [](const Node* n) -> const store::Change& { return n->change; }, batch.back()->change.seq, why);
@@ -362,13 +375,14 @@ class Applier {
         // The copying must not take processor time from the game's thread.
         setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
         Clock::time_point lastCopy{}, lastSync{};
+        std::vector<Node*> batch;
         for (;;) {
             bool stopping = stop_.load();
             uint64_t ticket = flushWanted_.load();
             bool flushing = stopping || ticket != flushDone_.load();
 
-            std::vector<Node*> batch;
-            if (background_ || flushing) batch = TakeAll();
+            batch.clear();
+            if (background_ || flushing) TakeAll(batch);
             if (!batch.empty()) {
                 std::string why;
                 if (Apply(batch, why)) {
@@ -438,10 +452,10 @@ class Applier {
 
     std::atomic<Node*> pending_{nullptr};  // newest first
     std::atomic<Node*> spare_{nullptr};
-    Node* localSpare_ = nullptr;  // the game's thread only
-    std::vector<Node*> retry_;    // the applier's thread only
-    std::vector<Node*> latest_;   // the applier's thread only: the batch's last change of each key
-    std::unordered_set<std::string_view> seen_;
+    Node* localSpare_ = nullptr;     // the game's thread only
+    std::vector<Node*> retry_;       // the applier's thread only
+    std::vector<Node*> latest_;      // the applier's thread only: the batch's last change of each key
+    std::vector<const Node*> seen_;  // the applier's thread only: Apply's table of keys
 
     std::atomic<uint32_t> wake_{0};
     std::atomic<bool> sleeping_{false};

@@ -1,6 +1,7 @@
 // Ray casts (also from a screen point through the camera) and box overlaps.
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,77 @@ TEST(PhysicsQueries, OverlapBoxFindsWhatIsInsideIt) {
     auto all = world.OverlapBox({0, 0, 0}, {10, 10, 10});
     EXPECT_EQ(all.size(), Names(all).size());
     EXPECT_EQ(all.size(), 7u);
+}
+
+// A collider is where its transform and those above it put it, however long it stood still: moving
+// an object far above it, re-parenting it, moving a child of a kinematic body that has long stood
+// still, or moving that body itself. A moved object destroyed before the step leaves the others
+// to be followed.
+TEST(PhysicsQueries, CollidersFollowWhatMovesAboveThem) {
+    struct Case {
+        const char* name;
+        bool kinematicMiddle;  // the object between root and target carries a kinematic body
+        std::function<void(Scene&, GameObject& root, GameObject& target)> move;
+        Vec3 expected;  // where the target's collider is to be found afterwards
+    };
+    const Case cases[] = {
+        {"the root two levels above moved",
+         false,
+         [](Scene&, GameObject& root, GameObject&) {
+             root.transform().SetPosition({0, 0, 6});
+         },
+         {0, 0, 6}},
+        {"re-parented under an object elsewhere, keeping its local place",
+         false,
+         [](Scene& scene, GameObject&, GameObject& target) {
+             GameObject& elsewhere = scene.CreateObject("Elsewhere");
+             elsewhere.transform().SetPosition({0, 0, 9});
+             target.transform().SetParent(&elsewhere, false);
+         },
+         {0, 0, 9}},
+        {"a child of a kinematic body at rest moved",
+         true,
+         [](Scene&, GameObject&, GameObject& target) {
+             target.transform().SetLocalPosition({0, 0, 4});
+         },
+         {0, 0, 4}},
+        {"the kinematic body at rest moved",
+         true,
+         [](Scene&, GameObject&, GameObject& target) {
+             target.transform().parent()->transform().SetPosition({0, 0, 7});
+         },
+         {0, 0, 7}},
+        {"a moved sibling destroyed before the step",
+         false,
+         [](Scene& scene, GameObject& root, GameObject&) {
+             root.transform().SetPosition({0, 0, 5});
+             GameObject& gone = *root.transform().Find("Middle/Sibling");
+             gone.transform().SetPosition({3, 0, 5});
+             scene.DestroyImmediate(&gone);
+         },
+         {0, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        GameObject& root = scene.CreateObject("Root");
+        GameObject& middle = scene.CreateObject("Middle", &root);
+        if (c.kinematicMiddle) middle.AddComponent<Rigidbody>().IsKinematic = true;
+        GameObject& target = scene.CreateObject("Target", &middle);
+        target.AddComponent<BoxCollider>();
+        GameObject& sibling = scene.CreateObject("Sibling", &middle);
+        sibling.transform().SetLocalPosition({0, 3, 0});
+        sibling.AddComponent<BoxCollider>();
+        auto& world = PhysicsWorld::Of(scene);
+        Steps(scene, 30);  // long enough to stand still
+        c.move(scene, root, target);
+        RunFrame(scene, kStep);
+        auto hit = world.Raycast({c.expected + Vec3{5, 0, 0}, {-1, 0, 0}}, 10);
+        EXPECT_TRUE(hit.has_value());
+        if (!hit) continue;
+        EXPECT_EQ(hit->collider->gameObject().name(), "Target");
+        EXPECT_NEAR(hit->point.x, c.expected.x + 0.5f, 1e-3f);
+    }
 }
 
 }  // namespace

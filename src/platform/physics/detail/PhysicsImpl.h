@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -67,7 +68,9 @@ struct ColliderRec : RecBase {
     Quat relRotation;
     uint64_t poseKey = 0;  // static: chain to the root; attached: chain up to the body's object
 
-    bool needsPlacing = true;  // attachment to resolve and shape to (re)build
+    bool needsPlacing = true;         // attachment to resolve and shape to (re)build
+    bool poseDirty = false;           // its transform or one above it changed since the last look
+    ColliderRec* nextHere = nullptr;  // the next collider on the same object (PhysicsImpl::byObject)
     std::vector<uint64_t> pairs;
 };
 
@@ -98,6 +101,10 @@ struct BodyRec : RecBase {
     Quat placedRotation;
     Vec3 scale{1, 1, 1};
     Vec3 preStepVelocity;
+    // Kinematic: steps its pose and shape have stayed as they are (counted up to 2). From 2 on
+    // Bullet's velocity and box for it would come out as at the last step, so they are kept.
+    int stillSteps = 0;
+    bool resting() const { return stillSteps >= 2; }
     std::vector<ColliderRec*> colliders;  // everything attached
     std::vector<ColliderRec*> solids;     // the body's own shape, in compound child order
 };
@@ -180,6 +187,8 @@ struct PhysicsImpl {
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
+    // The colliders of each object that has any, chained through nextHere.
+    std::unordered_map<const GameObject*, ColliderRec*> byObject;
     PairTable pairs;
     std::vector<Overlap> overlaps;  // this step's trigger measurements
     std::vector<Event> exits, enters, contacts;
@@ -207,6 +216,9 @@ struct PhysicsImpl {
     void Step(float dt);
     void Flush();
     void SyncIn(bool forQuery);
+    void MarkMoved();  // the scene's moved transforms: their colliders and those below are to be looked at
+    void MarkBelow(GameObject& o);
+    void Unsettle(BodyRec& b) { b.stillSteps = -1; }  // changed: the next step starts the count again
     void WriteBack();
 
     // Bodies.
