@@ -19,6 +19,7 @@
 #include "economy/Ground.h"
 #include "game/Island.h"
 #include "game/SaveKeys.h"
+#include "shell/HouseAds.h"
 #include "support/DefaultLevel.h"
 #include "tutorial/MainTutorial.h"
 #include "tutorial/WayPoint.h"
@@ -185,7 +186,8 @@ TEST(HudOverlap, TheBarsOverTheTopOfTheViewHideThePriceTagsUnderThem) {
 }
 
 // The guide marker is drawn over the HUD (on the tutorial's canvas): each of the HUD's panels is
-// one it hides under, or it would show over the panel's buttons and words.
+// one it hides under, or it would show over the panel's buttons and words. The house ad's card has
+// a canvas of its own drawn above every other; the marker hides under it all the same.
 TEST(HudOverlap, TheGuideMarkerHidesUnderEveryPanelOfTheHud) {
     testing::DefaultLevel level;
     level.Start(2);
@@ -203,7 +205,12 @@ TEST(HudOverlap, TheGuideMarkerHidesUnderEveryPanelOfTheHud) {
         for (const Handle<GameObject>& p : guide->Panels) listed = listed || p.Get() == child;
         EXPECT_TRUE(listed) << child->name() << " is not among the panels the marker hides under";
     }
-    EXPECT_GE(panels, 7) << "the purchase, the bridge, the fight, the win, the loss, the cards and the ads";
+    EXPECT_GE(panels, 6) << "the purchase, the bridge, the fight, the win, the loss and the cards";
+    auto* ads = level.scene().FindObjectOfType<HouseAds>(true);
+    ASSERT_NE(ads, nullptr);
+    bool adListed = false;
+    for (const Handle<GameObject>& p : guide->Panels) adListed = adListed || p.Get() == ads->PanelHouseAd.Get();
+    EXPECT_TRUE(adListed) << "the house ad's card is not among the panels the marker hides under";
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ def guide():
     # the reward cards, a house advertisement.
     panels = ["/TutorialCanvas/Frame/PanelTutorial", "/Canvas/HUD/PanelPurchaseSoldiers", "/Canvas/HUD/PanelBridgeInfo",
               "/Canvas/HUD/Panel_Fight", "/Canvas/HUD/PanelYouWin", "/Canvas/HUD/PanelYouLose",
-              "/Canvas/HUD/PanelRewardModel", "/Canvas/HUD/PanelHouseAd"]
+              "/Canvas/HUD/PanelRewardModel", "/AdCanvas/Frame/PanelHouseAd"]
     return {"name": "WayPoints", "components": [{
         "type": "WayPointGuide", "WayPoint": {"template": "WayPoint"}, "Canvas": ref("/TutorialCanvas/Frame/WayPoints"),
         "Panels": [ref(p) for p in panels]}]}
