@@ -4,8 +4,11 @@
 
 #include "vehicles/Cannon.h"
 #include "vehicles/FighterAircraft.h"
+#include "vehicles/Helicopter.h"
 #include "vehicles/LandMine.h"
 #include "vehicles/Missile.h"
+#include "vehicles/MissileLauncher.h"
+#include "vehicles/PlayerAnswers.h"
 #include "vehicles/Tank.h"
 #include "vehicles/VehicleScenarios.h"
 
@@ -17,6 +20,9 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
     registry.Register<Tank>("Tank");
     registry.Register<Cannon>("Cannon");
     registry.Register<FighterAircraft>("FighterAircraft");
+    registry.Register<Helicopter>("Helicopter");
+    registry.Register<MissileLauncher>("MissileLauncher");
+    registry.Register<PlayerAnswers>("PlayerAnswers");
     registry.SetRanges({
         {"Missile", "Speed", 0.1, 1000},
         {"Missile", "OffSet", -1000, 1000},
@@ -41,6 +47,18 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         {"FighterAircraft", "FireDistance", 0, 10'000},
         {"FighterAircraft", "BridgeDistance", 0, 10'000},
         {"FighterAircraft", "GiveUp", 1, 600},
+        {"Missile", "ClimbHeight", 0, 1000},
+        {"Missile", "ClimbTime", 0, 60},
+        {"Helicopter", "SpeedUP", 0.1, 1000},
+        {"Helicopter", "SpeedDown", 0.1, 1000},
+        {"Helicopter", "SpeedForward", 0.1, 1000},
+        {"Helicopter", "MaxSpeed", 0.1, 1000},
+        {"Helicopter", "Acceleration", 0, 1000},
+        {"Helicopter", "LandHeight", 0, 1000},
+        {"Helicopter", "PointEscape", -10'000, 10'000},
+        {"MissileLauncher", "Speed", 0.1, 100},
+        {"MissileLauncher", "RackSpeed", 1, 10'000},
+        {"MissileLauncher", "GiveUp", 1, 600},
     });
     RegisterVehicleScenarios(VehicleScenarioRows());
 }

@@ -144,13 +144,13 @@ TEST_F(RewardModels, TheTutorialsLastStepComesOnlyInItsTurn) {
 TEST_F(RewardModels, TheCardsCycleAndAClaimOnlyCountsWhileThePanelShows) {
     Store& s = level.store();
     Conquered(s);
-    s.SetInt(SaveKeys::RewardModelCard, 7);  // past the two cards: read modulo their count
+    s.SetInt(SaveKeys::RewardModelCard, 8);  // past the three cards: read modulo their count
     level.Start();
     MainRewardModel& cards = Cards();
-    EXPECT_EQ(cards.CurrentCard(), 1);
+    EXPECT_EQ(cards.CurrentCard(), 2);
     // A claim that arrives with the panel closed changes nothing.
     cards.Claim("Done");
-    EXPECT_EQ(s.GetInt(SaveKeys::RewardModelCard), 7);
+    EXPECT_EQ(s.GetInt(SaveKeys::RewardModelCard), 8);
     EXPECT_FALSE(s.HasKey(SaveKeys::EscapeScenario));
 
     cards.Open();
