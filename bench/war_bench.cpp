@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include "platform/app/Frame.h"
 #include "platform/content/ContentLibrary.h"
@@ -210,10 +212,40 @@ void PrintTable() {
     }
 }
 
+// One frame's cost three ways: wall time, the main thread's own CPU time (its work, whatever the
+// machine's other processes do) and whether the scheduler took the core away meanwhile (an
+// involuntary context switch: on a loaded machine such a frame waits a scheduler tick, 4 ms).
+struct FrameCost {
+    double wallMs = 0, cpuMs = 0;
+    bool preempted = false;
+};
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+long InvoluntarySwitches() {
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return r.ru_nivcsw;
+}
+template <class Step>
+FrameCost CostOf(Step&& step) {
+    const long switches = InvoluntarySwitches();
+    const double cpu = ThreadCpuMs();
+    const auto begin = std::chrono::steady_clock::now();
+    step();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    return {wall, ThreadCpuMs() - cpu, InvoluntarySwitches() != switches};
+}
+
 // The revenge after a lost war, by each vehicle of the cycle (the argument is the stored "Attack
 // Scenario"): two soldiers against three, two finished towers on the home island. Timed is every
 // frame from the vehicle's coming to its going: the mean and the slowest, next to the war's frame
-// above (a revenge frame is to stay within that budget).
+// above (a revenge frame is to stay within that budget). The slowest frame is given by wall time,
+// by its own work (CPU time) and by wall time among the frames the scheduler did not interrupt,
+// with the number of frames it did.
 void BM_Revenge(benchmark::State& state) {
     const int scenario = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -241,20 +273,25 @@ void BM_Revenge(benchmark::State& state) {
             state.SkipWithError("no revenge vehicle came");
             return;
         }
-        double total = 0, slowest = 0;
-        int frames = 0;
+        double total = 0, slowest = 0, slowestWork = 0, slowestWhole = 0;
+        int frames = 0, preempted = 0;
         while (rival->DefaultVehicle && frames < 60 * 60) {
-            const auto begin = std::chrono::steady_clock::now();
-            RunFrame(level.scene, kStep);
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-            total += ms;
-            slowest = std::max(slowest, ms);
+            const FrameCost c = CostOf([&] { RunFrame(level.scene, kStep); });
+            total += c.wallMs;
+            slowest = std::max(slowest, c.wallMs);
+            slowestWork = std::max(slowestWork, c.cpuMs);
+            if (c.preempted)
+                ++preempted;
+            else
+                slowestWhole = std::max(slowestWhole, c.wallMs);
             ++frames;
         }
         state.SetIterationTime(total / 1000.0);
         state.counters["revenge_ms_per_frame"] = total / frames;
         state.counters["revenge_slowest_frame_ms"] = slowest;
+        state.counters["revenge_slowest_cpu_ms"] = slowestWork;
+        state.counters["revenge_slowest_uninterrupted_ms"] = slowestWhole;
+        state.counters["revenge_frames_interrupted"] = preempted;
         state.counters["revenge_seconds"] = frames * kStep;
     }
 }

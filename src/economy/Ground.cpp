@@ -377,6 +377,8 @@ void DetectCadre::OnTriggerEnter(Collider& other) {
         ServeRival(o);
         return;
     }
+    // Running for his bunker under orders he buys nothing on his way, as at the market.
+    if (const auto* player = o.GetComponent<Character>(); player && player->GoToEscape) return;
     if (store->GetString(SaveKeys::ActiveTutorial) == SaveFlags::True) {
         if (store->GetString(SaveKeys::FirstGroundPurchased) != SaveFlags::Done) return;
         if (Ground && Ground->Types == bh::Ground::Type::Tower &&

@@ -109,15 +109,14 @@ void Tank::Update() {
     } else if (GoToBridge) {
         driving = !atHead_;
         GameObject* bridge = data_.Bridge.Get();
-        if (!DefaultLandMine && bridge && PlanarDistance(here, At(*bridge)) <= kMineReach)
-            if (GameObject* mine = LandMine.Get())
-                DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
+        if (!DefaultLandMine && bridge && PlanarDistance(here, At(*bridge)) <= kMineReach) DropMine();
         if (!atHead_ && vehicle::Over(trip_, gameObject(), agent, now)) {
             // At the far end: the mine (dropped now if its way missed the middle) blinks a second.
             atHead_ = true;
-            if (!DefaultLandMine && bridge)
-                if (GameObject* mine = LandMine.Get())
-                    DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
+            if (!DefaultLandMine) DropMine();
+            // The camera leaves the vehicle for the bridge: the mine's blinking, then the blast.
+            if (CameraRequests* camera = FindCameraRequests(scene()).Get(); camera && bridge)
+                StartRoutine(camera->Frame(CameraKind::Bridge, bridge, kBridgeFraming));
             Invoke("ExplodeBridge", kBlastDelay);  // it settles on the point meanwhile
         }
     } else if (GoToBunker) {
@@ -172,6 +171,13 @@ void Tank::Fire() {
 }
 
 // ============================== the bridge and home ==============================
+
+void Tank::DropMine() {
+    GameObject* bridge = data_.Bridge.Get();
+    GameObject* mine = LandMine.Get();
+    if (!bridge || !mine) return;
+    DefaultLandMine = &scene().Instantiate(*mine, At(*bridge), Quat::Identity());
+}
 
 void Tank::ExplodeBridge() {
     GoToBridge = false;

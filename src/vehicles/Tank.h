@@ -85,6 +85,8 @@ class Tank : public Behaviour<Tank>, public ScenarioVehicle, public TowerSearch 
     void NextTowerNow();
     void Fire();
     void ExplodeBridge();
+    // The blinking mine at the bridge's middle.
+    void DropMine();
     void FinishedWar();
     // The player's commander runs for his bunker (once): as it comes onto the bridge, or at its
     // first shot if that comes first.

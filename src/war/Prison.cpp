@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 
@@ -18,6 +19,60 @@ void Show(const Handle<GameObject>& o, bool Value) {
     if (GameObject* g = o.Get(); g && g->activeSelf() != Value) g->SetActive(Value);
 }
 }  // namespace
+
+// ============================== the door ==============================
+
+std::shared_ptr<const AnimatorController> Prison::DoorController() {
+    static const std::shared_ptr<const AnimatorController> controller = [] {
+        AnimatorControllerDef def{
+            .Name = "Prison Door",
+            .Parameters = {{"Open", AnimParamKind::Trigger}},
+            .States = {{"Shut", {"Door Shut", 1.0f, true}}, {"Open", {"Door Open", DoorSwing, false}}},
+            .DefaultState = "Shut",
+            .Transitions = {{.From = "Shut", .To = "Open", .Conditions = {{"Open"}}}},
+        };
+        return AnimatorController::Create(std::move(def));
+    }();
+    return controller;
+}
+
+Animator& Prison::DoorAnimator() {
+    if (auto* anim = gameObject().GetComponent<Animator>()) return *anim;
+    auto& anim = gameObject().AddComponent<Animator>(DoorController());
+    anim.SetEnabled(false);
+    return anim;
+}
+
+void Prison::PoseDoor(float t) {
+    GameObject* door = Door.Get();
+    if (!door) return;
+    if (!doorShut_) {
+        shut_ = door->transform().localRotation();
+        doorShut_ = true;
+    }
+    // It swings fast and slows into its stop.
+    const float u = 1 - std::clamp(t, 0.0f, 1.0f);
+    door->transform().SetLocalRotation(shut_ * Quat::Euler(0, DoorAngle * (1 - u * u), 0));
+}
+
+Routine Prison::SwingingDoor() {
+    Animator& anim = DoorAnimator();
+    for (;;) {
+        co_await NextFrame();
+        if (!anim.enabled()) co_return;
+        if (!anim.IsInState("Open")) continue;
+        const float t = anim.CurrentNormalizedTime();
+        PoseDoor(t);
+        if (t >= 1) co_return;
+    }
+}
+
+Routine Prison::DisabledAnimator() {
+    co_await Seconds(5);
+    DoorAnimator().SetEnabled(false);
+}
+
+// ============================== the prison ==============================
 
 Store* Prison::SaveStore() const { return scene().FindService<Store>(); }
 
@@ -52,6 +107,7 @@ void Prison::Fill() {
     const bool empty = IsEmpty();
     if (BoxCollider* trigger = Trigger.Get()) trigger->SetEnabled(!empty);
     Show(Canvas, !empty);
+    if (empty) PoseDoor(1);
     if (!empty && HeldByPlayer()) IslandWasColonized();
     // Every start makes the prisoners again; a freed one places itself on the player's island.
     GameObject* tpl = Prisoners.Get();
@@ -84,13 +140,17 @@ void Prison::OpenDoor() {
     opening_ = true;
     if (BoxCollider* trigger = Trigger.Get()) trigger->SetEnabled(false);
     Show(Canvas, false);
-    if (GameObject* door = Door.Get()) scene().tweens().LocalRotate(*door, Vec3{0, -110, 0}, 0.8f);
+    Animator& anim = DoorAnimator();
+    anim.SetEnabled(true);
+    anim.SetTrigger("Open");
+    StartRoutine(SwingingDoor());
     if (WayPoints* guide = FindWayPoints(scene()).Get(scene())) guide->DestroyWayPoint();
     StartRoutine(ReleasingPrisoners());
 }
 
 Routine Prison::ReleasingPrisoners() {
     co_await Seconds(1);
+    StartRoutine(DisabledAnimator());
     Store* store = SaveStore();
     if (!store) co_return;
     // The workers' freedom and the empty prison are one change: a crash leaves both or neither.
