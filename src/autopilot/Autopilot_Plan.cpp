@@ -113,6 +113,21 @@ Pilot::Plan Pilot::MakePlan() {
             p.shortfall = "its targets: no way to the bridge, " + TileName(bridgeTile) + ", from " +
                           TileName(TileIndexAt(Me()));
     }
+    // His tower sites he cannot walk to (a rival buys its plots anywhere on its island, and its
+    // sites are his once the island is): the cheapest way to each, so that he can build them.
+    const int me = TileIndexAt(Me());
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const Tile& t = tiles_[i];
+        if (!t.ground || t.island != p.launch || t.ground->Types != Ground::Type::Tower || !Owned(t) ||
+            SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name) == 0 || CanWalkTo(static_cast<int>(i)))
+            continue;
+        int price = 0;
+        if (auto way = CheapestWay(static_cast<int>(i), bought, price))
+            add(*way);
+        else if (p.shortfall.empty())
+            p.shortfall =
+                "its tower site " + TileName(static_cast<int>(i)) + ": no way to it from " + TileName(me);
+    }
     auto plannedTowers = [&] {
         int n = towerPlots;
         for (int i : p.buy)
@@ -321,7 +336,8 @@ void Pilot::Decide() {
             continue;
         int left = SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name);
         if (left > 0) {
-            sites.push_back(static_cast<int>(i));
+            // One he cannot walk to yet waits for the way the plan buys to it.
+            if (CanWalkTo(static_cast<int>(i))) sites.push_back(static_cast<int>(i));
             reserve += left;
         }
     }

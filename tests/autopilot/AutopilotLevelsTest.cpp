@@ -70,6 +70,41 @@ TEST(AutopilotOnTheIslesLevel, TakesEveryIslandAlsoAgainstAStrongerRivalAndCompa
     EXPECT_NE(err.find(dir.File("b.csv") + ": not a report"), std::string::npos) << err;
 }
 
+// Island 1's rival buys its plots where its order puts them, apart from the way and each other
+// (bottom right, past water), and sells soldiers at 30: once the island is his, its unfinished
+// sites are his too, with plots for sale all round them. The autopilot buys its way to them
+// instead of walking at them for ever ("no way from ... to ...": 3 of these 8 seeds stopped so).
+TEST(AutopilotOnTheIslesLevel, BuildsTheSitesAConqueredRivalLeftAmongPlotsForSale) {
+    testing::TempDir dir;
+    std::string plan = testing::ReadFile(kIsles + "/plan.json");
+    const size_t boss = plan.find("{\"Type\": \"Boss\""), rival = plan.find("{\"Type\": \"Competitor\"");
+    ASSERT_TRUE(boss != std::string::npos && rival != std::string::npos);
+    plan.replace(boss, rival - boss, R"({"Type": "Competitor",
+   "Plan": ["n n t n n",
+            "s n M n s",
+            "N S @ n n",
+            "n B . t t",
+            ". . . t t"],
+   "LimiteGround": 4, "LimiteBuilding": 2, "CapacityTowers": 5, "SoldierPrice": 30,
+   "MinPriceNormalGround": 40, "MaxPriceNormalGround": 100,
+   "MinPriceStoneGround": 50, "MaxPriceStoneGround": 90,
+   "MinPriceTowerGround": 60, "MaxPriceTowerGround": 120},
+  )");
+    const std::string bridge = "{\"UnlockTowers\": 1, \"UnlockGrounds\": 3, \"UnlockSoldiers\": 2}";
+    const size_t first = plan.find(bridge);
+    ASSERT_NE(first, std::string::npos);
+    plan.replace(first, bridge.size(), "{\"UnlockTowers\": 1, \"UnlockGrounds\": 3, \"UnlockSoldiers\": 4}");
+    testing::WriteFile(dir.File("plan.json"), plan);
+    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " +
+                             dir.File("plan.json") + " --out " + dir.File("apart") + " >/dev/null"),
+              0);
+    std::string out, err;
+    EXPECT_EQ(Autopilot("--level " + dir.File("apart") + " --until all --runs 8 --jobs 4", dir, out, err), 0)
+        << err;
+    EXPECT_NE(out.find("\n1       8     0 "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n2       8     0 "), std::string::npos) << out;
+}
+
 // A seed that stopped on an island counts as stalled there, not as a figure: the spread of the
 // island is that of the seeds that took it.
 TEST(AutopilotRunsTable, CountsStalledSeedsApart) {
