@@ -517,12 +517,15 @@ Subcommand AutopilotCommand() {
                     err << "bridgehead: autopilot: " << missing << "\n";
                     return 2;
                 }
-                // As `save set` warns of a key the game reads not.
-                const SaveKeyCheck check = DefaultLevelKeyCheck();
-                for (const std::string& key : c.setKeys)
-                    if (auto hint = check(key))
-                        err << "bridgehead: autopilot: --set: warning: the game reads no key '" << key << "'"
-                            << (hint->empty() ? "" : " (" + *hint + ")") << "; written anyway\n";
+                // As `save set` warns of a key the game reads not, by the level played.
+                if (!c.setKeys.empty()) {
+                    const SaveKeyCheck check =
+                        c.settings.level.empty() ? DefaultLevelKeyCheck() : LevelKeyCheck(c.settings.level);
+                    for (const std::string& key : c.setKeys)
+                        if (auto hint = check(key))
+                            err << "bridgehead: autopilot: --set: warning: the game reads no key '" << key
+                                << "'" << (hint->empty() ? "" : " (" + *hint + ")") << "; written anyway\n";
+                }
                 std::vector<RunReport> runs;
                 if (c.runs > 0) {
                     runs = PlaySeeds(c, err);

@@ -68,6 +68,12 @@ TEST(AutopilotCommandLine, RefusesOrReportsEachBadInputInOneLineAndNeverTouchesT
          "--set: warning: the game reads no key 'NoSuchKey' (no object of the default level stores it); "
          "written anyway",
          ""},
+        {"a slip in a key of the level played",
+         "--save s.db --level " BRIDGEHEAD_CONTENT_DIR
+         "/levels/isles --set OwnerObjectIsles01O text Principal",
+         0,
+         "the game reads no key 'OwnerObjectIsles01O' (did you mean 'OwnerObjectIsles010'?); written anyway",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
