@@ -228,6 +228,7 @@ GameObject* Pilot::NearestStone(int& tile) {
     const Vec3 me = Me();
     const int from = TileIndexAt(me);
     std::map<int, size_t> steps;  // path length by tile
+    int cutOff = -1;              // a field of his with a stone standing that he has no way to
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const Tile& t = tiles_[i];
         if (!t.ground || t.ground->Types != Ground::Type::Stone || !Owned(t)) continue;
@@ -244,11 +245,18 @@ GameObject* Pilot::NearestStone(int& tile) {
                 steps[static_cast<int>(i)] =
                     path.empty() && static_cast<int>(i) != from ? SIZE_MAX : path.size();
             }
-            if (steps[static_cast<int>(i)] == SIZE_MAX) continue;
+            if (steps[static_cast<int>(i)] == SIZE_MAX) {
+                cutOff = static_cast<int>(i);
+                continue;
+            }
             float length = static_cast<float>(steps[static_cast<int>(i)]) * kTile +
                            PlanarDistance(me, stone->transform().position());
             if (!best || length < bestLength) best = stone, bestLength = length, tile = static_cast<int>(i);
         }
+    }
+    if (!best && cutOff >= 0) {
+        noWay_ = "no way from " + TileName(from) + " to his stone field " + TileName(cutOff);
+        noWayAt_ = time_;
     }
     return best;
 }

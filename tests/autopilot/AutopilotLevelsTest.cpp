@@ -105,6 +105,29 @@ TEST(AutopilotOnTheIslesLevel, BuildsTheSitesAConqueredRivalLeftAmongPlotsForSal
     EXPECT_NE(out.find("\n2       8     0 "), std::string::npos) << out;
 }
 
+// The home island's one free stone field lies behind a plot for sale, and he starts with no money:
+// nothing can move, and the run's last line names both tiles as `level check` does.
+TEST(AutopilotOnAnUnwinnableLevel, NamesTheStoneFieldItHasNoWayTo) {
+    testing::TempDir dir;
+    std::string plan = testing::ReadFile(kIsles + "/plan.json");
+    const size_t from = plan.find("\"Plan\": [");
+    ASSERT_NE(from, std::string::npos);
+    plan.replace(from, plan.find(']', from) + 1 - from,
+                 R"("Plan": ["n . n s n n", ". . n M t n", "N S n @ N t", "n n n B s n", "t n n n n n"])");
+    testing::WriteFile(dir.File("plan.json"), plan);
+    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " +
+                             dir.File("plan.json") + " --out " + dir.File("cut") + " >/dev/null"),
+              0);
+    std::string out, err;
+    EXPECT_EQ(Autopilot("--level " + dir.File("cut") + " --stall 30", dir, out, err), 1) << err;
+    EXPECT_NE(
+        err.find("the last step: gather bricks (no way from tile ObjectIsles0137 (Plot Normal Free, "
+                 "column 3, row 2 of the map) of island 0 to his stone field tile ObjectIsles0135 (Plot "
+                 "Stone Free, column 1, row 2 of the map) of island 0)"),
+        std::string::npos)
+        << err;
+}
+
 // A seed that stopped on an island counts as stalled there, not as a figure: the spread of the
 // island is that of the seeds that took it.
 TEST(AutopilotRunsTable, CountsStalledSeedsApart) {
