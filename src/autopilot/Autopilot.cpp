@@ -49,6 +49,7 @@ void Pilot::Run() {
             std::ostringstream o;
             o << "no progress for " << static_cast<int>(allowance) << " s of game time while trying to "
               << goal_ << "; the last step: " << StepName(step_);
+            if (noWayAt_ >= lastProgress_) o << " (" << noWay_ << ")";
             Finish(1, o.str());
         } else if (time_ >= settings_.limitSeconds) {
             Finish(1, "over the limit of " + std::to_string(static_cast<int>(settings_.limitSeconds)) +

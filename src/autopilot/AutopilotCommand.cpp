@@ -52,7 +52,9 @@ const char* kOptions =
     "  --seed N            the random source's seed (default 0)\n"
     "  --report FILE       the report as JSON\n"
     "  --chart FILE        money, bricks and soldiers over time as a PNG (default: the report's name\n"
-    "                      with .png); no output may be the save, one of its companions or the other\n"
+    "                      with .png); of --runs, every run pale under the median run and each\n"
+    "                      island's conquest time as a band of its quartiles; no output may be the\n"
+    "                      save, one of its companions or the other\n"
     "  --runs N            N seeds from --seed on, each on a fresh save (1 to 1000; not with --save)\n"
     "  --jobs N            runs played at once (default: half the cores)\n"
     "  --stall S           stop when nothing moves for S seconds of game time (default 120)\n"
@@ -456,16 +458,6 @@ bool WriteWholeFile(const std::string& file, const std::string& text, std::strin
     return false;
 }
 
-// The run to draw of several: the one whose length in game time is the median.
-const RunReport* MedianRun(const std::vector<RunReport>& runs) {
-    std::vector<const RunReport*> sorted;
-    for (const RunReport& r : runs) sorted.push_back(&r);
-    if (sorted.empty()) return nullptr;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const RunReport* a, const RunReport* b) { return a->gameSeconds < b->gameSeconds; });
-    return sorted[sorted.size() / 2];
-}
-
 int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const RunReport& r : runs) {
@@ -497,14 +489,13 @@ int Outputs(const CommandLine& c, const std::vector<RunReport>& runs, std::ostre
             status = std::max(status, 1);
         }
     }
-    if (const std::string chart = ChartFile(c); !chart.empty())
-        if (const RunReport* run = MedianRun(runs)) {
-            std::string why;
-            if (!WriteChart(*run, chart, why)) {
-                err << "bridgehead: autopilot: " << why << "\n";
-                status = std::max(status, 1);
-            }
+    if (const std::string chart = ChartFile(c); !chart.empty()) {
+        std::string why;
+        if (!WriteChart(runs, chart, why)) {
+            err << "bridgehead: autopilot: " << why << "\n";
+            status = std::max(status, 1);
         }
+    }
     return status;
 }
 
@@ -526,12 +517,15 @@ Subcommand AutopilotCommand() {
                     err << "bridgehead: autopilot: " << missing << "\n";
                     return 2;
                 }
-                // As `save set` warns of a key the game reads not.
-                const SaveKeyCheck check = DefaultLevelKeyCheck();
-                for (const std::string& key : c.setKeys)
-                    if (auto hint = check(key))
-                        err << "bridgehead: autopilot: --set: warning: the game reads no key '" << key << "'"
-                            << (hint->empty() ? "" : " (" + *hint + ")") << "; written anyway\n";
+                // As `save set` warns of a key the game reads not, by the level played.
+                if (!c.setKeys.empty()) {
+                    const SaveKeyCheck check =
+                        c.settings.level.empty() ? DefaultLevelKeyCheck() : LevelKeyCheck(c.settings.level);
+                    for (const std::string& key : c.setKeys)
+                        if (auto hint = check(key))
+                            err << "bridgehead: autopilot: --set: warning: the game reads no key '" << key
+                                << "'" << (hint->empty() ? "" : " (" + *hint + ")") << "; written anyway\n";
+                }
                 std::vector<RunReport> runs;
                 if (c.runs > 0) {
                     runs = PlaySeeds(c, err);

@@ -169,6 +169,11 @@ std::vector<int> Pilot::PathTo(int from, int goal) {
     return path;
 }
 
+bool Pilot::CanWalkTo(int goal) {
+    const int from = TileIndexAt(Me());
+    return from >= 0 && (from == goal || !PathTo(from, goal).empty());
+}
+
 std::optional<std::vector<int>> Pilot::CheapestWay(int goal, const std::vector<char>& bought, int& price) {
     const int from = TileIndexAt(Me());
     std::vector<int> prev = Search(from, goal, [&](int j) -> std::optional<int64_t> {

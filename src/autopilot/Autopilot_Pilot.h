@@ -125,6 +125,8 @@ class Pilot {
     // he cannot go. Returns each tile's predecessor (-1: none).
     std::vector<int> Search(int from, int goal, const std::function<std::optional<int64_t>(int)>& step);
     std::vector<int> PathTo(int from, int goal);
+    // A way from where he stands to `goal` over what he may cross.
+    bool CanWalkTo(int goal);
     // Dijkstra over plots: the cheapest way, in money, from what he can walk on to `goal`;
     // the plots for sale on the way (goal included). Plots in `bought` count as his.
     std::optional<std::vector<int>> CheapestWay(int goal, const std::vector<char>& bought, int& price);
@@ -210,6 +212,9 @@ class Pilot {
     double standSince_ = -1;  // game time the measure last moved while he stood there
     std::optional<Vec3> stepOut_;
     double pathAt_ = -1;
+    // The last tile he found no way to, said when the run stops for it.
+    std::string noWay_;
+    double noWayAt_ = -1;
 
     // The record.
     double time_ = 0;

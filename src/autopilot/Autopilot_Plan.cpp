@@ -131,6 +131,21 @@ Pilot::Plan Pilot::MakePlan() {
             p.shortfall = "its targets: no way to the bridge, " + TileName(bridgeTile) + ", from " +
                           TileName(TileIndexAt(Me()));
     }
+    // His tower sites he cannot walk to (a rival buys its plots anywhere on its island, and its
+    // sites are his once the island is): the cheapest way to each, so that he can build them.
+    const int me = TileIndexAt(Me());
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        const Tile& t = tiles_[i];
+        if (!t.ground || t.island != p.launch || t.ground->Types != Ground::Type::Tower || !Owned(t) ||
+            SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name) == 0 || CanWalkTo(static_cast<int>(i)))
+            continue;
+        int price = 0;
+        if (auto way = CheapestWay(static_cast<int>(i), bought, price))
+            add(*way);
+        else if (p.shortfall.empty())
+            p.shortfall =
+                "its tower site " + TileName(static_cast<int>(i)) + ": no way to it from " + TileName(me);
+    }
     auto plannedTowers = [&] {
         int n = towerPlots;
         for (int i : p.buy)
@@ -231,6 +246,7 @@ GameObject* Pilot::NearestStone(int& tile) {
     const Vec3 me = Me();
     const int from = TileIndexAt(me);
     std::map<int, size_t> steps;  // path length by tile
+    int cutOff = -1;              // a field of his with a stone standing that he has no way to
     for (size_t i = 0; i < tiles_.size(); ++i) {
         const Tile& t = tiles_[i];
         if (!t.ground || t.ground->Types != Ground::Type::Stone || !Owned(t)) continue;
@@ -247,11 +263,18 @@ GameObject* Pilot::NearestStone(int& tile) {
                 steps[static_cast<int>(i)] =
                     path.empty() && static_cast<int>(i) != from ? SIZE_MAX : path.size();
             }
-            if (steps[static_cast<int>(i)] == SIZE_MAX) continue;
+            if (steps[static_cast<int>(i)] == SIZE_MAX) {
+                cutOff = static_cast<int>(i);
+                continue;
+            }
             float length = static_cast<float>(steps[static_cast<int>(i)]) * kTile +
                            PlanarDistance(me, stone->transform().position());
             if (!best || length < bestLength) best = stone, bestLength = length, tile = static_cast<int>(i);
         }
+    }
+    if (!best && cutOff >= 0) {
+        noWay_ = "no way from " + TileName(from) + " to his stone field " + TileName(cutOff);
+        noWayAt_ = time_;
     }
     return best;
 }
@@ -339,7 +362,8 @@ void Pilot::Decide() {
             continue;
         int left = SiteBricksNeeded(t.ground->Building.Get(), t.ground->Name);
         if (left > 0) {
-            sites.push_back(static_cast<int>(i));
+            // One he cannot walk to yet waits for the way the plan buys to it.
+            if (CanWalkTo(static_cast<int>(i))) sites.push_back(static_cast<int>(i));
             reserve += left;
         }
     }

@@ -88,9 +88,10 @@ bool Pilot::StepGather() {
         stepObject_ = stone;
         stepTile_ = tile;
         if (!stone) {
-            // Every stone is growing back: he waits where he is, out of their places.
+            // Every stone is growing back (or cut off from him): he waits where he is, out of
+            // their places.
             host_.SetStick(0, 0);
-            Current().stoneWaitSeconds += session_.FrameStep();
+            if (noWayAt_ < time_) Current().stoneWaitSeconds += session_.FrameStep();
             return time_ - stepStarted_ > 0.5;
         }
     }

@@ -57,9 +57,9 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
     }
     if (path_.empty()) {
         host_.SetStick(0, 0);
-        if (settings_.trace)
-            std::cerr << "autopilot " << static_cast<int>(time_) << "s: no way from " << TileName(from)
-                      << " to " << TileName(goalTile) << "\n";
+        noWay_ = "no way from " + TileName(from) + " to " + TileName(goalTile);
+        noWayAt_ = time_;
+        if (settings_.trace) std::cerr << "autopilot " << static_cast<int>(time_) << "s: " << noWay_ << "\n";
         return Walk::NoPath;
     }
     std::vector<char> allowed(tiles_.size(), 0);

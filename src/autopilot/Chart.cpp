@@ -1,7 +1,8 @@
 // The report's picture: three bands over game time (money, bricks, soldiers), each scaled to its
 // own highest value, the minutes along the bottom, and a red line with the island's number at
-// each war won. Drawn pixel by pixel with a small built-in font, written by the engine's PNG
-// writer.
+// each war won (of several runs: at its median, over a pale band between its quartiles, the other
+// runs pale beneath the median run). Drawn pixel by pixel with a small built-in font, written by the engine's
+// PNG writer.
 
 #include "autopilot/Chart.h"
 
@@ -69,6 +70,11 @@ const Color kMark{0.85f, 0.1f, 0.1f, 1};
 const Color kMoney{0.85f, 0.62f, 0.05f, 1};
 const Color kBricks{0.62f, 0.32f, 0.12f, 1};
 const Color kSoldiers{0.15f, 0.35f, 0.85f, 1};
+// Behind the lines: an island's conquest between its quartiles.
+const Color kMarkBand{0.98f, 0.85f, 0.85f, 1};
+
+// A colour three quarters of the way to white: the runs other than the median.
+Color Pale(Color c) { return {0.25f * c.r + 0.75f, 0.25f * c.g + 0.75f, 0.25f * c.b + 0.75f, 1}; }
 
 class Canvas {
   public:
@@ -82,14 +88,15 @@ class Canvas {
         for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
             for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) Dot(x, y, c);
     }
-    void Line(float x0, float y0, float x1, float y1, Color c) {
+    // `weight` pixels thick.
+    void Line(float x0, float y0, float x1, float y1, Color c, int weight) {
         const int n =
             std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
         for (int i = 0; i <= n; ++i) {
             const float f = static_cast<float>(i) / static_cast<float>(n);
             const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * f));
             const int y = static_cast<int>(std::lround(y0 + (y1 - y0) * f));
-            Box(x, y, x + 1, y + 1, c);
+            Box(x, y, x + weight - 1, y + weight - 1, c);
         }
     }
     // Text at (x, y), its top-left corner, `scale` pixels a font pixel. Returns its width.
@@ -140,21 +147,81 @@ std::vector<int> LabelRows(const std::vector<std::pair<int, int>>& spans) {
     return rows;
 }
 
-bool WriteChart(const RunReport& run, const std::string& path, std::string& why) {
-    Canvas canvas;
-    const double end = std::max(1.0, run.gameSeconds);
-    const int plotWidth = kWidth - kLeft - kRight;
-    const int bandHeight = (kHeight - kTop - kBottom - 2 * kGap) / 3;
-    auto xOf = [&](double t) { return static_cast<float>(kLeft + t / end * plotWidth); };
+ChartPlan PlanChart(const std::vector<RunReport>& runs) {
+    ChartPlan plan;
+    std::vector<const RunReport*> sorted;
+    for (const RunReport& r : runs) {
+        sorted.push_back(&r);
+        plan.end = std::max(plan.end, r.gameSeconds);
+        plan.stopped += r.status != 0;
+    }
+    if (sorted.empty()) return plan;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const RunReport* a, const RunReport* b) { return a->gameSeconds < b->gameSeconds; });
+    plan.median = sorted[sorted.size() / 2];
+    for (const RunReport& r : runs)
+        if (&r != plan.median) plan.faint.push_back(&r);
+    std::vector<int> islands;
+    for (const RunReport& r : runs)
+        for (const IslandReport& i : r.islands)
+            if (std::find(islands.begin(), islands.end(), i.island) == islands.end())
+                islands.push_back(i.island);
+    std::sort(islands.begin(), islands.end());
+    for (int island : islands) {
+        ChartIsland c;
+        c.island = island;
+        std::vector<double> won;
+        for (const RunReport& r : runs)
+            for (const IslandReport& i : r.islands)
+                if (i.island == island) {
+                    if (i.wonAt) won.push_back(*i.wonAt);
+                    (i.wonAt ? c.taken : c.stalled)++;
+                }
+        // An island no run took has no time to draw: the table and the report say who stalled.
+        if (std::optional<Spread> s = SpreadOf(won)) {
+            c.wonAt = *s;
+            plan.islands.push_back(c);
+        }
+    }
+    return plan;
+}
 
-    std::string title = "AUTOPILOT, SEED " + std::to_string(run.seed) + ": ";
+int ChartPlan::XOf(double seconds) const {
+    const int plotWidth = kWidth - kLeft - kRight;
+    return static_cast<int>(std::lround(kLeft + seconds / std::max(1.0, end) * plotWidth));
+}
+
+bool WriteChart(const std::vector<RunReport>& runs, const std::string& path, std::string& why) {
+    const ChartPlan plan = PlanChart(runs);
+    if (!plan.median) {
+        why = "no run to draw in the chart " + path;
+        return false;
+    }
+    const RunReport& run = *plan.median;
+    Canvas canvas;
+    const double end = std::max(1.0, plan.end);
+    const int bandHeight = (kHeight - kTop - kBottom - 2 * kGap) / 3;
+    auto xOf = [&](double t) { return static_cast<float>(plan.XOf(t)); };
+
+    std::string title = "AUTOPILOT, ";
+    if (runs.size() == 1)
+        title += "SEED " + std::to_string(run.seed) + ": ";
+    else
+        title += std::to_string(runs.size()) + " SEEDS" +
+                 (plan.stopped ? " (" + std::to_string(plan.stopped) + " STOPPED)" : std::string()) +
+                 ": MEDIAN SEED " + std::to_string(run.seed) + ", ";
     int won = 0;
     for (const IslandReport& r : run.islands) won += r.wonAt.has_value();
-    title += std::to_string(won) + (won == 1 ? " ISLAND" : " ISLANDS") + " TAKEN IN " +
-             Whole(std::floor(run.gameSeconds / 60)) + ":" +
+    title += std::to_string(won) + (won == 1 ? " ISLAND" : " ISLANDS") + (runs.size() == 1 ? " TAKEN" : "") +
+             " IN " + Whole(std::floor(run.gameSeconds / 60)) + ":" +
              (static_cast<int>(run.gameSeconds) % 60 < 10 ? "0" : "") +
              Whole(static_cast<int>(run.gameSeconds) % 60);
     canvas.Text(kLeft, 12, title, kInk);
+
+    // Each island's conquest over the runs: its quartiles as a pale band behind everything.
+    for (const ChartIsland& c : plan.islands)
+        if (c.wonAt.q3 > c.wonAt.q1)
+            canvas.Box(plan.XOf(c.wonAt.q1), kTop, plan.XOf(c.wonAt.q3), kHeight - kBottom, kMarkBand);
 
     // Minutes along the bottom: every minute, or every few on a long run.
     const int minutes = static_cast<int>(end / 60);
@@ -181,8 +248,9 @@ bool WriteChart(const RunReport& run, const std::string& path, std::string& why)
         const int top = kTop + b * (bandHeight + kGap);
         const int bottom = top + bandHeight;
         double highest = 0;
-        for (const RunSample& s : run.samples)
-            highest = std::max(highest, static_cast<double>(band.value(s)));
+        for (const RunReport& r : runs)
+            for (const RunSample& s : r.samples)
+                highest = std::max(highest, static_cast<double>(band.value(s)));
         const double scale = NiceTop(highest);
         canvas.Box(kLeft, top, kWidth - kRight, top, kGrid);
         canvas.Box(kLeft, (top + bottom) / 2, kWidth - kRight, (top + bottom) / 2, kGrid);
@@ -193,21 +261,26 @@ bool WriteChart(const RunReport& run, const std::string& path, std::string& why)
         canvas.Text(kLeft - 8 - 12 * static_cast<int>(topLabel.size()), top, topLabel, kInk);
         canvas.Text(kLeft - 20, bottom - 14, "0", kInk);
         auto yOf = [&](int v) { return static_cast<float>(bottom - v / scale * bandHeight); };
-        for (size_t i = 1; i < run.samples.size(); ++i) {
-            const RunSample& a = run.samples[i - 1];
-            const RunSample& c = run.samples[i];
-            canvas.Line(xOf(a.time), yOf(band.value(a)), xOf(c.time), yOf(band.value(c)), band.colour);
-        }
+        auto draw = [&](const RunReport& r, Color colour, int weight) {
+            for (size_t i = 1; i < r.samples.size(); ++i) {
+                const RunSample& a = r.samples[i - 1];
+                const RunSample& c = r.samples[i];
+                canvas.Line(xOf(a.time), yOf(band.value(a)), xOf(c.time), yOf(band.value(c)), colour, weight);
+            }
+        };
+        for (const RunReport* r : plan.faint) draw(*r, Pale(band.colour), 1);
+        draw(run, band.colour, 2);
     }
-    // Each island taken: a line through the bands, its number beside it (a row lower when the
-    // label before it would still run over it).
+    // Each island taken: a line through the bands at its median, its number beside it (a row
+    // lower when the label before it would still run over it); of several runs, how many took it.
     std::vector<std::pair<int, int>> spans;
     std::vector<std::string> labels;
-    for (const IslandReport& r : run.islands) {
-        if (!r.wonAt) continue;
-        const int x = static_cast<int>(xOf(*r.wonAt));
+    for (const ChartIsland& c : plan.islands) {
+        const int x = plan.XOf(c.wonAt.median);
         canvas.Box(x, kTop, x + 1, kHeight - kBottom, kMark);
-        labels.push_back("ISLAND " + std::to_string(r.island));
+        labels.push_back("ISLAND " + std::to_string(c.island));
+        if (runs.size() > 1)
+            labels.back() += " " + std::to_string(c.taken) + "/" + std::to_string(runs.size());
         const int width = 12 * static_cast<int>(labels.back().size());
         // At the chart's right edge the label goes left of its line.
         const int left = x + 4 + width <= kWidth - 4 ? x + 4 : x - 4 - width;

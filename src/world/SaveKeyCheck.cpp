@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <memory>
 #include <variant>
 
 #include "platform/core/Scene.h"
@@ -86,24 +87,45 @@ SaveValueCheck DefaultLevelValueCheck() {
     };
 }
 
+namespace {
+
+// Nothing for one of `keys`; else the nearest key's hint, or that no object of `level` stores it.
+std::optional<std::string> KeyHint(const std::vector<LevelKey>& keys, const std::string& key,
+                                   const std::string& level) {
+    const std::string* nearest = nullptr;
+    size_t nearestDistance = 3;  // a slip of one or two letters
+    for (const LevelKey& k : keys) {
+        if (k.Key == key) return std::nullopt;
+        size_t d = SameIgnoringCase(k.Key, key) ? 0 : EditDistance(k.Key, key, nearestDistance - 1);
+        if (d < nearestDistance) {
+            nearest = &k.Key;
+            nearestDistance = d;
+        }
+    }
+    if (!nearest) return "no object of " + level + " stores it";
+    return "did you mean '" + *nearest + "'?";
+}
+
+}  // namespace
+
 SaveKeyCheck DefaultLevelKeyCheck() {
     return [](const std::string& key) -> std::optional<std::string> {
         const std::vector<LevelKey>* loaded = DefaultLevelKeys();
         if (!loaded) return std::nullopt;
-        const std::vector<LevelKey>& keys = *loaded;
-        const std::string* nearest = nullptr;
-        size_t nearestDistance = 3;  // a slip of one or two letters
-        for (const LevelKey& k : keys) {
-            if (k.Key == key) return std::nullopt;
-            size_t d = SameIgnoringCase(k.Key, key) ? 0 : EditDistance(k.Key, key, nearestDistance - 1);
-            if (d < nearestDistance) {
-                nearest = &k.Key;
-                nearestDistance = d;
-            }
-        }
-        if (!nearest) return std::string("no object of the default level stores it");
-        return "did you mean '" + *nearest + "'?";
+        return KeyHint(*loaded, key, "the default level");
     };
+}
+
+SaveKeyCheck LevelKeyCheck(const std::filesystem::path& level) {
+    auto keys = std::make_shared<std::optional<std::vector<LevelKey>>>();
+    Scene scene;
+    LevelLoad load = LoadLevel(scene, DefaultContentDir(), level);
+    if (load.ok() && load.game) *keys = LevelKeys(*load.game);
+    return
+        [keys, name = "the level " + level.string()](const std::string& key) -> std::optional<std::string> {
+            if (!*keys) return std::nullopt;
+            return KeyHint(**keys, key, name);
+        };
 }
 
 }  // namespace bh

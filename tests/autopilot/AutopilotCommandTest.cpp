@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/render/Texture.h"
+
 #include "autopilot/Chart.h"
 #include "support/TempDir.h"
 #include "world/LevelCopy.h"
@@ -65,6 +67,12 @@ TEST(AutopilotCommandLine, RefusesOrReportsEachBadInputInOneLineAndNeverTouchesT
         {"a key the game reads not", "--save s.db --set NoSuchKey int 5", 0,
          "--set: warning: the game reads no key 'NoSuchKey' (no object of the default level stores it); "
          "written anyway",
+         ""},
+        {"a slip in a key of the level played",
+         "--save s.db --level " BRIDGEHEAD_CONTENT_DIR
+         "/levels/isles --set OwnerObjectIsles01O text Principal",
+         0,
+         "the game reads no key 'OwnerObjectIsles01O' (did you mean 'OwnerObjectIsles010'?); written anyway",
          ""},
     };
     for (const Case& c : cases) {
@@ -154,6 +162,93 @@ TEST(AutopilotChart, IslandLabelsNeverRunOverEachOther) {
               (std::vector<int>{0, 1, 2, 0, 1}));
     EXPECT_EQ(LabelRows({{100, 196}, {210, 306}}), (std::vector<int>{0, 0}));
     EXPECT_EQ(LabelRows({}), std::vector<int>{});
+}
+
+// A run of the chart's tests: the time each island was won (none: the run stopped on it), and
+// a money line that sits at `money` throughout.
+RunReport ChartRun(uint64_t seed, double seconds, std::vector<std::optional<double>> wonAt, int money = 100) {
+    RunReport r;
+    r.seed = seed;
+    r.gameSeconds = seconds;
+    for (size_t i = 0; i < wonAt.size(); ++i) {
+        IslandReport island;
+        island.island = static_cast<int>(i) + 1;
+        island.wonAt = wonAt[i];
+        r.islands.push_back(island);
+        if (!wonAt[i]) r.status = 1;
+    }
+    for (double t = 0; t <= seconds; t += 10) r.samples.push_back({t, money, 10, 5});
+    return r;
+}
+
+// Of several runs the chart draws each island's conquest as its quartiles over the runs that took
+// it (a stalled run is no time of 0), its line at the median, the median run in full and the others
+// pale; the picture holds what the plan says.
+TEST(AutopilotChart, SeveralRunsDrawEachIslandsQuartilesAndEveryRunUnderTheMedianRun) {
+    const std::vector<RunReport> runs = {
+        ChartRun(10, 1000, {100, 700, std::nullopt}),
+        ChartRun(11, 1100, {200, 800}),
+        ChartRun(12, 1200, {300, 900}),
+        ChartRun(13, 900, {400, std::nullopt}),
+        ChartRun(14, 950, {500, std::nullopt}, 40),
+    };
+    const ChartPlan plan = PlanChart(runs);
+    ASSERT_NE(plan.median, nullptr);
+    EXPECT_EQ(plan.median->seed, 10u);  // lengths 900, 950, 1000, 1100, 1200
+    EXPECT_EQ(plan.faint.size(), 4u);
+    EXPECT_EQ(plan.end, 1200);
+    EXPECT_EQ(plan.stopped, 3);
+    struct Want {
+        int island, taken, stalled;
+        double min, q1, median, q3, max;
+    };
+    const Want want[] = {{1, 5, 0, 100, 200, 300, 400, 500}, {2, 3, 2, 700, 750, 800, 850, 900}};
+    ASSERT_EQ(plan.islands.size(), std::size(want)) << "island 3, taken by no run, has no time to draw";
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE("island " + std::to_string(want[i].island));
+        const ChartIsland& c = plan.islands[i];
+        EXPECT_EQ(c.island, want[i].island);
+        EXPECT_EQ(c.taken, want[i].taken);
+        EXPECT_EQ(c.stalled, want[i].stalled);
+        EXPECT_EQ(c.wonAt.min, want[i].min);
+        EXPECT_EQ(c.wonAt.q1, want[i].q1);
+        EXPECT_EQ(c.wonAt.median, want[i].median);
+        EXPECT_EQ(c.wonAt.q3, want[i].q3);
+        EXPECT_EQ(c.wonAt.max, want[i].max);
+    }
+    // One run: its own times, no band.
+    const ChartPlan one = PlanChart({runs[1]});
+    ASSERT_EQ(one.islands.size(), 2u);
+    EXPECT_EQ(one.islands[1].wonAt.q1, 800);
+    EXPECT_EQ(one.islands[1].wonAt.q3, 800);
+    EXPECT_TRUE(one.faint.empty());
+
+    testing::TempDir dir;
+    std::string why;
+    ASSERT_TRUE(WriteChart(runs, dir.File("c.png"), why)) << why;
+    std::unique_ptr<Texture> picture = LoadPicture(dir.File("c.png"), &why);
+    ASSERT_TRUE(picture) << why;
+    // Colours by column, down the money band's middle rows (the picture's rows run bottom-up).
+    auto column = [&](int x) {
+        std::vector<Color> seen;
+        for (int y = picture->Height() / 2; y < picture->Height() - 60; ++y)
+            seen.push_back(picture->GetPixel(x, y));
+        return seen;
+    };
+    auto reddish = [](Color c) { return c.r > 0.7f && c.g < 0.3f; };
+    auto band = [](Color c) { return c.r > 0.95f && c.g > 0.8f && c.g < 0.9f && c.b > 0.8f && c.b < 0.9f; };
+    auto any = [](const std::vector<Color>& cs, auto test) {
+        return std::any_of(cs.begin(), cs.end(), test);
+    };
+    const ChartIsland& first = plan.islands[0];
+    EXPECT_TRUE(any(column(plan.XOf(first.wonAt.median)), reddish)) << "the median's line";
+    EXPECT_TRUE(any(column(plan.XOf((first.wonAt.q1 + first.wonAt.median) / 2 + 7)), band))
+        << "inside the band";
+    EXPECT_FALSE(any(column(plan.XOf(first.wonAt.q1) - 3), band)) << "left of the lower quartile";
+    EXPECT_FALSE(any(column(plan.XOf(first.wonAt.q3) + 3), band)) << "right of the upper quartile";
+
+    EXPECT_FALSE(WriteChart({}, dir.File("none.png"), why));
+    EXPECT_NE(why.find("no run"), std::string::npos) << why;
 }
 
 }  // namespace

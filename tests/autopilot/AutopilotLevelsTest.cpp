@@ -70,6 +70,64 @@ TEST(AutopilotOnTheIslesLevel, TakesEveryIslandAlsoAgainstAStrongerRivalAndCompa
     EXPECT_NE(err.find(dir.File("b.csv") + ": not a report"), std::string::npos) << err;
 }
 
+// Island 1's rival buys its plots where its order puts them, apart from the way and each other
+// (bottom right, past water), and sells soldiers at 30: once the island is his, its unfinished
+// sites are his too, with plots for sale all round them. The autopilot buys its way to them
+// instead of walking at them for ever ("no way from ... to ...": 3 of these 8 seeds stopped so).
+TEST(AutopilotOnTheIslesLevel, BuildsTheSitesAConqueredRivalLeftAmongPlotsForSale) {
+    testing::TempDir dir;
+    std::string plan = testing::ReadFile(kIsles + "/plan.json");
+    const size_t boss = plan.find("{\"Type\": \"Boss\""), rival = plan.find("{\"Type\": \"Competitor\"");
+    ASSERT_TRUE(boss != std::string::npos && rival != std::string::npos);
+    plan.replace(boss, rival - boss, R"({"Type": "Competitor",
+   "Plan": ["n n t n n",
+            "s n M n s",
+            "N S @ n n",
+            "n B . t t",
+            ". . . t t"],
+   "LimiteGround": 4, "LimiteBuilding": 2, "CapacityTowers": 5, "SoldierPrice": 30,
+   "MinPriceNormalGround": 40, "MaxPriceNormalGround": 100,
+   "MinPriceStoneGround": 50, "MaxPriceStoneGround": 90,
+   "MinPriceTowerGround": 60, "MaxPriceTowerGround": 120},
+  )");
+    const std::string bridge = "{\"UnlockTowers\": 1, \"UnlockGrounds\": 3, \"UnlockSoldiers\": 2}";
+    const size_t first = plan.find(bridge);
+    ASSERT_NE(first, std::string::npos);
+    plan.replace(first, bridge.size(), "{\"UnlockTowers\": 1, \"UnlockGrounds\": 3, \"UnlockSoldiers\": 4}");
+    testing::WriteFile(dir.File("plan.json"), plan);
+    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " +
+                             dir.File("plan.json") + " --out " + dir.File("apart") + " >/dev/null"),
+              0);
+    std::string out, err;
+    EXPECT_EQ(Autopilot("--level " + dir.File("apart") + " --until all --runs 8 --jobs 4", dir, out, err), 0)
+        << err;
+    EXPECT_NE(out.find("\n1       8     0 "), std::string::npos) << out;
+    EXPECT_NE(out.find("\n2       8     0 "), std::string::npos) << out;
+}
+
+// The home island's one free stone field lies behind a plot for sale, and he starts with no money:
+// nothing can move, and the run's last line names both tiles as `level check` does.
+TEST(AutopilotOnAnUnwinnableLevel, NamesTheStoneFieldItHasNoWayTo) {
+    testing::TempDir dir;
+    std::string plan = testing::ReadFile(kIsles + "/plan.json");
+    const size_t from = plan.find("\"Plan\": [");
+    ASSERT_NE(from, std::string::npos);
+    plan.replace(from, plan.find(']', from) + 1 - from,
+                 R"("Plan": ["n . n s n n", ". . n M t n", "N S n @ N t", "n n n B s n", "t n n n n n"])");
+    testing::WriteFile(dir.File("plan.json"), plan);
+    ASSERT_EQ(testing::Shell("python3 " BRIDGEHEAD_CONTENT_DIR "/../tools/make_level.py " +
+                             dir.File("plan.json") + " --out " + dir.File("cut") + " >/dev/null"),
+              0);
+    std::string out, err;
+    EXPECT_EQ(Autopilot("--level " + dir.File("cut") + " --stall 30", dir, out, err), 1) << err;
+    EXPECT_NE(
+        err.find("the last step: gather bricks (no way from tile ObjectIsles0137 (Plot Normal Free, "
+                 "column 3, row 2 of the map) of island 0 to his stone field tile ObjectIsles0135 (Plot "
+                 "Stone Free, column 1, row 2 of the map) of island 0)"),
+        std::string::npos)
+        << err;
+}
+
 // A seed that stopped on an island counts as stalled there, not as a figure: the spread of the
 // island is that of the seeds that took it.
 TEST(AutopilotRunsTable, CountsStalledSeedsApart) {

@@ -359,8 +359,15 @@ TEST_F(Revenge, TheAircraftsLastMissileIsTheOneAtTheLastTowerAndItsPointsTakeTur
     EXPECT_FALSE(last[0]) << "the first tower's missile lets the camera go back to it";
     EXPECT_TRUE(last[1]) << "the last tower's does not";
     EXPECT_EQ(plane.NextMissilesPoint, 1) << "left, right, left";
-    ASSERT_TRUE(RunUntil(40, [&] { return rival->Finished == 1; })) << "home on the bunker";
-    EXPECT_LT(Distance(o.transform().position(), bunker->transform().position()), 0.2f);
+    // Home, it tells its captain and is gone: where it stood last is read while it is there.
+    const Handle<GameObject> flying = &o;
+    Vec3 landedAt;
+    ASSERT_TRUE(RunUntil(40, [&] {
+        if (flying) landedAt = o.transform().position();
+        return rival->Finished == 1;
+    })) << "home on the bunker";
+    EXPECT_FALSE(flying) << "gone once home";
+    EXPECT_LT(Distance(landedAt, bunker->transform().position()), 0.2f);
 }
 
 // Everything in reach as it takes off (towers by the bridge, the bridge by the rival): it still
