@@ -13,6 +13,7 @@
 #include "game/BuildingSite.h"
 #include "game/Revenge.h"
 #include "game/SoundClips.h"
+#include "game/Watercraft.h"
 
 namespace bh {
 
@@ -33,6 +34,7 @@ struct HitRow {
     FrameMove Move;
     bool TowerBlast;   // the target plot's tower blows up
     bool BridgeBlast;  // the captain blows the bridge
+    bool Escape;       // the target is an escape craft: the hit wins the war
 };
 using T = Missile::Types;
 using D = Missile::Data;
@@ -40,14 +42,35 @@ constexpr FrameMove Back(bool follow, float speedFollow) {
     return {.Delay = 1, .Follow = follow, .Look = true, .SpeedFollow = speedFollow, .SpeedLook = 2};
 }
 // (fields in the order that packs them: launcher slot, target, kind, next tower, life, camera
-// back on it, its move, tower blast, bridge blast)
+// back on it, its move, tower blast, bridge blast, escape)
 constexpr HitRow kHits[] = {
     {&D::DefaultFighterAircraft, "Tower", T::FighterAircraft, -1, 2, CameraKind::FighterAircraft,
-     Back(false, 0), true, false},
-    {&D::DefaultFighterAircraft, "Bridge", T::FighterAircraft, -1, 0.1f, std::nullopt, {}, false, true},
-    {&D::DefaultTank, "Tower", T::Tank, -1, 2, CameraKind::Tank, Back(true, 2), true, false},
-    {&D::DefaultCannon, "", T::Cannon, 2, 3, CameraKind::Cannon, Back(false, 0), true, false},
-    {&D::DefaultJeep, "Tower", T::Jeep, 1, 2, CameraKind::Jeep, Back(true, 4), true, false},
+     Back(false, 0), true, false, false},
+    {&D::DefaultFighterAircraft,
+     "Bridge",
+     T::FighterAircraft,
+     -1,
+     0.1f,
+     std::nullopt,
+     {},
+     false,
+     true,
+     false},
+    {&D::DefaultMissileLauncher,
+     "Jetski",
+     T::FighterAircraft,
+     -1,
+     0.1f,
+     std::nullopt,
+     {},
+     false,
+     false,
+     true},
+    {&D::DefaultMissileLauncher, "Boat", T::FighterAircraft, -1, 0.1f, std::nullopt, {}, false, false, true},
+    {&D::DefaultTank, "Tower", T::Tank, -1, 2, CameraKind::Tank, Back(true, 2), true, false, false},
+    {&D::DefaultCannon, "", T::Cannon, 2, 3, CameraKind::Cannon, Back(false, 0), true, false, false},
+    {&D::DefaultJeep, "Tower", T::Jeep, 1, 2, CameraKind::Jeep, Back(true, 4), true, false, false},
+    {&D::DefaultMissileLauncher, "Boat", T::Boat, -1, 0.1f, std::nullopt, {}, false, false, true},
 };
 
 const HitRow* RowOf(Missile::Types type, std::string_view target) {
@@ -72,6 +95,18 @@ void SetActive(const Handle<GameObject>& o, bool Value) {
     if (GameObject* g = o.Get(); g && g->activeSelf() != Value) g->SetActive(Value);
 }
 }  // namespace
+
+void EscapeHit(Scene& scene, const Missile::Data& Slots) {
+    if (CameraRequests* camera = FindCameraRequests(scene).Get()) camera->ResetFollow();
+    if (EscapeCraft* craft = EscapeCraftOf(Slots.Target.Get())) craft->Explode();
+    if (EscapeHunter* hunter = EscapeHunterOf(Slots.DefaultMissileLauncher.Get())) hunter->Quit();
+    GameServices* game = FindGameServices(scene).Get();
+    if (!game) return;
+    game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
+    game->FinishedWar("Win");
+    game->ManageCompetitors();
+    game->ManageLoggers(LoggerOrder::Mission);
+}
 
 Missile* LaunchMissile(Scene& scene, const Handle<GameObject>& Template, Vec3 At, Quat Turn,
                        Missile::Data Value) {
@@ -174,6 +209,7 @@ void Missile::Explode() {
         if (auto* site = target->GetComponentInChildren<BuildingSite>(true))
             StartRoutine(site->ExplodeTower(0));
     scene().Destroy(&gameObject(), row->Life);
+    if (row->Escape) EscapeHit(scene(), data_);
     if (row->BridgeBlast)
         if (auto* captain = data_.Captain ? data_.Captain->GetComponent<RevengeCaptain>() : nullptr)
             captain->ManageExplodeBridge();

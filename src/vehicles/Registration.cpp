@@ -2,8 +2,10 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "vehicles/Boat.h"
 #include "vehicles/Cannon.h"
 #include "vehicles/FighterAircraft.h"
+#include "vehicles/Jetski.h"
 #include "vehicles/LandMine.h"
 #include "vehicles/Missile.h"
 #include "vehicles/Tank.h"
@@ -17,6 +19,8 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
     registry.Register<Tank>("Tank");
     registry.Register<Cannon>("Cannon");
     registry.Register<FighterAircraft>("FighterAircraft");
+    registry.Register<Jetski>("Jetski");
+    registry.Register<Boat>("Boat");
     registry.SetRanges({
         {"Missile", "Speed", 0.1, 1000},
         {"Missile", "OffSet", -1000, 1000},
@@ -41,6 +45,16 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         {"FighterAircraft", "FireDistance", 0, 10'000},
         {"FighterAircraft", "BridgeDistance", 0, 10'000},
         {"FighterAircraft", "GiveUp", 1, 600},
+        {"Jetski", "Speed", 0.1, 1000},
+        {"Jetski", "SeaHeight", -1000, 1000},
+        {"Jetski", "FarZ", -100'000, 100'000},
+        {"Boat", "Speed", 0.1, 1000},
+        {"Boat", "Types", 0, 1},
+        {"Boat", "SeaHeight", -1000, 1000},
+        {"Boat", "FarZ", -100'000, 100'000},
+        {"Boat", "Lift", -1000, 1000},
+        {"Boat", "ShotLine", 0, 100'000},
+        {"Boat", "ShotGiveUp", 0.1, 600},
     });
     RegisterVehicleScenarios(VehicleScenarioRows());
 }

@@ -1,0 +1,53 @@
+// The rival's jetski: painted at launch, out to sea once boarded, blown up by the player's missile.
+
+#include "vehicles/Jetski.h"
+
+#include "platform/core/Scene.h"
+#include "platform/time/Time.h"
+
+#include "game/GameServices.h"
+#include "vehicles/VehicleParts.h"
+
+namespace bh {
+
+void Jetski::SetData(const VehicleOrders& Orders) {
+    Captain = Orders.Captain;
+    PlayerPrincipal = Orders.PlayerPrincipal;
+    DefaultGround = Orders.Ground;
+    vehicle::Paint(Meshs, Captain.Get());
+}
+
+GameObject& Jetski::BoardingPoint() {
+    GameObject* p = Point_Competitor.Get();
+    return p ? *p : gameObject();
+}
+
+GameObject& Jetski::Seat() {
+    GameObject* p = Point_Steering.Get();
+    return p ? *p : gameObject();
+}
+
+Vec3 Jetski::SeatPosition() const {
+    const GameObject* p = Point_Steering.Get();
+    return p ? p->transform().localPosition() : Vec3{};
+}
+
+void Jetski::ManageDirection() {
+    if (GameServices* game = FindGameServices(scene()).Get())
+        game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
+    TargetPoint = vehicle::FarPoint(DefaultGround.Get(), gameObject(), SeaHeight, FarZ);
+    GoToPoint = true;
+}
+
+void Jetski::Update() {
+    if (GoToPoint) vehicle::SailToward(gameObject(), TargetPoint, Speed * Time().deltaTime());
+}
+
+void Jetski::Explode() {
+    if (exploded_) return;
+    exploded_ = true;
+    GoToPoint = false;
+    vehicle::Blow(scene(), gameObject(), FX_Explode);
+}
+
+}  // namespace bh
