@@ -26,6 +26,7 @@ struct PlotFacts {
     GameObject* Object = nullptr;                // the plot itself
     GameObject* Site = nullptr;                  // a tower plot's building site
     std::span<const Handle<GameObject>> Stones;  // a stone field's stone places
+    bool Normal = false;                         // a plain plot (no tower, stones or building)
 };
 
 class Island : public Behaviour<Island> {

@@ -46,7 +46,6 @@ struct VehicleOrders {
     Handle<GameObject> Bridge;           // the player's launch bridge: a revenge's mine lies at its middle
     Handle<GameObject> BridgeHead;       // its far end (the bridge's Point_Competitors), where it blows
     Handle<GameObject> LaunchIsland;     // the island the player launched his war from
-    Handle<GameObject> Ground;           // an escape by water: the plot its craft sets out from
 };
 
 // The component on a vehicle template's root that takes its orders.

@@ -44,6 +44,13 @@ class WarServices {
     // The boss loses Number health (Boss::UpdateHealth), and what it has left.
     virtual void UpdateHealth(GameObject* Boss, int Number) = 0;
     virtual int BossHealth(const GameObject* Boss) const = 0;
+
+    // ---- a beaten rival's escape (game/Escapes.h) ----
+    // Every soldier the player still has in the war is removed at once.
+    virtual void DestroySoldiers() {}
+    // The escape is over (its craft hit, or its flight ended): the war ends as won, the player's
+    // commander is shown and free again and the next rival wakes. Once only; nothing outside a war.
+    virtual void FinishEscape() {}
 };
 
 using WarServicesRef = ServiceRef<WarServices>;

@@ -13,6 +13,7 @@
 //           the brick stack and money | walking and arrivals; war (Competitors_War.cpp)
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/render/Texture.h"
 
 #include "game/Arrival.h"
+#include "game/Escapes.h"
 #include "game/GameServices.h"
 #include "game/Island.h"
 #include "game/Revenge.h"
@@ -202,9 +204,37 @@ class Competitors : public Behaviour<Competitors>,
     void CompetitorWinWar(const bh::Island& Launch, std::string_view BridgeSite) override;
     // The rival's soldiers are all gone; the island is already the player's. Stores "Death" and
     // the rival's soldiers (inside the war's group of writes). Value "Destroy": the player's war
-    // ends as won, the rival dies 3 s later and the next rival wakes.
-    // stand-in: every other scene does what "Destroy" does until the escape craft exist.
+    // ends as won, the rival dies 3 s later and the next rival wakes. An escape scene
+    // ("Helicopter", ...) runs its escape (Competitors_Escape.cpp); one the level cannot play
+    // (no craft template, nowhere to launch it) is a "Destroy".
     void CompetitorLoseWar(std::string_view Value) override;
+
+    // ---- the escape (Competitors_Escape.cpp) ----
+    // Starts the escape of scene Value; false when it cannot be played.
+    bool ManageEscape(std::string_view Value);
+    // The helicopter lands at a plain plot 20 to 30 from the rival (at its feet without one); the
+    // rival runs to it and waves it down.
+    bool EscapeHelicopter(GameObject& Template);
+    // Where the helicopter lands: the first unlocked Normal plot of `island`, in plot order, at a
+    // planar distance from From of 20 to 30 (both included); none without one.
+    static std::optional<Vec3> LandingSpot(const bh::Island& island, const Store& store, Vec3 From);
+    bool EscapeToHelicopter = false;  // running to the helicopter
+    Handle<GameObject> DefaultHelicopter;
+    // The jetski or the boat is launched on the unlocked plot of its island farthest from the
+    // rival that it has a whole way to; it runs to it, boards, and heads out to sea. False (the
+    // rival dies on the spot) when it reaches no plot.
+    bool EscapeJetski(GameObject& Template);
+    bool EscapeBoat(GameObject& Template);
+    // That plot: the unlocked plots of `island` farthest first from From (heights ignored, equal
+    // distances in plot order), the first that Reachable takes; none when it takes none.
+    static GameObject* FarthestPlot(const bh::Island& island, const Store& store, Vec3 From,
+                                    const std::function<bool(const GameObject&)>& Reachable);
+    bool EscapeToJetski = false, EscapeToBoat = false;  // running to that craft
+    Handle<GameObject> WaterGround, DefaultJetski, DefaultBoat;
+    // The island the player launched the war from (the one before the rival's in the chain).
+    GameObject* LaunchIslandOfWar() const;
+    // What its craft is handed: the player, the rival, the launch island and its bridge's far end.
+    EscapeOrders EscapeOrdersOfWar() const;
     // ---- the revenge (RevengeCaptain) ----
     // The vehicle reached the bridge: the war ends as lost for the player and the bridge blows up.
     void ManageExplodeBridge() override;
@@ -226,6 +256,14 @@ class Competitors : public Behaviour<Competitors>,
     NavAgent* WarAgent();
 
   private:
+    // Runs to the craft's boarding point; Arrive runs once it is there (or the walk gives up).
+    Routine WalkToCraft(Handle<GameObject> Craft, bool* Flag, void (Competitors::*Arrive)(EscapeCraft&));
+    void WaveHelicopter(EscapeCraft& Craft);
+    bool EscapeByWater(GameObject& Template, bool Jetski);
+    // Aboard: the player's soldiers are gone, his answer comes out and the craft sets out.
+    void BoardJetski(EscapeCraft& Craft);
+    void BoardBoat(EscapeCraft& Craft);
+    void BoardWater(EscapeCraft& Craft, bool Jetski);
     Routine WalkBackToBunker();
     void ArriveAtBunker();
     Handle<GameObject> launchIsland_, bridgeHead_;

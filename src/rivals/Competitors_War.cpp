@@ -293,7 +293,6 @@ void Competitors::ManageExplodeBridge() {
 }
 
 void Competitors::CompetitorLoseWar(std::string_view Value) {
-    (void)Value;  // stand-in: the escape craft are not in the game yet: every scene ends as "Destroy"
     if (Store* store = StoreOf(*this)) {
         store->Group([&] {
             store->SetString(SaveKeys::CommanderState(Name), SaveFlags::Death);
@@ -304,6 +303,7 @@ void Competitors::CompetitorLoseWar(std::string_view Value) {
     StartWar = false;
     GoToSoldier = false;
     IsFight = false;
+    if (Value != "Destroy" && ManageEscape(Value)) return;
     GameServices* game = FindGameServices(scene()).Get();
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
         StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2}));

@@ -17,9 +17,9 @@ namespace bh {
 
 // ============================== orders and paint ==============================
 
-void Boat::SetData(const VehicleOrders& Orders) {
-    Captain = Orders.Captain;
-    DefaultGround = Orders.Ground;
+void Boat::SetData(const EscapeOrders& Orders) {
+    Captain = Orders.Competitor;
+    DefaultGround = Orders.WaterGround;
     Paint();
 }
 
@@ -34,14 +34,9 @@ void Boat::Paint() {
         if (MeshRenderer* r = m.Get()) r->SetSharedMaterial(*view->Mesh_Material);
 }
 
-GameObject& Boat::BoardingPoint() {
-    GameObject* p = Point_Competitor.Get();
-    return p ? *p : gameObject();
-}
-
-GameObject& Boat::Seat() {
-    GameObject* p = Point_Steering.Get();
-    return p ? *p : gameObject();
+void Boat::Board() {
+    if (GameObject* seat = Point_Steering.Get()) vehicle::Seat(Captain, *seat, {});
+    ManageDirection();
 }
 
 // ============================== the rival's escape ==============================

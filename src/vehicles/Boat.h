@@ -18,12 +18,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 
-#include "game/VehicleScenarios.h"
+#include "game/Escapes.h"
 #include "game/Watercraft.h"
 
 namespace bh {
 
-class Boat : public Behaviour<Boat>, public ScenarioVehicle, public EscapeCraft, public EscapeHunter {
+class Boat : public Behaviour<Boat>, public EscapeCraft, public EscapeHunter {
   public:
     enum class Type : int32_t { Enemy = 0, Player = 1 };
 
@@ -59,14 +59,15 @@ class Boat : public Behaviour<Boat>, public ScenarioVehicle, public EscapeCraft,
                           Field{"ShotGiveUp", &Boat::ShotGiveUp}};
     }
 
-    // ---- ScenarioVehicle: the rival's boat takes its captain and plot ----
-    void SetData(const VehicleOrders& Orders) override;
-    // ---- EscapeCraft (the rival's) ----
-    GameObject& BoardingPoint() override;
-    GameObject& Seat() override;
-    Vec3 SeatPosition() const override { return {}; }
-    void ManageDirection() override;
+    // ---- EscapeCraft (the rival's): its captain and plot ----
+    void SetData(const EscapeOrders& Orders) override;
+    GameObject* BoardingPoint() override { return Point_Competitor.Get(); }
+    float BoardingDistance() const override { return 4; }
+    // The rival stands at its wheel and it sets out.
+    void Board() override;
     void Explode() override;
+    // Out to sea: straight out from its island.
+    void ManageDirection();
     // ---- EscapeHunter (the player's) ----
     void Hunt(Handle<GameObject> Player, Handle<GameObject> Prey) override;
     void Quit() override;

@@ -10,26 +10,17 @@
 
 namespace bh {
 
-void Jetski::SetData(const VehicleOrders& Orders) {
-    Captain = Orders.Captain;
+void Jetski::SetData(const EscapeOrders& Orders) {
+    Captain = Orders.Competitor;
     PlayerPrincipal = Orders.PlayerPrincipal;
-    DefaultGround = Orders.Ground;
+    DefaultGround = Orders.WaterGround;
     vehicle::Paint(Meshs, Captain.Get());
 }
 
-GameObject& Jetski::BoardingPoint() {
-    GameObject* p = Point_Competitor.Get();
-    return p ? *p : gameObject();
-}
-
-GameObject& Jetski::Seat() {
-    GameObject* p = Point_Steering.Get();
-    return p ? *p : gameObject();
-}
-
-Vec3 Jetski::SeatPosition() const {
-    const GameObject* p = Point_Steering.Get();
-    return p ? p->transform().localPosition() : Vec3{};
+void Jetski::Board() {
+    if (GameObject* seat = Point_Steering.Get())
+        vehicle::Seat(Captain, *seat, seat->transform().localPosition());
+    ManageDirection();
 }
 
 void Jetski::ManageDirection() {

@@ -11,12 +11,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 
-#include "game/VehicleScenarios.h"
-#include "game/Watercraft.h"
+#include "game/Escapes.h"
 
 namespace bh {
 
-class Jetski : public Behaviour<Jetski>, public ScenarioVehicle, public EscapeCraft {
+class Jetski : public Behaviour<Jetski>, public EscapeCraft {
   public:
     // ---- editor-set ----
     Handle<GameObject> FX_Explode;  // template of its explosion
@@ -36,15 +35,16 @@ class Jetski : public Behaviour<Jetski>, public ScenarioVehicle, public EscapeCr
                           Field{"FarZ", &Jetski::FarZ}};
     }
 
-    // ---- ScenarioVehicle: the rival (its captain), the player and its plot ----
-    void SetData(const VehicleOrders& Orders) override;
-    // ---- EscapeCraft ----
-    GameObject& BoardingPoint() override;
-    GameObject& Seat() override;
-    // He sits where the steering point itself sits on the jetski.
-    Vec3 SeatPosition() const override;
-    void ManageDirection() override;
+    // ---- EscapeCraft: the rival (its captain), the player and its plot ----
+    void SetData(const EscapeOrders& Orders) override;
+    GameObject* BoardingPoint() override { return Point_Competitor.Get(); }
+    float BoardingDistance() const override { return 4; }
+    // The rival sits at the steering point (where the point itself sits on the jetski) and it
+    // sets out.
+    void Board() override;
     void Explode() override;
+    // Out to sea: straight out from its island.
+    void ManageDirection();
 
     void Update() override;
 

@@ -8,9 +8,11 @@
 #include <string_view>
 
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/time/Time.h"
 
 #include "game/BuildingSite.h"
+#include "game/Escapes.h"
 #include "game/Revenge.h"
 #include "game/SoundClips.h"
 #include "game/Watercraft.h"
@@ -34,7 +36,7 @@ struct HitRow {
     FrameMove Move;
     bool TowerBlast;   // the target plot's tower blows up
     bool BridgeBlast;  // the captain blows the bridge
-    bool Escape;       // the target is an escape craft: the hit wins the war
+    bool EscapeHit;    // the escape craft bursts, the launcher goes and the war ends as won
 };
 using T = Missile::Types;
 using D = Missile::Data;
@@ -42,7 +44,7 @@ constexpr FrameMove Back(bool follow, float speedFollow) {
     return {.Delay = 1, .Follow = follow, .Look = true, .SpeedFollow = speedFollow, .SpeedLook = 2};
 }
 // (fields in the order that packs them: launcher slot, target, kind, next tower, life, camera
-// back on it, its move, tower blast, bridge blast, escape)
+// back on it, its move, tower blast, bridge blast, escape hit)
 constexpr HitRow kHits[] = {
     {&D::DefaultFighterAircraft, "Tower", T::FighterAircraft, -1, 2, CameraKind::FighterAircraft,
      Back(false, 0), true, false, false},
@@ -71,6 +73,7 @@ constexpr HitRow kHits[] = {
     {&D::DefaultCannon, "", T::Cannon, 2, 3, CameraKind::Cannon, Back(false, 0), true, false, false},
     {&D::DefaultJeep, "Tower", T::Jeep, 1, 2, CameraKind::Jeep, Back(true, 4), true, false, false},
     {&D::DefaultMissileLauncher, "Boat", T::Boat, -1, 0.1f, std::nullopt, {}, false, false, true},
+    {&D::DefaultMissileLauncher, "", T::MissileLauncher, -1, 0.1f, std::nullopt, {}, false, false, true},
 };
 
 const HitRow* RowOf(Missile::Types type, std::string_view target) {
@@ -98,14 +101,17 @@ void SetActive(const Handle<GameObject>& o, bool Value) {
 
 void EscapeHit(Scene& scene, const Missile::Data& Slots) {
     if (CameraRequests* camera = FindCameraRequests(scene).Get()) camera->ResetFollow();
+    if (GameServices* game = FindGameServices(scene).Get())
+        game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
     if (EscapeCraft* craft = EscapeCraftOf(Slots.Target.Get())) craft->Explode();
-    if (EscapeHunter* hunter = EscapeHunterOf(Slots.DefaultMissileLauncher.Get())) hunter->Quit();
-    GameServices* game = FindGameServices(scene).Get();
-    if (!game) return;
-    game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
-    game->FinishedWar("Win");
-    game->ManageCompetitors();
-    game->ManageLoggers(LoggerOrder::Mission);
+    // The player's vehicle that fired is done: one that leaves on its own says so.
+    if (GameObject* vehicle = Slots.DefaultMissileLauncher.Get()) {
+        if (EscapeHunter* hunter = vehicle->GetComponent<EscapeHunter>())
+            hunter->Quit();
+        else
+            scene.Destroy(vehicle);
+    }
+    if (EscapeServices* answers = FindEscapeServices(scene).Get()) answers->QuitMissileLauncher();
 }
 
 Missile* LaunchMissile(Scene& scene, const Handle<GameObject>& Template, Vec3 At, Quat Turn,
@@ -126,19 +132,56 @@ Missile* LaunchMissile(Scene& scene, const Handle<GameObject>& Template, Vec3 At
 
 void Missile::SetData(Data Value) { data_ = std::move(Value); }
 
+// The launcher's missile is watched from behind as it climbs and once it homes.
+constexpr Vec3 kClimbView{0, 2, -10};
+
 void Missile::Start() {
     game_ = FindGameServices(scene());
     camera_ = FindCameraRequests(scene());
     SetActive(FX_Smoke, false);
+    if (Type != T::MissileLauncher) {
+        StartRoutine(StartHoming());
+        return;
+    }
+    climbing_ = true;
+    if (CameraRequests* camera = camera_.Get())
+        StartRoutine(camera->Frame(CameraKind::Missile, gameObject(),
+                                   {.Follow = false, .Look = true, .SpeedLook = 10, .Offset = kClimbView}));
+}
+
+Routine Missile::Separate() {
+    co_await Seconds(0.25f);
+    if (GameObject* booster = DownPart.Get()) {
+        booster->transform().SetParent(nullptr);
+        if (auto* body = booster->GetComponent<Rigidbody>()) body->SetIsKinematic(false);
+        scene().Destroy(booster, 4);
+    }
+    co_await Seconds(0.25f);
+    coasting_ = false;
     StartRoutine(StartHoming());
 }
 
 Routine Missile::StartHoming() {
     co_await Seconds(0);
     FollowTarget_ = true;
-    best_ = Distance(transform().position(), AimPoint());
+    best_ = DistanceTo(transform().position(), AimPoint());
     SetActive(FX_Smoke, true);
     if (GameServices* game = game_.Get()) game->ManageSound(game->SoundSource(), LaunchSound(Type));
+    if (Type != T::MissileLauncher) co_return;
+    if (CameraRequests* camera = camera_.Get())
+        StartRoutine(camera->Frame(CameraKind::Missile, gameObject(),
+                                   {.Delay = 2,
+                                    .Follow = true,
+                                    .Look = true,
+                                    .SpeedFollow = 100,
+                                    .SpeedLook = 10,
+                                    .Offset = kClimbView}));
+    co_await Seconds(3);
+    SetActive(FX_Trail, true);
+}
+
+float Missile::DistanceTo(Vec3 here, Vec3 aim) const {
+    return Type == T::MissileLauncher ? PlanarDistance(here, aim) : Distance(here, aim);
 }
 
 Vec3 Missile::AimPoint() const {
@@ -149,6 +192,17 @@ Vec3 Missile::AimPoint() const {
 void Missile::FixedUpdate() {
     const float dt = Time().fixedDeltaTime();
     if (GameObject* child = Child.Get()) child->transform().Rotate({0, 0, -500 * dt});
+    if (climbing_ || coasting_) {
+        // Up the rack's line until high enough, or climbed long enough whatever the height.
+        transform().SetPosition(transform().position() + transform().forward() * (Speed * dt));
+        climbed_ += dt;
+        if (climbing_ && (transform().position().y >= ClimbHeight || climbed_ >= ClimbTime)) {
+            climbing_ = false;
+            coasting_ = true;
+            StartRoutine(Separate());
+        }
+        return;
+    }
     if (!FollowTarget_) return;
     if (!data_.Target) {  // nothing left to fly at
         Explode();
@@ -162,7 +216,12 @@ void Missile::FixedUpdate() {
     here = here + transform().forward() * (Speed * dt);
     transform().SetPosition(here);
     flown_ += dt;
-    const float d = Distance(here, aim);
+    const float d = DistanceTo(here, aim);
+    // Its last stretch: the camera lets go and watches from where it is.
+    if (Type == T::MissileLauncher && !comingToExplode_ && d <= 25) {
+        comingToExplode_ = true;
+        if (CameraRequests* camera = camera_.Get()) camera->ResetFollow();
+    }
     if (d < best_ - 1e-3f) {
         best_ = d;
         sinceCloser_ = 0;
@@ -209,7 +268,7 @@ void Missile::Explode() {
         if (auto* site = target->GetComponentInChildren<BuildingSite>(true))
             StartRoutine(site->ExplodeTower(0));
     scene().Destroy(&gameObject(), row->Life);
-    if (row->Escape) EscapeHit(scene(), data_);
+    if (row->EscapeHit) EscapeHit(scene(), data_);
     if (row->BridgeBlast)
         if (auto* captain = data_.Captain ? data_.Captain->GetComponent<RevengeCaptain>() : nullptr)
             captain->ManageExplodeBridge();

@@ -67,6 +67,12 @@ class Missile : public Behaviour<Missile> {
     float LifeTime = 6;   // the longest it flies
     float StallTime = 1;  // the longest its distance may stop shrinking
     float ArriveDistance = 2;
+    // The launcher's kind (MissileLauncher) climbs first: along its launch direction until it
+    // reaches ClimbHeight or has climbed for ClimbTime, drops its booster (DownPart) 0.25 s later
+    // and homes from 0.5 s after the climb; it counts as arrived by planar distance alone.
+    Handle<GameObject> DownPart;
+    float ClimbHeight = 15;
+    float ClimbTime = 2;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"Child", &Missile::Child},
@@ -78,7 +84,10 @@ class Missile : public Behaviour<Missile> {
                           Field{"Type", &Missile::Type},
                           Field{"LifeTime", &Missile::LifeTime},
                           Field{"StallTime", &Missile::StallTime},
-                          Field{"ArriveDistance", &Missile::ArriveDistance}};
+                          Field{"ArriveDistance", &Missile::ArriveDistance},
+                          Field{"DownPart", &Missile::DownPart},
+                          Field{"ClimbHeight", &Missile::ClimbHeight},
+                          Field{"ClimbTime", &Missile::ClimbTime}};
     }
 
     void SetData(Data Value);
@@ -88,9 +97,14 @@ class Missile : public Behaviour<Missile> {
     const Data& Slots() const { return data_; }
     bool FollowTarget() const { return FollowTarget_; }
     bool Exploded() const { return exploded_; }
+    bool Climbing() const { return climbing_; }
 
   private:
     Routine StartHoming();
+    // The climb is over: the booster drops, then homing starts.
+    Routine Separate();
+    // Its distance to the aim point as its kind measures it (planar for the launcher's).
+    float DistanceTo(Vec3 here, Vec3 aim) const;
     void Explode();
     void StopAndLeaveSmoke();
     Vec3 AimPoint() const;
@@ -98,6 +112,8 @@ class Missile : public Behaviour<Missile> {
     Data data_;
     bool FollowTarget_ = false;
     bool exploded_ = false;
+    bool climbing_ = false, coasting_ = false, comingToExplode_ = false;
+    float climbed_ = 0;
     float flown_ = 0, best_ = 0, sinceCloser_ = 0;
     GameServicesRef game_;
     CameraRequestsRef camera_;

@@ -5,9 +5,12 @@
 #include "vehicles/Boat.h"
 #include "vehicles/Cannon.h"
 #include "vehicles/FighterAircraft.h"
+#include "vehicles/Helicopter.h"
 #include "vehicles/Jetski.h"
 #include "vehicles/LandMine.h"
 #include "vehicles/Missile.h"
+#include "vehicles/MissileLauncher.h"
+#include "vehicles/PlayerAnswers.h"
 #include "vehicles/Tank.h"
 #include "vehicles/VehicleScenarios.h"
 
@@ -21,6 +24,9 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
     registry.Register<FighterAircraft>("FighterAircraft");
     registry.Register<Jetski>("Jetski");
     registry.Register<Boat>("Boat");
+    registry.Register<Helicopter>("Helicopter");
+    registry.Register<MissileLauncher>("MissileLauncher");
+    registry.Register<PlayerAnswers>("PlayerAnswers");
     registry.SetRanges({
         {"Missile", "Speed", 0.1, 1000},
         {"Missile", "OffSet", -1000, 1000},
@@ -55,6 +61,18 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         {"Boat", "Lift", -1000, 1000},
         {"Boat", "ShotLine", 0, 100'000},
         {"Boat", "ShotGiveUp", 0.1, 600},
+        {"Missile", "ClimbHeight", 0, 1000},
+        {"Missile", "ClimbTime", 0, 60},
+        {"Helicopter", "SpeedUP", 0.1, 1000},
+        {"Helicopter", "SpeedDown", 0.1, 1000},
+        {"Helicopter", "SpeedForward", 0.1, 1000},
+        {"Helicopter", "MaxSpeed", 0.1, 1000},
+        {"Helicopter", "Acceleration", 0, 1000},
+        {"Helicopter", "LandHeight", 0, 1000},
+        {"Helicopter", "PointEscape", -10'000, 10'000},
+        {"MissileLauncher", "Speed", 0.1, 100},
+        {"MissileLauncher", "RackSpeed", 1, 10'000},
+        {"MissileLauncher", "GiveUp", 1, 600},
     });
     RegisterVehicleScenarios(VehicleScenarioRows());
 }

@@ -87,6 +87,17 @@ void SailFacing(GameObject& craft, Vec3 point, float step) {
     tr.SetPosition(tr.position() + tr.forward() * step);
 }
 
+void Seat(const Handle<GameObject>& captain, GameObject& seat, Vec3 at) {
+    GameObject* o = captain.Get();
+    if (!o) return;
+    if (RevengeCaptain* rider = o->GetComponent<RevengeCaptain>())
+        rider->Ride(&seat, true);
+    else
+        o->transform().SetParent(&seat);
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalRotation(Quat::Identity());
+}
+
 void Blow(Scene& scene, GameObject& craft, const Handle<GameObject>& effect) {
     if (GameObject* fx = effect.Get()) {
         GameObject& blast = scene.Instantiate(*fx, craft.transform().position(), Quat::Identity());

@@ -48,6 +48,8 @@ Vec3 FarPoint(const GameObject* ground, const GameObject& self, float height, fl
 void SailToward(GameObject& craft, Vec3 point, float step);
 // One step of a craft along its own heading, turned first to face `point` with heights ignored.
 void SailFacing(GameObject& craft, Vec3 point, float step);
+// The captain rides at `seat` (a child of it, shown, facing its way) at local position `at`.
+void Seat(const Handle<GameObject>& captain, GameObject& seat, Vec3 at);
 // An explosion of `effect` at the craft, which goes a tenth of a second later.
 void Blow(Scene& scene, GameObject& craft, const Handle<GameObject>& effect);
 

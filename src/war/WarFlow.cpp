@@ -1,7 +1,7 @@
 // The war flow, from the soldiers at the doors to the result panel, and its replay when the game
 // was quit in the middle of it.
 //
-// Sections: helpers | starting | sending the soldiers | deciding | ending | stand-ins | replay
+// Sections: helpers | starting | sending the soldiers | deciding | ending | escapes | replay
 
 #include "war/WarFlow.h"
 
@@ -116,6 +116,7 @@ void WarFlow::ManageWarArrangement() {
     player->FreezePlayer(true);
     store.SetInt(SaveKeys::StartWar, 1);
     WarDecided = false;
+    ++warNumber_;
     ListSoldiers.clear();
     SoldierRoles.clear();
     SoldierPoints.clear();
@@ -397,9 +398,13 @@ void WarFlow::CalculateResultFight() {
         store.Group([&] {
             if (target) target->OwnerChange();
             PlayerWinWar();
+            // A rival's escape takes the card the player paid for; a boss's win leaves it.
+            store.SetInt(SaveKeys::EscapeScenario, 0);
             rival->CompetitorLoseWar(escape ? escape->Scene : std::string_view("Destroy"));
             store.SetInt(SaveKeys::StartWar, 0);
         });
+        // The escape ends whatever happens to its craft or its answer.
+        if (WarIsOn()) StartRoutine(EscapeTimeCap(EscapeCap, warNumber_));
     }
 }
 
@@ -430,10 +435,7 @@ void WarFlow::PlayerWinWar() {
     GameServices* game = Game();
     const std::optional<CommanderView> player = PlayerView(game);
     StopLoop(game ? game->SoundSource() : nullptr);
-    // stand-in: his Model stays shown until the escape vehicles exist: every escape scene ends as
-    // "Destroy", which would show it again at once.
     store.SetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal), Soldiers(*player));
-    store.SetInt(SaveKeys::EscapeScenario, 0);
     if (Bridge* bridge = BridgeOf(Soldiers_Launch)) bridge->UnlockedForever();
     // After the hand-over, so the conquered island's towers take their share.
     player->UpdateCapacityTowers();
@@ -478,7 +480,25 @@ Routine WarFlow::ManagePanelResult(float Timer, Handle<GameObject> Panel, bool V
                                        Content.NameWorld);
 }
 
-// ============================== stand-ins ==============================
+// ============================== escapes ==============================
+
+void WarFlow::DestroySoldiers() {
+    for (auto& s : ListSoldiers)
+        if (GameObject* o = s.Get()) scene().Destroy(o);
+}
+
+void WarFlow::FinishEscape() {
+    if (!WarIsOn()) return;
+    FinishedWar("Win");
+    if (CameraRequests* camera = camera_.Get(scene()))
+        StartRoutine(camera->Frame(CameraKind::Character, {}, {.Delay = 2, .Immediately = true}));
+    if (GameServices* game = Game()) game->ManageCompetitors();
+}
+
+Routine WarFlow::EscapeTimeCap(float Timer, int War) {
+    co_await Seconds(Timer);
+    if (War == warNumber_) FinishEscape();
+}
 
 // ============================== replay ==============================
 

@@ -93,6 +93,11 @@ class WarFlow : public Behaviour<WarFlow>, public WarServices {
     void CalculateSoldiers(GameObject* Boss) override;
     void UpdateHealth(GameObject* Boss, int Number) override;
     int BossHealth(const GameObject* Boss) const override;
+    // ---- a beaten rival's escape ----
+    void DestroySoldiers() override;
+    void FinishEscape() override;
+    // The longest a rival's escape lasts: then the war ends as won whatever became of its craft.
+    float EscapeCap = 60;
 
     // ---- the start-up ----
     // The start-up check of a war cut short ("StartWar" 1): replays it, or drops it when its
@@ -113,6 +118,9 @@ class WarFlow : public Behaviour<WarFlow>, public WarServices {
     // The decision against a boss, from the player's count p and the boss's health h.
     void DecideAgainstBoss(bh::Boss& boss, int p, int h);
     void FreeStandingPoints();
+    // After Timer seconds, the escape of war number War ends if it is still on.
+    Routine EscapeTimeCap(float Timer, int War);
+    int warNumber_ = 0;
     Store& SaveStore() const;
     GameServices* Game();
     // The island roots in the level's order; none without the controller.

@@ -28,7 +28,7 @@ std::optional<PlotFacts> Island::PlotAt(size_t i) const {
     return PlotFacts{&ground->Name,         ground->Types == Ground::Type::Tower,
                      ground->Free,          ground->Types == Ground::Type::Stone,
                      &ground->gameObject(), ground->Building.Get(),
-                     ground->AllStones};
+                     ground->AllStones,     ground->Types == Ground::Type::Normal};
 }
 
 void Island::ManageAntenne() {

@@ -1,7 +1,7 @@
 // The escapes by water on an empty sea: the rival's jetski and boat heading out from their island,
 // the player's fighter aircraft that hunts the jetski, the player's boat that hunts the boat, and
-// their one missile whose hit ends the escape. Against stand-in game services that record how the
-// war closes.
+// their one missile whose hit ends the escape. Against a stand-in player's side that counts the
+// hits that end it.
 #include <string>
 #include <vector>
 
@@ -11,7 +11,7 @@
 #include "platform/core/Scene.h"
 
 #include "economy/Ground.h"
-#include "game/GameServices.h"
+#include "game/Escapes.h"
 #include "game/Island.h"
 #include "support/Frames.h"
 #include "vehicles/Boat.h"
@@ -24,50 +24,32 @@ namespace {
 
 using testing::kFrame;
 
-class FakeServices : public Behaviour<FakeServices>, public GameServices {
+// The player's side: it counts the hits that end the escape.
+class FakeAnswers : public Behaviour<FakeAnswers>, public EscapeServices {
   public:
-    std::vector<std::string> Results;
-    int Woken = 0;
-    void UpdateMoney(float) override {}
-    void UpdateBricks(float) override {}
-    void UpdateSoldiers(float) override {}
-    void UpdateEnemySoldiers(float) override {}
-    void UpdateDiamonds(float) override {}
-    void UpdateBuildingBricks(float, float, BuildingCounter) override {}
-    void UpdateProgressRewardModel(float) override {}
-    GameObject* ManageFX_Text(const std::string&, Color, Handle<GameObject>, Vec3, Vec2) override {
-        return nullptr;
-    }
-    Handle<GameObject> FXTextAnchor() const override { return {}; }
-    void ManageSound(AudioSource*, SoundClip) override {}
-    AudioSource* SoundSource() const override { return nullptr; }
-    void CollectEffect(Environment, CollectKind, Vec3, float, Color) override {}
-    void ManageFX_IMG(CollectKind, int, Handle<GameObject>, Vec3, int, float) override {}
-    void CollectMoney(int) override {}
-    void ShowBuildingBar(BuildingCounter, bool) override {}
-    void ManagePanelPurchaseSoldiers(GameObject*, GameObject*, bool) override {}
-    void UpdateBridge() override {}
-    void ShowPanelBridgeInfo(bool, int, int, int, int, int, int) override {}
-    void StartWar(GameObject*) override {}
-    std::span<const Handle<GameObject>> Islands() const override { return {}; }
-    GameObject* Principal() const override { return nullptr; }
-    void FinishedWar(std::string_view Result) override { Results.emplace_back(Result); }
-    void ManageCompetitors() override { ++Woken; }
+    int Quits = 0;
+    GameObject* CraftTemplate(std::string_view) const override { return nullptr; }
+    void ManageGoToMissileLauncher(float, Handle<GameObject>, const EscapeOrders&) override {}
+    void ManageFighterAircraft(std::string_view, Handle<GameObject>, Handle<GameObject>,
+                               const EscapeOrders&) override {}
+    void ManageBoatAttack(float, Handle<GameObject>, const EscapeOrders&) override {}
+    void QuitMissileLauncher() override { ++Quits; }
+    void DestroySoldiers() override {}
 };
 
 struct Sea : ::testing::Test {
     Scene library;  // templates, as the content library holds them
     Scene scene;
-    FakeServices* game = nullptr;
+    FakeAnswers* answers = nullptr;
     GameObject* player = nullptr;
     GameObject* island = nullptr;
     GameObject* plot = nullptr;
 
     void SetUp() override {
         log::ResetOnce();
-        GameObject& g = scene.CreateObject("MainGame");
-        game = &g.AddComponent<FakeServices>();
-        ProvideGameServices(scene, *game, *game);
+        GameObject& g = scene.CreateObject("Escapes");
+        answers = &g.AddComponent<FakeAnswers>();
+        EscapeServicesRef::Provide(scene, *answers, *answers);
         player = &scene.CreateObject("Principal");
         // The rival's island lies well off x 0; its launch plot sits on its near edge.
         island = &scene.CreateObject("Island 4");
@@ -91,7 +73,7 @@ struct Sea : ::testing::Test {
         o.transform().SetPosition(at);
         auto& craft = o.AddComponent<Craft>();
         craft.Speed = speed;
-        craft.SetData({.PlayerPrincipal = player, .Ground = plot});
+        craft.SetData({.PlayerPrincipal = player, .WaterGround = plot});
         return craft;
     }
     Boat& PlayerBoat(Vec3 at, float speed, float line) {
@@ -142,7 +124,7 @@ TEST_F(Sea, AnEscapeCraftHeadsOutFromItsOwnIslandAndSettlesOnTheSeaHeight) {
             j.FarZ = 400;
             craft = &j, o = &j.gameObject();
         }
-        craft->ManageDirection();
+        craft->Board();  // no seat: it sets out alone
         testing::RunFor(scene, 11);
         const Vec3 p = o->transform().position();
         EXPECT_NEAR(p.z, 400, 0.5f) << "out at its far point";
@@ -155,7 +137,7 @@ TEST_F(Sea, AnEscapeCraftHeadsOutFromItsOwnIslandAndSettlesOnTheSeaHeight) {
 
 // The player's aircraft fires once, 5 s after it reaches its height, whether it has caught up
 // with the jetski or not; its missile ends the escape: the jetski blows up and the war is won.
-TEST_F(Sea, ThePlayersAircraftFiresExactlyOnceFiveSecondsAfterItsClimbAndItsHitWinsTheWar) {
+TEST_F(Sea, ThePlayersAircraftFiresExactlyOnceFiveSecondsAfterItsClimbAndItsHitEndsTheEscape) {
     struct Case {
         const char* name;
         Vec3 jetskiAt;
@@ -163,8 +145,7 @@ TEST_F(Sea, ThePlayersAircraftFiresExactlyOnceFiveSecondsAfterItsClimbAndItsHitW
     };
     for (const Case c : {Case{"beside it", {4, 0, 4}, 2}, Case{"far ahead and fleeing", {0, 0, 200}, 30}}) {
         SCOPED_TRACE(c.name);
-        game->Results.clear();
-        game->Woken = 0;
+        answers->Quits = 0;
         Jetski& jetski = Escape<Jetski>(c.jetskiAt, c.jetskiSpeed);
         Handle<GameObject> jetskiObject = &jetski.gameObject();
         jetski.ManageDirection();
@@ -184,14 +165,14 @@ TEST_F(Sea, ThePlayersAircraftFiresExactlyOnceFiveSecondsAfterItsClimbAndItsHitW
                 if (climbed < 0 && !p->TakeOff) climbed = scene.time().time();
                 if (p->Shots() > shots) shots = p->Shots(), shot = scene.time().time();
             }
-            return !game->Results.empty();
+            return answers->Quits > 0;
         })) << "its missile hits";
         EXPECT_EQ(shots, 1);
         EXPECT_NEAR(shot - climbed, 5, 2 * kFrame);
-        EXPECT_EQ(game->Results, std::vector<std::string>{"Win"});
-        EXPECT_EQ(game->Woken, 1) << "the next rival wakes at the hit";
-        testing::RunFor(scene, 6);
+        testing::RunFor(scene, 1);
         EXPECT_FALSE(jetskiObject) << "blown up";
+        testing::RunFor(scene, 5);
+        EXPECT_EQ(answers->Quits, 1) << "the escape ends once";
         EXPECT_FALSE(planeObject) << "gone 5 s after breaking away";
         EXPECT_EQ(Missiles(), 0u);
     }
@@ -210,7 +191,7 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
     for (const Case c : {Case{"fleeing ahead", {10, 0, 30}, 8, true}, Case{"far ahead", {0, 0, 300}, 0, true},
                          Case{"behind it, standing", {0, 0, -40}, 0, false}}) {
         SCOPED_TRACE(c.name);
-        game->Results.clear();
+        answers->Quits = 0;
         Boat& prey = Escape<Boat>(c.preyAt, c.preySpeed);
         Handle<GameObject> preyObject = &prey.gameObject();
         if (c.preySpeed > 0) prey.ManageDirection();
@@ -225,7 +206,7 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
                 firedAt = scene.time().time();
                 EXPECT_EQ(Missiles(), 1u);
             }
-            return !game->Results.empty();
+            return answers->Quits > 0;
         })) << "its missile hits";
         if (c.atLine) {
             EXPECT_GE(firedZ, 50);
@@ -233,8 +214,8 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
         } else {
             EXPECT_NEAR(firedAt - start, 12, 3 * kFrame) << "at its give-up time";
         }
-        EXPECT_EQ(game->Results, std::vector<std::string>{"Win"});
         testing::RunFor(scene, 1);
+        EXPECT_EQ(answers->Quits, 1);
         EXPECT_FALSE(preyObject) << "blown up";
         EXPECT_FALSE(hunterObject) << "the player's boat is gone with the hit";
     }

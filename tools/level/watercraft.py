@@ -9,6 +9,9 @@ The player's boat fires 60 beyond the line it set out from, well inside the sea 
 from .common import box, model, ref, shape
 
 SEA_HEIGHT = 0.0
+# The templates the level's PlayerAnswers object (tools/level/escapes.py) holds for these escapes.
+ANSWERS = {"Jetski": {"template": "Jetski"}, "FighterAircraftJetski": {"template": "FighterAircraftJetski"},
+           "Boat": {"template": "Boat"}, "AttackBoat": {"template": "Boat Player"}}
 # (template, launcher kind, speed, turn rate in degrees a second): faster than the craft it hunts,
 # its turn radius well under the distance it is fired from.
 MISSILES = [("Missile Boat", 5, 40, 240)]

@@ -688,6 +688,81 @@ MODELS = {
 }
 
 
+# ============================== escape craft and the player's answers ==============================
+# The rival's helicopter in parts that fly apart at the hit (each part a model of its own about the
+# helicopter's origin, so that put together they make the whole craft), and the player's missile
+# launcher with its rack. White parts take the owner's colour.
+
+
+def heli_cabin():
+    """The helicopter's cabin about its centre, nose along +z, 3.4 long; the glass in front."""
+    m = along_z(lathe([(0.0, -1.5), (0.55, -1.3), (0.85, -0.5), (0.9, 0.4), (0.7, 1.2), (0.0, 1.7)], 10,
+                      WHITE, crease=55)).moved((0, 1.6, 0.2))
+    m.merge(sphere(0.6, GLASS, centre=(0, 1.85, 1.05), squash=(1.0, 0.75, 1.0)))
+    m.merge(cylinder(0.12, 0.35, 6, DARK, base=2.4))
+    return m
+
+
+def heli_tail():
+    """Its tail boom along -z with the fin and the small rotor."""
+    m = along_z(cylinder(0.28, 3.6, 8, WHITE, base=-5.0, top_radius=0.14)).moved((0, 1.85, 0))
+    m.merge(prism([(-0.05, -5.1), (0.05, -5.1), (0.05, -4.4), (-0.05, -4.4)], 1.8, 3.0, shade(WHITE, 0.85)))
+    m.merge(box((0.06, 0.9, 0.12), DARK, (0.22, 2.4, -4.9)))
+    return m
+
+
+def heli_rotor():
+    """The main rotor: two blades across, 7 wide, on its hub."""
+    m = cylinder(0.22, 0.2, 8, DARK, base=2.75)
+    for k in range(2):
+        m.merge(box((7.0, 0.05, 0.32), DARK, (0, 2.85, 0)).moved(rotate_y=90 * k))
+    return m
+
+
+def heli_skids():
+    """Its two landing skids on their struts."""
+    m = Mesh()
+    for x in (-0.75, 0.75):
+        m.merge(along_z(cylinder(0.07, 2.8, 6, IRON, base=-1.4)).moved((x, 0.1, 0.1)))
+        for z in (-0.7, 0.8):
+            m.merge(box((0.08, 0.8, 0.08), IRON, (x * 0.85, 0.5, z)))
+    return m
+
+
+def launcher_chassis():
+    """The missile launcher's truck, nose along +z, 2 wide and 3.6 long, on six wheels."""
+    m = Mesh()
+    m.merge(box((1.9, 0.5, 3.6), WHITE, (0, 0.75, 0), bevel=0.05))
+    m.merge(box((1.8, 0.9, 1.0), WHITE, (0, 1.4, 1.25), bevel=0.06))
+    m.merge(box((1.6, 0.4, 0.05), GLASS, (0, 1.6, 1.76)))
+    m.merge(box((0.5, 0.5, 0.5), OLIVE_DARK, (0, 1.2, -0.9)))
+    for x in (-0.95, 0.95):
+        for z in (-1.2, 0.0, 1.2):
+            m.merge(cylinder(0.42, 0.3, 10, DARK, base=-0.15).moved((x, 0.42, z), rotate_z=90))
+    return m
+
+
+def launcher_rack():
+    """The rack that tilts up, hinged at its back end: four tubes along +z, 3 long."""
+    m = Mesh()
+    m.merge(box((1.5, 0.12, 3.0), shade(WHITE, 0.8), (0, 0, 1.4)))
+    for x in (-0.5, 0.5):
+        for y in (0.2, 0.5):
+            m.merge(along_z(cylinder(0.16, 2.8, 8, WHITE, base=0.0)).moved((x, y, 0.0)))
+            m.merge(along_z(cylinder(0.1, 0.05, 8, RED, base=2.8)).moved((x, y, 0.0)))
+    return m
+
+
+MODELS.update({
+    "Heli_Cabin": heli_cabin,
+    "Heli_Tail": heli_tail,
+    "Heli_Rotor": heli_rotor,
+    "Heli_Skids": heli_skids,
+    "Launcher_Chassis": launcher_chassis,
+    "Launcher_Rack": launcher_rack,
+})
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join("content", "models")
     os.makedirs(out, exist_ok=True)
