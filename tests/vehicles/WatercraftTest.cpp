@@ -1,7 +1,8 @@
 // The escapes by water on an empty sea: the rival's jetski and boat heading out from their island,
 // the player's fighter aircraft that hunts the jetski, the player's boat that hunts the boat, and
-// their one missile whose hit ends the escape. Against a stand-in player's side that counts the
-// hits that end it.
+// their one missile whose hit ends the escape; and the plot the craft is launched from. Against a
+// stand-in player's side that counts the hits that end it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/store/Store.h"
 
 #include "economy/Ground.h"
 #include "game/Escapes.h"
 #include "game/Island.h"
+#include "game/SaveKeys.h"
+#include "rivals/Competitors.h"
+#include "support/DefaultLevel.h"
 #include "support/Frames.h"
 #include "vehicles/Boat.h"
 #include "vehicles/FighterAircraft.h"
@@ -218,6 +223,65 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
         EXPECT_EQ(answers->Quits, 1);
         EXPECT_FALSE(preyObject) << "blown up";
         EXPECT_FALSE(hunterObject) << "the player's boat is gone with the hit";
+    }
+}
+
+}  // namespace
+}  // namespace bh
+
+namespace bh {
+namespace {
+
+// Where the rival's craft is launched: the unlocked plots of its island farthest first from the
+// rival (heights ignored, ties in plot order), the first it has a whole way to; none at all when
+// it reaches none (the rival then dies on the spot).
+TEST(WaterGround, TheFarthestUnlockedPlotTheRivalCanReachTiesInPlotOrder) {
+    testing::DefaultLevel level;  // its store; the plots are made here, held inactive
+    Scene& scene = level.scene();
+    Store& store = level.store();
+    GameObject& islandObject = scene.CreateObject("Island", nullptr, false);
+    Island& island = islandObject.AddComponent<Island>();
+    struct Plot {
+        const char* name;
+        Vec3 at;
+        bool unlocked;
+    };
+    const Plot plots[] = {
+        {"near", {4, 0, 0}, true},
+        {"far-locked", {40, 0, 0}, false},
+        {"tie-first", {0, 30, 20}, true},
+        {"tie-second", {-20, 0, 0}, true},
+        {"farther-high", {0, 50, -25}, true},
+    };
+    for (const Plot& p : plots) {
+        GameObject& o = scene.CreateObject(p.name, &islandObject, false);
+        o.transform().SetPosition(p.at);
+        Ground& g = o.AddComponent<Ground>();
+        g.Name = p.name;
+        island.ListGrounds.push_back(&g);
+        store.SetString(SaveKeys::GroundState(p.name), p.unlocked ? SaveFlags::Unlocked : SaveFlags::Locked);
+    }
+    island.ListGrounds.insert(island.ListGrounds.begin(), Handle<Ground>{});  // a plot that is gone
+    struct Case {
+        const char* name;
+        std::vector<std::string> unreachable;
+        const char* expected;  // null: none
+    };
+    const Case cases[] = {
+        {"the farthest, its height ignored", {}, "farther-high"},
+        {"the first of two equally far", {"farther-high"}, "tie-first"},
+        {"the second of them", {"farther-high", "tie-first"}, "tie-second"},
+        {"none reachable", {"farther-high", "tie-first", "tie-second", "near"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* got = Competitors::FarthestPlot(island, store, {0, 0, 0}, [&](const GameObject& plot) {
+            return std::find(c.unreachable.begin(), c.unreachable.end(), plot.name()) == c.unreachable.end();
+        });
+        if (!c.expected)
+            EXPECT_EQ(got, nullptr);
+        else
+            EXPECT_EQ(got ? got->name() : "none", c.expected);
     }
 }
 
