@@ -61,6 +61,9 @@ struct IslandReport {
     // the game seconds spent at them, from walking there to the cards panel closed.
     int rewardModels = 0;
     double rewardSeconds = 0;
+    // The escape its won war played: the stored "Escape Scenario" row the rival left by (0 on the
+    // spot, 1 helicopter, ...); -1 for a boss's island or a war not won.
+    int escape = -1;
 };
 
 // One island's holder at the end, as the save has it.

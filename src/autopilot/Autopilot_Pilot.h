@@ -98,6 +98,9 @@ inline const char* StepName(Step s) {
 // What the island's owner fights with: a rival its stored soldiers, a boss its health (every
 // soldier it kills costs it one, and a replayed war meets it whole again).
 int Defenders(const LevelGenerator& level, const Store& s, size_t island);
+// The escape row a war against `island` will play if won (its "Escape Scenario", 0 when the level
+// lacks its craft); -1 for an island that is not a rival's.
+int EscapeOfWar(const LevelGenerator& level, const Store& s, const Scene& scene, size_t island);
 
 class Pilot {
   public:

@@ -7,9 +7,12 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "autopilot/Autopilot_Pilot.h"
+#include "autopilot/Report.h"
+#include "game/Escapes.h"
 #include "game/Island.h"
 #include "game/LevelGenerator.h"
 #include "game/SaveKeys.h"
+#include "game/VehicleScenarios.h"
 #include "war/Bridge.h"
 #include "war/Building.h"
 
@@ -42,6 +45,21 @@ int Defenders(const LevelGenerator& level, const Store& s, size_t island) {
         return level.Bosses_Health[island];
     return s.GetInt(
         SaveKeys::LengthSoldiers(SaveKeys::CompetitorsName(level.NameWorld, static_cast<int>(island))));
+}
+
+int EscapeOfWar(const LevelGenerator& level, const Store& s, const Scene& scene, size_t island) {
+    if (island >= level.TypeCharacters.size() ||
+        level.TypeCharacters[island] != LevelGenerator::TypeCharacter::Competitor)
+        return -1;
+    const int value = s.GetInt(SaveKeys::EscapeScenario);
+    const VehicleScenario* row = FindScenario(ScenarioKey::Escape, value);
+    if (!row) return 0;
+    // A craft the level does not hold: the rival dies on the spot.
+    if (!row->Vehicle.empty()) {
+        const EscapeServices* escapes = FindEscapeServices(scene).Get();
+        if (!escapes || !escapes->CraftTemplate(row->Scene)) return 0;
+    }
+    return value;
 }
 
 Pilot::Plan Pilot::MakePlan() {
@@ -420,3 +438,13 @@ void Pilot::Decide() {
 }
 
 }  // namespace bh::autopilot
+
+namespace bh {
+
+std::string EscapeName(int value) {
+    const VehicleScenario* row = value >= 0 ? FindScenario(ScenarioKey::Escape, value) : nullptr;
+    if (!row) return "-";
+    return row->TowerShot ? "Tower view" : std::string(row->Scene);
+}
+
+}  // namespace bh

@@ -76,11 +76,13 @@ void Pilot::Record() {
             r.warStartedAt = time_;
             r.soldiersAtWar = soldiers;
             r.rivalSoldiersAtWar = Defenders(level, s, static_cast<size_t>(r.island));
+            r.escape = EscapeOfWar(level, s, session_.scene(), static_cast<size_t>(r.island));
         } else if (s.GetString(SaveKeys::IslandState(IslandNameOf(level, static_cast<size_t>(r.island)))) !=
                    SaveFlags::WasColonized) {
             // Lost: his towers go up in smoke and the bridge with them; the next try takes more
             // soldiers beyond the rival's.
             ++r.warsLost;
+            r.escape = -1;
             extraSoldiers_ += 2;
         }
     }

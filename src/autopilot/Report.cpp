@@ -69,6 +69,7 @@ const std::vector<IslandMeasure>& IslandMeasures() {
         IslandMeasure{"rewardSeconds", false,
                       [](const IslandReport& r) -> std::optional<double> { return r.rewardSeconds; },
                       [](IslandReport& r, double v) { r.rewardSeconds = v; }},
+        BH_COUNT(escape, int),
     };
     return measures;
 }
@@ -181,7 +182,7 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
         << (run.wallSeconds > 0 ? run.gameSeconds / run.wallSeconds : 0) << " game s per wall s)\n";
     out << "island  towers  plots   soldiers  bridge  war     won     took    money +/-    bricks "
            "got/sold/laid  "
-           "soldiers +/-  rival  lost wars  stones  table  rewards\n";
+           "soldiers +/-  rival  lost wars  stones  table  rewards    escape\n";
     for (const IslandReport& r : run.islands) {
         std::ostringstream money, bricks, soldiers;
         money << r.moneyEarned << "/" << r.moneySpent;
@@ -193,8 +194,9 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
             << Clock(r.wonAt) << std::setw(8) << Clock(IslandDuration(r)) << std::setw(13) << money.str()
             << std::setw(22) << bricks.str() << std::setw(14) << soldiers.str() << std::setw(7)
             << r.rivalSoldiersAtWar << std::setw(11) << r.warsLost << std::setw(8)
-            << Clock(r.stoneWaitSeconds) << std::setw(7) << r.tableBricks << r.rewardModels << " in "
-            << Clock(r.rewardSeconds) << std::right << "\n";
+            << Clock(r.stoneWaitSeconds) << std::setw(7) << r.tableBricks << std::setw(11)
+            << (std::to_string(r.rewardModels) + " in " + Clock(r.rewardSeconds)) << EscapeName(r.escape)
+            << std::right << "\n";
     }
     out << "(times are game minutes:seconds from the start; targets: ";
     for (size_t i = 0; i < run.islands.size(); ++i) {
@@ -205,7 +207,7 @@ void WriteRunTable(const RunReport& run, std::ostream& out) {
     out << " towers/plots/soldiers; stones: time spent waiting for stones to grow back; table: bricks taken "
            "from the "
            "brick tables the workers fill; rewards: reward models knocked down after its war and the\n"
-           "time they took)\n";
+           "time they took; escape: how its beaten rival left, \"-\" for a boss)\n";
     out << "end: money " << run.money << ", bricks " << run.bricks << ", soldiers " << run.soldiers << "\n";
     if (!run.message.empty()) out << (run.status ? "stopped: " : "note: ") << run.message << "\n";
 }

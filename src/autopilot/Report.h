@@ -25,6 +25,10 @@ const std::vector<IslandMeasure>& IslandMeasures();
 // The seconds an island took: from the start of its record to its war won; none if not won.
 std::optional<double> IslandDuration(const IslandReport& r);
 
+// The escape of an island's record (IslandReport::escape) as the table shows it: its scene
+// ("Destroy", "Helicopter", ...), "Tower view", or "-" for none.
+std::string EscapeName(int value);
+
 void WriteRunJson(const RunReport& run, std::ostream& out, bool samples = true);
 void WriteRunTable(const RunReport& run, std::ostream& out);
 
