@@ -18,8 +18,9 @@ void Jetski::SetData(const EscapeOrders& Orders) {
 }
 
 void Jetski::Board() {
-    if (GameObject* seat = Point_Steering.Get())
-        vehicle::Seat(Captain, *seat, seat->transform().localPosition());
+    // On the steering point itself: placed again at the point's own offset below it he would
+    // float that far above the seat.
+    if (GameObject* seat = Point_Steering.Get()) vehicle::Seat(Captain, *seat, {});
     ManageDirection();
 }
 

@@ -39,8 +39,7 @@ class Jetski : public Behaviour<Jetski>, public EscapeCraft {
     void SetData(const EscapeOrders& Orders) override;
     GameObject* BoardingPoint() override { return Point_Competitor.Get(); }
     float BoardingDistance() const override { return 4; }
-    // The rival sits at the steering point (where the point itself sits on the jetski) and it
-    // sets out.
+    // The rival sits at the steering point and it sets out.
     void Board() override;
     void Explode() override;
     // Out to sea: straight out from its island.

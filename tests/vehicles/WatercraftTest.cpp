@@ -1,7 +1,7 @@
 // The escapes by water on an empty sea: the rival's jetski and boat heading out from their island,
 // the player's fighter aircraft that hunts the jetski, the player's boat that hunts the boat, and
-// their one missile whose hit ends the escape; and the plot the craft is launched from. Against a
-// stand-in player's side that counts the hits that end it.
+// their one missile whose hit ends the escape; and the plot the craft is launched from. The
+// player's side is the game's own; a stand-in war counts the escapes it finishes.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -17,44 +17,34 @@
 #include "game/Island.h"
 #include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
+#include "support/CountingWar.h"
 #include "support/DefaultLevel.h"
 #include "support/Frames.h"
 #include "vehicles/Boat.h"
 #include "vehicles/FighterAircraft.h"
 #include "vehicles/Jetski.h"
 #include "vehicles/Missile.h"
+#include "vehicles/PlayerAnswers.h"
 
 namespace bh {
 namespace {
 
 using testing::kFrame;
 
-// The player's side: it counts the hits that end the escape.
-class FakeAnswers : public Behaviour<FakeAnswers>, public EscapeServices {
-  public:
-    int Quits = 0;
-    GameObject* CraftTemplate(std::string_view) const override { return nullptr; }
-    void ManageGoToMissileLauncher(float, Handle<GameObject>, const EscapeOrders&) override {}
-    void ManageFighterAircraft(std::string_view, Handle<GameObject>, Handle<GameObject>,
-                               const EscapeOrders&) override {}
-    void ManageBoatAttack(float, Handle<GameObject>, const EscapeOrders&) override {}
-    void QuitMissileLauncher() override { ++Quits; }
-    void DestroySoldiers() override {}
-};
-
 struct Sea : ::testing::Test {
     Scene library;  // templates, as the content library holds them
     Scene scene;
-    FakeAnswers* answers = nullptr;
+    testing::CountingWar* war = nullptr;
     GameObject* player = nullptr;
     GameObject* island = nullptr;
     GameObject* plot = nullptr;
 
     void SetUp() override {
         log::ResetOnce();
-        GameObject& g = scene.CreateObject("Escapes");
-        answers = &g.AddComponent<FakeAnswers>();
-        EscapeServicesRef::Provide(scene, *answers, *answers);
+        GameObject& w = scene.CreateObject("War");
+        war = &w.AddComponent<testing::CountingWar>();
+        WarServicesRef::Provide(scene, *war, *war);
+        scene.CreateObject("Escapes").AddComponent<PlayerAnswers>();
         player = &scene.CreateObject("Principal");
         // The rival's island lies well off x 0; its launch plot sits on its near edge.
         island = &scene.CreateObject("Island 4");
@@ -150,7 +140,7 @@ TEST_F(Sea, ThePlayersAircraftFiresExactlyOnceFiveSecondsAfterItsClimbAndItsHitE
     };
     for (const Case c : {Case{"beside it", {4, 0, 4}, 2}, Case{"far ahead and fleeing", {0, 0, 200}, 30}}) {
         SCOPED_TRACE(c.name);
-        answers->Quits = 0;
+        war->EscapesFinished = 0;
         Jetski& jetski = Escape<Jetski>(c.jetskiAt, c.jetskiSpeed);
         Handle<GameObject> jetskiObject = &jetski.gameObject();
         jetski.ManageDirection();
@@ -170,14 +160,14 @@ TEST_F(Sea, ThePlayersAircraftFiresExactlyOnceFiveSecondsAfterItsClimbAndItsHitE
                 if (climbed < 0 && !p->TakeOff) climbed = scene.time().time();
                 if (p->Shots() > shots) shots = p->Shots(), shot = scene.time().time();
             }
-            return answers->Quits > 0;
+            return war->EscapesFinished > 0;
         })) << "its missile hits";
         EXPECT_EQ(shots, 1);
         EXPECT_NEAR(shot - climbed, 5, 2 * kFrame);
         testing::RunFor(scene, 1);
         EXPECT_FALSE(jetskiObject) << "blown up";
         testing::RunFor(scene, 5);
-        EXPECT_EQ(answers->Quits, 1) << "the escape ends once";
+        EXPECT_EQ(war->EscapesFinished, 1) << "the escape ends once";
         EXPECT_FALSE(planeObject) << "gone 5 s after breaking away";
         EXPECT_EQ(Missiles(), 0u);
     }
@@ -196,7 +186,7 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
     for (const Case c : {Case{"fleeing ahead", {10, 0, 30}, 8, true}, Case{"far ahead", {0, 0, 300}, 0, true},
                          Case{"behind it, standing", {0, 0, -40}, 0, false}}) {
         SCOPED_TRACE(c.name);
-        answers->Quits = 0;
+        war->EscapesFinished = 0;
         Boat& prey = Escape<Boat>(c.preyAt, c.preySpeed);
         Handle<GameObject> preyObject = &prey.gameObject();
         if (c.preySpeed > 0) prey.ManageDirection();
@@ -211,7 +201,7 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
                 firedAt = scene.time().time();
                 EXPECT_EQ(Missiles(), 1u);
             }
-            return answers->Quits > 0;
+            return war->EscapesFinished > 0;
         })) << "its missile hits";
         if (c.atLine) {
             EXPECT_GE(firedZ, 50);
@@ -220,7 +210,7 @@ TEST_F(Sea, ThePlayersBoatFiresOnceAtItsLineOrItsGiveUpAndItsHitEndsBothBoats) {
             EXPECT_NEAR(firedAt - start, 12, 3 * kFrame) << "at its give-up time";
         }
         testing::RunFor(scene, 1);
-        EXPECT_EQ(answers->Quits, 1);
+        EXPECT_EQ(war->EscapesFinished, 1);
         EXPECT_FALSE(preyObject) << "blown up";
         EXPECT_FALSE(hunterObject) << "the player's boat is gone with the hit";
     }

@@ -5,7 +5,8 @@ craft faces +z, the way it runs, and its white parts take its owner's colour whe
 
 The craft run on the sea at the height of the plots' tops, a little over the water (the level's
 water lies at -1.2): straight out from their island, over nothing but sea once past its plots.
-The player's boat fires 60 beyond the line it set out from, well inside the sea the level draws."""
+The level draws its sea some 110 beyond the islands: the craft run slowly enough, and the player's
+boat fires soon enough (45 beyond the line it set out from), for every chase to end over it."""
 from .common import box, model, ref, shape
 
 SEA_HEIGHT = 0.0
@@ -44,7 +45,7 @@ def rider_points(board, seat):
 def jetski():
     return {"name": "Jetski", "components": [
         {"type": "Jetski", "FX_Explode": {"template": "Watercraft Explosion"},
-         "Point_Competitor": ref("Point_Competitor"), "Point_Steering": ref("Point_Steering"), "Speed": 14,
+         "Point_Competitor": ref("Point_Competitor"), "Point_Steering": ref("Point_Steering"), "Speed": 6,
          "Meshs": [ref("Hull")], "SeaHeight": SEA_HEIGHT, "FarZ": 1900}],
         "children": [part("Hull", "Jetski_Hull")] + rider_points((1.6, 0, 0), (0, 0.55, -0.45))}
 
@@ -53,7 +54,7 @@ def boat():
     """The rival's boat: he stands at its wheel behind the windscreen."""
     return {"name": "Boat", "components": [
         {"type": "Boat", "Types": 0, "FX_Explode": {"template": "Watercraft Explosion"},
-         "Point_Competitor": ref("Point_Competitor"), "Point_Steering": ref("Point_Steering"), "Speed": 10,
+         "Point_Competitor": ref("Point_Competitor"), "Point_Steering": ref("Point_Steering"), "Speed": 7,
          "Meshs": [ref("Hull")], "SeaHeight": SEA_HEIGHT, "FarZ": 1900}],
         "children": [part("Hull", "Boat_Hull")] + rider_points((2.4, 0, 0), (0, 0.8, -0.2))}
 
@@ -67,9 +68,9 @@ def player_boat():
     return {"name": "Boat Player", "components": [
         {"type": "Boat", "Types": 1, "Missile": {"template": "Missile Boat"},
          "FX_Explode": {"template": "Watercraft Explosion"}, "Point_Missile": ref("Gun/Point_Missile"),
-         "Point_Steering": ref("Point_Steering"), "Speed": 18, "Meshs": [ref("Hull")],
+         "Point_Steering": ref("Point_Steering"), "Speed": 14, "Meshs": [ref("Hull")],
          "Boat_Soldier": [ref(c["name"]) for c in crew], "SeaHeight": SEA_HEIGHT, "FarZ": 1900, "Lift": 0,
-         "ShotLine": 60, "ShotGiveUp": 20}],
+         "ShotLine": 45, "ShotGiveUp": 20}],
         "children": [part("Hull", "Boat_Hull"), gun] + crew + [{"name": "Point_Steering", "position": [0, 0.8, -0.2]}]}
 
 
