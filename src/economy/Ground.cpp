@@ -139,7 +139,7 @@ void Ground::ShowPrice(int value) {
         if (auto t = PriceLabelText(value)) text->Value = *t;
     // The tag fills as the price drains: the part of the whole price paid so far, whichever start
     // paid it (the tag clamps a rest above a price the level has since lowered).
-    const int whole = FullPrice > 0 ? FullPrice : Price;
+    const int whole = WholePrice();
     if (auto* tag = label->GetComponent<WorldTag>())
         tag->SetFillAmount(whole > 0 ? 1.0f - static_cast<float>(value) / static_cast<float>(whole) : 0.0f);
 }
@@ -217,7 +217,9 @@ void Ground::Update() {
             auto* player = buyer->GetComponent<Character>();
             if (!player) return;
             if (player->Money > 0) {
-                float step = Time().smoothDeltaTime() * static_cast<float>(Price);
+                // The whole price drains in a second, whichever start paid its first part: a rest
+                // left from an earlier start pays at the pace of the whole, not of the rest.
+                float step = Time().smoothDeltaTime() * static_cast<float>(WholePrice());
                 // Whole units, rounded in the buyer's disfavour.
                 int now = static_cast<int>(MoveTowardsF(static_cast<float>(r), 0.0f, step));
                 int remaining;

@@ -124,6 +124,9 @@ class Ground : public Behaviour<Ground> {
     }
 
   private:
+    // The whole price the tag and the pace of payment go by: FullPrice, or Price when the level
+    // drew none.
+    int WholePrice() const { return FullPrice > 0 ? FullPrice : Price; }
     // What a purchase by `buyer` stores (the plot unlocked, its owner, a rival's counters, the
     // tutorial's first plot), as one change that joins the caller's group with what paid for it.
     // A buyer that is not a rival is the player. `live`: bought in play (the new land's sound), not

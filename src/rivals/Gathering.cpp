@@ -58,6 +58,23 @@ void ParkBricks(const Handle<GameObject>& holder, const Handle<GameObject>& pare
     bh::ParkBricks(holder.Get(), parent.Get());
 }
 
+void Run(Animator* am, NavAgent* agent, bool Value) {
+    if (am) am->SetBool("Run", Value);
+    if (Value) {
+        if (agent) agent->Resume();
+    } else if (agent && agent->isActiveAndEnabled()) {
+        agent->ResetPath();
+        agent->Stop();
+    }
+}
+
+void WalkTo(GameObject& walker, Animator* am, NavAgent* agent, const GameObject& target) {
+    Run(am, agent, true);
+    Vec3 at = target.transform().position();
+    if (agent && agent->isActiveAndEnabled())
+        agent->SetDestination({at.x, walker.transform().position().y, at.z});
+}
+
 void ShowSlots(std::span<const Handle<GameObject>> slots, int From, int To, bool Value) {
     for (int i = std::max(0, From); i < To && i < static_cast<int>(slots.size()); ++i)
         if (GameObject* o = slots[static_cast<size_t>(i)].Get(); o && o->activeSelf() != Value)

@@ -32,6 +32,11 @@ void SwingAt(GameObject& walker, Animator* am, const GameObject& stone, const Ha
              const Handle<GameObject>& still);
 // The brick stack hangs from `parent` (the body while walking, a still point while swinging).
 void ParkBricks(const Handle<GameObject>& holder, const Handle<GameObject>& parent);
+// The walk's run: on, the walker runs and its agent goes on along its path; off, it stands and
+// its agent (when on the mesh) drops its path.
+void Run(Animator* am, NavAgent* agent, bool Value);
+// Runs the walker to (target x, its own height, target z); an agent off the mesh is not sent.
+void WalkTo(GameObject& walker, Animator* am, NavAgent* agent, const GameObject& target);
 // Shows (or hides) the stack figures From..To-1 that exist.
 void ShowSlots(std::span<const Handle<GameObject>> slots, int From, int To, bool Value);
 

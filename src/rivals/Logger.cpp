@@ -322,24 +322,12 @@ void Logger::EnterBunker(GameObject& bunker) {
 // ============================== walking ==============================
 
 void Logger::Move(bool Value) {
-    if (Animator* am = am_.Get()) am->SetBool("Run", Value);
-    NavAgent* agent = nma_.Get();
-    if (Value) {
-        if (agent) agent->Resume();
-        return;
-    }
-    walking_ = false;
-    if (agent && agent->isActiveAndEnabled()) {
-        agent->ResetPath();
-        agent->Stop();
-    }
+    if (!Value) walking_ = false;
+    Gathering::Run(am_.Get(), nma_.Get(), Value);
 }
 
 void Logger::ManageMovement(GameObject& Target) {
-    Move(true);
-    Vec3 at = Target.transform().position();
-    if (NavAgent* agent = nma_.Get(); agent && agent->isActiveAndEnabled())
-        agent->SetDestination({at.x, transform().position().y, at.z});
+    Gathering::WalkTo(gameObject(), am_.Get(), nma_.Get(), Target);
     walking_ = true;
     walkTarget_ = &Target;
     walkSince_ = Time().time();

@@ -11,6 +11,9 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Store.h"
@@ -306,6 +309,7 @@ void Building::ManageBuildingComplete() {
     if (store) store->SetString(SaveKeys::StatusBuilding(Name), SaveFlags::Complete);
     for (auto& b : AllBricks) SetActive(b, false);
     ShowBuildingComplete(true);
+    if (commander.Object && Types == Type::Tower) StepOutOfTower(*commander.Object);
     if (commander.Object && commander.Kind == CommanderKind::Competitor) {
         if (Types == Type::Bridge) {
             OpenBridge(true);
@@ -376,6 +380,52 @@ void Building::ShowBuildingComplete(bool popUp) {
     } else {
         done->transform().SetLocalScale({1, 1, 1});
     }
+}
+
+Vec3 Building::OutsideTower(Vec3 at) const {
+    GameObject* done = Building_Complete.Get();
+    auto* keep = done ? done->GetComponent<NavObstacle>() : nullptr;
+    if (!keep) return at;
+    // The tower's footprint as its walkable area is carved: the keep's box, widened by a walker's
+    // radius and a little more, in the site's own turn.
+    auto* nav = scene().FindService<Navigation>();
+    const float margin = (nav ? nav->Settings().AgentRadius : 0.0f) + 0.1f;
+    const Transform& site = done->transform();
+    const Quat turn = site.rotation();
+    const Vec3 centre = site.position() + turn * keep->Center;
+    Vec3 local = turn.Inverse() * (at - centre);
+    const float hx = keep->Size.x * 0.5f + margin, hz = keep->Size.z * 0.5f + margin;
+    if (std::abs(local.x) >= hx || std::abs(local.z) >= hz) return at;
+    // Out across the nearer side; on a tie (the middle) toward the door, which faces -z.
+    if (hz - std::abs(local.z) <= hx - std::abs(local.x))
+        local.z = local.z > 0 ? hz : -hz;
+    else
+        local.x = local.x > 0 ? hx : -hx;
+    Vec3 out = centre + turn * local;
+    out.y = at.y;
+    if (nav && nav->IsBaked()) {
+        auto onLand = nav->NearestPoint(out, 0.5f);
+        if (!onLand || PlanarDistance(*onLand, out) > 0.05f) {
+            GameObject* door = DoorPoint_Soldiers.Get();
+            if (!door) return onLand ? Vec3{onLand->x, at.y, onLand->z} : at;
+            const Vec3 d = door->transform().position();
+            return {d.x, at.y, d.z};
+        }
+    }
+    return out;
+}
+
+void Building::StepOutOfTower(GameObject& builder) {
+    // The finished tower is carved out of the walkable area (its NavObstacle): nobody walks into
+    // it, and whoever built it, standing on the site, steps out beside it.
+    const Vec3 at = builder.transform().position();
+    const Vec3 out = OutsideTower(at);
+    if (out == at) return;
+    auto* agent = builder.GetComponent<NavAgent>();
+    if (!agent || !agent->isActiveAndEnabled() || !agent->Warp(out)) builder.transform().SetPosition(out);
+    // The player's stored place follows him, so a restart finds him outside too.
+    if (const CommanderView commander = ViewOrNone(&builder); commander.Kind == CommanderKind::Principal)
+        if (Store* store = SaveStore()) SetPosition(*store, SaveKeys::PlayerPosition, {out.x, 0, out.z});
 }
 
 void Building::DisableAnimatorBuilding() {

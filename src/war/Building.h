@@ -156,6 +156,12 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     void EnablePurchase(bool Value);
     void ShowPurchasePoint(bool Value);
     void ShowBuildingComplete(bool popUp);
+    // Where a commander standing at `at` on a finished tower's footprint steps out to: the nearest
+    // ground beside the tower, or its door when that is not land. `at` itself when he stands
+    // clear of it.
+    Vec3 OutsideTower(Vec3 at) const;
+    // The builder of a tower just finished steps out of it.
+    void StepOutOfTower(GameObject& builder);
     void OpenBridge(bool Value);
     // Stores the site as empty (no brick laid, status "") and reads the count back.
     void EmptySite();

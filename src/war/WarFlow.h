@@ -97,7 +97,7 @@ class WarFlow : public Behaviour<WarFlow>, public WarServices {
     void DestroySoldiers() override;
     void FinishEscape() override;
     // The longest a rival's escape lasts: then the war ends as won whatever became of its craft.
-    float EscapeCap = 60;
+    float EscapeCap = 90;
 
     // ---- the start-up ----
     // The start-up check of a war cut short ("StartWar" 1): replays it, or drops it when its

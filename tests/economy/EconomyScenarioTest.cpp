@@ -15,8 +15,10 @@
 #include "economy/Ground.h"
 #include "economy/Stone.h"
 #include "game/Island.h"
+#include "game/LevelGenerator.h"
 #include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
+#include "support/TempDir.h"
 #include "world/MainGame.h"
 
 namespace bh {
@@ -28,6 +30,11 @@ class Game : public testing::DefaultLevel {
   public:
     explicit Game(const std::function<void(Store&)>& before = {}) {
         if (before) before(store());
+        Start();
+    }
+    // On the save `setup` names, started once `before` has seeded the save or changed the level.
+    Game(Setup setup, const std::function<void(Game&)>& before) : DefaultLevel(std::move(setup)) {
+        before(*this);
         Start();
     }
 
@@ -199,6 +206,68 @@ TEST(Economy, TooLittleMoneyPaysWhatThereIs) {
     EXPECT_EQ(g.store().GetInt(SaveKeys::GroundPrice(plot->Name)), price - 10);
     EXPECT_EQ(g.store().GetString(plot->Name), "Locked");
     EXPECT_EQ(warnings.size(), 1u) << "shown once for the visit";
+}
+
+TEST(Economy, ARestLeftFromAnEarlierStartPaysAtTheWholePricesPace) {
+    // Every plot of the home island at one dear price, so that a slower pace shows through the
+    // whole units paid each frame.
+    constexpr int kWhole = 600;
+    auto dearHome = [](Game& g, int money) {
+        LevelGenerator& l = g.game().Level();
+        for (std::vector<int>* range :
+             {&l.MinPriceNormalGround, &l.MaxPriceNormalGround, &l.MinPriceStoneGround,
+              &l.MaxPriceStoneGround, &l.MinPriceTowerGround, &l.MaxPriceTowerGround})
+            (*range)[0] = kWhole;
+        g.store().SetInt(SaveKeys::Money, money);
+    };
+    // Seconds from the first unit paid to the unlock, as he walks onto the plot and stands there.
+    auto secondsToPay = [](Game& g, Ground& plot) {
+        const int before = g.store().GetInt(SaveKeys::GroundPrice(plot.Name));
+        double start = -1;
+        auto watch = [&] {
+            if (start < 0 && g.store().GetInt(SaveKeys::GroundPrice(plot.Name)) < before) start = g.Now();
+        };
+        g.WalkTo(plot.transform().position(), 1.0f, watch);
+        for (int i = 0; i < 600 && g.store().GetString(plot.Name) != SaveFlags::Unlocked; ++i) {
+            g.Frames(1);
+            watch();
+        }
+        EXPECT_EQ(g.store().GetString(plot.Name), SaveFlags::Unlocked);
+        return g.Now() - start;
+    };
+
+    // Uninterrupted: the whole price from a purse that holds it.
+    double whole = 0;
+    {
+        Game g(Game::Setup{}, [&](Game& level) { dearHome(level, 2 * kWhole); });
+        whole = secondsToPay(g, *g.NearestPlotForSale());
+    }
+    EXPECT_NEAR(whole, 1.0, 0.05);
+
+    // Interrupted: a third paid, the game ends, and the next start pays the rest.
+    testing::TempDir dir;
+    const std::string save = dir.File("save.db");
+    std::string name;
+    {
+        Game g(Game::Setup{.save = save}, [&](Game& level) { dearHome(level, kWhole / 3); });
+        Ground& plot = *g.NearestPlotForSale();
+        name = plot.Name;
+        g.WalkTo(plot.transform().position(), 1.0f);
+        for (int i = 0; i < 120; ++i) g.Frames(1);
+        ASSERT_EQ(g.store().GetInt(SaveKeys::GroundPrice(name)), kWhole - kWhole / 3);
+    }
+    Game g(Game::Setup{.save = save}, [&](Game& level) { dearHome(level, 0); });
+    Ground* plot = nullptr;
+    for (auto& h : g.home().ListGrounds)
+        if (h->Name == name) plot = h.Get();
+    ASSERT_NE(plot, nullptr);
+    g.Frames(30);
+    ASSERT_EQ(g.store().GetInt(SaveKeys::GroundPrice(name)), kWhole - kWhole / 3) << "he has no money yet";
+    g.player().Money = kWhole;
+    const double rest = secondsToPay(g, *plot);
+    // Two thirds of the price in two thirds of the time, give or take a frame.
+    EXPECT_NEAR(rest, whole * 2 / 3, 1.5 / 60);
+    EXPECT_EQ(g.store().GetInt(SaveKeys::Money), kWhole / 3);
 }
 
 TEST(Economy, EleventhSmashMarksAGoldenStoneThatYieldsFifty) {

@@ -263,6 +263,25 @@ TEST_F(RivalAtWork, WithEveryPlotBoughtButATowerOwedTheSoldiersMissionGoesOnToBu
     EXPECT_EQ(store().GetInt(SaveKeys::LimitedBuilding(kRival)), 1);
 }
 
+TEST_F(RivalAtWork, ARivalThatFinishesItsTowerStandingInTheMiddleStepsOutBesideIt) {
+    StartWith([](Store& s) { OwnSiteMissing(s, 12, 20); });
+    GameObject* site = nullptr;
+    for (size_t i = 0; i < island->PlotCount(); ++i)
+        if (auto p = island->PlotAt(i); p && *p->Name == kTower) site = p->Site;
+    ASSERT_NE(site, nullptr);
+    const Vec3 middle = site->transform().position();
+    ASSERT_TRUE(Agent().Warp(middle));
+    level.Frames(10);
+    rival->ManageMissions();
+    ASSERT_TRUE(RunUntil([&] { return Tower()->IsComplete(); }, 10));
+    // Out of the keep (1.6 round) by a walker's radius, on the walkable mesh, and off on its next
+    // errand from there.
+    EXPECT_GT(PlanarDistance(rival->transform().position(), middle), 2.0f);
+    EXPECT_TRUE(Agent().IsOnNavMesh());
+    level.Frames(kSecond);
+    EXPECT_GT(PlanarDistance(rival->transform().position(), middle), 2.0f);
+}
+
 // ---------------------------------------------------------------- served on arrival
 
 TEST_F(RivalAtWork, AWalkThatStartsInsideItsTargetIsServedWhenItEnds) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Colliders.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
@@ -100,6 +101,63 @@ TEST_F(TowerSite, LaysOneBrickPerStepAndFinishesOnTheStepAfterTheLastWithoutTaki
     // The pop-up is over after 0.6 s: the tower stands at its size.
     level.Frames(40);
     EXPECT_EQ(site->Building_Complete->transform().localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST(TowerFootprint, ItsBuilderStepsOutBesideTheFinishedTowerAndNobodyWalksIntoItUntilItFalls) {
+    // Where he stands when the last brick goes in, and where he ends, in the site's own (x, z):
+    // the keep is 3.2 across and carved out of the walkable area 0.5 wider each way (a walker's
+    // radius), so he steps out 2.2 from the middle across the nearer side; the door faces -z.
+    struct Case {
+        const char* name;
+        Vec3 at, ends;
+    };
+    const Case cases[] = {
+        {"in the middle: out by the door", {0, 0, 0}, {0, 0, -2.2f}},
+        {"on the door's side", {0.3f, 0, -1.2f}, {0.3f, 0, -2.2f}},
+        {"toward the back", {-0.2f, 0, 1.5f}, {-0.2f, 0, 2.2f}},
+        {"toward a side", {1.4f, 0, 0.5f}, {2.2f, 0, 0.5f}},
+        {"clear of the tower already", {0, 0, -2.6f}, {0, 0, -2.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::DefaultLevel level;
+        level.store().SetString(SaveKeys::GroundState(kPlot), SaveFlags::Unlocked);
+        level.store().SetString(SaveKeys::GroundOwner(kPlot), SaveKeys::Principal);
+        level.store().SetInt(SaveKeys::LengthBricksBuilding(kPlot), 24);
+        level.Start(2);
+        Character& player = *level.game().PrincipalCharacter;
+        Building* site = nullptr;
+        for (auto& g : level.game().Level().Islands[0]->GetComponent<Island>()->ListGrounds)
+            if (g && g->Name == kPlot) site = g->Building->GetComponent<Building>();
+        ASSERT_NE(site, nullptr);
+        const Transform& t = site->transform();
+        auto world = [&](Vec3 local) { return t.position() + t.rotation() * local; };
+        auto* nav = level.scene().FindService<Navigation>();
+        ASSERT_NE(nav, nullptr);
+        ASSERT_TRUE(nav->NearestPoint(world({}), 0.1f)) << "the bare site is walked on";
+
+        player.transform().SetPosition({world(c.at).x, player.transform().position().y, world(c.at).z});
+        player.LengthBricks = 1;
+        site->Detected(true, &player.gameObject());
+        level.Frames(2);
+        ASSERT_TRUE(site->IsComplete());
+        EXPECT_LT(PlanarDistance(player.transform().position(), world(c.ends)), 0.01f);
+        if (c.at != c.ends) {
+            EXPECT_LT(PlanarDistance(GetPosition(level.store(), SaveKeys::PlayerPosition), world(c.ends)),
+                      0.01f)
+                << "a restart finds him where he stepped to";
+        }
+        // Popped up, the tower stands in the way: the walkable ground nearest its middle lies
+        // beyond its wall (1.6) by most of a walker's radius (the mesh is laid out in cells).
+        level.Frames(40);
+        auto nearest = nav->NearestPoint(world({}), 3.0f);
+        ASSERT_TRUE(nearest);
+        EXPECT_GT(PlanarDistance(*nearest, world({})), 1.9f);
+        // Blown up, its ground is walked on again.
+        site->StartRoutine(site->ExplodeTower(0));
+        level.Frames(2);
+        EXPECT_TRUE(nav->NearestPoint(world({}), 0.1f));
+    }
 }
 
 TEST_F(TowerSite, TheFinishingStepNeedsOneBrickInHandAndEmptyHandedTheCounterStaysAtOne) {

@@ -431,6 +431,7 @@ struct BossWar : ::testing::Test {
 };
 
 TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland) {
+    level.store().SetInt(SaveKeys::EscapeScenario, 1);  // a card claimed for the next rival
     StartWith(9, 7);
     ASSERT_EQ(level.store().GetInt(SaveKeys::StartWar), 1);
     level.Frames(3 * kFrames + 2);
@@ -462,6 +463,7 @@ TEST_F(BossWar, AsManySoldiersAsItsHealthStandInRingsAndItsLastKillWinsTheIsland
     EXPECT_EQ(level.store().GetInt(SaveKeys::LengthSoldiers(SaveKeys::Principal)), 2)
         << "the two beyond its health survive";
     EXPECT_FALSE(game.PrincipalCharacter->StopMove);
+    EXPECT_EQ(level.store().GetInt(SaveKeys::EscapeScenario), 1) << "a boss's win leaves the card";
 }
 
 TEST_F(BossWar, ABossThatOutlastsHisSoldiersBlowsUpTheBridgeAndIsWholeAgain) {

@@ -11,7 +11,9 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
+#include "platform/ui/HudDraw.h"
 #include "platform/ui/Widgets.h"
+#include "platform/ui/WorldTag.h"
 
 #include "economy/Character.h"
 #include "economy/Ground.h"
@@ -118,6 +120,38 @@ TEST(HudOverlap, APurchaseRefusalFloatsUpClearOfThePanel) {
 // The far plots' price tags crowd the top of the view, under the counters, the pause button and the
 // enemy's soldier bar. The world's labels are drawn before the HUD, so a see-through backing
 // shows the tags' words and coins among the counters' numbers.
+TEST(HudOverlap, TheFirstStepsHandPointsAtTheStoneClearOfThePriceTags) {
+    ScreenGuard guard;
+    testing::DefaultLevel level(testing::DefaultLevel::Setup{.tutorial = true});
+    level.Start(2);
+    auto* tutorial = level.scene().FindObjectOfType<MainTutorial>(true);
+    ASSERT_NE(tutorial, nullptr);
+    for (int i = 0; i < 60 * 10 && !tutorial->PanelTutorial->activeInHierarchy(); ++i) level.Frames(1);
+    ASSERT_TRUE(tutorial->PanelTutorial->activeInHierarchy()) << "the first step's panel";
+    ASSERT_EQ(tutorial->CurrentStep, 0);
+    Camera* camera = Camera::Main(level.scene());
+    ASSERT_NE(camera, nullptr);
+    for (Screen s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Camera::SetScreenSize(s.w, s.h);
+        level.Frames(1);
+        std::vector<WorldLabel> labels;
+        for (WorldTag* tag : level.scene().FindObjectsOfType<WorldTag>())
+            if (auto* text = tag->gameObject().GetComponent<Text>())
+                labels.push_back({text, tag->transform().position(), tag});
+        ASSERT_FALSE(labels.empty());
+        std::vector<HudShape> shapes;
+        BuildWorldLabels(labels, *camera, shapes);
+        // The hand's whole tap, from rest to its highest.
+        ScreenRect hand = RectOf(*tutorial->Hand);
+        hand.height += 18.0f * hand.height / 150.0f;
+        for (const HudShape& shape : shapes)
+            EXPECT_FALSE(Overlap(hand, shape.Rect))
+                << "the hand " << Describe(hand) << " on \"" << shape.Value << shape.Sprite << "\" "
+                << Describe(shape.Rect);
+    }
+}
+
 TEST(HudOverlap, TheBarsOverTheTopOfTheViewHideThePriceTagsUnderThem) {
     constexpr float kHides = 0.9f;  // of what lies under it
     testing::DefaultLevel level;

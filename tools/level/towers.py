@@ -50,7 +50,10 @@ def finished_tower():
                                (round(TOWER_RADIUS * 0.9 * math.sin(a), 4), h + 0.25,
                                 round(TOWER_RADIUS * 0.9 * math.cos(a), 4)),
                                rotation=[0, round(math.degrees(a), 3), 0]))
-    return {"name": "Complete", "active": False, "children": [
+    # The keep is carved out of the walkable area while it stands: nobody walks into it.
+    keep = [2 * TOWER_RADIUS, h, 2 * TOWER_RADIUS]
+    return {"name": "Complete", "active": False,
+            "components": [{"type": "NavObstacle", "Size": keep, "Center": [0, h / 2, 0]}], "children": [
         model(shape("Keep", 1, (2 * TOWER_RADIUS, h, 2 * TOWER_RADIUS), "Tower", (0, h / 2, 0)), "Tower_Keep",
               (1, 1, 1)),
         shape("Band", 1, (2 * TOWER_RADIUS + 0.1, 0.35, 2 * TOWER_RADIUS + 0.1), "Border", (0, h * 0.62, 0)),

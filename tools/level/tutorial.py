@@ -42,9 +42,9 @@ OFFSETS = {
 
 # The hand points up at the step's subject, which the camera puts in the middle of the screen;
 # positions are the holder's, in reference units from the screen's centre, one a step.
-HAND_POSITIONS = [[60, -190], [60, -210], [60, -200], [60, -170], [70, -250], [170, 40], [60, -220],
+HAND_POSITIONS = [[120, -60], [60, -210], [60, -200], [60, -170], [70, -250], [170, 40], [60, -220],
                   [60, -200], [60, -220]]
-HAND_ANGLES = [[0, 0, 10], [0, 0, 10], [0, 0, 10], [0, 0, 10], [0, 0, 5], [0, 0, 10], [0, 0, 10], [0, 0, 10],
+HAND_ANGLES = [[0, 0, 40], [0, 0, 10], [0, 0, 10], [0, 0, 10], [0, 0, 5], [0, 0, 10], [0, 0, 10], [0, 0, 10],
                [0, 0, 10]]
 
 FRAME = ((REF_W, REF_H), (0.5, 0.5))

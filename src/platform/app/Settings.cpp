@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "platform/core/FileKind.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/UserFolders.h"
@@ -55,24 +56,8 @@ std::string KeyText(const std::string& key) {
 // size (links followed).
 std::string FileProblem(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
+    if (std::string why = FileKindProblem(file); !why.empty()) return why;
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
-    if (ec && st.type() != fs::file_type::not_found) return "cannot be read (" + ec.message() + ")";
-    switch (st.type()) {
-        case fs::file_type::regular:
-            break;
-        case fs::file_type::directory:
-            return "is a directory, not a file";
-        case fs::file_type::fifo:
-            return "is not a regular file (a FIFO)";
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return "is not a regular file (a device)";
-        case fs::file_type::socket:
-            return "is not a regular file (a socket)";
-        default:
-            return "is not a regular file";
-    }
     const uintmax_t size = fs::file_size(file, ec);
     if (ec) return "cannot be read (" + ec.message() + ")";
     if (size > kMaxSettingsBytes) return "is larger than 1 MiB, the most a settings file may hold";

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/content/Json.h"
+#include "platform/core/FileKind.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -44,30 +45,6 @@ std::string Quoted(std::string_view s) { return content::Excerpt(s); }
 
 // Deeper nesting than any content needs is refused before the JSON library sees the text.
 constexpr int kMaxDepth = 100;
-
-// What keeps a path from being read as a file: empty when it is a regular file (links followed).
-std::string FileKindProblem(const fs::path& path) {
-    std::error_code ec;
-    fs::file_status st = fs::status(path, ec);
-    switch (st.type()) {
-        case fs::file_type::regular:
-            return {};
-        case fs::file_type::not_found:
-        case fs::file_type::none:
-            return "no such file";
-        case fs::file_type::directory:
-            return "is a directory, not a file";
-        case fs::file_type::fifo:
-            return "is not a regular file (a FIFO)";
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return "is not a regular file (a device)";
-        case fs::file_type::socket:
-            return "is not a regular file (a socket)";
-        default:
-            return ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file";
-    }
-}
 
 // A path written in a content file that must stay below the folder it is relative to.
 bool StaysInside(const fs::path& relative) {
