@@ -9,7 +9,6 @@
 
 #include "game/CameraRequests.h"
 #include "game/Commanders.h"
-#include "game/GameServices.h"
 #include "vehicles/Missile.h"
 #include "vehicles/VehicleParts.h"
 
@@ -42,9 +41,7 @@ void Boat::Board() {
 // ============================== the rival's escape ==============================
 
 void Boat::ManageDirection() {
-    if (GameServices* game = FindGameServices(scene()).Get())
-        game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
-    TargetPoint = vehicle::FarPoint(DefaultGround.Get(), gameObject(), SeaHeight, FarZ);
+    TargetPoint = vehicle::SetOut(scene(), DefaultGround.Get(), gameObject(), SeaHeight, FarZ);
     GoToPoint = true;
 }
 

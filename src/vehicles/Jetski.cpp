@@ -5,7 +5,6 @@
 #include "platform/core/Scene.h"
 #include "platform/time/Time.h"
 
-#include "game/GameServices.h"
 #include "vehicles/VehicleParts.h"
 
 namespace bh {
@@ -25,9 +24,7 @@ void Jetski::Board() {
 }
 
 void Jetski::ManageDirection() {
-    if (GameServices* game = FindGameServices(scene()).Get())
-        game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
-    TargetPoint = vehicle::FarPoint(DefaultGround.Get(), gameObject(), SeaHeight, FarZ);
+    TargetPoint = vehicle::SetOut(scene(), DefaultGround.Get(), gameObject(), SeaHeight, FarZ);
     GoToPoint = true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/render/Material.h"
 
 #include "game/Commanders.h"
+#include "game/GameServices.h"
 #include "game/Island.h"
 
 namespace bh::vehicle {
@@ -58,7 +59,9 @@ void TurnFlatToward(GameObject& part, Vec3 point, float t) {
     tr.SetRotation(Quat::Slerp(tr.rotation(), Quat::LookRotation(want), Clamp01(t)));
 }
 
-Vec3 FarPoint(const GameObject* ground, const GameObject& self, float height, float FarZ) {
+Vec3 SetOut(Scene& scene, const GameObject* ground, const GameObject& self, float height, float FarZ) {
+    if (GameServices* game = FindGameServices(scene).Get())
+        game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
     float x = self.transform().position().x;
     if (ground) {
         const auto* island = const_cast<GameObject*>(ground)->GetComponentInParent<Island>();

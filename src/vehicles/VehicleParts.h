@@ -40,9 +40,10 @@ RevengeCaptain* CaptainOf(const Handle<GameObject>& captain);
 void SendToBunker(const VehicleOrders& data);
 // Turns `part` about the vertical toward `point`, keeping its own pitch, by the fraction t.
 void TurnFlatToward(GameObject& part, Vec3 point, float t);
-// An escape craft's far point: FarZ out to sea, straight out from the island that holds `ground`
-// (its own x when it has no island; `self` when there is no plot either), at `height`.
-Vec3 FarPoint(const GameObject* ground, const GameObject& self, float height, float FarZ);
+// An escape craft sets out (its engine is heard) for its far point, which this returns: FarZ out
+// to sea, straight out from the island that holds `ground` (the plot's own x when it has no
+// island; `self`'s when there is no plot either), at `height`.
+Vec3 SetOut(Scene& scene, const GameObject* ground, const GameObject& self, float height, float FarZ);
 // One step of a craft toward `point`: it faces it with heights ignored and moves straight at it
 // by `step`, easing toward the point's height on the way.
 void SailToward(GameObject& craft, Vec3 point, float step);

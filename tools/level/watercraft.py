@@ -8,6 +8,7 @@ water lies at -1.2): straight out from their island, over nothing but sea once p
 The level draws its sea some 110 beyond the islands: the craft run slowly enough, and the player's
 boat fires soon enough (45 beyond the line it set out from), for every chase to end over it."""
 from .common import box, model, ref, shape
+from .vehicles import fighter_aircraft, part
 
 SEA_HEIGHT = 0.0
 # The templates the level's PlayerAnswers object (tools/level/escapes.py) holds for these escapes.
@@ -16,10 +17,6 @@ ANSWERS = {"Jetski": {"template": "Jetski"}, "FighterAircraftJetski": {"template
 # (template, launcher kind, speed, turn rate in degrees a second): faster than the craft it hunts,
 # its turn radius well under the distance it is fired from.
 MISSILES = [("Missile Boat", 5, 40, 240)]
-
-
-def part(name, mesh, position=(0, 0, 0), **extra):
-    return model(box(name, (1, 1, 1), "Model", position, **extra), mesh)
 
 
 def explosion():
@@ -75,15 +72,12 @@ def player_boat():
 
 
 def player_aircraft():
-    """The player's fighter aircraft against a jetski: the rival's model in the player's colour."""
-    return {"name": "FighterAircraftJetski", "components": [
-        {"type": "FighterAircraft", "Types": 1, "Missile": {"template": "Missile Aircraft"},
-         "MissilesPoint": [ref("Point L"), ref("Point R")], "Point_Camera": ref("Point_Camera"), "Height": 14,
-         "Speedup": 6, "SpeedForward": 16, "RotationSpeed": 0, "MeshFighterAirCraft": [ref("Body")]}],
-        "children": [part("Body", "Fighter", (0, 0.6, 0)),
-                     {"name": "Point L", "position": [-1.4, 0.3, 0.6]},
-                     {"name": "Point R", "position": [1.4, 0.3, 0.6]},
-                     {"name": "Point_Camera", "position": [0, 4, -12]}]}
+    """The player's fighter aircraft against a jetski: the rival's aircraft in the player's colour,
+    a little faster."""
+    plane = fighter_aircraft()
+    plane["name"] = "FighterAircraftJetski"
+    plane["components"][0].update({"Types": 1, "SpeedForward": 16})
+    return plane
 
 
 def templates():
