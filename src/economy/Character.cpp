@@ -36,7 +36,6 @@ namespace bh {
 
 namespace {
 Store* StoreOf(const Component& c) { return c.scene().FindService<Store>(); }
-constexpr Color kRed{1, 0, 0, 1};
 
 // The commander walks on land and bridges only: a move from `from` toward `to` that would leave
 // the walkable area ends at its edge instead, and one with no walkable area near stays at `from`.
@@ -500,7 +499,7 @@ void Character::EnterBuilding(GameObject& o) {
         return;
     }
     if (LengthBricks <= 0) {
-        if (game) game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0}, {0, 0});
+        if (game) game->ManageFX_Refusal("NOT ENOUGH BRICK !", game->FXTextAnchor());
         if (site) site->Detected(false, &gameObject());
     } else if (site) {
         site->Detected(true, &gameObject());

@@ -246,8 +246,7 @@ void Ground::Update() {
             } else if (!PlayerEnter) {
                 PlayerEnter = true;
                 if (GameServices* game = game_.Get(scene()))
-                    game->ManageFX_Text("NOT ENOUGH MONEY !", Color{1, 0, 0, 1}, game->FXTextAnchor(),
-                                        {0, 100, 0}, {0, 0});
+                    game->ManageFX_Refusal("NOT ENOUGH MONEY !", game->FXTextAnchor());
             }
         } else if (commander->Kind == CommanderKind::Competitor) {
             CommanderView* rival = &*commander;

@@ -57,6 +57,10 @@ class GameServices {
     // A floating text under Rect at Position, its boxes grown by Scale; gone after 1 second.
     virtual GameObject* ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect,
                                       Vec3 Position, Vec2 Scale) = 0;
+    // A refusal ("NOT ENOUGH MONEY !"): red words that float up from Rect on a dark backing.
+    virtual GameObject* ManageFX_Refusal(const std::string& Text, Handle<GameObject> Rect) {
+        return ManageFX_Text(Text, Color{1, 0, 0, 1}, Rect, {0, 100, 0}, {0, 0});
+    }
     // The anchor floating texts usually appear under (the controller's RectFXText).
     virtual Handle<GameObject> FXTextAnchor() const = 0;
 

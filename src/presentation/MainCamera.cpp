@@ -1,6 +1,7 @@
 #include "presentation/MainCamera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "platform/core/Scene.h"
@@ -128,7 +129,7 @@ Routine MainCamera::Request(CameraKind kind, FrameTarget target, FrameMove move)
         transform().SetLocalEulerAngles(kCharacterAngles);
         if (LocalTransform) LocalTransform->transform().SetLocalPosition(Vec3::Zero());
         if (move.Immediately && Character)
-            transform().SetPosition(Character->transform().position() + OffSet);
+            transform().SetPosition(FramedPoint(Character->transform().position()) + ScreenOffSet());
     }
     // On the director itself, so that the next reset cancels it.
     if (row.Lasts > 0) StartRoutine(Request(K::Character, {}, {.Delay = row.Lasts}));
@@ -197,7 +198,8 @@ void MainCamera::TakeCharacter() {
     GameObject* principal = game ? game->Principal() : nullptr;
     if (!principal) return;
     Character = principal;
-    if (Follows(K::Character)) transform().SetPosition(principal->transform().position() + OffSet);
+    if (Follows(K::Character))
+        transform().SetPosition(FramedPoint(principal->transform().position()) + ScreenOffSet());
 }
 
 void MainCamera::MoveToward(Vec3 point, float factor) {
@@ -251,8 +253,12 @@ void MainCamera::FollowStep(const Framing& row, float seconds) {
         }
         return;
     }
-    const Vec3 at = subject->transform().position();
-    const Vec3 aim = at + (ownOffset_ ? *ownOffset_ : row.Offset ? this->*row.Offset : Vec3::Zero());
+    const Vec3 at =
+        row.OnCommander ? FramedPoint(subject->transform().position()) : subject->transform().position();
+    const Vec3 kindOffset = row.Offset == &MainCamera::OffSet ? ScreenOffSet()
+                            : row.Offset                      ? this->*row.Offset
+                                                              : Vec3::Zero();
+    const Vec3 aim = at + (ownOffset_ ? *ownOffset_ : kindOffset);
     if (row.ArriveWithin > 0 && Distance(transform().position(), aim) <= row.ArriveWithin) {
         Following = false;
         if (!tutorialOwner_)
@@ -276,6 +282,41 @@ void MainCamera::FollowStep(const Framing& row, float seconds) {
         return;
     }
     MoveToward(aim, (row.Pace > 0 ? row.Pace : SpeedFollow) * seconds);
+}
+
+Vec3 MainCamera::FramedPoint(Vec3 at) {
+    if (!islandsTaken_) {
+        islandsTaken_ = true;
+        for (const Island* island : scene().FindObjectsOfType<Island>(true)) {
+            IslandBox box{1e30f, -1e30f, 1e30f, -1e30f};
+            for (size_t i = 0; i < island->PlotCount(); ++i)
+                if (const auto plot = island->PlotAt(i); plot && plot->Object) {
+                    const Vec3 p = plot->Object->transform().position();
+                    box = {std::min(box.minX, p.x), std::max(box.maxX, p.x), std::min(box.minZ, p.z),
+                           std::max(box.maxZ, p.z)};
+                }
+            if (box.minX <= box.maxX) islands_.push_back(box);
+        }
+    }
+    const float margin = std::isfinite(IslandMargin) ? std::max(0.0f, IslandMargin) : 0.0f;
+    // Keeps v inside [lo + m, hi - m], or at the middle when that is empty.
+    auto inside = [](float v, float lo, float hi, float m) {
+        return lo + m <= hi - m ? Clamp(v, lo + m, hi - m) : (lo + hi) * 0.5f;
+    };
+    // Half a plot past the outer plots' centres still counts as the island: their far halves.
+    constexpr float kHalfPlot = 4;
+    for (const IslandBox& b : islands_)
+        if (at.x >= b.minX - kHalfPlot && at.x <= b.maxX + kHalfPlot && at.z >= b.minZ - kHalfPlot &&
+            at.z <= b.maxZ + kHalfPlot)
+            // Across the view, which shows less to either side on a tall screen, half as far in.
+            return {inside(at.x, b.minX, b.maxX, margin * 0.5f), at.y, inside(at.z, b.minZ, b.maxZ, margin)};
+    return at;
+}
+
+Vec3 MainCamera::ScreenOffSet() const {
+    const bool wide = bh::Camera::ScreenWidth() > bh::Camera::ScreenHeight();
+    const float in = std::isfinite(WideScreenOffSet) ? Clamp(WideScreenOffSet, 0.2f, 2.0f) : 1.0f;
+    return wide ? OffSet * in : OffSet;
 }
 
 void MainCamera::LookStep(float seconds) {

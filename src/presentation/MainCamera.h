@@ -46,6 +46,14 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     Vec3 OffSetJetski{0, 8, -14}, OffSetBoat{0, 8, -14}, OffSetTank{0, 14, -16}, OffSetJeep{0, 14, -16};
     Vec3 OffSetCannon{0, 14, -16}, OffSetTower{0, 20, -22}, OffSetHelicopter{0, 10, -20};
     Vec3 OffSetFighterAircraft{0, 10, -25};
+    // On a screen wider than tall the view angle (vertical) takes in far more of the world to
+    // either side: the rig comes this part of OffSet in, so the island stays near and its tags
+    // large.
+    float WideScreenOffSet = 0.8f;
+    // Following the commander over an island, the rig frames a point kept this far inside the
+    // island's outer plots (world units, from their centres), so that near its shore the view
+    // shows the island rather than the sea beyond it.
+    float IslandMargin = 10;
     // The development key S cycles the framing through every commander. S also walks down, so
     // it stays off in normal play.
     bool DevelopmentKeys = false;
@@ -72,6 +80,8 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
                           Field{"Everthing_Mask", &MainCamera::EverythingMask},
                           Field{"UI_Mask", &MainCamera::UI_Mask},
                           Field{"OffSet", &MainCamera::OffSet},
+                          Field{"WideScreenOffSet", &MainCamera::WideScreenOffSet},
+                          Field{"IslandMargin", &MainCamera::IslandMargin},
                           Field{"OffSetJetski", &MainCamera::OffSetJetski},
                           Field{"OffSetBoat", &MainCamera::OffSetBoat},
                           Field{"OffSetTank", &MainCamera::OffSetTank},
@@ -118,6 +128,16 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     void DevelopmentKey();
 
     std::optional<Vec3> ownOffset_;  // the request's offset, over the kind's
+    // OffSet on this screen: nearer on a wide one (WideScreenOffSet).
+    Vec3 ScreenOffSet() const;
+    // The point framed for the commander at `at`: over an island, kept IslandMargin inside its
+    // outer plots (on an island too small for that, its middle); elsewhere (a bridge) `at`.
+    Vec3 FramedPoint(Vec3 at);
+    struct IslandBox {
+        float minX, maxX, minZ, maxZ;  // its plots' centres
+    };
+    std::vector<IslandBox> islands_;  // taken once, at the first framing of the commander
+    bool islandsTaken_ = false;
     Vec3 holdFrom_{}, holdPoint_{};
     Quat holdFromRotation_{}, holdRotation_{};
     float holdOver_ = 0, holdElapsed_ = 0;

@@ -17,6 +17,8 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.SetRanges({
         {"MainCamera", "Everthing_Mask", -kAnyInt - 1, kAnyInt},
         {"MainCamera", "UI_Mask", -kAnyInt - 1, kAnyInt},
+        {"MainCamera", "WideScreenOffSet", 0.2, 2},
+        {"MainCamera", "IslandMargin", 0, 1000},
     });
     // Every offset of the rig (its Vec3 fields), however many kinds it frames.
     std::apply(

@@ -16,6 +16,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Effects.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
@@ -31,7 +32,6 @@
 namespace bh {
 
 namespace {
-constexpr Color kRed{1, 0, 0, 1};
 constexpr float kSettleStep = 0.175f;  // seconds between two walks over the laid bricks
 constexpr float kDropIn = 0.35f;       // seconds a laid brick takes from the builder's back to its place
 constexpr float kPopUp = 0.6f;         // seconds the finished building takes to pop up
@@ -193,8 +193,7 @@ void Building::ManageBuilding() {
                 SaveData();
                 Detected(false, builder);
                 if (GameServices* game = Game())
-                    game->ManageFX_Text("NOT ENOUGH BRICK !", kRed, game->FXTextAnchor(), {0, 100, 0},
-                                        {0, 0});
+                    game->ManageFX_Refusal("NOT ENOUGH BRICK !", game->FXTextAnchor());
             } else if (room) {
                 LayBrick(builder);
                 commander.DischargeBrick(1);
@@ -377,6 +376,8 @@ void Building::ShowBuildingComplete(bool popUp) {
         done->transform().SetLocalScale({0.4f, 0.05f, 0.4f});
         scene().tweens().Scale(*done, {1, 1, 1}, kPopUp * 0.9f, {.ease = Ease::OutBack});
         Invoke("DisableAnimatorBuilding", kPopUp);
+        if (GameObject* fx = FX_Complete.Get())
+            if (auto* burst = fx->GetComponent<ParticleEffect>()) burst->Play();
     } else {
         done->transform().SetLocalScale({1, 1, 1});
     }

@@ -41,7 +41,8 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
     Handle<GameObject> BridgeOpen, BridgeClose;  // a bridge site's walkway and barrier
     Handle<GameObject>
         CellFracture_Building;  // template: the building in pieces (each a child with a collider and a body)
-    Handle<GameObject> FX_Explode;  // template: a tower's explosion effect
+    Handle<GameObject> FX_Explode;   // template: a tower's explosion effect
+    Handle<GameObject> FX_Complete;  // a burst (a ParticleEffect) played as the finished building pops up
     // The brick pieces in laying order. Each one's first child is the piece that drops into
     // place: laid, it flies in from the builder and comes to rest at local (0, 0, 0), scale 1.
     // The last one is never laid on its own: laying the one before it finishes the site.
@@ -73,6 +74,7 @@ class Building : public Behaviour<Building>, public PlotContent, public Building
                           Field{"BridgeClose", &Building::BridgeClose},
                           Field{"CellFracture_Building", &Building::CellFracture_Building},
                           Field{"FX_Explode", &Building::FX_Explode},
+                          Field{"FX_Complete", &Building::FX_Complete},
                           Field{"AllBricks", &Building::AllBricks},
                           Field{"PointSoldiers", &Building::PointSoldiers},
                           Field{"DoorPoint_Soldiers", &Building::DoorPoint_Soldiers},

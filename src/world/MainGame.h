@@ -143,6 +143,7 @@ class MainGame : public Behaviour<MainGame>, public GameServices {
     // Returns the text (also kept in DefaultFX_Text), or null without a template or an anchor.
     GameObject* ManageFX_Text(const std::string& Text, Color Color, Handle<GameObject> Rect, Vec3 Position,
                               Vec2 Scale) override;
+    GameObject* ManageFX_Refusal(const std::string& Text, Handle<GameObject> Rect) override;
     Handle<GameObject> FXTextAnchor() const override { return RectFXText; }
     // Plays the clip of the field of Clip once on AS, over whatever plays there.
     void ManageSound(AudioSource* AS, SoundClip Clip) override;

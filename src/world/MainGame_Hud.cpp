@@ -100,6 +100,21 @@ GameObject* MainGame::ManageFX_Text(const std::string& Text, Color Color, Handle
     return &fx;
 }
 
+GameObject* MainGame::ManageFX_Refusal(const std::string& Text, Handle<GameObject> Rect) {
+    GameObject* fx = ManageFX_Text(Text, Color{1, 0, 0, 1}, Rect, {0, 100, 0}, {0, 0});
+    if (!fx) return nullptr;
+    // The template's backing (an Image beside the words), shown and sized to them: about 0.72 of
+    // the font's size a letter, and a margin either side.
+    const bh::Text* words = fx->GetComponentInChildren<bh::Text>(true);
+    const float width =
+        static_cast<float>(Text.size()) * 0.72f * static_cast<float>(words ? words->FontSize : 60) + 70;
+    for (Image* backing : fx->GetComponentsInChildren<Image>(true)) {
+        backing->gameObject().SetActive(true);
+        if (auto* box = backing->gameObject().GetComponent<RectTransform>()) box->Size.x = width;
+    }
+    return fx;
+}
+
 // ============================== sounds ==============================
 
 namespace {

@@ -84,8 +84,7 @@ void MainGame::PurchaseSoldiers() {
         ManagePanelPurchaseSoldiers(buyerObject, towerObject, true);
         UpdateBridge();
     }
-    if (refusal && !DefaultFX_Text)
-        ManageFX_Text(refusal, Color{1, 0, 0, 1}, Rect_ButtonPurchaseSoldier, {0, 100, 0}, {0, 0});
+    if (refusal && !DefaultFX_Text) ManageFX_Refusal(refusal, Rect_ButtonPurchaseSoldier);
 }
 
 void MainGame::ExitPanelPurchaseSoldiers() { ManagePanelPurchaseSoldiers(nullptr, nullptr, false); }

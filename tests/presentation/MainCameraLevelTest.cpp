@@ -1,6 +1,7 @@
 // The camera director on the default level: the level's rig carries it, the controller holds it,
 // and it follows the player's own commander although every rival is tagged "Player" as well.
 #include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,9 @@ TEST(MainCameraOnTheDefaultLevel, FollowsThePlayersCommanderAndIsTheControllersC
     // never moves further in a frame than he does, so the view never jumps.
     Vec3 lastRig = cam->transform().position(), lastHim = principal->transform().position();
     float rigWidest = 0, hisWidest = 0;
+    // A second's walk from the spawn, which keeps him well inside the island's outer plots.
     level.host().SetStick(0.7f, 0.7f);
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 60; ++i) {
         level.Frames(1);
         Vec3 rig = cam->transform().position(), him = principal->transform().position();
         rigWidest = std::max(rigWidest, Distance(lastRig, rig));
@@ -58,6 +60,48 @@ TEST(MainCameraOnTheDefaultLevel, FollowsThePlayersCommanderAndIsTheControllersC
     Vec3 screen = cam->Camera->WorldToScreenPoint(principal->transform().position());
     EXPECT_NEAR(screen.x / Camera::ScreenWidth(), 0.5f, 0.05f);
     EXPECT_NEAR(screen.y / Camera::ScreenHeight(), 0.5f, 0.05f);
+}
+
+// By the shore the camera keeps to the island: with him on the nearest plots, the foot of the screen
+// still shows the island's near edge, not the sea beyond it, and he stays on the screen.
+TEST(MainCameraOnTheDefaultLevel, ByTheShoreTheViewKeepsToTheIsland) {
+    struct Screen {
+        int w, h;
+    };
+    const int w0 = Camera::ScreenWidth(), h0 = Camera::ScreenHeight();
+    for (Screen s : {Screen{540, 960}, Screen{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Camera::SetScreenSize(s.w, s.h);
+        testing::DefaultLevel level;
+        level.Start(2);
+        Island* home = level.game().Islands()[0]->GetComponent<Island>();
+        float minX = 1e30f, maxX = -1e30f, minZ = 1e30f;
+        for (size_t i = 0; i < home->PlotCount(); ++i) {
+            const Vec3 p = home->PlotAt(i)->Object->transform().position();
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z);
+        }
+        auto* cam = level.scene().FindObjectOfType<MainCamera>();
+        ASSERT_NE(cam, nullptr);
+        GameObject* principal = level.game().Principal();
+        // On the middle plot of the near row, then on its corner plot.
+        for (float x : {(minX + maxX) * 0.5f, minX}) {
+            principal->transform().SetPosition({x, 0, minZ});
+            level.Frames(240);
+            const Vec3 him = cam->Camera->WorldToScreenPoint(principal->transform().position());
+            EXPECT_GT(him.x, 0.0f);
+            EXPECT_LT(him.x, static_cast<float>(s.w));
+            EXPECT_GT(him.y, 0.0f);
+            EXPECT_LT(him.y, static_cast<float>(s.h));
+            // The ground at the middle of the screen's foot, a tenth of the way up.
+            const Ray ray = cam->Camera->ScreenPointToRay({s.w * 0.5f, s.h * 0.1f});
+            ASSERT_LT(ray.direction.y, 0.0f);
+            const Vec3 ground = ray.GetPoint(-ray.origin.y / ray.direction.y);
+            // The near row's plots reach half a plot (3.9) nearer than their centres, the beach to
+            // some 6 more; framed on him, the foot of a tall screen lies 18 beyond, in the sea.
+            EXPECT_GT(ground.z, minZ - 9.5f) << "the foot of the screen shows the sea, at x " << x;
+        }
+    }
+    Camera::SetScreenSize(w0, h0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Colliders.h"
+#include "platform/render/Effects.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Widgets.h"
 
@@ -270,6 +271,43 @@ TEST_F(TowerSite, AnExplodedTowerIsEmptyAtOnceItsMudComesBackAfterFiveSecondsAnd
 }
 
 // ---------------------------------------------------------------- the pre-built rule
+
+TEST_F(TowerSite, AFinishedTowerBurstsInGoldSparksAndARestoredOneStandsQuiet) {
+    StartWith();
+    auto burstOf = [](Building& b) {
+        return b.FX_Complete ? b.FX_Complete->GetComponent<ParticleEffect>() : nullptr;
+    };
+    ParticleEffect* burst = burstOf(*site);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_FALSE(burst->isPlaying()) << "nothing bursts before the tower stands";
+    Carry(100);
+    site->Detected(true, &player->gameObject());
+    // It bursts as the finished tower shows and pops up, not a frame before.
+    for (int frame = 0; frame < 12 * Last() + 60 && !site->Building_Complete->activeSelf(); ++frame) {
+        EXPECT_FALSE(burst->isPlaying()) << "a burst while building, frame " << frame;
+        level.Frames(1);
+    }
+    ASSERT_TRUE(site->Building_Complete->activeSelf());
+    EXPECT_TRUE(burst->isPlaying()) << "the finished tower pops up with its sparks";
+    level.Frames(30);
+    EXPECT_TRUE(site->IsComplete());
+    level.Frames(120);
+    EXPECT_FALSE(burst->isPlaying()) << "a short burst";
+
+    // A tower stored finished, at the next start: it stands, and nothing bursts.
+    testing::DefaultLevel again;
+    again.store().SetString(SaveKeys::GroundState(kPlot), SaveFlags::Unlocked);
+    again.store().SetString(SaveKeys::GroundOwner(kPlot), SaveKeys::Principal);
+    again.store().SetString(SaveKeys::StatusBuilding(kPlot), SaveFlags::Complete);
+    again.Start(2);
+    Building* restored = nullptr;
+    for (auto& g : again.game().Level().Islands[0]->GetComponent<Island>()->ListGrounds)
+        if (g && g->Name == kPlot) restored = g->Building->GetComponent<Building>();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->IsComplete());
+    ASSERT_NE(burstOf(*restored), nullptr);
+    EXPECT_FALSE(burstOf(*restored)->isPlaying());
+}
 
 TEST_F(TowerSite, APreBuiltTowerIsFinishedOnTheFirstStartOnlyAndCountsForItsIslandsOwner) {
     StartWith();

@@ -21,6 +21,7 @@
 #include "game/SaveKeys.h"
 #include "support/DefaultLevel.h"
 #include "tutorial/MainTutorial.h"
+#include "tutorial/WayPoint.h"
 #include "world/MainGame.h"
 
 namespace bh {
@@ -106,12 +107,20 @@ TEST(HudOverlap, APurchaseRefusalFloatsUpClearOfThePanel) {
         ASSERT_TRUE(game.DefaultFX_Text);
         EXPECT_EQ(game.DefaultFX_Text->GetComponentInChildren<Text>(true)->Value, "NOT ENOUGH MONEY");
         const ScreenRect panel = RectOf(*game.PanelPurchaseSoldiers);
+        // The red words stand on a dark backing as wide as they are.
+        Image* backing = game.DefaultFX_Text->GetComponentInChildren<Image>(false);
+        ASSERT_NE(backing, nullptr) << "a refusal has its backing shown";
+        EXPECT_GE(backing->Tint.a, 0.5f);
+        const Text* words = game.DefaultFX_Text->GetComponentInChildren<Text>(true);
+        EXPECT_GE(RectOf(backing->gameObject()).width,
+                  0.6f * static_cast<float>(words->FontSize * words->Value.size()) * UiScale());
         // Over its whole rise, until it goes.
         for (int frame = 0; frame < 58 && game.DefaultFX_Text; ++frame) {
-            const ScreenRect text = RectOf(*game.DefaultFX_Text);
-            ASSERT_FALSE(Overlap(text, panel)) << "frame " << frame << ": the text " << Describe(text)
-                                               << " on the panel " << Describe(panel);
-            EXPECT_LE(text.y + text.height, static_cast<float>(s.h)) << "frame " << frame;
+            for (const ScreenRect text : {RectOf(*game.DefaultFX_Text), RectOf(backing->gameObject())}) {
+                ASSERT_FALSE(Overlap(text, panel)) << "frame " << frame << ": the text " << Describe(text)
+                                                   << " on the panel " << Describe(panel);
+                EXPECT_LE(text.y + text.height, static_cast<float>(s.h)) << "frame " << frame;
+            }
             level.Frames(1);
         }
     }
@@ -173,6 +182,28 @@ TEST(HudOverlap, TheBarsOverTheTopOfTheViewHideThePriceTagsUnderThem) {
         ASSERT_FALSE(button.empty());
         EXPECT_GE(button.front().Tint.a, kHides) << "the pause button's backing, " << s.w << "x" << s.h;
     }
+}
+
+// The guide marker is drawn over the HUD (on the tutorial's canvas): each of the HUD's panels is
+// one it hides under, or it would show over the panel's buttons and words.
+TEST(HudOverlap, TheGuideMarkerHidesUnderEveryPanelOfTheHud) {
+    testing::DefaultLevel level;
+    level.Start(2);
+    auto* guide = level.scene().FindObjectOfType<WayPointGuide>(true);
+    ASSERT_NE(guide, nullptr);
+    // The HUD: the purchase panel's parent.
+    ASSERT_TRUE(level.game().PanelPurchaseSoldiers);
+    GameObject* hud = level.game().PanelPurchaseSoldiers->transform().parent();
+    ASSERT_NE(hud, nullptr);
+    int panels = 0;
+    for (GameObject* child : hud->transform().children()) {
+        if (child->name().rfind("Panel", 0) != 0 || child->name() == "Panel_GoalTracker") continue;
+        ++panels;
+        bool listed = false;
+        for (const Handle<GameObject>& p : guide->Panels) listed = listed || p.Get() == child;
+        EXPECT_TRUE(listed) << child->name() << " is not among the panels the marker hides under";
+    }
+    EXPECT_GE(panels, 7) << "the purchase, the bridge, the fight, the win, the loss, the cards and the ads";
 }
 
 }  // namespace

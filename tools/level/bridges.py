@@ -46,7 +46,10 @@ def sign():
             tag.update({"BadgeIcon": "Brick", "BadgeText": "TO OPEN"})
         children.append({"name": name, "position": [round(SIGN_STEP * k, 4), SIGN_HEIGHT, 0],
                          "components": [{"type": "Text", "Value": "0/0", "FontSize": 90, "Tint": "#ffffff"}, tag]})
-    return {"name": "Sign", "position": [-4.0, 0, 0], "children": children}
+    # The plots' tags fade where they would cover one of the sign's own.
+    clear = [{"type": "TagClearance", "Offset": [round(SIGN_STEP * k, 4), SIGN_HEIGHT, 0], "Radius": 1.6}
+             for k in range(len(rows))]
+    return {"name": "Sign", "position": [-4.0, 0, 0], "components": clear, "children": children}
 
 
 def locked():

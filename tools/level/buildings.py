@@ -21,7 +21,9 @@ def market():
         # from their centres, the spot 2.5 from the market's), so a commander selling there is
         # never in another plot's frame: his fresh coins go to no plot he did not walk onto.
         {"type": "BoxCollider", "Size": list(SELLING_SPOT_SIZE), "Center": [0, 1.5, SELLING_SPOT_Z],
-         "IsTrigger": True}],
+         "IsTrigger": True},
+        # The plots' tags fade where they would cover the sign.
+        {"type": "TagClearance", "Offset": [0, 4.0, 1.6], "Radius": 2.4}],
         "children": [
             box("Selling_Spot", (SELLING_SPOT_SIZE[0] - 0.4, 0.04, SELLING_SPOT_SIZE[2] - 0.3), "Gold",
                 (0, 0.02, SELLING_SPOT_Z)),

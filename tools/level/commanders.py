@@ -162,7 +162,9 @@ def commander(kind, skin, name):
             {"type": "Outline", "enabled": False, "Mode": 1, "OutlineColor": "#ff2a2acc"},
             # Off under the stick; on while the war holds him (he runs to his bunker under orders).
             {"type": "NavAgent", "enabled": False, "Speed": 7, "Acceleration": 20, "AngularSpeed": 540,
-             "Radius": 0.5, "Height": 2.0}]
+             "Radius": 0.5, "Height": 2.0},
+            # The plots' tags fade where they would cover him (his brick stack included).
+            {"type": "TagClearance", "Offset": [0, 1.3, 0], "Radius": 1.5}]
     layer = {"Principal": 8, "Boss": 26}[kind]
     scale = 1.8 if kind == "Boss" else 1.0
     children = [figure(skin)] + legs()

@@ -280,8 +280,11 @@ def templates():
         {"name": "FX_Text", "layer": 5, "components": [
             {"type": "RectTransform", "Size": [600, 90]},
             {"type": "FloatingText", "Lifetime": 1, "RiseSpeed": 150, "FadeStart": 0.5, "DestroyAtEnd": False}],
-         "children": [{"name": "Text", "layer": 5, "components": [
-             {"type": "RectTransform", "Size": [600, 90]}, label("", 60, BLACK)]}]},
+         # A refusal ("NOT ENOUGH MONEY") shows its backing, sized to its words, under them.
+         "children": [{"name": "Backing", "layer": 5, "active": False, "components": [
+             {"type": "RectTransform", "Size": [600, 110]}, picture(tint="#141f33eb")]},
+             {"name": "Text", "layer": 5, "components": [
+              {"type": "RectTransform", "Size": [600, 90]}, label("", 60, BLACK)]}]},
         # A reward coin: bursts out of its anchor (scale 0.4 to 1), then flies to the money icon.
         {"name": "FX_IMGMoney", "layer": 5, "scale": [0.4, 0.4, 1], "components": [
             {"type": "RectTransform", "Size": [90, 90]}, picture("Coin"), {"type": "Collect"}]},

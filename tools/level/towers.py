@@ -66,7 +66,9 @@ def finished_tower():
             shape("Pole", 1, (0.12, 3.2, 0.12), "Wood", (0, 1.6, 0)),
             box("Flag", (1.1, 0.7, 0.06), "Border", (0.6, 2.8, 0)),
             {"name": "TM_Capacity", "position": [0.2, 3.5, 0],
-             "components": [{"type": "Text", "Value": "0/10", "FontSize": 72, "Tint": "#ffffff"}]},
+             # On a dark backing after a soldier's picture, as the plots' prices.
+             "components": [{"type": "Text", "Value": "0/10", "FontSize": 72, "Tint": "#ffffff"},
+                            {"type": "WorldTag", "Icon": "Soldier", "Backing": "#141f33e6", "MinPixelSize": 16}]},
         ]},
     ]}
 
@@ -75,7 +77,9 @@ def purchase_point():
     """The soldier purchase spot in front of the door; its trigger opens the purchase panel."""
     return {"name": "Purchase_Point", "tag": "Building", "position": [0, 0, PURCHASE_Z], "components": [
         {"type": "BoxCollider", "Size": [1.8, 2.0, 1.6], "Center": [0, 1.0, 0], "IsTrigger": True,
-         "enabled": False}],
+         "enabled": False},
+        # The plots' tags fade where they would cover the green spot he is sent to.
+        {"type": "TagClearance", "Offset": [0, 0.2, 0], "Radius": 1.1}],
         "children": [shape("Pad", 1, (1.7, 0.06, 1.7), "Purchase", (0, 0.03, 0)),
                      shape("Ring", 1, (1.9, 0.04, 1.9), "Border", (0, 0.01, 0))]}
 
@@ -100,7 +104,8 @@ def tower_site():
          "DoorPoint_Soldiers": ref("Door"),
          "Meshes": [ref("Complete/Roof"), ref("Complete/Band")], "Sprites": [ref("Complete/CapacityFlag/Flag")],
          "TriggerTower": ref("."), "TriggerPurchaseSoldier": ref("Purchase_Point"),
-         "FX_Explode": {"template": "Tower Explosion"}, "CellFracture_Building": {"template": "Tower Pieces"}},
+         "FX_Explode": {"template": "Tower Explosion"}, "CellFracture_Building": {"template": "Tower Pieces"},
+         "FX_Complete": ref("Burst")},
         # The construction trigger: standing on the site lays bricks.
         {"type": "BoxCollider", "Size": [3.8, 2.0, 3.8], "Center": [0, 1.0, 0], "IsTrigger": True}],
         "children": [
@@ -111,6 +116,11 @@ def tower_site():
             purchase_point(),
             {"name": "Soldier Points", "children": soldier_points()},
             {"name": "Door", "position": [0, 0, -TOWER_RADIUS - 0.6]},
+            # Gold sparks thrown up from the roof as the finished tower pops up.
+            {"name": "Burst", "position": [0, TOWER_HEIGHT + 0.8, 0], "components": [
+                {"type": "ParticleEffect", "StartColor": "#ffd54a", "StartSize": 0.55, "StartSpeed": 8,
+                 "Lifetime": 0.9, "Duration": 0.15, "Count": 36, "SpreadAngle": 75, "Gravity": 12,
+                 "PlayOnAwake": False}]},
         ]}
 
 

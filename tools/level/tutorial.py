@@ -101,9 +101,11 @@ def director():
 
 
 def guide():
-    # The marker never shows over a panel: the tutorial's, a purchase, the bridge's needs, a war's.
+    # The marker never shows over a panel: the tutorial's, a purchase, the bridge's needs, a war's,
+    # the reward cards, a house advertisement.
     panels = ["/TutorialCanvas/Frame/PanelTutorial", "/Canvas/HUD/PanelPurchaseSoldiers", "/Canvas/HUD/PanelBridgeInfo",
-              "/Canvas/HUD/Panel_Fight", "/Canvas/HUD/PanelYouWin", "/Canvas/HUD/PanelYouLose"]
+              "/Canvas/HUD/Panel_Fight", "/Canvas/HUD/PanelYouWin", "/Canvas/HUD/PanelYouLose",
+              "/Canvas/HUD/PanelRewardModel", "/Canvas/HUD/PanelHouseAd"]
     return {"name": "WayPoints", "components": [{
         "type": "WayPointGuide", "WayPoint": {"template": "WayPoint"}, "Canvas": ref("/TutorialCanvas/Frame/WayPoints"),
         "Panels": [ref(p) for p in panels]}]}

@@ -344,14 +344,21 @@ void DrawFrame(Scene& scene, Renderer& renderer, ImGuiHud& hud, SpriteBook& spri
     const Camera* camera = Camera::Main(scene);
     renderer.Render(scene, camera, w, h);
     shapes.clear();
-    if (camera) BuildWorldLabels(renderer.LastList().Labels, *camera, shapes);
     // The button under a held pointer, if it went down on that button.
     const GameObject* held = nullptr;
     if (input.GetPointer())
         if (Button* b = ui.ButtonAt(ScreenToViewport(input.PointerPosition()));
             b && b == ui.ButtonAt(ScreenToViewport(input.PointerDownPosition())))
             held = &b->gameObject();
+    // The HUD is laid out first, so that the world labels under its backings are left out; the
+    // labels are then moved in front of it, to be drawn under it.
     BuildHud(ui, shapes, held);
+    const size_t hudShapes = shapes.size();
+    if (camera) {
+        const RenderList& seen = renderer.LastList();
+        BuildWorldLabels(seen.Labels, seen.TagClearZones, shapes, *camera, shapes);
+        std::rotate(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(hudShapes), shapes.end());
+    }
     BuildImmediateLabels(ui, shapes);
     AddOverlay(controls, menu, w, h, shapes);
     if (diagnostics) {

@@ -11,6 +11,7 @@
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Effects.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -76,6 +77,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Outline>("Outline");
     registry.Register<FollowCamera>("FollowCamera");
     registry.Register<LimbPose>("LimbPose");
+    registry.Register<ParticleEffect>("ParticleEffect");
     // the HUD
     registry.Register<Canvas>("Canvas");
     registry.Register<RectTransform>("RectTransform");
@@ -84,6 +86,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Button>("Button");
     registry.Register<FloatingText>("FloatingText");
     registry.Register<WorldTag>("WorldTag");
+    registry.Register<TagClearance>("TagClearance");
     // sound
     registry.Register<AudioSource>("AudioSource");
     // physics
@@ -117,6 +120,13 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"LimbPose", "SwingImpact", 0, 60},
         {"LimbPose", "SwingLength", 0, 60},
         {"LimbPose", "FallTime", 0, 60},
+        {"ParticleEffect", "StartSize", 0, kBig},
+        {"ParticleEffect", "StartSpeed", 0, kBig},
+        {"ParticleEffect", "Lifetime", 0, 3600},
+        {"ParticleEffect", "Duration", 0, 3600},
+        {"ParticleEffect", "Count", 0, 1000},
+        {"ParticleEffect", "SpreadAngle", 0, 180},
+        {"ParticleEffect", "Gravity", -kBig, kBig},
         {"Canvas", "SortOrder", -32768, 32767},
         {"RectTransform", "Anchor", -10, 10},
         {"RectTransform", "Pivot", -10, 10},
@@ -130,6 +140,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"FloatingText", "FadeStart", 0, 1},
         {"WorldTag", "MinPixelSize", 0, 1000},
         {"WorldTag", "FillAmount", 0, 1},
+        {"TagClearance", "Offset", -kBig, kBig},
+        {"TagClearance", "Radius", 0, 1000},
+        {"TagClearance", "TagOpacity", 0, 1},
         {"AudioSource", "Volume", 0, 1},
         {"Rigidbody", "Mass", 0.001, 1'000'000},
         {"Rigidbody", "Drag", 0, 1000},

@@ -68,7 +68,12 @@ void RenderCollector::Visit(const GameObject& o, const Mat4& parent, int mask, c
             } else if (type == typeid(Text)) {
                 const auto* label = static_cast<const Text*>(comp);
                 if (label->enabled() && !label->Value.empty())
-                    out.Labels.push_back({label, world.Translation(), o.GetComponent<WorldTag>()});
+                    out.Labels.push_back({label, world.Translation(), o.GetComponent<WorldTag>(), &o});
+            } else if (type == typeid(TagClearance)) {
+                const auto* clear = static_cast<const TagClearance*>(comp);
+                if (clear->enabled())
+                    out.TagClearZones.push_back(
+                        {world.TransformPoint(clear->Offset), clear->Radius, clear->TagOpacity, &o});
             }
         }
     }
@@ -120,6 +125,7 @@ void RenderCollector::Collect(const Scene& scene, int mask, RenderList& out) {
     out.Batches.clear();
     out.Billboards.clear();
     out.Labels.clear();
+    out.TagClearZones.clear();
     out.BoundsMin = {1e30f, 1e30f, 1e30f};
     out.BoundsMax = {-1e30f, -1e30f, -1e30f};
     for (Bucket& b : buckets_) b.Items.clear();

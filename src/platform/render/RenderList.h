@@ -25,6 +25,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/HudDraw.h"
+#include "platform/ui/WorldTag.h"
 
 namespace bh {
 
@@ -60,6 +61,7 @@ struct RenderList {
     std::vector<RenderBatch> Batches;       // opaque batches first
     std::vector<Particle> Billboards;       // billboards and particles
     std::vector<WorldLabel> Labels;
+    std::vector<TagClearZone> TagClearZones;  // where the labels' tags fade (ui/WorldTag.h)
     // Bounds of every instance's origin (for fitting the shadow map); empty when min > max.
     Vec3 BoundsMin{1e30f, 1e30f, 1e30f};
     Vec3 BoundsMax{-1e30f, -1e30f, -1e30f};

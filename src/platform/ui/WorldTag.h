@@ -13,6 +13,11 @@
 // reference units high at 20 world units from the camera on a screen 1920 pixels high, and shrink
 // with distance. So that a far tag stays readable on a small or wide screen, its words are never
 // less than MinPixelSize pixels high.
+//
+// Keeping clear. An object the player must see (his commander, a sign he reads) carries a
+// TagClearance: a ball about a point of it. A tag whose shapes would cross that ball on the screen
+// is drawn faded to TagOpacity, so the object shows through it; the object's own tags (a sign's
+// counts) are left whole.
 
 #include <string>
 #include <tuple>
@@ -25,6 +30,7 @@ namespace bh {
 
 struct HudShape;
 class Text;
+class GameObject;
 
 class WorldTag : public Behaviour<WorldTag> {
   public:
@@ -49,6 +55,26 @@ class WorldTag : public Behaviour<WorldTag> {
     // How much of the backing the fill covers, 0..1 (clamped; not a number reads as 0).
     void SetFillAmount(float amount);
     float fillAmount() const;
+};
+
+class TagClearance : public Behaviour<TagClearance> {
+  public:
+    Vec3 Offset{0, 1, 0};  // the ball's centre, in the object's own space
+    float Radius = 1;      // world units
+    float TagOpacity = 0.2f;
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"Offset", &TagClearance::Offset}, Field{"Radius", &TagClearance::Radius},
+                          Field{"TagOpacity", &TagClearance::TagOpacity}};
+    }
+};
+
+// A clearance the renderer found in its walk: the ball's world centre and the object it keeps clear.
+struct TagClearZone {
+    Vec3 Centre;
+    float Radius = 1;
+    float TagOpacity = 0.2f;
+    const GameObject* Owner = nullptr;
 };
 
 // The pixel height of a tag's words for a label FontSize high whose point lies `depth` units in

@@ -112,6 +112,35 @@ TEST_F(HudDrawFixture, FillsCutTheirRectangle) {
     EXPECT_EQ(shapes[0].Amount, 0.5f);
 }
 
+TEST_F(HudDrawFixture, DenseUncutRectanglesAreBackingsThatHideTheWorld) {
+    struct Case {
+        const char* what;
+        const char* sprite;
+        float alpha;
+        ImageFill fill;
+        bool hides;
+    } cases[] = {
+        {"a dark bar", "", 0.9f, ImageFill::None, true},
+        {"half opaque", "", 0.5f, ImageFill::None, true},
+        {"a faint shade", "", 0.3f, ImageFill::None, false},
+        {"a picture", "Hand", 1, ImageFill::None, false},
+        {"a progress fill", "", 1, ImageFill::Horizontal, false},
+    };
+    for (const Case& c : cases) {
+        GameObject& o = Box(c.what, *canvas, {0.5f, 0.5f}, {0, 0}, {200, 100});
+        auto& img = o.AddComponent<Image>();
+        img.Sprite = c.sprite;
+        img.Tint = {0.1f, 0.1f, 0.2f, c.alpha};
+        img.Fill = c.fill;
+        img.SetFillAmount(0.5f);
+        std::vector<HudShape> shapes;
+        BuildHud(ui, shapes);
+        ASSERT_EQ(shapes.size(), 1u) << c.what;
+        EXPECT_EQ(shapes[0].HidesWorld, c.hides) << c.what;
+        o.SetActive(false);
+    }
+}
+
 TEST_F(HudDrawFixture, WorldLabelsFollowTheCameraAndHideBehindIt) {
     GameObject& cam = scene.CreateObject("Camera");
     auto& camera = cam.AddComponent<Camera>();

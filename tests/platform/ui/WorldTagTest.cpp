@@ -132,6 +132,50 @@ TEST_F(WorldTagFixture, WordsStayReadableOnTallAndWideScreensAndFarAway) {
     EXPECT_NEAR(WorldTagPixelSize(label.FontSize, 0, 45), big * 0.5f, 0.01f);
 }
 
+TEST_F(WorldTagFixture, ATagFadesOverWhatMustShowAndHidesUnderTheHudsBackings) {
+    // The tag's object lies under a sign; a clearance is a ball of one unit (some 40 pixels here).
+    GameObject& sign = scene.CreateObject("Sign");
+    GameObject& own = scene.CreateObject("Tag", &sign);
+    GameObject& commander = scene.CreateObject("Commander");
+    const Vec3 at{0, 0, 0};
+    HudShape bar;  // a HUD backing across the middle of the screen
+    bar.Rect = {0, 440, 540, 80};
+    bar.HidesWorld = true;
+    HudShape seeThrough = bar;
+    seeThrough.HidesWorld = false;
+    HudShape aside = bar;
+    aside.Rect = {0, 900, 540, 60};
+    struct Case {
+        const char* what;
+        std::vector<TagClearZone> clear;
+        std::vector<HudShape> hud;
+        float opacity;  // of every shape of the tag; 0: none drawn
+    } cases[] = {
+        {"nothing to keep clear", {}, {}, 1},
+        {"over the commander", {{at, 1, 0.2f, &commander}}, {}, 0.2f},
+        {"the faintest of two", {{at, 1, 0.5f, &commander}, {{0, 0.5f, 0}, 1, 0.3f, &commander}}, {}, 0.3f},
+        {"the commander well aside", {{{8, 0, 0}, 1, 0.2f, &commander}}, {}, 1},
+        {"the commander behind the camera", {{{0, 0, -30}, 1, 0.2f, &commander}}, {}, 1},
+        {"over its own sign", {{at, 1, 0.2f, &sign}}, {}, 1},
+        {"under a HUD backing", {}, {bar}, 0},
+        {"under a see-through HUD image", {}, {seeThrough}, 1},
+        {"a backing elsewhere", {}, {aside}, 1},
+    };
+    const std::vector<HudShape> whole = Draw(at);
+    ASSERT_FALSE(whole.empty());
+    for (const Case& c : cases) {
+        std::vector<HudShape> shapes;
+        BuildWorldLabels({{&label, at, &tag, &own}}, c.clear, c.hud, *camera, shapes);
+        if (c.opacity == 0) {
+            EXPECT_TRUE(shapes.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(shapes.size(), whole.size()) << c.what;
+        for (size_t i = 0; i < shapes.size(); ++i)
+            EXPECT_NEAR(shapes[i].Tint.a, whole[i].Tint.a * c.opacity, 1e-4f) << c.what << ", shape " << i;
+    }
+}
+
 TEST_F(WorldTagFixture, ATagBehindTheCameraOrOffTheScreenDrawsNothing) {
     EXPECT_TRUE(Draw({0, 0, -40}).empty());
     EXPECT_TRUE(Draw({500, 0, 0}).empty());
