@@ -14,14 +14,14 @@ sys.dont_write_bytecode = True  # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from level import (bridges, buildings, commanders, effects, escapes, hud, materials, plots, rewards, soldiers,  # noqa: E402
-                   towers, tutorial, vehicles, workers, world)
+                   towers, tutorial, vehicles, watercraft, workers, world)
 from level.common import write_json  # noqa: E402
 from level.level_file import level  # noqa: E402
 from level.plans import COLS, ROWS, write_markers  # noqa: E402
 
 # MainGame takes the families' fields in this order.
-FAMILIES = [materials, plots, towers, buildings, workers, rewards, bridges, effects, vehicles, escapes, soldiers,
-            commanders, hud, tutorial, world]
+FAMILIES = [materials, plots, towers, buildings, workers, rewards, bridges, effects, vehicles, escapes, watercraft,
+            soldiers, commanders, hud, tutorial, world]
 
 
 def write_family(folder, family):

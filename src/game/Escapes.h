@@ -57,6 +57,13 @@ class EscapeServices {
     // toward the bridge's far end and shoots at Helicopter; he is hidden while he drives it.
     virtual void ManageGoToMissileLauncher(float Timer, Handle<GameObject> Helicopter,
                                            const EscapeOrders& Orders) = 0;
+    // His fighter aircraft of Type ("Jetski"; "Boat" has its own template) takes off from him
+    // after ObjectJetski (or ObjectBoat).
+    virtual void ManageFighterAircraft(std::string_view Type, Handle<GameObject> ObjectJetski,
+                                       Handle<GameObject> ObjectBoat, const EscapeOrders& Orders) = 0;
+    // After Timer seconds his boat sets out from the launch island's bridge (of Orders) after
+    // ObjectBoat; he is hidden while he drives it.
+    virtual void ManageBoatAttack(float Timer, Handle<GameObject> ObjectBoat, const EscapeOrders& Orders) = 0;
     // The answer's missile hit (or the craft's flight ended): his vehicle is gone, he is shown
     // again and the war ends as won (the next rival wakes).
     virtual void QuitMissileLauncher() = 0;

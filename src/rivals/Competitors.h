@@ -13,6 +13,7 @@
 //           the brick stack and money | walking and arrivals; war (Competitors_War.cpp)
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -220,6 +221,17 @@ class Competitors : public Behaviour<Competitors>,
     static std::optional<Vec3> LandingSpot(const bh::Island& island, const Store& store, Vec3 From);
     bool EscapeToHelicopter = false;  // running to the helicopter
     Handle<GameObject> DefaultHelicopter;
+    // The jetski or the boat is launched on the unlocked plot of its island farthest from the
+    // rival that it has a whole way to; it runs to it, boards, and heads out to sea. False (the
+    // rival dies on the spot) when it reaches no plot.
+    bool EscapeJetski(GameObject& Template);
+    bool EscapeBoat(GameObject& Template);
+    // That plot: the unlocked plots of `island` farthest first from From (heights ignored, equal
+    // distances in plot order), the first that Reachable takes; none when it takes none.
+    static GameObject* FarthestPlot(const bh::Island& island, const Store& store, Vec3 From,
+                                    const std::function<bool(const GameObject&)>& Reachable);
+    bool EscapeToJetski = false, EscapeToBoat = false;  // running to that craft
+    Handle<GameObject> WaterGround, DefaultJetski, DefaultBoat;
     // The island the player launched the war from (the one before the rival's in the chain).
     GameObject* LaunchIslandOfWar() const;
     // What its craft is handed: the player, the rival, the launch island and its bridge's far end.
@@ -248,6 +260,11 @@ class Competitors : public Behaviour<Competitors>,
     // Runs to the craft's boarding point; Arrive runs once it is there (or the walk gives up).
     Routine WalkToCraft(Handle<GameObject> Craft, bool* Flag, void (Competitors::*Arrive)(EscapeCraft&));
     void WaveHelicopter(EscapeCraft& Craft);
+    bool EscapeByWater(GameObject& Template, bool Jetski);
+    // Aboard: the player's soldiers are gone, his answer comes out and the craft sets out.
+    void BoardJetski(EscapeCraft& Craft);
+    void BoardBoat(EscapeCraft& Craft);
+    void BoardWater(EscapeCraft& Craft, bool Jetski);
     Routine WalkBackToBunker();
     void ArriveAtBunker();
     Handle<GameObject> launchIsland_, bridgeHead_;

@@ -2,13 +2,16 @@
 // to the craft the scene names and is carried off in it. The player's answer shoots the craft down
 // (game/Escapes.h); the hit, not the escape, ends the war and wakes the next rival.
 //
-// Sections: the escape routes | the helicopter | walking to a craft
+// Sections: the escape routes | the helicopter | by water | walking to a craft
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
 
@@ -32,12 +35,16 @@ struct EscapeRoute {
 };
 constexpr std::array kRoutes{
     EscapeRoute{"Helicopter", &Competitors::EscapeHelicopter},
+    EscapeRoute{"Jetski", &Competitors::EscapeJetski},
+    EscapeRoute{"Boat", &Competitors::EscapeBoat},
 };
 
 // The helicopter comes down from this height; the rival reaches it within 1 (planar).
 constexpr float kHelicopterHeight = 50;
 // The rival's run to its craft ends after this long wherever it is.
 constexpr float kBoardGiveUp = 30;
+// The player's boat sets out this long after the rival's.
+constexpr float kBoatAttackAfter = 3;
 }  // namespace
 
 bool Competitors::ManageEscape(std::string_view Value) {
@@ -115,6 +122,84 @@ void Competitors::WaveHelicopter(EscapeCraft& Craft) {
     if (CameraRequests* camera = FindCameraRequests(scene()).Get(); camera && DefaultHelicopter)
         StartRoutine(camera->Frame(CameraKind::Helicopter, DefaultHelicopter,
                                    {.Follow = false, .Look = true, .SpeedLook = 2}));
+    Craft.Board();
+}
+
+// ============================== by water ==============================
+
+GameObject* Competitors::FarthestPlot(const bh::Island& island, const Store& store, Vec3 From,
+                                      const std::function<bool(const GameObject&)>& Reachable) {
+    struct Far {
+        GameObject* Plot;
+        float Distance;
+    };
+    std::vector<Far> plots;
+    for (size_t i = 0; i < island.PlotCount(); ++i) {
+        const std::optional<PlotFacts> plot = island.PlotAt(i);
+        if (!plot || !plot->Object ||
+            store.GetString(SaveKeys::GroundState(*plot->Name)) != SaveFlags::Unlocked)
+            continue;
+        plots.push_back({plot->Object, PlanarDistance(From, plot->Object->transform().position())});
+    }
+    std::stable_sort(plots.begin(), plots.end(),
+                     [](const Far& a, const Far& b) { return a.Distance > b.Distance; });
+    for (const Far& f : plots)
+        if (Reachable(*f.Plot)) return f.Plot;
+    return nullptr;
+}
+
+bool Competitors::EscapeJetski(GameObject& Template) { return EscapeByWater(Template, true); }
+bool Competitors::EscapeBoat(GameObject& Template) { return EscapeByWater(Template, false); }
+
+bool Competitors::EscapeByWater(GameObject& Template, bool Jetski) {
+    const bh::Island* island = OwnIsland();
+    const Store* store = SaveStore();
+    const Navigation* nav = scene().FindService<Navigation>();
+    const Vec3 here = transform().position();
+    // Without a plot it can reach the craft would stand nowhere: the rival dies on the spot.
+    GameObject* ground =
+        island && store && nav
+            ? FarthestPlot(*island, *store, here,
+                           [&](const GameObject& plot) {
+                               return nav->CalculatePath(here, plot.transform().position()).IsComplete();
+                           })
+            : nullptr;
+    if (!ground) return false;
+    WaterGround = ground;
+    GameObject& craft = scene().Instantiate(Template, ground->transform().position(), Quat::Identity());
+    (Jetski ? DefaultJetski : DefaultBoat) = &craft;
+    EscapeOrders orders = EscapeOrdersOfWar();
+    orders.WaterGround = ground;
+    craft.GetComponent<EscapeCraft>()->SetData(orders);
+    AnimationClip("Run", false);
+    AnimationClip("Boxing", false);
+    AnimationClip("Escape", true);
+    bool& running = Jetski ? EscapeToJetski : EscapeToBoat;
+    running = true;
+    StartWar = false;
+    StartRoutine(WalkToCraft(&craft, &running, Jetski ? &Competitors::BoardJetski : &Competitors::BoardBoat));
+    return true;
+}
+
+void Competitors::BoardJetski(EscapeCraft& Craft) { BoardWater(Craft, true); }
+void Competitors::BoardBoat(EscapeCraft& Craft) { BoardWater(Craft, false); }
+
+void Competitors::BoardWater(EscapeCraft& Craft, bool Jetski) {
+    soldier::StopAgent(nma_.Get());
+    AnimationClip("Escape", false);
+    AnimationClip("Driving", true);
+    GameObject* craft = (Jetski ? DefaultJetski : DefaultBoat).Get();
+    if (CameraRequests* camera = FindCameraRequests(scene()).Get(); camera && craft)
+        StartRoutine(camera->Frame(Jetski ? CameraKind::Jetski : CameraKind::Boat, craft,
+                                   {.Follow = false, .Look = true, .SpeedFollow = 1, .SpeedLook = 2}));
+    if (EscapeServices* answers = FindEscapeServices(scene()).Get()) {
+        answers->DestroySoldiers();
+        if (Jetski)
+            answers->ManageFighterAircraft("Jetski", craft, nullptr, EscapeOrdersOfWar());
+        else
+            answers->ManageBoatAttack(kBoatAttackAfter, craft, EscapeOrdersOfWar());
+    }
+    // It takes the rival aboard (at its wheel, in sight) and heads out to sea.
     Craft.Board();
 }
 

@@ -33,10 +33,25 @@ void FighterAircraft::SetData(const VehicleOrders& Data) {
     GoTakeOff(true);
 }
 
+void FighterAircraft::Hunt(Handle<GameObject> Player, Handle<GameObject> Prey_) {
+    data_ = {.PlayerPrincipal = Player};
+    Prey = Prey_;
+    vehicle::Paint(MeshFighterAirCraft, Player.Get());
+    GoTakeOff(true);
+}
+
 void FighterAircraft::GoTakeOff(bool Value) {
     TakeOff = Value;
     legStarted_ = Time().time();
     CameraRequests* camera = FindCameraRequests(scene()).Get();
+    if (Value && Hunter()) return;
+    if (!Value && Hunter()) {
+        if (camera)
+            StartRoutine(camera->Frame(CameraKind::FighterAircraft, gameObject(),
+                                       {.Follow = false, .Look = true, .SpeedLook = 4}));
+        Chase();
+        return;
+    }
     if (Value) {
         if (GameServices* game = FindGameServices(scene()).Get())
             game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
@@ -66,6 +81,35 @@ Routine FighterAircraft::ManageCalculeEnemyTower(float Timer) {
     GoToBridge = true;
 }
 
+// ============================== the player's hunt ==============================
+
+namespace {
+// The player's aircraft fires this long after reaching its height; the camera rides it from
+// kRideAfter on; after the shot it breaks away this far up and ahead and is gone kGoneAfter later.
+constexpr float kHuntShotAfter = 5, kRideAfter = 2, kGoneAfter = 5, kBreakAwaySpeed = 75;
+constexpr Vec3 kBreakAway{0, 50, 200};
+}  // namespace
+
+void FighterAircraft::Chase() {
+    GoToPrey = true;
+    if (CameraRequests* camera = FindCameraRequests(scene()).Get()) {
+        GameObject* ride = Point_Camera.Get();
+        if (!ride) ride = &gameObject();
+        StartRoutine(camera->Frame(
+            CameraKind::PlayerFighterAircraft, FrameTarget::Riding(ride, &gameObject()),
+            {.Delay = kRideAfter, .Follow = true, .Look = true, .SpeedFollow = 4, .SpeedLook = 10}));
+    }
+    StartRoutine(Shoot(kHuntShotAfter, Prey, Types == Type::Boat ? "Boat" : "Jetski", false));
+}
+
+void FighterAircraft::ManageFakePoint() {
+    SpeedForward = kBreakAwaySpeed;
+    GoToPrey = false;
+    GoToFakePoint = true;
+    Finished_Point = At(gameObject()) + kBreakAway;
+    scene().Destroy(&gameObject(), kGoneAfter);
+}
+
 // ============================== every fixed step ==============================
 
 void FighterAircraft::FlyToward(Vec3 Point, float dt) {
@@ -88,6 +132,15 @@ void FighterAircraft::FixedUpdate() {
             GoTakeOff(false);
         else
             transform().SetPosition(here + transform().up() * (Speedup * dt));
+    } else if (GoToPrey) {
+        if (GameObject* prey = Prey.Get()) {
+            const Vec3 p = At(*prey);
+            FlyToward({p.x, cruise, p.z}, dt);
+        } else {
+            FlyToward(here + transform().forward(), dt);
+        }
+    } else if (GoToFakePoint) {
+        FlyToward(Finished_Point, dt);
     } else if (GoToTarget) {
         GameObject* target = Target.Get();
         if (!target || (PlanarDistance(here, At(*target)) <= FireDistance && CanShoot()) || late) {
@@ -149,12 +202,16 @@ Routine FighterAircraft::Shoot(float Timer, Handle<GameObject> Aim, std::string 
             ? &gameObject()
             : MissilesPoint[static_cast<size_t>(NextMissilesPoint) % MissilesPoint.size()].Get();
     if (!point) point = &gameObject();
-    bh::Missile* missile = LaunchMissile(scene(), Missile, At(*point), transform().rotation(),
-                                         {.Target = Aim,
-                                          .Captain = data_.Captain,
-                                          .DefaultFighterAircraft = &gameObject(),
-                                          .TypeTarget = Value,
-                                          .LastMissile = Last});
+    bh::Missile::Data slots = Hunter() ? bh::Missile::Data{.Target = Aim,
+                                                           .Captain = data_.PlayerPrincipal,
+                                                           .DefaultMissileLauncher = &gameObject(),
+                                                           .TypeTarget = Value}
+                                       : bh::Missile::Data{.Target = Aim,
+                                                           .Captain = data_.Captain,
+                                                           .DefaultFighterAircraft = &gameObject(),
+                                                           .TypeTarget = Value,
+                                                           .LastMissile = Last};
+    bh::Missile* missile = LaunchMissile(scene(), Missile, At(*point), transform().rotation(), slots);
     if (!MissilesPoint.empty())
         NextMissilesPoint = (NextMissilesPoint + 1) % static_cast<int>(MissilesPoint.size());
     ++shots_;
@@ -165,6 +222,19 @@ Routine FighterAircraft::Shoot(float Timer, Handle<GameObject> Aim, std::string 
             StartRoutine(
                 camera->Frame(CameraKind::Missile, missile->gameObject(),
                               {.Follow = false, .Look = true, .SpeedLook = 2, .Offset = Vec3{0, 2, -10}}));
+    if (Hunter()) {
+        if (CameraRequests* camera = FindCameraRequests(scene()).Get(); camera && missile)
+            StartRoutine(camera->Frame(CameraKind::Missile, missile->gameObject(),
+                                       {.Follow = true,
+                                        .Look = true,
+                                        .SpeedFollow = 100,
+                                        .SpeedLook = 2,
+                                        .Offset = Vec3{0, 6, -30}}));
+        // Without a missile the escape would never end: the hit comes at once.
+        if (!missile) EscapeHit(scene(), slots);
+        ManageFakePoint();
+        co_return;
+    }
     // Without a missile the bridge would never blow: the captain blows it himself.
     if (!missile && Value == "Bridge")
         if (RevengeCaptain* captain = vehicle::CaptainOf(data_.Captain)) captain->ManageExplodeBridge();

@@ -3,8 +3,10 @@
 // lifts off from the rival, flies at its cruise Height over each standing tower of the player's
 // launch island in plot order firing a missile at each from within 40 (planar), fires at the
 // bridge from within 20 (its missile blows the bridge), then flies home and lands at the rival's
-// bunker, hands the rival back and is gone. (The player's kinds, against an escaping jetski or
-// boat, come with the escapes.)
+// bunker, hands the rival back and is gone. The player's kinds (Jetski, Boat) hunt a rival's
+// escape craft: lifted off from the player, they chase it at cruise height and fire exactly one
+// missile at it 5 s after reaching that height, caught up or not, then break away up and ahead at
+// 75 and are gone 5 s later.
 //
 // It fires a second apart at least, and at the bridge only once its last
 // tower's missile has hit. Its missiles leave from its launch points in turn. After each shot its turn rate
@@ -20,11 +22,12 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "game/Revenge.h"
+#include "game/Watercraft.h"
 #include "vehicles/Missile.h"
 
 namespace bh {
 
-class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicle {
+class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicle, public EscapeHunter {
   public:
     enum class Type : int32_t { Island = 0, Jetski = 1, Boat = 2 };
 
@@ -64,6 +67,9 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicl
     // True: the climb starts; false: the climb is over (the player runs, the towers come).
     void GoTakeOff(bool Value);
     Routine ManageCalculeEnemyTower(float Timer);
+    // ---- EscapeHunter: the player's kinds take off after Prey at once ----
+    void Hunt(Handle<GameObject> Player, Handle<GameObject> Prey) override;
+    void Quit() override {}  // it leaves on its own once it has fired
 
     void FixedUpdate() override;
 
@@ -73,6 +79,9 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicl
     int NextTower = 0;
     int NextMissilesPoint = 0;
     bool TakeOff = false, GoToTarget = false, GoToBridge = false, GoToBunker = false;
+    Handle<GameObject> Prey;  // the player's kinds: the jetski or boat it hunts
+    bool GoToPrey = false, GoToFakePoint = false;
+    Vec3 Finished_Point{};
     int Shots() const { return shots_; }
     // The LastMissile of its latest shot.
     bool LastShotWasLast() const { return lastWasLast_; }
@@ -85,6 +94,10 @@ class FighterAircraft : public Behaviour<FighterAircraft>, public ScenarioVehicl
     // Its latest missile at a tower has hit (or there was none).
     bool TowersHit() const;
     void ReturnToBunker();
+    // The player's kinds: the chase after the climb, and away after the shot.
+    void Chase();
+    void ManageFakePoint();
+    bool Hunter() const { return Types != Type::Island; }
     void FinishedWar();
 
     VehicleOrders data_;

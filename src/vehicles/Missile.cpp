@@ -15,6 +15,7 @@
 #include "game/Escapes.h"
 #include "game/Revenge.h"
 #include "game/SoundClips.h"
+#include "game/Watercraft.h"
 
 namespace bh {
 
@@ -57,9 +58,21 @@ constexpr HitRow kHits[] = {
      false,
      true,
      false},
+    {&D::DefaultMissileLauncher,
+     "Jetski",
+     T::FighterAircraft,
+     -1,
+     0.1f,
+     std::nullopt,
+     {},
+     false,
+     false,
+     true},
+    {&D::DefaultMissileLauncher, "Boat", T::FighterAircraft, -1, 0.1f, std::nullopt, {}, false, false, true},
     {&D::DefaultTank, "Tower", T::Tank, -1, 2, CameraKind::Tank, Back(true, 2), true, false, false},
     {&D::DefaultCannon, "", T::Cannon, 2, 3, CameraKind::Cannon, Back(false, 0), true, false, false},
     {&D::DefaultJeep, "Tower", T::Jeep, 1, 2, CameraKind::Jeep, Back(true, 4), true, false, false},
+    {&D::DefaultMissileLauncher, "Boat", T::Boat, -1, 0.1f, std::nullopt, {}, false, false, true},
     {&D::DefaultMissileLauncher, "", T::MissileLauncher, -1, 0.1f, std::nullopt, {}, false, false, true},
 };
 
@@ -85,6 +98,21 @@ void SetActive(const Handle<GameObject>& o, bool Value) {
     if (GameObject* g = o.Get(); g && g->activeSelf() != Value) g->SetActive(Value);
 }
 }  // namespace
+
+void EscapeHit(Scene& scene, const Missile::Data& Slots) {
+    if (CameraRequests* camera = FindCameraRequests(scene).Get()) camera->ResetFollow();
+    if (GameServices* game = FindGameServices(scene).Get())
+        game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
+    if (EscapeCraft* craft = EscapeCraftOf(Slots.Target.Get())) craft->Explode();
+    // The player's vehicle that fired is done: one that leaves on its own says so.
+    if (GameObject* vehicle = Slots.DefaultMissileLauncher.Get()) {
+        if (EscapeHunter* hunter = vehicle->GetComponent<EscapeHunter>())
+            hunter->Quit();
+        else
+            scene.Destroy(vehicle);
+    }
+    if (EscapeServices* answers = FindEscapeServices(scene).Get()) answers->QuitMissileLauncher();
+}
 
 Missile* LaunchMissile(Scene& scene, const Handle<GameObject>& Template, Vec3 At, Quat Turn,
                        Missile::Data Value) {
@@ -240,12 +268,7 @@ void Missile::Explode() {
         if (auto* site = target->GetComponentInChildren<BuildingSite>(true))
             StartRoutine(site->ExplodeTower(0));
     scene().Destroy(&gameObject(), row->Life);
-    if (row->EscapeHit) {
-        if (GameServices* game = game_.Get()) game->ManageSound(game->SoundSource(), SoundClip::Clip_Explode);
-        if (EscapeCraft* craft = EscapeCraftOf(data_.Target.Get())) craft->Explode();
-        if (GameObject* vehicle = launcher) scene().Destroy(vehicle);
-        if (EscapeServices* answers = FindEscapeServices(scene()).Get()) answers->QuitMissileLauncher();
-    }
+    if (row->EscapeHit) EscapeHit(scene(), data_);
     if (row->BridgeBlast)
         if (auto* captain = data_.Captain ? data_.Captain->GetComponent<RevengeCaptain>() : nullptr)
             captain->ManageExplodeBridge();

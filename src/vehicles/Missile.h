@@ -119,6 +119,11 @@ class Missile : public Behaviour<Missile> {
     CameraRequestsRef camera_;
 };
 
+// The hit on a rival's escape craft (its jetski or boat) by the player's answer: the craft blows
+// up, the player's craft that fired is done, and the war is won. A launcher without a missile
+// calls it itself, so that the escape still ends.
+void EscapeHit(Scene& scene, const Missile::Data& Slots);
+
 // Makes a missile in `scene` from `Template` at `At` turned `Turn` and hands it `Value`; null
 // without a template (or one that holds no Missile, which is then destroyed).
 Missile* LaunchMissile(Scene& scene, const Handle<GameObject>& Template, Vec3 At, Quat Turn,

@@ -12,6 +12,7 @@
 #include "game/GameServices.h"
 #include "game/Island.h"
 #include "game/WarServices.h"
+#include "game/Watercraft.h"
 #include "vehicles/MissileLauncher.h"
 
 namespace bh {
@@ -24,6 +25,8 @@ struct CraftRow {
 };
 constexpr std::array kCrafts{
     CraftRow{"Helicopter", &PlayerAnswers::Helicopter},
+    CraftRow{"Jetski", &PlayerAnswers::Jetski},
+    CraftRow{"Boat", &PlayerAnswers::Boat},
 };
 
 void Show(const Handle<GameObject>* o, bool Value) {
@@ -75,6 +78,37 @@ Routine PlayerAnswers::GoToMissileLauncher(float Timer, Handle<GameObject> Objec
     if (CameraRequests* camera = FindCameraRequests(scene()).Get())
         StartRoutine(camera->Frame(CameraKind::MissileLauncher, vehicle,
                                    {.Follow = true, .Look = true, .SpeedFollow = 1, .SpeedLook = 8}));
+}
+
+void PlayerAnswers::ManageFighterAircraft(std::string_view Type, Handle<GameObject> ObjectJetski,
+                                          Handle<GameObject> ObjectBoat, const EscapeOrders& Orders) {
+    const bool jetski = Type == "Jetski";
+    GameObject* aircraft = (jetski ? FighterAircraftJetski : FighterAircraftBoat).Get();
+    GameObject* player = Orders.PlayerPrincipal.Get();
+    Handle<GameObject> prey = jetski ? ObjectJetski : ObjectBoat;
+    // Without an aircraft (or a player to take off from) the escape ends at the war's time cap.
+    if (!aircraft || !player || !prey) return;
+    GameObject& o = scene().Instantiate(*aircraft, player->transform().position(), Quat::Identity());
+    DefaultFighterAircaft = &o;
+    if (EscapeHunter* hunter = o.GetComponent<EscapeHunter>()) hunter->Hunt(player, prey);
+}
+
+void PlayerAnswers::ManageBoatAttack(float Timer, Handle<GameObject> ObjectBoat, const EscapeOrders& Orders) {
+    StartRoutine(BoatAttack(Timer, ObjectBoat, Orders));
+}
+
+Routine PlayerAnswers::BoatAttack(float Timer, Handle<GameObject> ObjectBoat, EscapeOrders Orders) {
+    co_await Seconds(Timer);
+    GameObject* boat = AttackBoat.Get();
+    auto* launch = Orders.LaunchIsland ? Orders.LaunchIsland->GetComponent<Island>() : nullptr;
+    GameObject* bridge = launch ? launch->Bridge.Get() : nullptr;
+    // Without a boat or a bridge to set out from, the escape ends at the war's time cap.
+    if (!boat || !bridge || !ObjectBoat) co_return;
+    GameObject& o = scene().Instantiate(*boat, bridge->transform().position(), Quat::Identity());
+    DefaultBoat = &o;
+    ShowPlayer(Orders.PlayerPrincipal.Get(), false);
+    if (EscapeHunter* hunter = o.GetComponent<EscapeHunter>())
+        hunter->Hunt(Orders.PlayerPrincipal, ObjectBoat);
 }
 
 void PlayerAnswers::QuitMissileLauncher() {

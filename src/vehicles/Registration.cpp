@@ -2,9 +2,11 @@
 
 #include "platform/content/ComponentRegistry.h"
 
+#include "vehicles/Boat.h"
 #include "vehicles/Cannon.h"
 #include "vehicles/FighterAircraft.h"
 #include "vehicles/Helicopter.h"
+#include "vehicles/Jetski.h"
 #include "vehicles/LandMine.h"
 #include "vehicles/Missile.h"
 #include "vehicles/MissileLauncher.h"
@@ -20,6 +22,8 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
     registry.Register<Tank>("Tank");
     registry.Register<Cannon>("Cannon");
     registry.Register<FighterAircraft>("FighterAircraft");
+    registry.Register<Jetski>("Jetski");
+    registry.Register<Boat>("Boat");
     registry.Register<Helicopter>("Helicopter");
     registry.Register<MissileLauncher>("MissileLauncher");
     registry.Register<PlayerAnswers>("PlayerAnswers");
@@ -47,6 +51,16 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         {"FighterAircraft", "FireDistance", 0, 10'000},
         {"FighterAircraft", "BridgeDistance", 0, 10'000},
         {"FighterAircraft", "GiveUp", 1, 600},
+        {"Jetski", "Speed", 0.1, 1000},
+        {"Jetski", "SeaHeight", -1000, 1000},
+        {"Jetski", "FarZ", -100'000, 100'000},
+        {"Boat", "Speed", 0.1, 1000},
+        {"Boat", "Types", 0, 1},
+        {"Boat", "SeaHeight", -1000, 1000},
+        {"Boat", "FarZ", -100'000, 100'000},
+        {"Boat", "Lift", -1000, 1000},
+        {"Boat", "ShotLine", 0, 100'000},
+        {"Boat", "ShotGiveUp", 0.1, 600},
         {"Missile", "ClimbHeight", 0, 1000},
         {"Missile", "ClimbTime", 0, 60},
         {"Helicopter", "SpeedUP", 0.1, 1000},

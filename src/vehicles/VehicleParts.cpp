@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Scene.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Material.h"
 
 #include "game/Commanders.h"
+#include "game/GameServices.h"
 #include "game/Island.h"
 
 namespace bh::vehicle {
@@ -55,6 +57,56 @@ void TurnFlatToward(GameObject& part, Vec3 point, float t) {
     const float pitch = std::asin(std::clamp(tr.forward().y, -1.0f, 1.0f));
     const Vec3 want = flat * std::cos(pitch) + Vec3::Up() * std::sin(pitch);
     tr.SetRotation(Quat::Slerp(tr.rotation(), Quat::LookRotation(want), Clamp01(t)));
+}
+
+Vec3 SetOut(Scene& scene, const GameObject* ground, const GameObject& self, float height, float FarZ) {
+    if (GameServices* game = FindGameServices(scene).Get())
+        game->ManageSound(game->SoundSource(), SoundClip::Clip_SpaceshipMove);
+    float x = self.transform().position().x;
+    if (ground) {
+        const auto* island = const_cast<GameObject*>(ground)->GetComponentInParent<Island>();
+        x = (island ? island->gameObject() : *ground).transform().position().x;
+    }
+    return {x, height, FarZ};
+}
+
+namespace {
+void Face(Transform& tr, Vec3 point) {
+    Vec3 flat = point - tr.position();
+    flat.y = 0;
+    if (flat.SqrLength() > 1e-8f) tr.SetRotation(Quat::LookRotation(flat.Normalized()));
+}
+}  // namespace
+
+void SailToward(GameObject& craft, Vec3 point, float step) {
+    Transform& tr = craft.transform();
+    Face(tr, point);
+    tr.SetPosition(MoveTowards(tr.position(), point, step));
+}
+
+void SailFacing(GameObject& craft, Vec3 point, float step) {
+    Transform& tr = craft.transform();
+    Face(tr, point);
+    tr.SetPosition(tr.position() + tr.forward() * step);
+}
+
+void Seat(const Handle<GameObject>& captain, GameObject& seat, Vec3 at) {
+    GameObject* o = captain.Get();
+    if (!o) return;
+    if (RevengeCaptain* rider = o->GetComponent<RevengeCaptain>())
+        rider->Ride(&seat, true);
+    else
+        o->transform().SetParent(&seat);
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalRotation(Quat::Identity());
+}
+
+void Blow(Scene& scene, GameObject& craft, const Handle<GameObject>& effect) {
+    if (GameObject* fx = effect.Get()) {
+        GameObject& blast = scene.Instantiate(*fx, craft.transform().position(), Quat::Identity());
+        scene.Destroy(&blast, 1.0f);
+    }
+    scene.Destroy(&craft, 0.1f);
 }
 
 float FlatAim(const GameObject& part, Vec3 point) {

@@ -16,6 +16,7 @@
 namespace bh {
 
 class NavAgent;
+class Scene;
 
 namespace vehicle {
 
@@ -39,6 +40,20 @@ RevengeCaptain* CaptainOf(const Handle<GameObject>& captain);
 void SendToBunker(const VehicleOrders& data);
 // Turns `part` about the vertical toward `point`, keeping its own pitch, by the fraction t.
 void TurnFlatToward(GameObject& part, Vec3 point, float t);
+// An escape craft sets out (its engine is heard) for its far point, which this returns: FarZ out
+// to sea, straight out from the island that holds `ground` (the plot's own x when it has no
+// island; `self`'s when there is no plot either), at `height`.
+Vec3 SetOut(Scene& scene, const GameObject* ground, const GameObject& self, float height, float FarZ);
+// One step of a craft toward `point`: it faces it with heights ignored and moves straight at it
+// by `step`, easing toward the point's height on the way.
+void SailToward(GameObject& craft, Vec3 point, float step);
+// One step of a craft along its own heading, turned first to face `point` with heights ignored.
+void SailFacing(GameObject& craft, Vec3 point, float step);
+// The captain rides at `seat` (a child of it, shown, facing its way) at local position `at`.
+void Seat(const Handle<GameObject>& captain, GameObject& seat, Vec3 at);
+// An explosion of `effect` at the craft, which goes a tenth of a second later.
+void Blow(Scene& scene, GameObject& craft, const Handle<GameObject>& effect);
+
 // How well `part` points at `point` with heights ignored: the dot of the horizontal parts of its
 // forward and of the way to the point (1 dead on). A raised barrel aims as well as a flat one.
 float FlatAim(const GameObject& part, Vec3 point);

@@ -144,15 +144,18 @@ TEST_F(RewardModels, TheTutorialsLastStepComesOnlyInItsTurn) {
 TEST_F(RewardModels, TheCardsCycleAndAClaimOnlyCountsWhileThePanelShows) {
     Store& s = level.store();
     Conquered(s);
-    s.SetInt(SaveKeys::RewardModelCard, 8);  // past the three cards: read modulo their count
+    s.SetInt(SaveKeys::RewardModelCard, 7);  // past the cards: read modulo their count
     level.Start();
     MainRewardModel& cards = Cards();
-    EXPECT_EQ(cards.CurrentCard(), 2);
+    const int n = static_cast<int>(cards.ListCards.size());
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(cards.CurrentCard(), 7 % n);
     // A claim that arrives with the panel closed changes nothing.
     cards.Claim("Done");
-    EXPECT_EQ(s.GetInt(SaveKeys::RewardModelCard), 8);
+    EXPECT_EQ(s.GetInt(SaveKeys::RewardModelCard), 7);
     EXPECT_FALSE(s.HasKey(SaveKeys::EscapeScenario));
 
+    s.SetInt(SaveKeys::RewardModelCard, 2 * n - 1);  // the last card, read modulo their count
     cards.Open();
     level.Frames(1);
     cards.NoThanks();  // the last card: back to the first, the escape left alone

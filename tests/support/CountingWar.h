@@ -1,5 +1,6 @@
 #pragma once
-// A stand-in war flow that only counts: the two sides' soldiers and the decisions asked for. The
+// A stand-in war flow that only counts: the two sides' soldiers, the decisions asked for and the
+// escapes finished. The
 // rival and the boss answer nothing (not boxing, no opponent, no health). Offer it with
 // WarServicesRef::Provide(scene, war, war).
 #include "platform/core/Component.h"
@@ -10,7 +11,7 @@ namespace bh::testing {
 
 class CountingWar : public Behaviour<CountingWar>, public WarServices {
   public:
-    int Principal = 0, Opponent = 0, Decisions = 0;
+    int Principal = 0, Opponent = 0, Decisions = 0, EscapesFinished = 0;
 
     void LowerLengthSoldiers(WarSide Side) override { --(Side == WarSide::Principal ? Principal : Opponent); }
     void CalculateResultFight() override { ++Decisions; }
@@ -21,6 +22,7 @@ class CountingWar : public Behaviour<CountingWar>, public WarServices {
     void CalculateSoldiers(GameObject*) override {}
     void UpdateHealth(GameObject*, int) override {}
     int BossHealth(const GameObject*) const override { return 0; }
+    void FinishEscape() override { ++EscapesFinished; }
 };
 
 }  // namespace bh::testing

@@ -116,7 +116,8 @@ const std::vector<Case>& Cases() {
          {"island 4: ", "field \"NumberModels\": 3 is past the reward model's 3 sculptures (0..2)"}},
         {"reward cards whose values do not run parallel to them",
          [](const LevelCopy& c) { c.Edit("level.json", R"("ValueCard":\s*\[\s*4,)", "\"ValueCard\": ["); },
-         {"MainRewardModel: field \"ValueCard\": expected 3 entries, one per card of ListCards, got 2"}},
+         // (one value short of however many cards the level offers)
+         {"MainRewardModel: field \"ValueCard\": expected ", " entries, one per card of ListCards, got "}},
         {"a minimum price above the maximum",
          [](const LevelCopy& c) {
              c.Edit("level.json", R"("MinPriceStoneGround":\s*\[\s*30)", "\"MinPriceStoneGround\": [99");

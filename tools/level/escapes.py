@@ -7,6 +7,7 @@ The helicopter's parts are separate objects under its root, so that at the hit e
 its own. It takes the rival aboard at its landing height and flies PointEscape.z along +z from
 where it was made, at the height PointEscape.y; the launcher's missile outruns it (90 against
 its 50) and arrives within 10 of it, heights ignored."""
+from . import watercraft
 from .common import model, ref, shape
 from .vehicles import part
 
@@ -57,5 +58,5 @@ def templates():
 
 def level_objects():
     return [{"name": "Escapes", "components": [
-        {"type": "PlayerAnswers", "Helicopter": {"template": "Helicopter"},
-         "MissileLauncher": {"template": "Missile Launcher"}}]}]
+        dict({"type": "PlayerAnswers", "Helicopter": {"template": "Helicopter"},
+              "MissileLauncher": {"template": "Missile Launcher"}}, **watercraft.ANSWERS)]}]

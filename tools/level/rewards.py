@@ -139,8 +139,7 @@ def templates():
 # The cards of the cycle, in offer order: the escape scenario each grants (0 the rival dies on the
 # spot, 1 helicopter, 2 jetski, 3 boat, 4 the tower view), its picture, its words and its claim
 # colour. Every card's picture is made (tools/make_content.cpp); only the cards that change how the
-# next rival leaves today are offered: the jetski and boat cards join OFFERED when their escape craft
-# exist.
+# next rival leaves are offered.
 CARDS = {
     "Helicopter": (1, "Card_Helicopter", "HELICOPTER ESCAPE", "the next rival you beat\nflees by helicopter", "#3fa7d6"),
     "Jetski": (2, "Card_Jetski", "JETSKI ESCAPE", "the next rival you beat\nflees by jetski", "#2bb5a5"),
@@ -148,7 +147,7 @@ CARDS = {
     "Tower": (4, "Card_Tower", "THE TOWER VIEW", "watch your next victory\nfrom a captured tower", "#e0892b"),
     "Flag": (0, "Card_Flag", "PLAIN VICTORY", "the next rival you beat\nfalls on the spot", "#59b94a"),
 }
-OFFERED = ["Tower", "Flag", "Helicopter"]
+OFFERED = ["Tower", "Flag", "Helicopter", "Jetski", "Boat"]
 PANEL = "/Canvas/HUD/PanelRewardModel"
 CARDS_LOGIC = PANEL + "/Cards"
 CARD_FRAME = (900, 1240)

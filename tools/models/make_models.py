@@ -772,5 +772,48 @@ def main():
             f.write(text)
 
 
+# ---------------------------------------------------------------- watercraft
+# The escapes by water: the rival's jetski and boat, and the player's boat that hunts the boat.
+# Their white parts take their owner's colour; each faces +z, the way it runs.
+
+
+def jetski_hull():
+    """The jetski about its keel, bow along +z, 2.6 long: hull, seat and handlebar."""
+    m = prism([(-0.45, -1.2), (0.45, -1.2), (0.5, 0.5), (0.0, 1.4), (-0.5, 0.5)], 0.0, 0.4, WHITE)
+    m.merge(prism([(-0.38, -1.1), (0.38, -1.1), (0.4, 0.4), (0.0, 1.1), (-0.4, 0.4)], 0.4, 0.5,
+                  shade(WHITE, 0.85)))
+    m.merge(box((0.36, 0.22, 1.0), DARK, (0, 0.6, -0.45), bevel=0.05))
+    m.merge(box((0.3, 0.35, 0.3), shade(WHITE, 0.9), (0, 0.65, 0.35), bevel=0.04))
+    m.merge(box((0.9, 0.06, 0.06), DARK, (0, 0.9, 0.4)))
+    m.merge(box((0.5, 0.12, 0.2), GLASS, (0, 0.82, 0.55)))
+    return m
+
+
+def boat_hull():
+    """A motor boat about its keel, bow along +z, 5.2 long: hull, deck, cabin and windscreen."""
+    m = prism([(-1.0, -2.4), (1.0, -2.4), (1.05, 1.0), (0.0, 2.8), (-1.05, 1.0)], 0.0, 0.7, WHITE)
+    m.merge(prism([(-0.9, -2.3), (0.9, -2.3), (0.95, 0.9), (0.0, 2.5), (-0.95, 0.9)], 0.7, 0.8,
+                  hex_rgb("#d8c9a6")))
+    m.merge(box((1.5, 0.7, 1.4), shade(WHITE, 0.9), (0, 1.15, -0.6), bevel=0.06))
+    m.merge(box((1.4, 0.45, 0.08), GLASS, (0, 1.25, 0.14)))
+    m.merge(box((1.56, 0.08, 1.5), DARK, (0, 1.52, -0.6)))
+    m.merge(box((0.4, 0.5, 0.5), DARK, (0, 0.75, -2.5), bevel=0.04))
+    return m
+
+
+def boat_gun():
+    """The player's boat's gun on its bow: a turret ring and a barrel along +z."""
+    m = cylinder(0.35, 0.25, 10, IRON)
+    m.merge(along_z(cylinder(0.09, 1.1, 8, DARK, base=0.0)).moved((0, 0.22, 0.1)))
+    return m
+
+
+MODELS.update({
+    "Jetski_Hull": jetski_hull,
+    "Boat_Hull": boat_hull,
+    "Boat_Gun": boat_gun,
+})
+
+
 if __name__ == "__main__":
     main()
