@@ -209,7 +209,8 @@ TEST(HudOverlap, TheGuideMarkerHidesUnderEveryPanelOfTheHud) {
     auto* ads = level.scene().FindObjectOfType<HouseAds>(true);
     ASSERT_NE(ads, nullptr);
     bool adListed = false;
-    for (const Handle<GameObject>& p : guide->Panels) adListed = adListed || p.Get() == ads->PanelHouseAd.Get();
+    for (const Handle<GameObject>& p : guide->Panels)
+        adListed = adListed || p.Get() == ads->PanelHouseAd.Get();
     EXPECT_TRUE(adListed) << "the house ad's card is not among the panels the marker hides under";
 }
 
