@@ -161,13 +161,7 @@ ChartPlan PlanChart(const std::vector<RunReport>& runs) {
     plan.median = sorted[sorted.size() / 2];
     for (const RunReport& r : runs)
         if (&r != plan.median) plan.faint.push_back(&r);
-    std::vector<int> islands;
-    for (const RunReport& r : runs)
-        for (const IslandReport& i : r.islands)
-            if (std::find(islands.begin(), islands.end(), i.island) == islands.end())
-                islands.push_back(i.island);
-    std::sort(islands.begin(), islands.end());
-    for (int island : islands) {
+    for (int island : IslandsOf(runs)) {
         ChartIsland c;
         c.island = island;
         std::vector<double> won;

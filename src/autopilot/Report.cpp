@@ -234,9 +234,6 @@ std::optional<Spread> SpreadOf(std::vector<double> values) {
     return s;
 }
 
-namespace {
-
-// Every island any run has a record of, in order.
 std::vector<int> IslandsOf(const std::vector<RunReport>& runs) {
     std::vector<int> islands;
     for (const RunReport& r : runs)
@@ -246,6 +243,8 @@ std::vector<int> IslandsOf(const std::vector<RunReport>& runs) {
     std::sort(islands.begin(), islands.end());
     return islands;
 }
+
+namespace {
 
 // A figure over the runs that took the island: a run that stopped on it has no figures there.
 template <class Get>

@@ -39,6 +39,8 @@ struct Spread {
     int count = 0;
 };
 std::optional<Spread> SpreadOf(std::vector<double> values);
+// Every island any of the runs has a record of, in order.
+std::vector<int> IslandsOf(const std::vector<RunReport>& runs);
 
 // Several seeds: per island, each figure's spread over the runs that took it; the runs that
 // stopped on an island are counted apart ("stalled"), never as figures of 0.

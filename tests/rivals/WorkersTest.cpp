@@ -21,12 +21,7 @@ constexpr const char* kGroup = "LoggerWorld012";
 
 // Island 2, the prison's, is the player's; its workers are free.
 void SeedFreeWorkers(Store& store) {
-    store.SetString("Island2World01", "Was Colonized");
-    store.SetString("CompetitorsWorld011", "Death");
-    store.SetString("ObjectWorld0155UnlockedForever", "True");
-    store.SetString("Island3World01", "Was Colonized");
-    store.SetString("CompetitorsWorld012", "Death");
-    store.SetString("ObjectWorld0161UnlockedForever", "True");
+    testing::SeedIslandsOneAndTwoWon(store);
     store.SetString(SaveKeys::LoggerFree(kGroup), "Done");
     store.SetString("PrisonObjectWorld0193", "Empty");
 }

@@ -75,4 +75,13 @@ MainGame& DefaultLevel::game() {
 
 SessionHost& DefaultLevel::host() { return *host_; }
 
+void SeedIslandsOneAndTwoWon(Store& store) {
+    store.SetString("Island2World01", "Was Colonized");
+    store.SetString("CompetitorsWorld011", "Death");
+    store.SetString("ObjectWorld0155UnlockedForever", "True");
+    store.SetString("Island3World01", "Was Colonized");
+    store.SetString("CompetitorsWorld012", "Death");
+    store.SetString("ObjectWorld0161UnlockedForever", "True");
+}
+
 }  // namespace bh::testing

@@ -80,4 +80,8 @@ class DefaultLevel {
     std::unique_ptr<SessionHost> host_;
 };
 
+// Seeds a save as if islands 1 and 2 of the default level were won (the first two rivals dead,
+// both bridges open for good): island 2, the prison's, is the player's.
+void SeedIslandsOneAndTwoWon(Store& store);
+
 }  // namespace bh::testing

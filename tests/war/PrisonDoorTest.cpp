@@ -19,16 +19,6 @@ namespace {
 
 constexpr const char* kPrison = "Island 2/Plot Prison/Unlocked/Prison";
 
-// Islands 1 and 2 won: the prison's island is the player's.
-void SeedIsland2Won(Store& store) {
-    store.SetString("Island2World01", "Was Colonized");
-    store.SetString("CompetitorsWorld011", "Death");
-    store.SetString("ObjectWorld0155UnlockedForever", "True");
-    store.SetString("Island3World01", "Was Colonized");
-    store.SetString("CompetitorsWorld012", "Death");
-    store.SetString("ObjectWorld0161UnlockedForever", "True");
-}
-
 Prison& ThePrison(testing::DefaultLevel& level) {
     return *level.scene().Find(kPrison)->GetComponent<Prison>();
 }
@@ -46,7 +36,7 @@ bool AnimatorOn(Prison& prison) {
 
 TEST(PrisonDoor, SwingsOnTheAnimatorWhichGoesOffFiveSecondsAfterTheRelease) {
     testing::DefaultLevel level;
-    SeedIsland2Won(level.store());
+    testing::SeedIslandsOneAndTwoWon(level.store());
     level.Start(2);
     Prison& prison = ThePrison(level);
     ASSERT_TRUE(prison.Door);
@@ -82,7 +72,7 @@ TEST(PrisonDoor, SwingsOnTheAnimatorWhichGoesOffFiveSecondsAfterTheRelease) {
 
 TEST(PrisonDoor, FollowsTheAnimatorsClip) {
     testing::DefaultLevel level;
-    SeedIsland2Won(level.store());
+    testing::SeedIslandsOneAndTwoWon(level.store());
     level.Start(2);
     Prison& prison = ThePrison(level);
     prison.DoorAnimator().Speed = 0.5f;
@@ -101,7 +91,7 @@ TEST(PrisonDoor, FollowsTheAnimatorsClip) {
 
 TEST(PrisonDoor, AnEmptiedPrisonStandsOpenAfterARestartAndOpensNoMore) {
     testing::DefaultLevel level;
-    SeedIsland2Won(level.store());
+    testing::SeedIslandsOneAndTwoWon(level.store());
     level.Start(2);
     ThePrison(level).OpenDoor();
     level.Frames(120);
