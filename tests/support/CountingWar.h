@@ -11,7 +11,7 @@ namespace bh::testing {
 
 class CountingWar : public Behaviour<CountingWar>, public WarServices {
   public:
-    int Principal = 0, Opponent = 0, Decisions = 0, EscapesFinished = 0;
+    int Principal = 0, Opponent = 0, Decisions = 0, EscapesFinished = 0, SoldiersCleared = 0;
 
     void LowerLengthSoldiers(WarSide Side) override { --(Side == WarSide::Principal ? Principal : Opponent); }
     void CalculateResultFight() override { ++Decisions; }
@@ -23,6 +23,7 @@ class CountingWar : public Behaviour<CountingWar>, public WarServices {
     void UpdateHealth(GameObject*, int) override {}
     int BossHealth(const GameObject*) const override { return 0; }
     void FinishEscape() override { ++EscapesFinished; }
+    void DestroySoldiers() override { ++SoldiersCleared; }
 };
 
 }  // namespace bh::testing

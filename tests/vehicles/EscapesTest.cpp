@@ -12,6 +12,7 @@
 
 #include "game/Escapes.h"
 #include "game/WarServices.h"
+#include "support/CountingWar.h"
 #include "support/Frames.h"
 #include "vehicles/Helicopter.h"
 #include "vehicles/Missile.h"
@@ -22,23 +23,6 @@ namespace bh {
 namespace {
 
 using testing::kFrame;
-
-// The war as an escape sees it: it counts the closes and the soldiers' removals.
-class FakeWar : public Behaviour<FakeWar>, public WarServices {
-  public:
-    int Closed = 0, Cleared = 0;
-    void FinishEscape() override { ++Closed; }
-    void DestroySoldiers() override { ++Cleared; }
-    void LowerLengthSoldiers(WarSide) override {}
-    void CalculateResultFight() override {}
-    void ManageFightWithSoldier(GameObject*, GameObject*) override {}
-    void SearchSoldiers(GameObject*) override {}
-    bool IsFight(const GameObject*) const override { return false; }
-    GameObject* SoldiersEnemy(const GameObject*) const override { return nullptr; }
-    void CalculateSoldiers(GameObject*) override {}
-    void UpdateHealth(GameObject*, int) override {}
-    int BossHealth(const GameObject*) const override { return 0; }
-};
 
 // A craft that stands still and counts its bursts.
 class FakeCraft : public Behaviour<FakeCraft>, public EscapeCraft {
@@ -54,7 +38,7 @@ class FakeCraft : public Behaviour<FakeCraft>, public EscapeCraft {
 struct Escapes : ::testing::Test {
     Scene library;  // templates, as the content library holds them
     Scene scene;
-    FakeWar* war = nullptr;
+    testing::CountingWar* war = nullptr;
     PlayerAnswers* answers = nullptr;
     GameObject* rival = nullptr;
     GameObject* player = nullptr;
@@ -62,7 +46,7 @@ struct Escapes : ::testing::Test {
     void SetUp() override {
         log::ResetOnce();
         GameObject& w = scene.CreateObject("War");
-        war = &w.AddComponent<FakeWar>();
+        war = &w.AddComponent<testing::CountingWar>();
         WarServicesRef::Provide(scene, *war, *war);
         GameObject& a = scene.CreateObject("Escapes");
         answers = &a.AddComponent<PlayerAnswers>();
@@ -141,7 +125,7 @@ TEST_F(Escapes, TheHelicopterSpeedsUpFromTwentyToFiftyInASecondAndAHalfAlongZOnl
     }
     EXPECT_FLOAT_EQ(h.transform().position().x, 12) << "it never drifts sideways";
     EXPECT_GT(h.transform().position().y, h.LandHeight) << "it climbs toward its flight height";
-    EXPECT_EQ(war->Closed, 0) << "the escape goes on while it flies";
+    EXPECT_EQ(war->EscapesFinished, 0) << "the escape goes on while it flies";
 }
 
 // Its flight ends PointEscape.z beyond where it was made, wherever that was; a flight no missile
@@ -149,14 +133,14 @@ TEST_F(Escapes, TheHelicopterSpeedsUpFromTwentyToFiftyInASecondAndAHalfAlongZOnl
 TEST_F(Escapes, AHelicopterNeverHitEndsTheEscapeAtItsOwnFlightsEnd) {
     for (float z : {-300.0f, 0.0f, 900.0f}) {
         SCOPED_TRACE(z);
-        war->Closed = 0;
+        war->EscapesFinished = 0;
         rival = &scene.CreateObject("Rival");
         Helicopter& h = MakeHelicopter({0, 3, z}, {0, 30, 200});
         EXPECT_FLOAT_EQ(h.EscapePoint().z, z + 200);
         Handle<GameObject> craft = &h.gameObject(), fugitive = rival;
         h.Board();
         ASSERT_TRUE(RunUntil(20, [&] { return !craft; })) << "it is gone at its flight's end";
-        EXPECT_EQ(war->Closed, 1);
+        EXPECT_EQ(war->EscapesFinished, 1);
         EXPECT_FALSE(fugitive) << "the rival goes with it";
     }
 }
@@ -252,7 +236,7 @@ TEST_F(Escapes, TheLaunchersMissileEndsTheEscapeWhetherOrNotItCanCatchTheCraft) 
     const Case cases[] = {{"it catches up", 90, 50}, {"it cannot", 40, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        war->Closed = 0;
+        war->EscapesFinished = 0;
         GameObject& heli = scene.CreateObject("Target");
         auto& craft = heli.AddComponent<FakeCraft>();
         heli.transform().SetPosition({0, 20, 60});
@@ -276,7 +260,7 @@ TEST_F(Escapes, TheLaunchersMissileEndsTheEscapeWhetherOrNotItCanCatchTheCraft) 
         EXPECT_TRUE(hit);
         EXPECT_LE(flown, life + 0.1f);
         EXPECT_EQ(craft.Bursts, 1);
-        EXPECT_EQ(war->Closed, 1);
+        EXPECT_EQ(war->EscapesFinished, 1);
         EXPECT_FALSE(vehicle) << "the launcher goes at the hit";
         scene.Destroy(&heli);
         Run(0.5f);
