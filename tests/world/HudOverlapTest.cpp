@@ -1,7 +1,8 @@
-// The default level's HUD on a tall phone screen and a wide one: what shows at the same time keeps
-// clear of each other (the bar of missing bricks and the tutorial's dialogue box; a purchase
-// refusal floating up and the purchase panel's fill line), and what sits over the world's price
-// tags hides them.
+// The default level's HUD on tall phone screens and wide desktop ones: what shows at the same time
+// keeps clear of each other and on the screen (the counters, the goal tracker, the pause button and
+// each panel; the bar of missing bricks and the tutorial's dialogue box; a purchase refusal
+// floating up and the purchase panel's fill line), its words stay large enough to read, and what
+// sits over the world's price tags hides them.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
 #include "platform/ui/HudDraw.h"
+#include "platform/ui/UiService.h"
 #include "platform/ui/Widgets.h"
 #include "platform/ui/WorldTag.h"
 
@@ -21,6 +23,7 @@
 #include "game/SaveKeys.h"
 #include "shell/HouseAds.h"
 #include "support/DefaultLevel.h"
+#include "tutorial/GoalTracker.h"
 #include "tutorial/MainTutorial.h"
 #include "tutorial/WayPoint.h"
 #include "world/MainGame.h"
@@ -33,7 +36,10 @@ constexpr const char* kTower = "ObjectWorld0154";  // a home tower plot
 struct Screen {
     int w, h;
 };
-constexpr Screen kScreens[] = {{540, 960}, {1280, 720}};
+constexpr Screen kScreens[] = {{540, 960}, {720, 1280}, {1280, 720}, {1920, 1080}};
+// The smallest letters the HUD may draw, in pixels: below it a counter or a hint is a smudge on a
+// desktop monitor.
+constexpr float kMinTextPixels = 16;
 
 // Puts the screen back as it was, whatever the test did to it.
 struct ScreenGuard {
@@ -55,6 +61,106 @@ std::string Describe(const ScreenRect& r) {
 void Show(const Handle<GameObject>& o) {
     ASSERT_TRUE(o);
     o->SetActive(true);
+}
+
+bool OnScreen(const ScreenRect& r, Screen s) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(s.w) &&
+           r.y + r.height <= static_cast<float>(s.h);
+}
+
+// What shows at the same time in play, by what he is doing: each group's rectangles keep clear of
+// each other and of the pause button, all on the screen, and every word of the HUD drawn then is
+// at least kMinTextPixels high.
+TEST(HudOverlap, EachViewsPanelsFitTheScreenClearOfEachOtherInReadableWords) {
+    ScreenGuard guard;
+    testing::DefaultLevel level;
+    level.Start(2);
+    MainGame& game = level.game();
+    auto* tracker = level.scene().FindObjectOfType<GoalTracker>(true);
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(tracker->Panel);
+    ASSERT_TRUE(game.Text_Money);
+    GameObject* topBar = game.Text_Money->transform().parent();
+    ASSERT_NE(topBar, nullptr);
+    struct View {
+        const char* name;
+        std::vector<GameObject*> shown;
+    };
+    const View views[] = {
+        {"walking", {topBar, tracker->Panel.Get()}},
+        {"building a tower", {topBar, tracker->Panel.Get(), game.Bar_Tower.Get()}},
+        {"buying soldiers", {topBar, tracker->Panel.Get(), game.PanelPurchaseSoldiers.Get()}},
+        {"at a locked bridge", {topBar, tracker->Panel.Get(), game.PanelBridgeInfo.Get()}},
+        {"a war's start",
+         {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.Panel_Fight.Get()}},
+        {"a war won", {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.PanelYouWin.Get()}},
+        {"a war lost", {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.PanelYouLose.Get()}},
+        {"a reward model played", {topBar, tracker->Panel.Get(), game.BarProgressRewardModel.Get()}},
+    };
+    std::vector<GameObject*> all;
+    for (const View& v : views)
+        for (GameObject* o : v.shown) {
+            ASSERT_NE(o, nullptr) << v.name;
+            all.push_back(o);
+        }
+    UiService* ui = level.scene().FindService<UiService>();
+    ASSERT_NE(ui, nullptr);
+    for (Screen s : kScreens) {
+        Camera::SetScreenSize(s.w, s.h);
+        for (const View& v : views) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + ", " + v.name);
+            for (GameObject* o : all) o->SetActive(false);
+            for (GameObject* o : v.shown) o->SetActive(true);
+            level.Frames(1);
+            std::vector<std::pair<std::string, ScreenRect>> rects{
+                {"the pause button", PauseMenu::PauseButton(s.w, s.h)}};
+            for (GameObject* o : v.shown) rects.emplace_back(o->name(), RectOf(*o));
+            for (size_t i = 0; i < rects.size(); ++i) {
+                EXPECT_TRUE(OnScreen(rects[i].second, s))
+                    << rects[i].first << " " << Describe(rects[i].second);
+                for (size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(Overlap(rects[i].second, rects[j].second))
+                        << rects[i].first << " " << Describe(rects[i].second) << " on " << rects[j].first
+                        << " " << Describe(rects[j].second);
+            }
+            std::vector<HudShape> shapes;
+            BuildHud(*ui, shapes);
+            int words = 0;
+            for (const HudShape& shape : shapes) {
+                if (shape.Type != HudShape::Kind::Text) continue;
+                ++words;
+                EXPECT_GE(shape.PixelSize, kMinTextPixels) << "\"" << shape.Value << "\"";
+                EXPECT_TRUE(OnScreen(shape.Rect, s)) << "\"" << shape.Value << "\" " << Describe(shape.Rect);
+            }
+            EXPECT_GT(words, 0);
+        }
+    }
+}
+
+// The panels that cover the whole screen: their cards, with every button on them, stay on it.
+TEST(HudOverlap, TheRewardAndAdvertisementCardsFitEveryScreen) {
+    ScreenGuard guard;
+    testing::DefaultLevel level;
+    level.Start(2);
+    ASSERT_TRUE(level.game().PanelRewardModel);
+    auto* ads = level.scene().FindObjectOfType<HouseAds>(true);
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(ads->PanelHouseAd);
+    std::vector<GameObject*> cards;
+    for (GameObject* panel : {level.game().PanelRewardModel.Get(), ads->PanelHouseAd.Get()})
+        for (GameObject* child : panel->transform().children())
+            if (child->GetComponent<Image>()) cards.push_back(child);
+    ASSERT_EQ(cards.size(), 2u) << "the reward card and the advertisement's card";
+    for (Screen s : kScreens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Camera::SetScreenSize(s.w, s.h);
+        level.Frames(1);
+        for (GameObject* card : cards) {
+            EXPECT_TRUE(OnScreen(RectOf(*card), s)) << card->name() << " " << Describe(RectOf(*card));
+            for (Button* b : card->GetComponentsInChildren<Button>(true))
+                EXPECT_TRUE(OnScreen(RectOf(b->gameObject()), s)) << b->gameObject().name();
+        }
+    }
 }
 
 TEST(HudOverlap, TheBarsOfMissingBricksKeepClearOfTheTutorialDialogue) {

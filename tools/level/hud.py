@@ -28,6 +28,12 @@ def hud_rect(name, parent, anchor, offset, size, pivot=(0.5, 0.5), components=()
     return node
 
 
+def wide(offset, scale=1):
+    """Where a panel sits on a wide screen (the reference turned to 1920 x 1080), when its place on
+    a tall one would not fit the shorter frame: its offset from its anchor and a scale for it all."""
+    return {"type": "WideLayout", "Offset": list(offset), "Scale": scale}
+
+
 def picture(sprite="", tint=WHITE, **extra):
     image = {"type": "Image", "Sprite": sprite, "Tint": tint, "RaycastTarget": False}
     image.update(extra)
@@ -114,8 +120,10 @@ def bridge_panel(frame):
                                   components=[picture(tint="#59d959", Fill=1, FillAmount=0)])]),
             hud_rect(hint, line, (0, 0.5), (410, -75), (620, 60), components=[label(hint_text, 44, "#ff9f80")]),
         ]))
+    # On a wide screen, a little smaller, so that it stays under the goal tracker's strip.
     return hud_rect("PanelBridgeInfo", frame, (0.5, 0), (0, 90), size, pivot=(0.5, 0), active=False,
-                    components=[picture(tint="#141f33d9", RaycastTarget=True)], children=children)
+                    components=[picture(tint="#141f33d9", RaycastTarget=True), wide((0, 90), 0.84)],
+                    children=children)
 
 
 def fight_panel(frame):
@@ -138,8 +146,9 @@ def fight_panel(frame):
     children.append(hud_rect("VS", panel, (0.5, 0.5), (0, 30), (200, 160), components=[label("VS", 110, "#ffd966")]))
     # A ribbon in the enemy's colour along the top of its side (the game tints it at the war's start).
     children.append(hud_rect("IMG_HatEnemy", panel, (0.5, 0.5), (280, 232), (360, 14), components=[picture()]))
+    # On a wide screen, below the middle: clear of the bars under the counters.
     return hud_rect("Panel_Fight", frame, (0.5, 0.5), (0, 200), size, active=False,
-                    components=[picture(tint="#141f33d9")], children=children)
+                    components=[picture(tint="#141f33d9"), wide((0, -140))], children=children)
 
 
 def result_panel(frame, name, text, tint, summary=False):
@@ -153,7 +162,7 @@ def result_panel(frame, name, text, tint, summary=False):
         children.append(hud_rect("Text_WinSummary", inner, (0.5, 0.5), (0, -110), (860, 160),
                                  components=[label("", 54)]))
     return hud_rect(name, frame, (0.5, 0.5), (0, 200), size, active=False,
-                    components=[picture(tint="#141f33d9")], children=children)
+                    components=[picture(tint="#141f33d9"), wide((0, -100))], children=children)
 
 
 def goal_tracker(frame):
@@ -204,7 +213,7 @@ def house_ad_panel(frame):
     return hud_rect("PanelHouseAd", frame, (0.5, 0.5), (0, 0), (REF_W * 3, REF_H * 3), active=False,
                     components=[picture(tint="#05081af0", RaycastTarget=True)], children=[
                         hud_rect("Card", ((REF_W * 3, REF_H * 3), (0.5, 0.5)), (0.5, 0.5), (0, 0), card,
-                                 components=[picture(tint="#243b6b")], children=[
+                                 components=[picture(tint="#243b6b"), wide((0, 0), 0.9)], children=[
                                      hud_rect("Text_AdTitle", inner, (0.5, 1), (0, -90), (860, 100),
                                               components=[label("ADVERTISEMENT", 64, "#f4d35e")]),
                                      hud_rect("Icon_AdCard", inner, (0.5, 0.5), (0, 150), (300, 300),

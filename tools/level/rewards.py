@@ -6,7 +6,7 @@ the "Sculpture" layer (what the catapult aims at), tagged "RewardModel" (a bulle
 loosens the model), and its CenterPoint. The sculpture's slab is little wider than the sculpture,
 so that a cube knocked away falls off it and counts."""
 from .common import box, ref, shape
-from .hud import WHITE, button, hud_rect, label, picture
+from .hud import WHITE, button, hud_rect, label, picture, wide
 from .plots import plot_template
 
 SCULPTURE_LAYER = "Sculpture"
@@ -151,6 +151,8 @@ OFFERED = ["Tower", "Flag", "Helicopter", "Jetski", "Boat"]
 PANEL = "/Canvas/HUD/PanelRewardModel"
 CARDS_LOGIC = PANEL + "/Cards"
 CARD_FRAME = (900, 1240)
+# The card frame on a wide screen, scaled to fit the height of the turned reference (1080).
+WIDE_SCALE = 0.8
 
 
 def panel(frame):
@@ -185,7 +187,7 @@ def panel(frame):
                     components=[picture(tint="#05081ae6", RaycastTarget=True)], children=[
         {"name": "Cards", "components": [fields]},
         hud_rect("Frame", (screen, (0.5, 0.5)), (0.5, 0.5), (0, 40), CARD_FRAME,
-                 components=[picture("RewardBG")], children=[
+                 components=[picture("RewardBG"), wide((0, 0), WIDE_SCALE)], children=[
             hud_rect("Title_Reward", inner, (0.5, 1), (0, -80), (800, 110), components=[label("REWARD!", 96, "#ffd966")]),
             hud_rect("Icon_RewardMoney", inner, (0.5, 1), (-90, -175), (90, 90), components=[picture("Coin")]),
             hud_rect("Text_RewardMoney", inner, (0.5, 1), (50, -175), (220, 90), components=[label("+100", 72)]),
@@ -207,7 +209,8 @@ def panel(frame):
 def logo_money(frame):
     """Where the paid coins burst out: over the panel's money line, but outside the panel, so that
     coins still flying when it closes land all the same."""
-    return hud_rect("Logo_Money", frame, (0.5, 0.5), (0, 40 + CARD_FRAME[1] / 2 - 175), (10, 10))
+    return hud_rect("Logo_Money", frame, (0.5, 0.5), (0, 40 + CARD_FRAME[1] / 2 - 175), (10, 10),
+                    components=[wide((0, (CARD_FRAME[1] / 2 - 175) * WIDE_SCALE))])
 
 
 def game_fields():

@@ -4,7 +4,7 @@ and the guide that shows the marker template over the next goal."""
 import math
 
 from .common import ref
-from .hud import REF_H, REF_W, hud_rect, label, picture
+from .hud import REF_H, REF_W, hud_rect, label, picture, wide
 
 # The tutorial plays for a new player on the default level; a run may switch it off
 # (--tutorial off; scenario scripts play without it unless they say `tutorial on`).
@@ -67,8 +67,11 @@ def panel():
             {"type": "Button", "Target": ref("/MainTutorial"), "Operation": "Valid"}],
             children=[hud_rect("Label_Valid", button, (0.5, 0.5), (0, 0), (380, 130), components=[label("OK!", 64)])]),
     ])
-    hand = hud_rect("Parent_Hand", FRAME, (0.5, 0.5), (0, 0), (10, 10), children=[
-        hud_rect("Hand", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 0), (150, 150), components=[picture("Hand")])])
+    # On a wide screen the hand and its places about the step's subject keep about the size they
+    # have on a phone, clear of the price tags around the subject.
+    hand = hud_rect("HandFrame", FRAME, (0.5, 0.5), (0, 0), (10, 10), components=[wide((0, 0), 0.6)], children=[
+        hud_rect("Parent_Hand", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 0), (10, 10), children=[
+            hud_rect("Hand", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 0), (150, 150), components=[picture("Hand")])])])
     return hud_rect("PanelTutorial", FRAME, (0.5, 0.5), (0, 0), (REF_W, REF_H), active=False,
                     children=[hand, dialogue])
 
@@ -87,7 +90,7 @@ def director():
         "type": "MainTutorial", "ActiveTutorial": ACTIVE,
         "PanelTutorial": ref(base[:-1]), "PanelDialogue": ref(base + "PanelDialogue"),
         "Valid_Button": ref(base + "PanelDialogue/Valid_Button"),
-        "Parent_Hand": ref(base + "Parent_Hand"), "Hand": ref(base + "Parent_Hand/Hand"),
+        "Parent_Hand": ref(base + "HandFrame/Parent_Hand"), "Hand": ref(base + "HandFrame/Parent_Hand/Hand"),
         "PositionHand": HAND_POSITIONS, "RotationHand": HAND_ANGLES,
         "Text_Dialogue": ref(base + "PanelDialogue/Text_Dialogue"),
         "Valid_Text": ref(base + "PanelDialogue/Valid_Text"),

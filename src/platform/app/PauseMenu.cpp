@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/ui/Widgets.h"
+
 namespace bh {
 
 namespace {
@@ -350,7 +352,7 @@ void PauseMenu::Build(std::vector<HudShape>& out) const {
 ScreenRect PauseMenu::PauseButton(int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     // The HUD's own reference scale, so the button sits just below the counters' bar.
-    const float s = std::min(w / 1080.0f, h / 1920.0f);
+    const float s = UiScaleFor(width, height);
     const float size = std::max(44.0f, 120 * s);
     return {w - 24 * s - size, h - 170 * s - size, size, size};
 }

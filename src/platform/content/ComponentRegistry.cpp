@@ -81,6 +81,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     // the HUD
     registry.Register<Canvas>("Canvas");
     registry.Register<RectTransform>("RectTransform");
+    registry.Register<WideLayout>("WideLayout");
     registry.Register<Text>("Text");
     registry.Register<Image>("Image");
     registry.Register<Button>("Button");
@@ -131,6 +132,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
         {"RectTransform", "Anchor", -10, 10},
         {"RectTransform", "Pivot", -10, 10},
         {"RectTransform", "Size", 0, kFar},
+        {"WideLayout", "Offset", -kFar, kFar},
+        {"WideLayout", "Scale", 0.1, 10},
         {"Text", "FontSize", 1, 1000},
         {"Text", "Alignment", 0, 2},
         {"Image", "Fill", 0, 3},

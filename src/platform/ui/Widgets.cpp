@@ -9,11 +9,29 @@
 
 namespace bh {
 
-float UiScale() {
-    float w = static_cast<float>(Camera::ScreenWidth());
-    float h = static_cast<float>(Camera::ScreenHeight());
+bool WideScreen(int width, int height) { return width > height; }
+
+float UiScaleFor(int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (WideScreen(width, height)) return std::min(w / kReferenceHeight, h / kReferenceWidth);
     return std::min(w / kReferenceWidth, h / kReferenceHeight);
 }
+
+float UiScale() { return UiScaleFor(Camera::ScreenWidth(), Camera::ScreenHeight()); }
+
+Vec2 ReferenceSize() {
+    if (WideScreen(Camera::ScreenWidth(), Camera::ScreenHeight())) return {kReferenceHeight, kReferenceWidth};
+    return {kReferenceWidth, kReferenceHeight};
+}
+
+namespace {
+
+bool IsScreenFrame(Vec2 size) {
+    return (size.x == kReferenceWidth && size.y == kReferenceHeight) ||
+           (size.x == kReferenceHeight && size.y == kReferenceWidth);
+}
+
+}  // namespace
 
 // ============================== RectTransform ==============================
 
@@ -77,6 +95,29 @@ void RectTransform::Relayout() {
     }
     laidOutIn_ = p;
     laidOutParentSize_ = p ? p->Size : Vec2{};
+    if (IsScreenFrame(Size)) Size = ReferenceSize();
+    if (auto* wide = gameObject().GetComponent<WideLayout>())
+        wide->Apply(WideScreen(Camera::ScreenWidth(), Camera::ScreenHeight()));
+}
+
+// ============================== WideLayout ==============================
+
+void WideLayout::Awake() {
+    if (captured_) return;
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    tallOffset_ = rt->AnchoredPosition();
+    tallScale_ = transform().localScale();
+    captured_ = true;
+}
+
+void WideLayout::Apply(bool wide) {
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    if (!captured_) Awake();
+    rt->SetAnchoredPosition(wide ? Offset : tallOffset_);
+    transform().SetLocalScale(wide ? Vec3{tallScale_.x * Scale, tallScale_.y * Scale, tallScale_.z}
+                                   : tallScale_);
 }
 
 // ============================== Canvas ==============================

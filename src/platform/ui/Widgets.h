@@ -11,6 +11,12 @@
 // therefore be moved, tweened and re-parented like any scene object, and its
 // transform().position() is where it is on the screen.
 //
+// Wide screens. On a screen wider than tall the reference is turned on its side (1920 x 1080),
+// so that words keep the size they have on a phone held upright instead of shrinking to fit
+// 1920 units into the screen's height. A screen frame (a rectangle of the reference's size,
+// either way round) takes the current reference's shape, and what is anchored in it follows its
+// edges; a WideLayout moves (and may shrink) a panel that would not fit the shorter frame.
+//
 // Anchors. A RectTransform's anchor is a point of its parent's rectangle (0..1 on each axis);
 // AnchoredPosition is the offset of its pivot from that point. When the screen's shape changes,
 // each rectangle moves with its anchor (a counter anchored to the top-right corner stays there).
@@ -27,8 +33,13 @@ namespace bh {
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kReferenceHeight = 1920.0f;
 
-// Pixels per reference unit on the current screen: the reference layout fits the screen whole.
+// Pixels per reference unit on a screen: the reference layout (turned on a wide screen) fits it
+// whole. UiScale() is that of the current screen.
+float UiScaleFor(int width, int height);
 float UiScale();
+bool WideScreen(int width, int height);
+// The reference screen's size, in reference units, for the current screen's shape.
+Vec2 ReferenceSize();
 
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;  // pixels; (x, y) is the bottom-left corner
@@ -66,8 +77,9 @@ class RectTransform : public Behaviour<RectTransform> {
     RectTransform* parentRect() const;
 
     void Awake() override;
-    // Keeps the anchored position when the parent's size changed since the last call
-    // (UiService calls it, parents first, when the screen changes shape).
+    // Keeps the anchored position when the parent's size changed since the last call, and turns
+    // a screen frame to the current reference's shape (UiService calls it, parents first, when
+    // the screen changes shape).
     void Relayout();
 
   private:
@@ -75,6 +87,27 @@ class RectTransform : public Behaviour<RectTransform> {
     bool placeOnAwake_ = false;
     Handle<RectTransform> laidOutIn_;  // the parent rectangle of the last layout
     Vec2 laidOutParentSize_{};
+};
+
+// Where a HUD rectangle sits on a wide screen, when its place on a tall one would not fit the
+// shorter frame: its anchored position there and a scale for the whole of it. Applied after
+// each relayout; on a tall screen the rectangle goes back to the place and scale it was made with.
+class WideLayout : public Behaviour<WideLayout> {
+  public:
+    Vec2 Offset{0, 0};  // reference units from its anchor
+    float Scale = 1;
+
+    static constexpr auto Fields() {
+        return std::tuple{Field{"Offset", &WideLayout::Offset}, Field{"Scale", &WideLayout::Scale}};
+    }
+
+    void Awake() override;
+    void Apply(bool wide);
+
+  private:
+    Vec2 tallOffset_{};
+    Vec3 tallScale_{1, 1, 1};
+    bool captured_ = false;
 };
 
 // Covers the screen; the root of a HUD tree. Later sort orders draw (and take taps) on top.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/PauseMenu.h"
+#include "platform/ui/Widgets.h"
 
 namespace bh {
 namespace {
@@ -246,9 +247,9 @@ TEST(PauseMenu, ReadableLayoutAtPhoneAndDesktopSizes) {
         EXPECT_GE(b.width, 44) << "a finger's width";
         EXPECT_LE(b.x + b.width, static_cast<float>(w));
         EXPECT_GT(b.x, static_cast<float>(w) * 0.75f);
-        EXPECT_GT(b.y, static_cast<float>(h) * 0.75f);
-        // The counters' bar ends about 150 reference units below the top (HUD scale, 1080 x 1920).
-        const float hud = std::min(static_cast<float>(w) / 1080.0f, static_cast<float>(h) / 1920.0f);
+        EXPECT_GT(b.y, static_cast<float>(h) * 2 / 3);
+        // The counters' bar ends about 150 reference units below the top (the HUD's scale).
+        const float hud = UiScaleFor(w, h);
         EXPECT_LE(b.y + b.height, static_cast<float>(h) - 150 * hud);
     }
 }
