@@ -73,40 +73,44 @@ bool OnScreen(const ScreenRect& r, Screen s) {
 // at least kMinTextPixels high.
 TEST(HudOverlap, EachViewsPanelsFitTheScreenClearOfEachOtherInReadableWords) {
     ScreenGuard guard;
-    testing::DefaultLevel level;
-    level.Start(2);
-    MainGame& game = level.game();
-    auto* tracker = level.scene().FindObjectOfType<GoalTracker>(true);
-    ASSERT_NE(tracker, nullptr);
-    ASSERT_TRUE(tracker->Panel);
-    ASSERT_TRUE(game.Text_Money);
-    GameObject* topBar = game.Text_Money->transform().parent();
-    ASSERT_NE(topBar, nullptr);
-    struct View {
-        const char* name;
-        std::vector<GameObject*> shown;
-    };
-    const View views[] = {
-        {"walking", {topBar, tracker->Panel.Get()}},
-        {"building a tower", {topBar, tracker->Panel.Get(), game.Bar_Tower.Get()}},
-        {"buying soldiers", {topBar, tracker->Panel.Get(), game.PanelPurchaseSoldiers.Get()}},
-        {"at a locked bridge", {topBar, tracker->Panel.Get(), game.PanelBridgeInfo.Get()}},
-        {"a war's start",
-         {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.Panel_Fight.Get()}},
-        {"a war won", {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.PanelYouWin.Get()}},
-        {"a war lost", {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.PanelYouLose.Get()}},
-        {"a reward model played", {topBar, tracker->Panel.Get(), game.BarProgressRewardModel.Get()}},
-    };
-    std::vector<GameObject*> all;
-    for (const View& v : views)
-        for (GameObject* o : v.shown) {
-            ASSERT_NE(o, nullptr) << v.name;
-            all.push_back(o);
-        }
-    UiService* ui = level.scene().FindService<UiService>();
-    ASSERT_NE(ui, nullptr);
+    // The level starts on each screen: a hidden panel wakes only when first shown, long after
+    // the HUD was fitted to the screen.
     for (Screen s : kScreens) {
         Camera::SetScreenSize(s.w, s.h);
+        testing::DefaultLevel level;
+        level.Start(2);
+        MainGame& game = level.game();
+        auto* tracker = level.scene().FindObjectOfType<GoalTracker>(true);
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_TRUE(tracker->Panel);
+        ASSERT_TRUE(game.Text_Money);
+        GameObject* topBar = game.Text_Money->transform().parent();
+        ASSERT_NE(topBar, nullptr);
+        struct View {
+            const char* name;
+            std::vector<GameObject*> shown;
+        };
+        const View views[] = {
+            {"walking", {topBar, tracker->Panel.Get()}},
+            {"building a tower", {topBar, tracker->Panel.Get(), game.Bar_Tower.Get()}},
+            {"buying soldiers", {topBar, tracker->Panel.Get(), game.PanelPurchaseSoldiers.Get()}},
+            {"at a locked bridge", {topBar, tracker->Panel.Get(), game.PanelBridgeInfo.Get()}},
+            {"a war's start",
+             {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.Panel_Fight.Get()}},
+            {"a war won",
+             {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.PanelYouWin.Get()}},
+            {"a war lost",
+             {topBar, tracker->Panel.Get(), game.Bar_EnemySoldiers.Get(), game.PanelYouLose.Get()}},
+            {"a reward model played", {topBar, tracker->Panel.Get(), game.BarProgressRewardModel.Get()}},
+        };
+        std::vector<GameObject*> all;
+        for (const View& v : views)
+            for (GameObject* o : v.shown) {
+                ASSERT_NE(o, nullptr) << v.name;
+                all.push_back(o);
+            }
+        UiService* ui = level.scene().FindService<UiService>();
+        ASSERT_NE(ui, nullptr);
         for (const View& v : views) {
             SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + ", " + v.name);
             for (GameObject* o : all) o->SetActive(false);
@@ -265,6 +269,11 @@ TEST(HudOverlap, TheFirstStepsHandPointsAtTheStoneClearOfThePriceTags) {
             EXPECT_FALSE(Overlap(hand, shape.Rect))
                 << "the hand " << Describe(hand) << " on \"" << shape.Value << shape.Sprite << "\" "
                 << Describe(shape.Rect);
+        // Nor does the dialogue box cover the hand or the middle of the screen, where the stone is.
+        const ScreenRect box = RectOf(*tutorial->PanelDialogue);
+        EXPECT_FALSE(Overlap(hand, box))
+            << "the hand " << Describe(hand) << " under the dialogue " << Describe(box);
+        EXPECT_LT(box.y + box.height, 0.45f * static_cast<float>(s.h)) << "the dialogue " << Describe(box);
     }
 }
 

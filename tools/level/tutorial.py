@@ -56,7 +56,7 @@ def panel():
     box_size = (1000, 470)
     box = (box_size, (0.5, 0))
     button = ((380, 130), (0.5, 0.5))
-    dialogue = hud_rect("PanelDialogue", FRAME, (0.5, 0), (0, 110), box_size, pivot=(0.5, 0),
+    dialogue = hud_rect("PanelDialogue", ((10, 10), (0.5, 0)), (0.5, 0), (0, 0), box_size, pivot=(0.5, 0),
                         components=[picture(tint="#141f33eb", RaycastTarget=True)], children=[
         hud_rect("Title_Tutorial", box, (0, 1), (190, -55), (320, 70), components=[label("TUTORIAL", 44, "#ffd966")]),
         hud_rect("Valid_Text", box, (1, 1), (-110, -55), (180, 70), components=[label("1 / 9", 48, "#ffd966")]),
@@ -72,8 +72,12 @@ def panel():
     hand = hud_rect("HandFrame", FRAME, (0.5, 0.5), (0, 0), (10, 10), components=[wide((0, 0), 0.6)], children=[
         hud_rect("Parent_Hand", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 0), (10, 10), children=[
             hud_rect("Hand", ((10, 10), (0.5, 0.5)), (0.5, 0.5), (0, 0), (150, 150), components=[picture("Hand")])])])
+    # The box pops up from its holder's point (the tutorial tweens its scale); on a wide screen the
+    # holder makes it smaller, so that it keeps below the step's subject in the middle and the hand.
+    holder = hud_rect("DialogueHolder", FRAME, (0.5, 0), (0, 110), (10, 10), pivot=(0.5, 0),
+                      components=[wide((0, 100), 0.7)], children=[dialogue])
     return hud_rect("PanelTutorial", FRAME, (0.5, 0.5), (0, 0), (REF_W, REF_H), active=False,
-                    children=[hand, dialogue])
+                    children=[hand, holder])
 
 
 def tutorial_canvas():
@@ -88,12 +92,12 @@ def director():
     base = "/TutorialCanvas/Frame/PanelTutorial/"
     fields = {
         "type": "MainTutorial", "ActiveTutorial": ACTIVE,
-        "PanelTutorial": ref(base[:-1]), "PanelDialogue": ref(base + "PanelDialogue"),
-        "Valid_Button": ref(base + "PanelDialogue/Valid_Button"),
+        "PanelTutorial": ref(base[:-1]), "PanelDialogue": ref(base + "DialogueHolder/PanelDialogue"),
+        "Valid_Button": ref(base + "DialogueHolder/PanelDialogue/Valid_Button"),
         "Parent_Hand": ref(base + "HandFrame/Parent_Hand"), "Hand": ref(base + "HandFrame/Parent_Hand/Hand"),
         "PositionHand": HAND_POSITIONS, "RotationHand": HAND_ANGLES,
-        "Text_Dialogue": ref(base + "PanelDialogue/Text_Dialogue"),
-        "Valid_Text": ref(base + "PanelDialogue/Valid_Text"),
+        "Text_Dialogue": ref(base + "DialogueHolder/PanelDialogue/Text_Dialogue"),
+        "Valid_Text": ref(base + "DialogueHolder/PanelDialogue/Valid_Text"),
         # Seconds a character: a panel's three lines type in about two and a half seconds.
         "TimerWriteText": 0.025,
     }

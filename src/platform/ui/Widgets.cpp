@@ -75,17 +75,35 @@ void RectTransform::SetScreenPosition(Vec2 pixels) {
     transform().SetPosition({pixels.x, pixels.y, p.z});
 }
 
+Vec2 RectTransform::MadeSize() const {
+    if (!madeSizeKnown_) {
+        madeSize_ = Size;
+        madeSizeKnown_ = true;
+    }
+    return madeSize_;
+}
+
+void RectTransform::FirstLayout() {
+    if (laidOut_) return;
+    laidOut_ = true;
+    MadeSize();
+    // A rectangle of the level is placed for its parent as made; one placed in code, for the
+    // parent as it is.
+    RectTransform* p = parentRect();
+    laidOutIn_ = p;
+    laidOutParentSize_ = p ? (placeOnAwake_ ? p->Size : p->MadeSize()) : Vec2{};
+}
+
 void RectTransform::Awake() {
+    FirstLayout();
     if (placeOnAwake_) {
         placeOnAwake_ = false;
         SetAnchoredPosition(initialOffset_);
     }
-    RectTransform* p = parentRect();
-    laidOutIn_ = p;
-    laidOutParentSize_ = p ? p->Size : Vec2{};
 }
 
 void RectTransform::Relayout() {
+    FirstLayout();
     RectTransform* p = parentRect();
     if (p && laidOutIn_ == p && !(laidOutParentSize_ == p->Size)) {
         Vec2 grow = p->Size - laidOutParentSize_;
@@ -102,19 +120,15 @@ void RectTransform::Relayout() {
 
 // ============================== WideLayout ==============================
 
-void WideLayout::Awake() {
-    if (captured_) return;
-    auto* rt = gameObject().GetComponent<RectTransform>();
-    if (!rt) return;
-    tallOffset_ = rt->AnchoredPosition();
-    tallScale_ = transform().localScale();
-    captured_ = true;
-}
-
 void WideLayout::Apply(bool wide) {
     auto* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return;
-    if (!captured_) Awake();
+    // First applied just after its rectangle's first layout: where it stands is the tall place.
+    if (!captured_) {
+        tallOffset_ = rt->AnchoredPosition();
+        tallScale_ = transform().localScale();
+        captured_ = true;
+    }
     rt->SetAnchoredPosition(wide ? Offset : tallOffset_);
     transform().SetLocalScale(wide ? Vec3{tallScale_.x * Scale, tallScale_.y * Scale, tallScale_.z}
                                    : tallScale_);

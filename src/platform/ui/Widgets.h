@@ -75,6 +75,8 @@ class RectTransform : public Behaviour<RectTransform> {
     void SetScreenPosition(Vec2 pixels);
 
     RectTransform* parentRect() const;
+    // Its size as the level made it, before any relayout turned a screen frame.
+    Vec2 MadeSize() const;
 
     void Awake() override;
     // Keeps the anchored position when the parent's size changed since the last call, and turns
@@ -83,8 +85,15 @@ class RectTransform : public Behaviour<RectTransform> {
     void Relayout();
 
   private:
+    // Takes the parent's size its position was made for (once: on waking or at the first
+    // relayout, whichever comes first; a hidden panel may wake long after the screen turned).
+    void FirstLayout();
+
     Vec2 initialOffset_{};
     bool placeOnAwake_ = false;
+    bool laidOut_ = false;
+    mutable Vec2 madeSize_{};
+    mutable bool madeSizeKnown_ = false;
     Handle<RectTransform> laidOutIn_;  // the parent rectangle of the last layout
     Vec2 laidOutParentSize_{};
 };
@@ -101,7 +110,6 @@ class WideLayout : public Behaviour<WideLayout> {
         return std::tuple{Field{"Offset", &WideLayout::Offset}, Field{"Scale", &WideLayout::Scale}};
     }
 
-    void Awake() override;
     void Apply(bool wide);
 
   private:
