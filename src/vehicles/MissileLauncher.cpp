@@ -70,8 +70,9 @@ void MissileLauncher::FixedUpdate() {
     GameObject* rack = MissileCarrier.Get();
     GameObject* pose = PositionMissileCarrier.Get();
     const float target = pose ? pose->transform().localEulerAngles().x : 0;
+    // No rack to turn: it fires at once.
     const float current = rack ? rack->transform().localEulerAngles().x : target;
-    if (std::fabs(Wrapped(target - current)) <= kRackDone) {
+    if (!rack || std::fabs(Wrapped(target - current)) <= kRackDone) {
         Fire();
         return;
     }
