@@ -78,12 +78,15 @@ Pilot::Walk Pilot::WalkTo(Vec3 point, int goalTile, float radius) {
         }
     }
     // Along the walkable surface to that point: where land meets a bridge's deck the straight
-    // line may run off it.
-    switch (host_.SteerTo(aim, 0.05f)) {
+    // line may run off it. The surface knows nothing of plots for sale, whose frames would sell
+    // him the plot: where its way leaves the plots of his, he heads straight for the point (a
+    // straight line reaches it over them) and the land's edge holds him.
+    auto onHisWay = [&](Vec3 a, Vec3 b) { return SegmentClear(a, b, allowed); };
+    switch (host_.SteerTo(aim, 0.05f, onHisWay)) {
         case ScenarioHost::GotoState::Moving:
             return Walk::Moving;
         case ScenarioHost::GotoState::Arrived:
-            if (host_.SteerTo(point, radius) == ScenarioHost::GotoState::Arrived) {
+            if (host_.SteerTo(point, radius, onHisWay) == ScenarioHost::GotoState::Arrived) {
                 host_.SetStick(0, 0);
                 return Walk::Arrived;
             }

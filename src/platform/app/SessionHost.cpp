@@ -85,7 +85,8 @@ int SessionHost::NearestMatch(const std::string& name) {
     return best;
 }
 
-ScenarioHost::GotoState SessionHost::SteerTo(Vec3 to, float distance) {
+ScenarioHost::GotoState SessionHost::SteerTo(Vec3 to, float distance,
+                                             const std::function<bool(Vec3, Vec3)>& keep) {
     GameObject* player = Player();
     if (!player) return GotoState::NotFound;
     Vec3 from = player->transform().position();
@@ -101,6 +102,8 @@ ScenarioHost::GotoState SessionHost::SteerTo(Vec3 to, float distance) {
         }
         // The path ends at the mesh; the target itself may stand a little off it.
         if (PlanarDistance(from, aim) <= 0.3f) aim = to;
+        // A leg the caller turns down: straight for the target instead.
+        if (keep && !keep(from, aim)) aim = to;
     }
     Vec3 d{aim.x - from.x, 0, aim.z - from.z};
     float len = std::hypot(d.x, d.z);

@@ -3,6 +3,8 @@
 // service, buttons and labels through the UI service, stored keys through the save, goto along
 // navmesh paths. The game says which object is the player's commander (platform/core/PlayerFinder.h).
 
+#include <functional>
+
 #include "platform/app/Scenario.h"
 #include "platform/app/Session.h"
 #include "platform/core/Handle.h"
@@ -23,8 +25,10 @@ class SessionHost : public ScenarioHost {
     void Tap(float x, float y) override;
     GotoState SteerToward(const std::string& name, int nth, float distance) override;
     int NearestMatch(const std::string& name) override;
-    // The same toward a point of the world.
-    GotoState SteerTo(Vec3 target, float distance);
+    // The same toward a point of the world. `keep`, when given, vets the leg from where he stands
+    // to the path's next corner: a leg it turns down makes him head straight for the target.
+    GotoState SteerTo(Vec3 target, float distance,
+                      const std::function<bool(Vec3 from, Vec3 corner)>& keep = {});
     Evaluation Evaluate(const ScenarioExpr& expr) override;
     Reading Read(const ScenarioExpr& expr) override;
     std::optional<int> SoundPlays(const std::string& clip) override;

@@ -677,6 +677,19 @@ NavPath Navigation::CalculatePath(Vec3 from, Vec3 to) const {
     dtPolyRef endRef = m.Nearest(to, settings_.NearestSearchRange, end);
     if (!startRef || !endRef) return path;
     dtPolyRef polys[kPathPolys];
+    // The search runs from polygon to polygon through the middles of their edges, so where large
+    // and small polygons meet it may take a corridor that bends past a corner it need not: when
+    // the end lies in a straight line over the mesh, that line is the path.
+    dtRaycastHit hit{};
+    hit.path = polys;
+    hit.maxPath = kPathPolys;
+    if (dtStatusSucceed(m.query->raycast(startRef, &start.x, &end.x, &m.filter, 0, &hit)) &&
+        hit.t == std::numeric_limits<float>::max() && hit.pathCount > 0 &&
+        polys[hit.pathCount - 1] == endRef) {
+        path.Corners = {start, end};
+        path.Status = m.OffMesh(to, end) ? NavPathStatus::Partial : NavPathStatus::Complete;
+        return path;
+    }
     int npolys = 0;
     m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter, polys, &npolys, kPathPolys);
     if (npolys <= 0) return path;

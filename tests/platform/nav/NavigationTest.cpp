@@ -580,3 +580,71 @@ TEST(NavigationBake, TallBoxIsSolidNotHollow) {
 
 }  // namespace
 }  // namespace bh
+
+namespace bh {
+namespace {
+
+// Plots of 8 x 8 (one of water, "."), a tower's keep standing on the plot below the bridge's
+// row, and a bridge's deck off the right edge. The mesh's tiles (16 across) meet at (76, 20), the
+// corner of four plots beside the keep: the polygons cut round it are small, and a search that
+// goes from edge middle to edge middle takes a corridor round that corner.
+TEST(NavigationPaths, AStraightWalkableLineIsThePathAndAKeepInTheWayIsWalkedRound) {
+    Scene scene;
+    auto& nav = scene.AddService<Navigation>(scene);
+    const char* plan[] = {"xxxxx",   // z = 40
+                          "xxxxx",   // z = 32
+                          "xxxxx",   // z = 24, the bridge's row
+                          "xx.xx",   // z = 16
+                          "...xx"};  // z = 8; columns x = 48 .. 80
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            if (plan[r][c] == '.') continue;
+            GameObject& plot = scene.CreateObject("Plot");
+            plot.transform().SetPosition(
+                {48.0f + 8.0f * static_cast<float>(c), 0, 40.0f - 8.0f * static_cast<float>(r)});
+            auto& s = plot.AddComponent<NavSurface>();
+            s.Size = {8, 1, 8};
+            s.Center = {0, -0.5f, 0};
+        }
+    GameObject& deck = scene.CreateObject("Deck");
+    deck.transform().SetPosition({88, -0.15f, 24});
+    deck.AddComponent<NavSurface>().Size = {8.4f, 0.3f, 3.0f};
+    GameObject& tower = scene.CreateObject("Tower");
+    tower.transform().SetPosition({72, 0, 16});
+    auto& keep = tower.AddComponent<NavObstacle>();
+    keep.Size = {3.2f, 3.6f, 3.2f};
+    keep.Center = {0, 1.8f, 0};
+    ASSERT_TRUE(nav.Bake().Ok);
+
+    struct Case {
+        const char* name;
+        Vec3 from, to;
+        bool straight;
+    };
+    const Case cases[] = {
+        {"past the corner onto the deck", {75.07f, 0, 20.93f}, {85.2f, 0, 24}, true},
+        {"past the corner along the land", {75.07f, 0, 20.93f}, {83, 0, 24}, true},
+        {"up and away from the corner", {75.07f, 0, 20.93f}, {80, 0, 26}, true},
+        {"across the keep", {72, 0, 11}, {72, 0, 21}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavPath path = nav.CalculatePath(c.from, c.to);
+        ASSERT_EQ(path.Status, NavPathStatus::Complete);
+        ASSERT_GE(path.Corners.size(), 2u);
+        EXPECT_LT(PlanarDistance(path.Corners.back(), c.to), 0.3f);
+        if (c.straight) {
+            EXPECT_EQ(path.Corners.size(), 2u)
+                << "through (" << path.Corners[1].x << ", " << path.Corners[1].z << ")";
+        } else {
+            // Round the keep, which the mesh keeps a walker's radius (0.5) clear of.
+            EXPECT_GT(path.Corners.size(), 2u);
+            EXPECT_GT(path.Length(), PlanarDistance(c.from, c.to) + 0.5f);
+            for (const Vec3& p : path.Corners)
+                EXPECT_FALSE(std::fabs(p.x - 72) < 2.0f && std::fabs(p.z - 16) < 2.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bh
