@@ -35,6 +35,9 @@ struct MainCamera::Framing {
     float ArriveWithin = 0;           // > 0: ends this close to its aim, and the tutorial shows its panels
     bool OnCommander = false;         // frames the director's commander: re-centred, may jump there
     bool DroppedWhileBridge = false;  // a request of this kind does nothing while a bridge is framed
+    // Rides its subject: the offset turns with it (behind it stays behind through every turn),
+    // and while following, the rig looks along its flight rather than at it.
+    bool Rides = false;
 };
 
 namespace {
@@ -77,7 +80,7 @@ constexpr F kFramings[] = {
      .Offset = &MainCamera::OffSetFighterAircraft,
      .DroppedWhileBridge = true},
     {.Kind = K::PlayerFighterAircraft, .Follow = FixedStep, .Look = FixedStep, .DroppedWhileBridge = true},
-    {.Kind = K::Missile, .Follow = FixedStep, .Look = FixedStep, .Move = F::Motion::Chase},
+    {.Kind = K::Missile, .Follow = FixedStep, .Look = FixedStep, .Move = F::Motion::Chase, .Rides = true},
     {.Kind = K::Hold, .Move = F::Motion::Hold},
 };
 
@@ -97,6 +100,9 @@ constexpr Vec3 kCharacterAngles{42, 0, 0};
 constexpr float kChaseTopSpeed = 250;
 // A rival framing whose rival is gone returns to the commander this much later.
 constexpr float kCommanderAfterRival = 0.5f;
+// Riding, the rig looks at the point this far ahead of its subject along the subject's flight, so
+// that the view shows where it is going, with the subject low in the middle of it.
+constexpr float kRideLookAhead = 12;
 }  // namespace
 
 // ============================== requests ==============================
@@ -207,9 +213,8 @@ void MainCamera::MoveToward(Vec3 point, float factor) {
     transform().SetPosition(at + (point - at) * Clamp01(factor));
 }
 
-void MainCamera::LookToward(const GameObject* subject, float factor) {
-    if (!subject) return;
-    Vec3 along = subject->transform().position() - transform().position();
+void MainCamera::LookToward(Vec3 point, float factor) {
+    Vec3 along = point - transform().position();
     if (along.Length() < 1e-5f) return;
     // Clamped like the moves: a long frame turns the rig onto its subject, never past it.
     transform().SetRotation(Quat::Slerp(transform().rotation(), Quat::LookRotation(along), Clamp01(factor)));
@@ -258,7 +263,8 @@ void MainCamera::FollowStep(const Framing& row, float seconds) {
     const Vec3 kindOffset = row.Offset == &MainCamera::OffSet ? ScreenOffSet()
                             : row.Offset                      ? this->*row.Offset
                                                               : Vec3::Zero();
-    const Vec3 aim = at + (ownOffset_ ? *ownOffset_ : kindOffset);
+    const Vec3 offset = ownOffset_ ? *ownOffset_ : kindOffset;
+    const Vec3 aim = at + (row.Rides ? subject->transform().rotation() * offset : offset);
     if (row.ArriveWithin > 0 && Distance(transform().position(), aim) <= row.ArriveWithin) {
         Following = false;
         if (!tutorialOwner_)
@@ -325,7 +331,10 @@ void MainCamera::LookStep(float seconds) {
         Looking = false;
         return;
     }
-    LookToward(LookSubject.Get(), SpeedLook * seconds);
+    const Transform& subject = LookSubject->transform();
+    const bool riding = Following && FramingOf(Kind).Rides && LookSubject == Subject;
+    LookToward(subject.position() + (riding ? subject.forward() * kRideLookAhead : Vec3::Zero()),
+               SpeedLook * seconds);
 }
 
 void MainCamera::DevelopmentKey() {

@@ -124,7 +124,7 @@ class MainCamera : public Behaviour<MainCamera>, public CameraRequests, public C
     // Takes the player's commander from the services while none is held; a new one is jumped to.
     void TakeCharacter();
     void MoveToward(Vec3 point, float factor);
-    void LookToward(const GameObject* subject, float factor);
+    void LookToward(Vec3 point, float factor);
     void DevelopmentKey();
 
     std::optional<Vec3> ownOffset_;  // the request's offset, over the kind's

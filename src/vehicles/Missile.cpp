@@ -4,6 +4,8 @@
 
 #include "vehicles/Missile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -134,12 +136,25 @@ void Missile::SetData(Data Value) { data_ = std::move(Value); }
 
 // The launcher's missile is watched from behind as it climbs and once it homes.
 constexpr Vec3 kClimbView{0, 2, -10};
+// A ridden shot: the rig flies in from the launcher's framing at this speed (it climbs from there,
+// faster the farther behind it is) and turns along the flight at this rate.
+constexpr float kRideCatchUp = 60, kRideTurn = 8;
 
 void Missile::Start() {
     game_ = FindGameServices(scene());
     camera_ = FindCameraRequests(scene());
     SetActive(FX_Smoke, false);
     if (Type != T::MissileLauncher) {
+        if (LaunchClimb > 0) {
+            // Nosed up over its heading; straight up or down has no heading to keep.
+            const Vec3 ahead = transform().forward();
+            const Vec3 flat{ahead.x, 0, ahead.z};
+            if (flat.Length() > 1e-3f) {
+                const float up = std::clamp(LaunchClimb, 0.0f, 80.0f) * 3.14159265f / 180;
+                transform().SetRotation(
+                    Quat::LookRotation(flat.Normalized() * std::cos(up) + Vec3::Up() * std::sin(up)));
+            }
+        }
         StartRoutine(StartHoming());
         return;
     }
@@ -167,7 +182,18 @@ Routine Missile::StartHoming() {
     best_ = DistanceTo(transform().position(), AimPoint());
     SetActive(FX_Smoke, true);
     if (GameServices* game = game_.Get()) game->ManageSound(game->SoundSource(), LaunchSound(Type));
-    if (Type != T::MissileLauncher) co_return;
+    if (Type != T::MissileLauncher) {
+        // A shot at a tower is ridden: the launcher's first look hands over to the ride, and its
+        // hit hands the camera back to the launcher (the result table).
+        if (CameraRequests* camera = camera_.Get(); camera && data_.TypeTarget == "Tower")
+            StartRoutine(camera->Frame(CameraKind::Missile, gameObject(),
+                                       {.Follow = true,
+                                        .Look = true,
+                                        .SpeedFollow = kRideCatchUp,
+                                        .SpeedLook = kRideTurn,
+                                        .Offset = RideView}));
+        co_return;
+    }
     if (CameraRequests* camera = camera_.Get())
         StartRoutine(camera->Frame(CameraKind::Missile, gameObject(),
                                    {.Delay = 2,

@@ -73,6 +73,12 @@ class Missile : public Behaviour<Missile> {
     Handle<GameObject> DownPart;
     float ClimbHeight = 15;
     float ClimbTime = 2;
+    // The other kinds may leave their launcher nosed up by this many degrees and arc over onto
+    // their target (their turn still capped): a longer flight the camera rides, from RideView
+    // (behind and above it, turning with it) once a shot at a tower homes, until the launcher
+    // takes the camera back after the hit.
+    float LaunchClimb = 0;
+    Vec3 RideView{0, 2.5f, -9};
 
     static constexpr auto Fields() {
         return std::tuple{Field{"Child", &Missile::Child},
@@ -87,7 +93,9 @@ class Missile : public Behaviour<Missile> {
                           Field{"ArriveDistance", &Missile::ArriveDistance},
                           Field{"DownPart", &Missile::DownPart},
                           Field{"ClimbHeight", &Missile::ClimbHeight},
-                          Field{"ClimbTime", &Missile::ClimbTime}};
+                          Field{"ClimbTime", &Missile::ClimbTime},
+                          Field{"LaunchClimb", &Missile::LaunchClimb},
+                          Field{"RideView", &Missile::RideView}};
     }
 
     void SetData(Data Value);

@@ -63,6 +63,8 @@ void RegisterVehicleComponents(ComponentRegistry& registry) {
         {"Boat", "ShotGiveUp", 0.1, 600},
         {"Missile", "ClimbHeight", 0, 1000},
         {"Missile", "ClimbTime", 0, 60},
+        {"Missile", "LaunchClimb", 0, 80},
+        {"Missile", "RideView", -1000, 1000},
         {"Helicopter", "SpeedUP", 0.1, 1000},
         {"Helicopter", "SpeedDown", 0.1, 1000},
         {"Helicopter", "SpeedForward", 0.1, 1000},

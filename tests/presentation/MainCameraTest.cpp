@@ -325,6 +325,35 @@ TEST_F(Director, AMissileFramingSpeedsUpFasterTheFartherBehindItIs) {
     EXPECT_FLOAT_EQ(cam->SpeedFollow, 250);
 }
 
+// Riding a missile, the rig keeps behind and above it through its turns (the offset turns with
+// it) and looks ahead along its flight; looking only, it turns toward the missile itself.
+TEST_F(Director, ARiddenMissileIsFramedFromBehindAsItTurnsAndTheRigLooksAlongItsFlight) {
+    GameObject& missile = Place("Missile", Rig() + Vec3{0, -10, 20});
+    const Vec3 view{0, 2.5f, -9};
+    Ask(cam->Frame(CameraKind::Missile, &missile,
+                   {.Follow = true, .Look = true, .SpeedFollow = 60, .SpeedLook = 8, .Offset = view}));
+    // It arcs: a quarter turn to the right over two seconds, at 12 a second.
+    float heading = 0;
+    for (int i = 0; i < FramesFor(2); ++i) {
+        heading += 45 * static_cast<float>(kFrame);
+        missile.transform().SetRotation(Quat::Euler(-20, heading, 0));
+        missile.transform().SetPosition(missile.transform().position() +
+                                        missile.transform().forward() * (12 * static_cast<float>(kFrame)));
+        Frames(1);
+    }
+    const Transform& m = missile.transform();
+    EXPECT_LT(Distance(Rig(), m.position() + m.rotation() * view), 0.5f) << "behind it, turned with it";
+    EXPECT_GT(Distance(Rig(), m.position() + view), 3.0f) << "not at a fixed world offset";
+    const Vec3 ahead = (m.position() + m.forward() * 12 - Rig()).Normalized();
+    EXPECT_GT(Dot(cam->transform().rotation() * Vec3::Forward(), ahead), 0.98f) << "looks along its flight";
+    EXPECT_EQ(cam->CameraFollows(), &missile);
+
+    Ask(cam->Frame(CameraKind::Missile, &missile, {.Follow = false, .Look = true, .SpeedLook = 8}));
+    Frames(FramesFor(2));
+    const Vec3 at = (m.position() - Rig()).Normalized();
+    EXPECT_GT(Dot(cam->transform().rotation() * Vec3::Forward(), at), 0.999f) << "a look alone: at it";
+}
+
 TEST_F(Director, AHoldGoesToItsPointAndLookOverItsTimeAndStaysThereUntilReleased) {
     const Vec3 point{12, 25, -8};
     const Quat look = Quat::Euler(30, 90, 0);

@@ -2,6 +2,7 @@
 // records what they ask of it and stand-in tower sites that count their blasts: a missile that
 // cannot catch its target, a walk that stops short, a raised barrel, two towers close together,
 // the aircraft's last shot, the land mine's blinking, and the one cycle of vehicles.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/store/Store.h"
 
 #include "game/BuildingSite.h"
+#include "game/CameraRequests.h"
 #include "game/Revenge.h"
 #include "game/SaveKeys.h"
 #include "rivals/Competitors.h"
@@ -74,6 +76,29 @@ class FakeSite : public Behaviour<FakeSite>, public BuildingSite {
     int StationedSoldiers() const override { return 0; }
     void UpdateCapacity(int) override {}
     void ResetCapacity() override {}
+};
+
+// The camera director as the strike sees it: the framings asked for, in the order they start.
+class FakeCamera : public Behaviour<FakeCamera>, public CameraRequests {
+  public:
+    struct Asked {
+        CameraKind Kind;
+        Handle<GameObject> Subject;
+        bool Follow;
+        float At;
+    };
+    std::vector<Asked> Framings;
+    void ResetFollow() override {}
+    void ShakeCamera(float) override {}
+    void ManageMask(std::string_view) override {}
+    const Asked* Now() const { return Framings.empty() ? nullptr : &Framings.back(); }
+
+  protected:
+    Routine Request(CameraKind kind, FrameTarget target, FrameMove move) override {
+        Handle<FakeCamera> self(this);
+        co_await Seconds(move.Delay);
+        if (self) Framings.push_back({kind, target.Subject, move.Follow, Time().time()});
+    }
 };
 
 struct Revenge : ::testing::Test {
@@ -270,6 +295,67 @@ TEST_F(Revenge, TwoTowersWithinReachTakeTwoShotsWithoutMovingAndTheListOrderIsKe
     EXPECT_FALSE(captain->transform().parent()) << "the captain left the tank before it went";
     Run(kFrame);
     EXPECT_EQ(scene.Find("Tank"), nullptr);
+}
+
+// Each shot at a tower is ridden from its launch to its hit, arcing over from its launch climb;
+// 1 s after the hit the camera is back on the vehicle for its next shot.
+TEST_F(Revenge, TheCameraRidesEachShotToItsTowerThenGoesBackToTheVehicle) {
+    struct Case {
+        const char* name;
+        Tank::Type type;
+        Missile::Types missile;
+        CameraKind back;
+    };
+    const Case cases[] = {{"tank", Tank::Type::Tank, Missile::Types::Tank, CameraKind::Tank},
+                          {"jeep", Tank::Type::Jeep, Missile::Types::Jeep, CameraKind::Jeep}};
+    GameObject& director = scene.CreateObject("Main Camera");
+    auto& camera = director.AddComponent<FakeCamera>();
+    ProvideCameraRequests(scene, camera, camera);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.Framings.clear();
+        FakeSite* site = nullptr;
+        GameObject& plot = Plot({0, 0, 14}, &site);
+        Tank& tank = Vehicle<Tank>(c.name, {0, 0, 0});
+        GameObject* shot = MissileTemplate(c.missile, 10, 60);
+        shot->GetComponent<Missile>()->LaunchClimb = 45;
+        tank.Missile = shot;
+        tank.Types = c.type;
+        tank.ListTowers = {&plot};
+        tank.SetData(Orders());
+        Handle<GameObject> flying;
+        float highest = 0, launched = 0;
+        int ridden = 0, flown = 0;
+        ASSERT_TRUE(RunUntil(6, [&] {
+            if (!flying)
+                scene.ForEachObject([&](GameObject& o) {
+                    if (o.GetComponent<Missile>() && o.activeInHierarchy() && !flying) {
+                        flying = &o;
+                        launched = scene.time().time();
+                    }
+                });
+            if (flying && site->Blasts == 0) {
+                highest = std::max(highest, flying->transform().position().y);
+                ++flown;
+                const FakeCamera::Asked* now = camera.Now();
+                if (now && now->Kind == CameraKind::Missile && now->Follow && now->Subject == flying)
+                    ++ridden;
+            }
+            return site->Blasts > 0;
+        }));
+        const float hit = scene.time().time();
+        EXPECT_GE(hit - launched, 1.3f) << "a flight long enough to watch";
+        EXPECT_GT(highest, 2.5f) << "it arcs over from its launch climb (the tower's foot is at 0)";
+        // Every frame of its flight but the first two (the launcher's glance, then the ride starts).
+        EXPECT_GE(ridden, flown - 3) << "ridden from launch to hit";
+        ASSERT_TRUE(RunUntil(1.5f, [&] { return camera.Now()->Kind == c.back; })) << "back on the vehicle";
+        EXPECT_EQ(camera.Now()->Subject.Get(), &tank.gameObject());
+        EXPECT_NEAR(camera.Now()->At - hit, 1.0f, 0.05f);
+        captain->transform().SetParent(nullptr);  // the rival rides it: he stays for the next case
+        scene.Destroy(&tank.gameObject());
+        scene.Destroy(&plot);
+        Run(2.5f);
+    }
 }
 
 TEST_F(Revenge, TheJeepWaitsForEachHitItsWheelsStillWhileItWaits) {

@@ -9,11 +9,13 @@ most 1 in radius (`bridgehead level check` refuses a wider one). Each ground veh
 kinematic body with a trigger collider, so that the bridge's "Bridge" trigger meets it."""
 from .common import box, model, ref, shape
 
-# Missiles: (template, launcher kind, speed, turn rate in degrees a second). They fly faster than
-# anything they are fired at, and their turn radius (speed / turn rate in radians) stays well
-# under their targets' distances (`bridgehead level check` compares them).
-MISSILES = [("Missile Aircraft", 1, 32, 240), ("Missile Tank", 2, 26, 200), ("Missile Cannon", 3, 22, 160),
-            ("Missile Jeep", 4, 26, 200)]
+# Missiles: (template, launcher kind, speed, turn rate in degrees a second, launch climb in degrees).
+# They fly faster than anything they are fired at, and their turn radius (speed / turn rate in
+# radians) stays well under their targets' distances (`bridgehead level check` compares them).
+# The camera rides each shot at a tower, so a shot flies long enough to be watched: the ground
+# vehicles' leave nosed up and arc over onto the tower, the aircraft's dives from cruise height.
+MISSILES = [("Missile Aircraft", 1, 20, 150, 0), ("Missile Tank", 2, 10, 60, 45),
+            ("Missile Cannon", 3, 9, 55, 50), ("Missile Jeep", 4, 10, 60, 45)]
 
 
 def materials():
@@ -32,12 +34,12 @@ def ground_body(size, radius, speed):
             {"type": "BoxCollider", "IsTrigger": True, "Size": list(size), "Center": [0, size[1] / 2, 0]}]
 
 
-def missile(name, kind, speed, turn):
+def missile(name, kind, speed, turn, climb):
     body = {"name": "Body", "children": [part("Mesh", "Missile")]}
     smoke = shape("Smoke", 2, (0.45, 0.45, 0.9), "Smoke", (0, 0, -0.8), active=False)
     return {"name": name, "components": [
         {"type": "Missile", "Type": kind, "Speed": speed, "RotationSpeed": turn, "OffSet": [0, 2.5, 0],
-         "Child": ref("Body"), "FX_Smoke": ref("Smoke"), "LifeTime": 6, "StallTime": 1}],
+         "LaunchClimb": climb, "Child": ref("Body"), "FX_Smoke": ref("Smoke"), "LifeTime": 6, "StallTime": 1}],
         "children": [body, smoke]}
 
 
