@@ -73,11 +73,7 @@ GameServices* Character::Game() const { return game_.Get(); }
 
 void Character::FindParts() {
     as_ = gameObject().GetComponent<AudioSource>();
-    am_ = gameObject().GetComponent<Animator>();
-    if (!am_)
-        am_ = &gameObject().AddComponent<Animator>(CommanderController());
-    else if (!am_->controller())
-        am_->SetController(CommanderController());
+    am_ = &CommanderAnimator(gameObject());
     rb_ = gameObject().GetComponent<Rigidbody>();
     nma_ = gameObject().GetComponent<NavAgent>();
     // His outline is off until he is inside a bunker or a barn.

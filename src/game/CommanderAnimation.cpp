@@ -1,5 +1,8 @@
 #include "game/CommanderAnimation.h"
 
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+
 namespace bh {
 
 std::shared_ptr<const AnimatorController> CommanderController() {
@@ -58,6 +61,13 @@ std::shared_ptr<const AnimatorController> CommanderController() {
         return AnimatorController::Create(std::move(def));
     }();
     return controller;
+}
+
+Animator& CommanderAnimator(GameObject& commander) {
+    Animator* am = commander.GetComponent<Animator>();
+    if (!am) return commander.AddComponent<Animator>(CommanderController());
+    if (!am->controller()) am->SetController(CommanderController());
+    return *am;
 }
 
 }  // namespace bh

@@ -55,11 +55,7 @@ bool Finished(const Store& store, const PlotFacts& plot) {
 // ============================== start-up and waking ==============================
 
 void Competitors::FindParts() {
-    am_ = gameObject().GetComponent<Animator>();
-    if (!am_)
-        am_ = &gameObject().AddComponent<Animator>(CommanderController());
-    else if (!am_->controller())
-        am_->SetController(CommanderController());
+    am_ = &CommanderAnimator(gameObject());
     nma_ = gameObject().GetComponent<NavAgent>();
     rb_ = gameObject().GetComponent<Rigidbody>();
     as_ = gameObject().GetComponent<AudioSource>();

@@ -38,11 +38,7 @@ uint64_t StreamSeed(uint64_t sceneSeed, const std::string& name, int index) {
 // ============================== start-up and release ==============================
 
 void Logger::FindParts() {
-    am_ = gameObject().GetComponent<Animator>();
-    if (!am_)
-        am_ = &gameObject().AddComponent<Animator>(CommanderController());
-    else if (!am_->controller())
-        am_->SetController(CommanderController());
+    am_ = &CommanderAnimator(gameObject());
     nma_ = gameObject().GetComponent<NavAgent>();
     rb_ = gameObject().GetComponent<Rigidbody>();
     game_ = FindGameServices(scene());
